@@ -1,0 +1,239 @@
+#include "match/GameDiceController.hpp"
+
+#include <algorithm>
+
+#include "match/DiceSelectionScript.hpp"
+#include "match/GameManager.hpp"
+#include "match/LudoGameController.hpp"
+#include "match/LudoPawnController.hpp"
+#include "match/MatchController.hpp"
+#include "match/MatchEvents.hpp"
+#include "platform/Animator.hpp"
+#include "platform/AudioSource.hpp"
+#include "platform/Button.hpp"
+#include "platform/Device.hpp"
+#include "platform/Log.hpp"
+#include "platform/Vibration.hpp"
+#include "platform/realtime/RealtimeClient.hpp"
+
+namespace match {
+
+using platform::cat;
+using platform::Log;
+
+namespace {
+constexpr double kRollAnimationSeconds = 0.3;
+
+void show(platform::SceneObject* o, bool shown) {
+    if (o) o->setActive(shown);
+}
+
+void setPicture(platform::SceneObject* o, const platform::Sprite& sprite) {
+    if (!o) return;
+    if (auto* image = o->get<platform::Image>()) image->sprite = sprite;
+}
+}  // namespace
+
+void GameDiceController::onCreate() {
+    if (!button) button = object().get<platform::Button>();
+    if (LudoController && !controller) controller = LudoController->get<LudoGameController>();
+    if (button) button->interactable = false;
+    const auto& gm = GameManager::Instance();
+    if (gm.isLocalMultiplayer && !gm.isPlayingWithComputer) isMyDice = true;
+}
+
+void GameDiceController::onFirstEnable() {
+    nextSixAppearnce = device().random().range(3, 8);
+    if (isMyDice) applySkin();
+}
+
+void GameDiceController::applySkin() {
+    tempvalue = std::clamp(device().preferences().getInt("Diceselect", 0), 0, DiceSelectionScript::kSkins - 1);
+    auto* catalogue = DiceSelectionScript::instance();
+    if (!catalogue) return;
+    diceValueSprites = catalogue->skins[tempvalue];
+    setPicture(diceValueObject, catalogue->resting[tempvalue]);
+    Manualanimation = DiceSelectionScript::animationState(tempvalue);
+}
+
+bool GameDiceController::isDiceRolled() const { return !button || !button->interactable; }
+
+// ---- rolling ----
+
+int GameDiceController::drawLocalValue() {
+    auto& random = device().random();
+    int value = random.range(1, 7);
+    if (value == 6) {
+        nextSixAppearnce = random.range(4, 8);
+        diceIndex = 0;
+    } else if (diceIndex == nextSixAppearnce) {
+        value = 6;
+        nextSixAppearnce = random.range(4, 8);
+        diceIndex = 0;
+    }
+    return value;
+}
+
+void GameDiceController::RollDice() {
+    if (!isMyDice) return;
+    auto& realtime = device().service<platform::RealtimeClient>();
+    if (realtime.inRoom()) realtime.callRemote("SetAliveState", true, false);
+    int value = drawLocalValue();
+    if (controller) {
+        controller->nextShotPossible = false;
+        if (controller->gUIController) controller->gUIController->PauseTimers();
+    }
+    if (button) button->interactable = false;
+    show(arrowObject, false);
+    // Never two sixes in a row from a person's dice.
+    if (value == 6) {
+        if (++aa == 2) {
+            value = device().random().range(1, 6);
+            aa = 0;
+        }
+    } else {
+        aa = 0;
+    }
+    RollDiceStart(value);
+    const int seat = controller ? controller->currentPlayerIndex() : 0;
+    realtime.raiseEvent(DiceRolled, joinFields({value, seat}));
+    ++diceIndex;
+}
+
+void GameDiceController::RollDiceBot(int value) {
+    if (controller) {
+        controller->nextShotPossible = false;
+        if (controller->gUIController) controller->gUIController->PauseTimers();
+    }
+    steps = value;
+    RollDiceStart(value);
+}
+
+void GameDiceController::RollDiceStart(int value) {
+    if (rollSound) rollSound->play();
+    steps = value;
+    resultPending_ = true;
+    show(diceValueObject, false);
+    show(diceAnim, true);
+    if (diceAnim)
+        if (auto* animator = diceAnim->get<platform::Animator>()) animator->play(Manualanimation);
+    invoke("AnimationOVer", kRollAnimationSeconds, [this] { AnimationOVer(); });
+}
+
+void GameDiceController::AnimationOVer() {
+    cancelInvoke();
+    SetDiceValue();
+}
+
+void GameDiceController::SetDiceValue() {
+    // The animation's end and the timer may both report; the board hears each roll once.
+    if (!resultPending_) return;
+    resultPending_ = false;
+    if (steps >= 1 && steps <= 6) setPicture(diceValueObject, diceValueSprites[steps - 1]);
+    show(diceValueObject, true);
+    show(diceAnim, false);
+    if (!controller) return;
+    if (controller->gUIController) controller->gUIController->restartTimer();
+    const PlayerObject* current = controller->currentSeat();
+    if (isMyDice || (current && current->isBot)) controller->HighlightPawnsToMove(player, steps);
+}
+
+// ---- whose roll it is ----
+
+void GameDiceController::EnableShot() {
+    const auto& gm = GameManager::Instance();
+    const PlayerObject* current = controller ? controller->currentSeat() : nullptr;
+    if (!current) return;
+    if (!current->isBot) {
+        if (!isMyDice) {
+            // Another phone's player rolls there; this phone only watches.
+            return;
+        }
+        if (device().preferences().getInt("EnableVibrations", 0) != 0) {
+            Log::debug("Vibrations OFF");
+        } else {
+            device().service<platform::Vibration>().vibrate();
+        }
+        if (controller->gUIController)
+            if (auto* sound = controller->gUIController->myTurnSource()) sound->play();
+        show(notInteractable, false);
+        if (button) button->interactable = true;
+        show(arrowObject, true);
+        show(highlightBoard, true);
+    } else if (!gm.isLocalMultiplayer || gm.isPlayingWithComputer) {
+        Log::debug("Bot Turn  ");
+        controller->BotTurn(false);
+    } else {
+        Log::debug("Player Offffffff");
+        if (button) button->interactable = true;
+        show(arrowObject, true);
+        show(highlightBoard, true);
+    }
+}
+
+void GameDiceController::DisableShot() {
+    show(notInteractable, true);
+    // The overlay also keeps the dice from being rolled out of turn.
+    if (button) button->interactable = false;
+}
+
+void GameDiceController::EnableOpponentLocal() {
+    if (!button) {
+        Log::debug(cat("button Null ", object().name()));
+        button = object().get<platform::Button>();
+    }
+    if (button) button->interactable = true;
+}
+
+bool GameDiceController::computerDiceSetup() const {
+    const auto& gm = GameManager::Instance();
+    return gm.isPlayingWithComputer && gm.requiredPlayers == 2;
+}
+
+void GameDiceController::EnableDiceShadow() {
+    show(arrowObject, false);
+    show(highlightBoard, false);
+    show(notInteractable, true);
+    if (computerDiceSetup()) {
+        if (button) button->object().setActive(false);
+        show(notInteractable, false);
+    }
+    AdjustPriority();
+}
+
+void GameDiceController::DisableDiceShadow() {
+    show(arrowObject, true);
+    show(highlightBoard, true);
+    show(notInteractable, false);
+    if (computerDiceSetup()) {
+        if (button) {
+            button->object().setActive(true);
+            button->interactable = true;
+        }
+        show(notInteractable, false);
+    }
+}
+
+void GameDiceController::AdjustPriority() {
+    struct Ranked {
+        int square;
+        LudoPawnController* pawn;
+    };
+    std::vector<Ranked> up, down;
+    for (auto& seat : GameManager::Instance().playerObjects)
+        for (int i = 0; i < 4; ++i) {
+            LudoPawnController* p = seat.pawn(i);
+            if (!p || !p->isOnBoard) continue;
+            const int square = p->SiblingIndex();
+            if (std::find(UpPriority.begin(), UpPriority.end(), square) != UpPriority.end()) up.push_back({square, p});
+            if (std::find(DownPriority.begin(), DownPriority.end(), square) != DownPriority.end())
+                down.push_back({square, p});
+        }
+    auto bySquare = [](const Ranked& a, const Ranked& b) { return a.square < b.square; };
+    std::stable_sort(up.begin(), up.end(), bySquare);
+    std::stable_sort(down.begin(), down.end(), bySquare);
+    for (auto& r : up) r.pawn->object().setAsLastSibling();
+    for (auto& r : down) r.pawn->object().setAsFirstSibling();
+}
+
+}  // namespace match

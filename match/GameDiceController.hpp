@@ -1,0 +1,70 @@
+#pragma once
+// A seat's dice: draws the local player's rolls, animates every roll, hands the result to
+// the turn resolution and shows whether the seat may roll.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/Component.hpp"
+#include "platform/Image.hpp"
+
+namespace platform {
+class AudioSource;
+class Button;
+class SceneObject;
+}
+
+namespace match {
+
+class LudoGameController;
+
+class GameDiceController : public platform::Component {
+public:
+    std::array<platform::Sprite, 6> diceValueSprites{};
+    platform::SceneObject* diceValueObject = nullptr;
+    platform::SceneObject* diceAnim = nullptr;
+    std::string Manualanimation = "RollDiceAnimation";
+    platform::SceneObject* arrowObject = nullptr;
+    platform::SceneObject* highlightBoard = nullptr;
+    platform::SceneObject* notInteractable = nullptr;
+    platform::Button* button = nullptr;
+    platform::SceneObject* LudoController = nullptr;
+    LudoGameController* controller = nullptr;
+    platform::AudioSource* rollSound = nullptr;
+    int player = 1;
+    bool isMyDice = false;
+    int tempvalue = 0;
+    int steps = 0;
+    int diceIndex = 0;
+    int nextSixAppearnce = 0;
+    int aa = 0;
+    std::vector<int> UpPriority{0, 1, 2, 3, 4, 5, 11, 12, 13, 19, 20, 21, 22, 23, 24};
+    std::vector<int> DownPriority{26, 27, 28, 29, 30, 31, 37, 38, 39, 45, 46, 47, 48, 49, 50};
+
+    void RollDice();
+    void RollDiceBot(int value);
+    void RollDiceStart(int steps);
+    void AnimationOVer();
+    void SetDiceValue();
+    void EnableShot();
+    void DisableShot();
+    void EnableOpponentLocal();
+    void EnableDiceShadow();
+    void DisableDiceShadow();
+    void AdjustPriority();
+    bool isDiceRolled() const;
+    // A roll is animating and its value has not reached the board yet.
+    bool rollPending() const { return resultPending_; }
+
+protected:
+    void onCreate() override;
+    void onFirstEnable() override;
+
+private:
+    int drawLocalValue();
+    void applySkin();
+    bool computerDiceSetup() const;
+    bool resultPending_ = false;
+};
+
+}  // namespace match

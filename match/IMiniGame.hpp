@@ -1,0 +1,15 @@
+#pragma once
+
+namespace match {
+
+// The board's turn controller as the match controller sees it.
+class IMiniGame {
+public:
+    virtual ~IMiniGame() = default;
+    virtual void setMyTurn() = 0;
+    virtual void setOpponentTurn() = 0;
+    virtual void CheckShot() = 0;
+    virtual void BotTurn(bool first) = 0;
+};
+
+}  // namespace match

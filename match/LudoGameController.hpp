@@ -1,0 +1,89 @@
+#pragma once
+// The board's turn controller: resolves each roll (sixes, movable pawns, forced and
+// computer moves, hand-over), plays computer rolls from the script and applies the dice
+// and move messages of the other phones.
+#include <functional>
+#include <vector>
+
+#include "match/IMiniGame.hpp"
+#include "platform/Component.hpp"
+#include "platform/Image.hpp"
+#include "platform/realtime/RealtimeClient.hpp"
+
+namespace match {
+
+class GameDiceController;
+class LudoPawnController;
+class MatchController;
+class PlayerObject;
+
+class LudoGameController : public platform::Component, public IMiniGame {
+public:
+    using Prefab = std::function<void(platform::SceneObject&)>;
+
+    std::vector<platform::SceneObject*> dice;
+    std::vector<platform::SceneObject*> LocalMultiDice;
+    platform::SceneObject* GameGui = nullptr;
+    MatchController* gUIController = nullptr;
+    std::vector<LudoPawnController*> Pawns1, Pawns2, Pawns3, Pawns4;
+    int steps = 5;
+    bool nextShotPossible = false;
+    int SixStepsCount = 0;
+    int botCounter = 0;
+    std::vector<LudoPawnController*> botPawns;
+    Prefab BlueTrail, RedTrail, GreenTrail, YellowTrail;
+    platform::Image* boardImage = nullptr;
+
+    // IMiniGame
+    void setMyTurn() override;
+    void setOpponentTurn() override;
+    void CheckShot() override;
+    void BotTurn(bool first) override;
+
+    void RollDiceWithDelay();
+    void HighlightPawnsToMove(int player, int steps);
+    void Unhighlight();
+    void movePawn(LudoPawnController* pawn, bool delay);
+    void sendFinishTurnWithDelay();
+    void OnEvent(int eventcode, const platform::EventContent& content, int senderid);
+
+    // Hand-over after `delay` seconds, as a delayed call by name.
+    void scheduleFinishTurn(double delay);
+    bool finishTurnPending() const;
+    // Captures whose victims are still walking back; the last one home grants the roll.
+    void captureStarted(bool grantsRoll);
+    void capturedPawnHome();
+    bool capturesReturning() const { return returningCaptures_ > 0; }
+    // Whether a pawn has started to move for the roll resolved last.
+    void noteMoveStarted() { moveStarted_ = true; }
+    bool moveStartedForRoll() const { return moveStarted_; }
+
+    // The current seat is played by the computer (not a person of a pass-and-play match).
+    bool currentSeatIsComputer() const;
+    PlayerObject* currentSeat() const;
+    GameDiceController* currentDice() const;
+    std::vector<LudoPawnController*> allPawns() const;
+    int currentPlayerIndex() const;
+
+protected:
+    void onCreate() override;
+    void onFirstEnable() override;
+    void onDestroy() override;
+
+private:
+    GameDiceController* localTurnDice() const;
+    void resolveForcedOrChosenMove(LudoPawnController* last);
+    void handOverWithoutMove();
+    bool countSixes(int value);
+    void applyDiceRolled(const std::vector<int>& f, int senderid);
+    void applyPawnMoved(const std::vector<int>& f, int senderid);
+    bool senderOwnsSeat(int senderid, int seat) const;
+
+    int listener_ = 0;
+    int sixesSeat_ = -1;
+    int returningCaptures_ = 0;
+    bool captureGrantsRoll_ = false;
+    bool moveStarted_ = false;
+};
+
+}  // namespace match

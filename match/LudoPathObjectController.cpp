@@ -1,0 +1,35 @@
+#include "match/LudoPathObjectController.hpp"
+
+#include <algorithm>
+
+#include "match/LudoPawnController.hpp"
+#include "match/MatchController.hpp"
+#include "platform/Device.hpp"
+#include "platform/Image.hpp"
+
+namespace match {
+
+void LudoPathObjectController::onCreate() {
+    if (auto* picture = object().get<platform::Image>()) picture->setEnabled(false);
+    Guicontroller = device().findComponent<MatchController>(true);
+}
+
+void LudoPathObjectController::AddPawn(LudoPawnController* pawn) {
+    pawns.push_back(pawn);
+    if (isProtectedPlace && Guicontroller) Guicontroller->StarSound();
+}
+
+bool LudoPathObjectController::RemovePawn(LudoPawnController* pawn) {
+    auto it = std::find(pawns.begin(), pawns.end(), pawn);
+    if (it == pawns.end()) return false;
+    pawns.erase(it);
+    return true;
+}
+
+int LudoPathObjectController::SiblingIndex() const { return object().siblingIndex(); }
+
+bool LudoPathObjectController::holdsJoint() const {
+    return pawns.size() > 1 && pawns.front()->pawnInJoint != nullptr;
+}
+
+}  // namespace match

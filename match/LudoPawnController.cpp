@@ -1,0 +1,603 @@
+#include "match/LudoPawnController.hpp"
+
+#include <algorithm>
+
+#include "match/GameDiceController.hpp"
+#include "match/GameManager.hpp"
+#include "match/LudoGameController.hpp"
+#include "match/LudoPathObjectController.hpp"
+#include "match/MatchController.hpp"
+#include "match/MatchEvents.hpp"
+#include "platform/AudioSource.hpp"
+#include "platform/Button.hpp"
+#include "platform/Device.hpp"
+#include "platform/Image.hpp"
+#include "platform/Lifetime.hpp"
+#include "platform/Log.hpp"
+#include "platform/realtime/RealtimeClient.hpp"
+
+namespace match {
+
+using platform::cat;
+using platform::Log;
+using platform::Task;
+using platform::Vec2;
+using platform::Vec3;
+
+namespace {
+constexpr double kGlideSeconds = 0.17;
+constexpr float kArrivalDistance = 5.f;
+constexpr double kTrailDelay = 0.07;
+constexpr double kTrailLifetime = 0.6;
+constexpr double kReturnStepSeconds = 0.05;
+constexpr double kHomeEffectSeconds = 1.5;
+constexpr double kSwellDelay = 0.02;
+constexpr float kSwellRate = 3.f;
+// The swell grows from the resting scale to 0.72 / 0.58 of it and back.
+constexpr float kSwellPeak = 0.72f / 0.58f;
+constexpr float kReturnScale = 1.15f;
+constexpr float kGroupSpread = 20.f;
+}  // namespace
+
+// Counts a pawn's running motions so the board can tell when it is at rest.
+class MotionGuard {
+public:
+    explicit MotionGuard(LudoPawnController& p) : p_(p) { ++p_.motions_; }
+    ~MotionGuard() { --p_.motions_; }
+    MotionGuard(const MotionGuard&) = delete;
+    MotionGuard& operator=(const MotionGuard&) = delete;
+
+private:
+    LudoPawnController& p_;
+};
+
+void LudoPawnController::onCreate() {
+    initScale = object().localScale();
+    initPosition = object().worldPosition();
+    if (!ludoController)
+        if (auto* board = device().findAnywhere("GameSpecific")) ludoController = board->get<LudoGameController>();
+    if (!BoardParentobj) BoardParentobj = device().findAnywhere("ForgroundCanvas");
+    if (auto* b = button()) b->setEnabled(false);
+    canMakeJoint = GameManager::Instance().mode == MyGameMode::Master;
+}
+
+platform::Button* LudoPawnController::button() const { return object().get<platform::Button>(); }
+
+PlayerObject* LudoPawnController::seat() const { return GameManager::Instance().seat(playerIndex); }
+
+LudoPathObjectController* LudoPawnController::currentSquare() const {
+    if (currentPosition < 0 || currentPosition > lastIndex()) return nullptr;
+    return path[currentPosition];
+}
+
+int LudoPawnController::SiblingIndex() const {
+    auto* sq = currentSquare();
+    return sq ? sq->SiblingIndex() : -1;
+}
+
+// ---- legality ----
+
+bool LudoPawnController::CheckIfCanMove(int steps) {
+    if (path.empty() || inMotion()) return false;
+    if (currentPosition < 0) {
+        if (steps != 6) return false;
+        Highlight(true);
+        return true;
+    }
+    if (pawnInJoint) {
+        if (steps % 2 != 0) return false;
+        steps /= 2;
+    }
+    const int destination = currentPosition + steps;
+    if (destination <= lastIndex()) {
+        const auto& there = path[destination]->pawns;
+        if (there.size() == 2 && there.front()->pawnInJoint) {
+            if (!pawnInJoint) return false;
+            if (sameSeat(*there.front())) return false;
+            Highlight(true);
+            return true;
+        }
+    }
+    for (int i = currentPosition + 1; i <= std::min(destination, lastIndex()); ++i)
+        if (path[i]->holdsJoint()) return false;
+    if (currentPosition == lastIndex() || destination > lastIndex()) return false;
+    if (GameManager::Instance().needToKillOpponentToEnterHome && destination > lastIndex() + 1 - 7) {
+        PlayerObject* owner = seat();
+        if (!owner || !owner->canEnterHome) return false;
+    }
+    Highlight(true);
+    return true;
+}
+
+void LudoPawnController::Highlight(bool active) {
+    if (auto* b = button()) {
+        b->setEnabled(active);
+        b->interactable = active;
+    }
+    if (highlight) highlight->setActive(active);
+    if (active) {
+        resetScale();
+    } else if (isOnBoard && !inMotion()) {
+        CheckIfPawnInJoint();
+    }
+}
+
+// ---- starting a move ----
+
+void LudoPawnController::MakeMove() {
+    auto& gm = GameManager::Instance();
+    const int current = ludoController ? ludoController->currentPlayerIndex() : -1;
+    if (playerIndex != gm.myPlayerIndex && !(gm.isLocalMultiplayer && playerIndex == current)) return;
+    if (!ludoController) return;
+    device().service<platform::RealtimeClient>().raiseEvent(
+        PawnMoved, joinFields({index, current, ludoController->steps}));
+    gm.diceShot = true;
+    myTurn = true;
+    if (ludoController->gUIController) ludoController->gUIController->PauseTimers();
+    ludoController->Unhighlight();
+    startMove();
+}
+
+void LudoPawnController::MakeMovePC() {
+    myTurn = false;
+    if (ludoController && ludoController->gUIController) ludoController->gUIController->PauseTimers();
+    startMove();
+}
+
+void LudoPawnController::startMove() {
+    if (!ludoController || inMotion()) {
+        Log::warn(cat("pawn ", index, " of seat ", playerIndex, " cannot start a move now"));
+        return;
+    }
+    ludoController->noteMoveStarted();
+    if (pawnInJoint) {
+        ludoController->steps /= 2;
+        pawnInJoint->myTurn = myTurn;
+    }
+    const int roll = ludoController->steps;
+    if (isOnBoard) {
+        startSequence(Walk(roll, pawnInJoint));
+    } else {
+        GoToStartPosition();
+    }
+    isOnBoard = true;
+}
+
+void LudoPawnController::GoToStartPosition() {
+    if (path.empty()) return;
+    object().setAsLastSibling();
+    currentPosition = 0;
+    startSequence(EnterBoard());
+}
+
+Task LudoPawnController::EnterBoard() {
+    MotionGuard moving(*this);
+    std::vector<LudoPawnController*> movers{this};
+    std::vector<Vec2> targets{path[0]->object().worldPosition()};
+    co_await Glide(std::move(movers), std::move(targets), true);
+    MoveFinished();
+}
+
+void LudoPawnController::MoveBySteps(int steps) {
+    if (currentPosition < 0) return;
+    startSequence(Walk(steps, nullptr));
+}
+
+// ---- walking ----
+
+void LudoPawnController::leaveSquare() {
+    auto* square = currentSquare();
+    if (!square) return;
+    square->RemovePawn(this);
+    if (square->count() == 1) {
+        LudoPawnController* left = square->pawns.front();
+        left->pawnInJoint = nullptr;
+        left->object().setLocalScale(initScale);
+    }
+    layoutSquare(*square);
+}
+
+Task LudoPawnController::Walk(int steps, LudoPawnController* partner) {
+    MotionGuard moving(*this);
+    std::vector<LudoPawnController*> movers{this};
+    const bool wasMain = mainInJoint;
+    if (partner) {
+        // The joint leaves together; what stays behind is laid out again.
+        movers.insert(movers.begin(), partner);
+        if (auto* square = currentSquare()) {
+            square->RemovePawn(partner);
+            square->RemovePawn(this);
+            layoutSquare(*square);
+        }
+    } else {
+        leaveSquare();
+    }
+    for (auto* m : movers) m->object().setAsLastSibling();
+    for (int k = 0; k < steps && currentPosition < lastIndex(); ++k) {
+        LudoPathObjectController* left = currentSquare();
+        std::vector<Vec2> targets;
+        for (auto* m : movers) {
+            m->currentPosition += 1;
+            targets.push_back(m->path[m->currentPosition]->object().worldPosition());
+        }
+        invoke("trail", kTrailDelay, [this, left] { leaveTrail(left); });
+        co_await Glide(movers, targets, true);
+    }
+    if (partner) {
+        arriveAsJoint(*partner, wasMain);
+    } else {
+        MoveFinished();
+    }
+}
+
+Task LudoPawnController::Glide(std::vector<LudoPawnController*> movers, std::vector<Vec2> targets, bool stepSound) {
+    std::vector<Vec2> velocity;
+    std::vector<float> remaining;
+    for (std::size_t i = 0; i < movers.size(); ++i) {
+        const Vec2 start = movers[i]->object().worldPosition();
+        velocity.push_back((targets[i] - start) * static_cast<float>(1.0 / kGlideSeconds));
+        remaining.push_back(platform::distance(start, targets[i]));
+        movers[i]->startSequence(movers[i]->Swell());
+    }
+    co_await platform::nextFrame();
+    if (stepSound && !sound.empty()) {
+        sound[currentAudioSource % sound.size()]->play();
+        ++currentAudioSource;
+    }
+    bool moving = true;
+    while (moving) {
+        moving = false;
+        const float dt = static_cast<float>(device().deltaTime());
+        for (std::size_t i = 0; i < movers.size(); ++i) {
+            if (remaining[i] <= kArrivalDistance) continue;
+            auto& o = movers[i]->object();
+            o.setWorldPosition(o.worldPosition() + velocity[i] * dt);
+            const float now = platform::distance(o.worldPosition(), targets[i]);
+            // Stop once close, or once a long frame has carried it past the target.
+            remaining[i] = now < remaining[i] ? now : 0.f;
+            moving = moving || remaining[i] > kArrivalDistance;
+        }
+        if (moving) co_await platform::nextFrame();
+    }
+    for (std::size_t i = 0; i < movers.size(); ++i) {
+        movers[i]->object().setLocalScale(movers[i]->initScale);
+        movers[i]->object().setWorldPosition(targets[i]);
+    }
+}
+
+Task LudoPawnController::Swell() {
+    co_await platform::seconds(kSwellDelay);
+    auto& o = object();
+    const float peak = initScale.x * kSwellPeak;
+    while (o.localScale().x < peak) {
+        const float grow = kSwellRate * static_cast<float>(device().deltaTime()) * initScale.x / 0.58f;
+        o.setLocalScale({std::min(peak, o.localScale().x + grow), std::min(peak, o.localScale().y + grow), 1});
+        co_await platform::nextFrame();
+    }
+    while (o.localScale().x > initScale.x) {
+        const float shrink = kSwellRate * static_cast<float>(device().deltaTime()) * initScale.x / 0.58f;
+        o.setLocalScale({o.localScale().x - shrink, o.localScale().y - shrink, 1});
+        co_await platform::nextFrame();
+    }
+    resetScale();
+}
+
+void LudoPawnController::leaveTrail(LudoPathObjectController* square) {
+    const Prefab* prefab = GetTrailTemplate();
+    if (!square || !BoardParentobj || !prefab || !*prefab) return;
+    auto& trail = device().instantiate(*BoardParentobj, "Trail", [&](platform::SceneObject& o) {
+        (*prefab)(o);
+        o.addComponent<platform::Lifetime>(kTrailLifetime);
+    });
+    trail.setWorldPosition(square->object().worldPosition());
+    trail.setLocalScale({1, 1, 1});
+}
+
+const LudoPawnController::Prefab* LudoPawnController::GetTrailTemplate() const {
+    if (!ludoController) return nullptr;
+    const auto* picture = pawnTop ? pawnTop->get<platform::Image>() : nullptr;
+    const std::string name = picture ? picture->sprite : std::string{};
+    if (name == "02") return &ludoController->RedTrail;
+    if (name == "03") return &ludoController->GreenTrail;
+    if (name == "04") return &ludoController->YellowTrail;
+    return &ludoController->BlueTrail;
+}
+
+// ---- arrival ----
+
+bool LudoPawnController::drivesThisMove() const {
+    const bool computer = ludoController && ludoController->currentSeatIsComputer();
+    return (myTurn && GameManager::Instance().diceShot) || computer;
+}
+
+void LudoPawnController::MoveFinished() {
+    resetScale();
+    if (currentPosition < 0) return;
+    auto* square = currentSquare();
+    if (!square) return;
+    if (pawnInJoint && !mainInJoint) {
+        // The partner of a joint arrives with its main pawn, which handles the arrival.
+        square->AddPawn(this);
+        return;
+    }
+    arriveAlone();
+}
+
+void LudoPawnController::arriveAlone() {
+    auto& square = *currentSquare();
+    square.AddPawn(this);
+    const bool driving = drivesThisMove();
+    int captures = 0;
+    if (!square.isProtectedPlace && square.count() >= 2) {
+        captures = captureOthersOn(square, {this}, driving);
+        if (canMakeJoint && !pawnInJoint)
+            for (auto it = square.pawns.rbegin(); it != square.pawns.rend(); ++it) {
+                LudoPawnController* other = *it;
+                if (other != this && sameSeat(*other) && !other->pawnInJoint) {
+                    linkJoint(*other, true);
+                    break;
+                }
+            }
+    }
+    if (square.count() > 1 && !pawnInJoint) layoutSquare(square);
+    if (pawnInJoint) {
+        // Both pawns of a joint stand on the square's own point, the marker shows them.
+        for (auto* p : {this, pawnInJoint}) p->object().setWorldPosition(square.object().worldPosition());
+    }
+    if (!countHomeArrival()) return;  // the seat's race is over
+    continueTurn(ludoController && ludoController->nextShotPossible, captures, driving);
+}
+
+void LudoPawnController::arriveAsJoint(LudoPawnController& partner, bool thisIsMain) {
+    // One arrival for both pawns: each capture once, one continuation of the turn.
+    auto& square = *currentSquare();
+    resetScale();
+    partner.resetScale();
+    square.AddPawn(&partner);
+    square.AddPawn(this);
+    const bool driving = drivesThisMove();
+    int captures = 0;
+    linkJoint(partner, thisIsMain);
+    if (square.isProtectedPlace) {
+        dissolveJoint();
+    } else {
+        captures = captureOthersOn(square, {this, &partner}, driving);
+    }
+    if (pawnInJoint && square.count() == 2) {
+        for (auto* p : {this, &partner}) p->object().setWorldPosition(square.object().worldPosition());
+    } else {
+        layoutSquare(square);
+    }
+    bool raceGoesOn = true;
+    for (auto* p : {&partner, this}) raceGoesOn = p->countHomeArrival() && raceGoesOn;
+    if (!raceGoesOn) return;
+    continueTurn(ludoController && ludoController->nextShotPossible, captures, driving);
+}
+
+int LudoPawnController::captureOthersOn(LudoPathObjectController& square,
+                                        const std::vector<LudoPawnController*>& movers, bool driving) {
+    int captured = 0;
+    // Visit the others from the latest arrival down; each capture changes the counts.
+    for (int i = square.count() - 1; i >= 0; --i) {
+        if (i >= square.count()) continue;
+        LudoPawnController* other = square.pawns[i];
+        if (std::find(movers.begin(), movers.end(), other) != movers.end() || sameSeat(*other)) continue;
+        const auto sameSeatCount = std::count_if(square.pawns.begin(), square.pawns.end(),
+                                                 [&](auto* p) { return p->playerIndex == other->playerIndex; });
+        if (sameSeatCount == 1 || canMakeJoint) {
+            capture(*other, driving);
+            ++captured;
+        }
+    }
+    return captured;
+}
+
+void LudoPawnController::capture(LudoPawnController& victim, bool driving) {
+    if (ludoController) ludoController->nextShotPossible = true;
+    if (PlayerObject* mine = seat()) {
+        mine->canEnterHome = true;
+        if (mine->homeLockObjects) mine->homeLockObjects->setActive(false);
+    }
+    if (killedPawnSound) killedPawnSound->play();
+    victim.dissolveJoint();
+    currentSquare()->RemovePawn(&victim);
+    if (ludoController) ludoController->captureStarted(driving);
+    victim.BackToHome();
+}
+
+bool LudoPawnController::countHomeArrival() {
+    if (!isHome()) return true;
+    if (inHomeAnimationObj) startSequence(ShowHomeEffect());
+    if (inHomeSound) inHomeSound->play();
+    const bool computer = ludoController && ludoController->currentSeatIsComputer();
+    if (!myTurn && !computer) return true;
+    auto& gm = GameManager::Instance();
+    PlayerObject* current = gm.currentPlayer;
+    if (!current) return true;
+    current->finishedPawns += 1;
+    const int needed = gm.mode == MyGameMode::Quick ? 1 : 4;
+    if (current->finishedPawns == needed) {
+        if (ludoController && ludoController->gUIController) ludoController->gUIController->FinishedGame();
+        return false;
+    }
+    if (ludoController) ludoController->nextShotPossible = true;
+    return true;
+}
+
+Task LudoPawnController::ShowHomeEffect() {
+    inHomeAnimationObj->setActive(true);
+    co_await platform::seconds(kHomeEffectSeconds);
+    inHomeAnimationObj->setActive(false);
+}
+
+void LudoPawnController::continueTurn(bool rollEarned, int captures, bool driving) {
+    if (!ludoController) return;
+    MatchController* gui = ludoController->gUIController;
+    if (!driving) {
+        if (gui) gui->restartTimer();
+        return;
+    }
+    if (!rollEarned) {
+        if (ludoController->currentSeatIsComputer()) ludoController->Unhighlight();
+        ludoController->scheduleFinishTurn(0.3);
+    } else if (captures > 0) {
+        // The extra roll comes when the captured pawns are back in their yards.
+    } else {
+        if (auto* dice = ludoController->currentDice()) dice->EnableShot();
+        if (gui) gui->restartTimer();
+    }
+}
+
+// ---- joints ----
+
+void LudoPawnController::linkJoint(LudoPawnController& other, bool thisIsMain) {
+    pawnInJoint = &other;
+    other.pawnInJoint = this;
+    mainInJoint = thisIsMain;
+    other.mainInJoint = !thisIsMain;
+    showJointMarker(true);
+    other.showJointMarker(true);
+}
+
+void LudoPawnController::dissolveJoint() {
+    if (LudoPawnController* other = pawnInJoint) {
+        other->pawnInJoint = nullptr;
+        other->mainInJoint = false;
+        other->showJointMarker(false);
+    }
+    pawnInJoint = nullptr;
+    mainInJoint = false;
+    showJointMarker(false);
+}
+
+void LudoPawnController::showJointMarker(bool shown) {
+    if (pawnTopMultiple) pawnTopMultiple->setActive(shown);
+}
+
+// ---- return to the yard ----
+
+void LudoPawnController::BackToHome() { startSequence(ReturnWalk()); }
+
+Task LudoPawnController::ReturnWalk() {
+    MotionGuard moving(*this);
+    returning_ = true;
+    const int stepsBack = currentPosition;
+    for (int k = 0; k < stepsBack; ++k) {
+        currentPosition -= 1;
+        if (currentPosition == 0) break;
+        object().setAsLastSibling();
+        object().setWorldPosition(path[currentPosition - 1]->object().worldPosition());
+        object().setLocalScale(initScale * kReturnScale);
+        co_await platform::seconds(kReturnStepSeconds);
+    }
+    // A pawn taken on its entry square walks no steps but still goes home.
+    AddInJail();
+}
+
+void LudoPawnController::AddInJail() { GoToInitPosition(false); }
+
+void LudoPawnController::GoToInitPosition(bool /*callEnd*/) {
+    if (returning_) {
+        // Sent home before its return walk ended (its seat left): the capture still counts.
+        returning_ = false;
+        if (ludoController) ludoController->capturedPawnHome();
+    }
+    stopAllSequences();
+    if (auto* square = currentSquare()) square->RemovePawn(this);
+    object().setAsLastSibling();
+    currentPosition = -1;
+    isOnBoard = false;
+    showJointMarker(false);
+    if (LudoPawnController* partner = pawnInJoint) {
+        partner->pawnInJoint = nullptr;
+        partner->mainInJoint = false;
+        partner->showJointMarker(false);
+        if (partner->isOnBoard) partner->GoToInitPosition(false);
+    }
+    pawnInJoint = nullptr;
+    mainInJoint = false;
+    startSequence(GlideToYard());
+}
+
+Task LudoPawnController::GlideToYard() {
+    MotionGuard moving(*this);
+    std::vector<LudoPawnController*> movers{this};
+    std::vector<Vec2> targets{initPosition};
+    co_await Glide(std::move(movers), std::move(targets), false);
+    MoveFinished();
+}
+
+// ---- layout ----
+
+void LudoPawnController::layoutSquare(LudoPathObjectController& square) {
+    if (square.count() < 2) return;
+    square.pawns.front()->RepositionPawns(square.count(), static_cast<int>(
+        std::find(path.begin(), path.end(), &square) - path.begin()));
+}
+
+void LudoPawnController::RepositionPawns(int otherCount, int position) {
+    if (position < 0 || position > lastIndex()) return;
+    auto& square = *path[position];
+    const int n = square.count();
+    if (n < 2 || otherCount < 2) return;
+    const int me = GameManager::Instance().myPlayerIndex;
+    std::vector<LudoPawnController*> order;
+    for (auto it = square.pawns.rbegin(); it != square.pawns.rend(); ++it)
+        if ((*it)->playerIndex != me) order.push_back(*it);
+    for (auto* p : square.pawns)
+        if (p->playerIndex == me) order.push_back(p);
+    const float w = kGroupSpread / static_cast<float>(n);
+    const Vec2 centre = square.object().worldPosition();
+    for (int i = 0; i < n; ++i) {
+        LudoPawnController* p = order[i];
+        if (p->inMotion()) continue;
+        p->object().setWorldPosition({centre.x + w * i + w / 2 - w * n / 2.f, centre.y});
+        const float k = 0.75f - 0.05f * n;
+        p->object().setLocalScale({p->initScale.x * k, p->initScale.y * k, p->initScale.z});
+        p->object().setAsLastSibling();
+    }
+}
+
+void LudoPawnController::CheckIfPawnInJoint() {
+    if (auto* square = currentSquare(); square && square->count() > 1) layoutSquare(*square);
+}
+
+void LudoPawnController::UpdatePosition(Vec2 pos) { object().setWorldPosition(pos); }
+
+void LudoPawnController::resetScale() { object().setLocalScale(initScale); }
+
+// ---- the computer's move score ----
+
+bool LudoPawnController::opponentOn(int pathIndex) const {
+    if (pathIndex < 0 || pathIndex > lastIndex()) return false;
+    const auto& there = path[pathIndex]->pawns;
+    return std::any_of(there.begin(), there.end(), [&](auto* p) { return !sameSeat(*p); });
+}
+
+bool LudoPawnController::opponentBehind(int pathIndex) const {
+    for (int i = pathIndex - 1; i >= pathIndex - 6; --i) {
+        if (i < 0) continue;
+        if (opponentOn(i)) return true;
+    }
+    return false;
+}
+
+int LudoPawnController::GetMoveScore(int steps) const {
+    if (currentPosition < 0) return steps == 6 ? 800 : 0;
+    const int destination = currentPosition + steps;
+    // A joint is scored with the full roll; past the path's end there is no square to read.
+    const bool onPath = destination <= lastIndex();
+    if (destination == lastIndex()) return 1000;
+    if (onPath && opponentOn(destination)) return 900;
+    const bool safeHere = path[currentPosition]->isProtectedPlace;
+    if (!safeHere) {
+        if (opponentBehind(currentPosition)) return 700;
+        if (onPath && path[destination]->isProtectedPlace) return 600;
+        if (onPath && opponentBehind(destination)) return -100;
+        return 500;
+    }
+    if (onPath && opponentBehind(destination)) return -200;
+    return 400;
+}
+
+}  // namespace match

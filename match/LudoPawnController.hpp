@@ -1,0 +1,117 @@
+#pragma once
+// One pawn: its path, legality of a move, the walk with its effects, arrival (capture,
+// joint, grouping, home) and the return of a captured pawn to its yard.
+#include <functional>
+#include <vector>
+
+#include "platform/Component.hpp"
+#include "platform/Geometry.hpp"
+#include "platform/Task.hpp"
+
+namespace platform {
+class AudioSource;
+class Button;
+class SceneObject;
+}
+
+namespace match {
+
+class GameDiceController;
+class LudoGameController;
+class LudoPathObjectController;
+class PlayerObject;
+
+class LudoPawnController : public platform::Component {
+public:
+    using Prefab = std::function<void(platform::SceneObject&)>;
+
+    std::vector<LudoPathObjectController*> path;
+    int currentPosition = -1;
+    bool isOnBoard = false;
+    int playerIndex = 0;
+    int index = 0;
+    bool isMinePawn = false;
+    LudoPawnController* pawnInJoint = nullptr;
+    bool mainInJoint = false;
+    bool canMakeJoint = false;
+    bool myTurn = false;
+    platform::SceneObject* highlight = nullptr;
+    platform::SceneObject* pawnTop = nullptr;
+    platform::SceneObject* pawnTopMultiple = nullptr;
+    platform::SceneObject* inHomeAnimationObj = nullptr;
+    platform::AudioSource* killedPawnSound = nullptr;
+    platform::AudioSource* inHomeSound = nullptr;
+    std::vector<platform::AudioSource*> sound;
+    int currentAudioSource = 0;
+    platform::SceneObject* dice = nullptr;
+    GameDiceController* diceController = nullptr;
+    LudoGameController* ludoController = nullptr;
+    platform::SceneObject* BoardParentobj = nullptr;
+    platform::Vec3 initScale{};
+    platform::Vec2 initPosition{};
+
+    void setPlayerIndex(int i) { playerIndex = i; }
+    bool CheckIfCanMove(int steps);
+    void Highlight(bool active);
+    void MakeMove();
+    void MakeMovePC();
+    void GoToStartPosition();
+    void MoveBySteps(int steps);
+    void MoveFinished();
+    void BackToHome();
+    void AddInJail();
+    void GoToInitPosition(bool callEnd);
+    void RepositionPawns(int otherCount, int position);
+    void CheckIfPawnInJoint();
+    void UpdatePosition(platform::Vec2 pos);
+    void resetScale();
+    int CurrentPosition() const { return currentPosition; }
+    int SiblingIndex() const;
+    const Prefab* GetTrailTemplate() const;
+    int GetMoveScore(int steps) const;
+
+    int lastIndex() const { return static_cast<int>(path.size()) - 1; }
+    bool isHome() const { return !path.empty() && currentPosition == lastIndex(); }
+    LudoPathObjectController* currentSquare() const;
+    // A walk, a glide to or from the yard, or a return is under way.
+    bool inMotion() const { return motions_ > 0; }
+    platform::Button* button() const;
+
+protected:
+    void onCreate() override;
+
+private:
+    friend class MotionGuard;
+    void startMove();
+    platform::Task Walk(int steps, LudoPawnController* partner);
+    platform::Task Glide(std::vector<LudoPawnController*> movers, std::vector<platform::Vec2> targets, bool stepSound);
+    platform::Task Swell();
+    platform::Task GlideToYard();
+    platform::Task ReturnWalk();
+    platform::Task EnterBoard();
+    platform::Task ShowHomeEffect();
+    void leaveSquare();
+    void leaveTrail(LudoPathObjectController* square);
+    void arriveAlone();
+    void arriveAsJoint(LudoPawnController& partner, bool thisIsMain);
+    int captureOthersOn(LudoPathObjectController& square, const std::vector<LudoPawnController*>& movers, bool driving);
+    void capture(LudoPawnController& victim, bool driving);
+    // Counts a pawn that reached home on the phone that drives the move; false when
+    // that ended its seat's race.
+    bool countHomeArrival();
+    void continueTurn(bool rollEarned, int captures, bool driving);
+    bool drivesThisMove() const;
+    void linkJoint(LudoPawnController& other, bool thisIsMain);
+    void dissolveJoint();
+    void showJointMarker(bool shown);
+    void layoutSquare(LudoPathObjectController& square);
+    bool opponentOn(int pathIndex) const;
+    bool opponentBehind(int pathIndex) const;
+    bool sameSeat(const LudoPawnController& other) const { return other.playerIndex == playerIndex; }
+    PlayerObject* seat() const;
+
+    int motions_ = 0;
+    bool returning_ = false;
+};
+
+}  // namespace match

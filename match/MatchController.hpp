@@ -1,0 +1,29 @@
+#pragma once
+// The match controller of the game scene as the board, the dice and the clocks use it.
+// The game scene's controller implements it; tests use a small one of their own.
+#include "platform/Component.hpp"
+
+namespace platform {
+class AudioSource;
+}
+
+namespace match {
+
+class MatchController : public platform::Component {
+public:
+    virtual int GetCurrentPlayerIndex() const = 0;
+    virtual void PauseTimers() = 0;
+    virtual void restartTimer() = 0;
+    virtual void SendFinishTurn() = 0;
+    virtual void SendFinishTurnManually() = 0;
+    virtual void SendingFinishSlowly() = 0;
+    virtual void StarSound() = 0;
+    virtual void FinishedGame() = 0;
+    virtual void LeaveGame(bool finishWindow) = 0;
+    // Played by the dice when the local player may roll.
+    virtual platform::AudioSource* myTurnSource() const = 0;
+    // Reports the local player alive (or not) to the room; buffered for later joiners.
+    virtual void SetAliveState(bool alive) = 0;
+};
+
+}  // namespace match

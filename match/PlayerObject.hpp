@@ -1,0 +1,49 @@
+#pragma once
+// One seat at the board.
+#include <array>
+#include <string>
+
+#include "match/MyPlayerData.hpp"
+#include "platform/Image.hpp"
+
+namespace platform {
+class SceneObject;
+class Random;
+}
+
+namespace match {
+
+class GameDiceController;
+class LudoPawnController;
+class UpdatePlayerTimer;
+
+class PlayerObject {
+public:
+    // A computer seat's id contains this.
+    static constexpr std::string_view kBotMarker = "_BOT";
+
+    PlayerObject(std::string name, std::string id, platform::Sprite avatar);
+
+    platform::SceneObject* dice = nullptr;
+    std::array<platform::SceneObject*, 4> pawns{};
+    platform::SceneObject* homeLockObjects = nullptr;
+    bool canEnterHome = false;
+    std::string name;
+    platform::Sprite avatar;
+    std::string id;
+    platform::SceneObject* timer = nullptr;
+    bool isActive = true;
+    platform::SceneObject* AvatarObject = nullptr;
+    platform::SceneObject* ChatBubble = nullptr;
+    platform::SceneObject* ChatBubbleText = nullptr;
+    platform::SceneObject* ChatbubbleImage = nullptr;
+    MyPlayerData data;
+    bool isBot = false;
+    int finishedPawns = 0;
+
+    GameDiceController* diceController() const;
+    LudoPawnController* pawn(int index) const;
+    UpdatePlayerTimer* clock() const;
+};
+
+}  // namespace match

@@ -1,0 +1,171 @@
+#include "match/UpdatePlayerTimer.hpp"
+
+#include "match/GameDiceController.hpp"
+#include "match/GameManager.hpp"
+#include "match/LudoGameController.hpp"
+#include "match/LudoPawnController.hpp"
+#include "match/MatchController.hpp"
+#include "platform/AudioSource.hpp"
+#include "platform/Button.hpp"
+#include "platform/Device.hpp"
+#include "platform/Image.hpp"
+#include "platform/Log.hpp"
+#include "platform/Text.hpp"
+#include "platform/realtime/RealtimeClient.hpp"
+
+namespace match {
+
+using platform::cat;
+using platform::Log;
+
+namespace {
+constexpr float kLastSecondFill = 0.05f;
+constexpr double kAutoChoiceDelay = 1.0;
+}  // namespace
+
+float UpdatePlayerTimer::fill() const { return timer ? timer->fillAmount : 0.f; }
+
+void UpdatePlayerTimer::onFirstEnable() {
+    timer = object().get<platform::Image>();
+    for (auto* p : device().findComponents<LudoPawnController>(true))
+        if (p->isMinePawn) activemyPawn.push_back(p);
+}
+
+void UpdatePlayerTimer::onEnable() { timer = object().get<platform::Image>(); }
+
+void UpdatePlayerTimer::onDisable() {
+    misschance = false;
+    autoMoveRunning_ = false;
+    if (timer) {
+        timer->fillAmount = 1;
+        paused = false;
+        stopAlarm();
+    }
+}
+
+void UpdatePlayerTimer::Pause() {
+    paused = true;
+    stopAlarm();
+}
+
+void UpdatePlayerTimer::restartTimer() {
+    paused = false;
+    if (timer) timer->fillAmount = 1;
+}
+
+void UpdatePlayerTimer::stopAlarm() {
+    if (!audioSources.empty() && audioSources[0]) audioSources[0]->stop();
+}
+
+MatchController* UpdatePlayerTimer::matchController() const {
+    if (GUIController)
+        if (auto* c = GUIController->get<MatchController>()) return c;
+    return device().findComponent<MatchController>(true);
+}
+
+int UpdatePlayerTimer::seatIndex() const {
+    auto& seats = GameManager::Instance().playerObjects;
+    for (std::size_t i = 0; i < seats.size(); ++i)
+        if (seats[i].timer == &object()) return static_cast<int>(i);
+    return -1;
+}
+
+bool UpdatePlayerTimer::turnStillMine() const {
+    const auto* gui = matchController();
+    return gui && seatIndex() >= 0 && gui->GetCurrentPlayerIndex() == seatIndex();
+}
+
+void UpdatePlayerTimer::onUpdate() {
+    playerTime = GameManager::Instance().playerTime;
+    if (paused || !timer || autoMoveRunning_) return;
+    Log::trace("Updating Clock");
+    timer->fillAmount -= static_cast<float>(device().deltaTime()) / playerTime;
+    if (timer->fillAmount < kLastSecondFill) {
+        if (!audioSources.empty() && audioSources[0] && !audioSources[0]->playing) audioSources[0]->play();
+        if (!misschance) {
+            misschance = true;
+            countMiss();
+        }
+    }
+    if (timer->fillAmount <= 0) {
+        Log::debug("Auto Move Working");
+        stopAllSequences();
+        autoMove_ = startSequence(AutoMove());
+    }
+}
+
+void UpdatePlayerTimer::countMiss() {
+    ++turnCount;
+    Log::info(cat("TurnCount", turnCount, " seat ", seatIndex(), " t=", device().time()));
+    if (playerchnaceLeft) playerchnaceLeft->text = cat("Auto Move: ", turnCount);
+    // Only the local player's own clock can take the local player out of the match.
+    if (turnCount == kMissesBeforeLeaving && myTimer)
+        if (auto* gui = matchController()) gui->LeaveGame(false);
+}
+
+platform::Task UpdatePlayerTimer::AutoMove() {
+    autoMoveRunning_ = true;
+    Log::debug("Auto Move Really working");
+    auto* board = GameManager::Instance().miniGame ? dynamic_cast<LudoGameController*>(GameManager::Instance().miniGame)
+                                                   : nullptr;
+    if (board && board->currentSeatIsComputer() && turnStillMine()) {
+        // A computer seat plays by itself; its clock only starts over.
+        autoMoveRunning_ = false;
+        restartTimer();
+        co_return;
+    }
+    if (Gamedice && Gamedice->isMyDice && !Gamedice->isDiceRolled()) Gamedice->RollDice();
+    auto& realtime = device().service<platform::RealtimeClient>();
+    if (realtime.inRoom()) realtime.callRemote("SetAliveState", false, true);
+    co_await platform::seconds(kAutoChoiceDelay);
+    PlayerAutoMove();
+    handOverTimedOutTurn();
+    autoMoveRunning_ = false;
+    // When the turn goes on (another roll, a move still walking) the seat gets a fresh clock.
+    if (turnStillMine()) restartTimer();
+}
+
+void UpdatePlayerTimer::PlayerAutoMove() {
+    Log::debug(cat("NameDefine", Gamedice ? Gamedice->steps : 0));
+    cancelInvoke();
+    auto* gui = matchController();
+    if (!Gamedice || !Gamedice->isMyDice) {
+        if (gui) gui->SendingFinishSlowly();
+        return;
+    }
+    auto* board = Gamedice->controller;
+    if (!board || !turnStillMine() || board->moveStartedForRoll() || Gamedice->rollPending()) return;
+    // Only pawns the rolled value can move; the turn that timed out keeps its move.
+    std::vector<LudoPawnController*> movable;
+    for (auto* p : board->botPawns)
+        if (p && p->button() && p->button()->interactable) movable.push_back(p);
+    if (movable.empty()) return;
+    InBoard.clear();
+    if (PlayerObject* seat = GameManager::Instance().seat(seatIndex()))
+        for (int i = 0; i < 4; ++i)
+            if (LudoPawnController* p = seat->pawn(i); p && p->isOnBoard) InBoard.push_back(p);
+    Log::debug(cat("ii", InBoard.size()));
+    if (InBoard.size() >= 3 || Gamedice->steps == 6) {
+        movable[device().random().range(0, static_cast<int>(movable.size()))]->MakeMove();
+        misschance = false;
+    }
+}
+
+void UpdatePlayerTimer::handOverTimedOutTurn() {
+    stopAlarm();
+    GameManager::Instance().stopTimer = true;
+    auto* gui = matchController();
+    if (!gui || !turnStillMine()) return;
+    if (!Gamedice || !Gamedice->isMyDice) {
+        Log::debug("Sedning finish turn manually");
+        gui->SendFinishTurnManually();
+        return;
+    }
+    auto* board = Gamedice->controller;
+    // A move under way, a roll still showing or a pending hand-over continues the turn itself.
+    if (board && (board->moveStartedForRoll() || board->finishTurnPending() || board->capturesReturning())) return;
+    if (Gamedice->rollPending()) return;
+    gui->SendFinishTurn();
+}
+
+}  // namespace match

@@ -1,0 +1,114 @@
+#include "online/OnlineManager.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <vector>
+
+#include "match/GameManager.hpp"
+#include "platform/Device.hpp"
+#include "platform/Log.hpp"
+
+namespace online {
+
+using match::GameManager;
+using platform::cat;
+using platform::Log;
+
+namespace {
+
+std::vector<std::string_view> split(std::string_view text, char sep) {
+    std::vector<std::string_view> parts;
+    while (true) {
+        const auto at = text.find(sep);
+        parts.push_back(text.substr(0, at));
+        if (at == std::string_view::npos) return parts;
+        text.remove_prefix(at + 1);
+    }
+}
+
+template <class T>
+bool parseNumber(std::string_view piece, T& out) {
+    const char* end = piece.data() + piece.size();
+    auto [ptr, ec] = std::from_chars(piece.data(), end, out);
+    return !piece.empty() && ec == std::errc{} && ptr == end;
+}
+
+int drawScriptValue(platform::Random& random, GameManager& gm) {
+    gm.isHard = true;
+    const float x = random.range(0.f, 10.f);
+    if (gm.isHard) return x <= 7.5f ? random.range(4, 7) : random.range(1, 4);
+    return random.range(1, 7);
+}
+
+}  // namespace
+
+std::string OnlineManager::generateBotMoves() {
+    auto& gm = GameManager::Instance();
+    auto& random = platform::Device::current().random();
+    gm.isPlayingWithComputer = true;
+
+    std::string text;
+    int sixesInARow = 0;
+    for (int i = 0; i < kScriptLength; ++i) {
+        int value = drawScriptValue(random, gm);
+        if (value == 6) {
+            if (sixesInARow == 2) {
+                value = random.range(1, 6);
+                sixesInARow = 1;
+            } else {
+                ++sixesInARow;
+            }
+        } else {
+            sixesInARow = 0;
+        }
+        if (i > 0) text += ',';
+        text += std::to_string(value);
+    }
+    text += ';';
+    // Delays are written with "." whatever the locale: the script travels between phones.
+    const float low = std::max(gm.playerTime / 10.f, 1.5f);
+    const float high = gm.playerTime * 0.125f;
+    for (int i = 0; i < kScriptLength; ++i) {
+        if (i > 0) text += ',';
+        text += cat(random.range(low, high));
+    }
+    Log::debug(cat("BotMoves   ", text));
+    return text;
+}
+
+bool OnlineManager::extractBotMoves(std::string_view data) {
+    auto& gm = GameManager::Instance();
+    const auto halves = split(data, ';');
+    std::vector<int> values;
+    std::vector<float> delays;
+    bool ok = halves.size() == 2;
+    if (ok)
+        for (auto piece : split(halves[0], ',')) {
+            int v = 0;
+            if (!parseNumber(piece, v) || v < 1 || v > 6) {
+                ok = false;
+                break;
+            }
+            values.push_back(v);
+        }
+    if (ok)
+        for (auto piece : split(halves[1], ',')) {
+            float d = 0;
+            if (!parseNumber(piece, d)) {
+                ok = false;
+                break;
+            }
+            delays.push_back(d);
+        }
+    if (!ok || values.empty()) {
+        Log::warn("bot script refused: it is not 'values;delays' of dice values 1-6 and decimal delays");
+        return false;
+    }
+    gm.botDiceValues = std::move(values);
+    gm.botDelays = std::move(delays);
+    Log::debug(cat("botDiceValues   ", gm.botDiceValues[0], " 1  ",
+                   gm.botDiceValues.size() > 1 ? gm.botDiceValues[1] : 0));
+    return true;
+}
+
+}  // namespace online

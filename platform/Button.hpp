@@ -1,0 +1,30 @@
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "platform/Component.hpp"
+
+namespace platform {
+
+// A tappable area. A tap reaches the listeners only while the button is interactable,
+// enabled and its object active.
+class Button : public Component {
+public:
+    bool interactable = true;
+
+    void addListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
+    void removeAllListeners() { listeners_.clear(); }
+    bool canBeTapped() const { return interactable && isActiveAndEnabled(); }
+    // Answers whether the tap was taken.
+    bool tap() {
+        if (!canBeTapped()) return false;
+        auto listeners = listeners_;  // a listener may replace the listeners
+        for (auto& l : listeners) l();
+        return true;
+    }
+
+private:
+    std::vector<std::function<void()>> listeners_;
+};
+
+}  // namespace platform

@@ -1,0 +1,300 @@
+#include "platform/Device.hpp"
+
+#include <algorithm>
+
+#include "platform/Log.hpp"
+
+namespace platform {
+
+namespace {
+thread_local Device* currentDevice = nullptr;
+
+std::filesystem::path preferencesFile(const std::filesystem::path& dataDir) {
+    return dataDir.empty() ? std::filesystem::path{} : dataDir / "preferences.txt";
+}
+
+void installLogTag() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    Log::setTagProvider([]() -> std::string_view {
+        Device* d = Device::currentOrNull();
+        return d ? std::string_view{d->name()} : std::string_view{};
+    });
+}
+}  // namespace
+
+Device::Device() : Device(Options{}) {}
+
+Device::Device(Options options)
+    : options_(std::move(options)),
+      scheduler_(clock_),
+      random_(options_.seed),
+      preferences_(preferencesFile(options_.dataDir)) {
+    installLogTag();
+    if (!currentDevice) currentDevice = this;
+}
+
+Device::~Device() {
+    Scope scope(*this);
+    for (auto& r : roots_) r->destroySubtree();
+    roots_.clear();
+    // Services go in reverse order of creation: later ones may refer to earlier ones.
+    while (!services_.empty()) services_.pop_back();
+    if (currentDevice == this) currentDevice = nullptr;
+}
+
+Device& Device::current() {
+    if (!currentDevice) {
+        Log::error("no current device");
+        std::terminate();
+    }
+    return *currentDevice;
+}
+
+Device* Device::currentOrNull() { return currentDevice; }
+
+Device::Scope::Scope(Device& d) : previous_(currentDevice) { currentDevice = &d; }
+Device::Scope::~Scope() { currentDevice = previous_; }
+
+void Device::removeService(std::type_index type) {
+    std::erase_if(services_, [&](const ServiceEntry& s) { return s.type == type; });
+}
+
+// ---- frame loop ----
+
+void Device::step(double frameSeconds) {
+    Scope scope(*this);
+    clock_.frame += 1;
+    clock_.unscaledDeltaTime = frameSeconds;
+    clock_.deltaTime = frameSeconds * clock_.timeScale;
+    clock_.time += clock_.deltaTime;
+    clock_.realTime += frameSeconds;
+
+    auto input = std::move(input_);
+    input_.clear();
+    for (auto& i : input) i();
+
+    runStartsAndUpdates();
+    scheduler_.runDue();
+    scheduler_.runEndOfFrame();
+    processDestroys();
+    processSceneLoad();
+}
+
+void Device::runFor(double seconds, double frameSeconds) {
+    const double end = clock_.realTime + seconds;
+    while (clock_.realTime + 1e-9 < end) step(std::min(frameSeconds, end - clock_.realTime));
+}
+
+bool Device::runUntil(const std::function<bool()>& done, double timeoutSeconds, double frameSeconds) {
+    const double end = clock_.realTime + timeoutSeconds;
+    while (true) {
+        {
+            Scope scope(*this);
+            if (done()) return true;
+        }
+        if (clock_.realTime + 1e-9 >= end) return false;
+        step(std::min(frameSeconds, end - clock_.realTime));
+    }
+}
+
+void Device::postInput(std::function<void()> input) { input_.push_back(std::move(input)); }
+
+void Device::registerEnabled(Component& c) {
+    if (!c.started_) pendingStart_.push_back(&c);
+    if (c.wantsUpdate()) updaters_.push_back(&c);
+}
+
+void Device::unregisterEnabled(Component& c) {
+    // Slots are cleared, not erased, so a frame pass over the lists stays valid.
+    std::replace(pendingStart_.begin(), pendingStart_.end(), &c, static_cast<Component*>(nullptr));
+    std::replace(updaters_.begin(), updaters_.end(), &c, static_cast<Component*>(nullptr));
+}
+
+void Device::runStartsAndUpdates() {
+    for (std::size_t i = 0; i < pendingStart_.size(); ++i)
+        if (Component* c = pendingStart_[i]) {
+            pendingStart_[i] = nullptr;
+            c->runStart();
+        }
+    std::erase(pendingStart_, nullptr);
+    const std::size_t count = updaters_.size();
+    for (std::size_t i = 0; i < count && i < updaters_.size(); ++i)
+        if (Component* c = updaters_[i]; c && c->started_) c->runUpdate();
+    std::erase(updaters_, nullptr);
+}
+
+// ---- scene tree ----
+
+SceneObject& Device::createRoot(std::string name) {
+    auto root = std::make_unique<SceneObject>(*this, std::move(name));
+    SceneObject& ref = *root;
+    roots_.push_back(std::move(root));
+    if (!building()) ref.live_ = true;
+    return ref;
+}
+
+void Device::build(const std::function<void()>& build) {
+    Scope scope(*this);
+    ++buildDepth_;
+    build();
+    --buildDepth_;
+    if (building()) return;
+    // Bring to life every subtree whose top is not live yet.
+    std::vector<SceneObject*> tops;
+    std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
+        if (!o.live_) {
+            tops.push_back(&o);
+            return;
+        }
+        for (auto& c : o.children_) collect(*c);
+    };
+    for (auto& r : roots_) collect(*r);
+    for (SceneObject* t : tops) t->goLive();
+}
+
+SceneObject& Device::instantiate(SceneObject& parent, std::string name,
+                                 const std::function<void(SceneObject&)>& prefab) {
+    SceneObject* made = nullptr;
+    build([&] {
+        made = &parent.addChild(std::move(name));
+        prefab(*made);
+    });
+    return *made;
+}
+
+void Device::keepAcrossLoads(SceneObject& object) {
+    if (object.parent()) {
+        Log::warn(cat("only a root object can be kept across scene loads: ", object.path()));
+        return;
+    }
+    object.keepAcrossLoads_ = true;
+}
+
+void Device::destroy(SceneObject& object) {
+    object.destroyRequested_ = true;
+    destroysPending_ = true;
+}
+
+void Device::destroyImmediate(SceneObject& object) {
+    Scope scope(*this);
+    object.destroySubtree();
+    if (SceneObject* p = object.parent()) {
+        p->detachChild(object);  // the returned owner frees it
+    } else {
+        eraseRoot(object);
+    }
+}
+
+void Device::processDestroys() {
+    if (!destroysPending_) return;
+    destroysPending_ = false;
+    std::vector<SceneObject*> doomed;
+    std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
+        if (o.destroyRequested_) {
+            doomed.push_back(&o);
+            return;
+        }
+        for (auto& c : o.children_) collect(*c);
+    };
+    for (auto& r : roots_) collect(*r);
+    for (SceneObject* o : doomed) destroyImmediate(*o);
+}
+
+std::unique_ptr<SceneObject> Device::detachRoot(SceneObject& root) {
+    auto it = std::find_if(roots_.begin(), roots_.end(), [&](const auto& r) { return r.get() == &root; });
+    if (it == roots_.end()) return nullptr;
+    auto owned = std::move(*it);
+    roots_.erase(it);
+    return owned;
+}
+
+void Device::eraseRoot(SceneObject& root) { detachRoot(root); }
+
+int Device::rootIndex(const SceneObject& root) const {
+    for (std::size_t i = 0; i < roots_.size(); ++i)
+        if (roots_[i].get() == &root) return static_cast<int>(i);
+    return -1;
+}
+
+std::vector<SceneObject*> Device::roots() const {
+    std::vector<SceneObject*> out;
+    out.reserve(roots_.size());
+    for (const auto& r : roots_) out.push_back(r.get());
+    return out;
+}
+
+SceneObject* Device::findActive(std::string_view name) const {
+    for (const auto& r : roots_)
+        if (SceneObject* f = r->findInSubtree(name, false)) return f;
+    return nullptr;
+}
+
+SceneObject* Device::findAnywhere(std::string_view name) const {
+    for (const auto& r : roots_)
+        if (SceneObject* f = r->findInSubtree(name, true)) return f;
+    return nullptr;
+}
+
+SceneObject* Device::findPath(std::string_view path) const {
+    const auto slash = path.find('/');
+    const std::string_view first = path.substr(0, slash);
+    if (slash != std::string_view::npos) {
+        for (const auto& r : roots_)
+            if (r->name() == first)
+                if (SceneObject* f = r->find(path.substr(slash + 1))) return f;
+        return nullptr;
+    }
+    SceneObject* found = nullptr;
+    int count = 0;
+    std::function<void(SceneObject&)> visit = [&](SceneObject& o) {
+        if (o.name() == path) {
+            found = &o;
+            ++count;
+        }
+        for (auto& c : o.children_) visit(*c);
+    };
+    for (const auto& r : roots_) visit(*r);
+    return count == 1 ? found : nullptr;
+}
+
+// ---- scenes ----
+
+void Device::loadScene(std::string_view name) {
+    if (!registry_.has(name)) {
+        Log::error(cat("no scene named '", name, "' is registered"));
+        return;
+    }
+    pendingScene_ = std::string(name);
+}
+
+void Device::loadScene(int buildIndex) {
+    if (auto name = registry_.nameOf(buildIndex)) {
+        pendingScene_ = *name;
+    } else {
+        Log::error(cat("no scene has build index ", buildIndex));
+    }
+}
+
+void Device::destroyRootsExceptKept() {
+    std::vector<SceneObject*> doomed;
+    for (auto& r : roots_)
+        if (!r->keepAcrossLoads_) doomed.push_back(r.get());
+    for (SceneObject* r : doomed) destroyImmediate(*r);
+}
+
+void Device::processSceneLoad() {
+    if (!pendingScene_) return;
+    const std::string name = std::move(*pendingScene_);
+    pendingScene_.reset();
+    const SceneRegistry::Builder* found = registry_.builder(name);
+    if (!found) return;
+    const SceneRegistry::Builder builder = *found;  // a builder may register scenes itself
+    destroyRootsExceptKept();
+    activeScene_ = name;
+    Log::info(cat("scene '", name, "' loaded"));
+    build([&] { builder(*this); });
+}
+
+}  // namespace platform

@@ -1,0 +1,165 @@
+#pragma once
+// One phone: its scene, clock, scheduler, random generator, preferences and the objects
+// the game treats as process-wide. Several devices can live in one process (tests, the
+// simulator); each frame step makes its device the current one.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/FrameClock.hpp"
+#include "platform/Preferences.hpp"
+#include "platform/Random.hpp"
+#include "platform/SceneObject.hpp"
+#include "platform/SceneRegistry.hpp"
+#include "platform/Scheduler.hpp"
+
+namespace platform {
+
+class Device {
+public:
+    struct Options {
+        std::string name = "device";
+        std::uint64_t seed = 1;
+        std::filesystem::path dataDir;  // empty: preferences in memory only
+    };
+    static constexpr double kDefaultFrame = 1.0 / 60.0;
+
+    Device();
+    explicit Device(Options options);
+    ~Device();
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
+
+    // The device whose frame is running, or the one made current by a Scope.
+    static Device& current();
+    static Device* currentOrNull();
+    class Scope {
+    public:
+        explicit Scope(Device& d);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        Device* previous_;
+    };
+
+    const std::string& name() const { return options_.name; }
+    const std::filesystem::path& dataDir() const { return options_.dataDir; }
+
+    // Clock and frame loop.
+    const FrameClock& clock() const { return clock_; }
+    double time() const { return clock_.time; }
+    double deltaTime() const { return clock_.deltaTime; }
+    void setTimeScale(double scale) { clock_.timeScale = scale; }
+    void step(double frameSeconds = kDefaultFrame);
+    // Virtual time: steps frames of `frameSeconds` until `seconds` have passed.
+    void runFor(double seconds, double frameSeconds = kDefaultFrame);
+    // Steps until `done` holds or `timeoutSeconds` pass; answers whether it held.
+    bool runUntil(const std::function<bool()>& done, double timeoutSeconds, double frameSeconds = kDefaultFrame);
+    // Runs in the input phase of the next frame.
+    void postInput(std::function<void()> input);
+
+    // Scene tree.
+    SceneObject& createRoot(std::string name);
+    // Builds a subtree (or a whole scene) so that it goes live only when `build` returns.
+    void build(const std::function<void()>& build);
+    // Builds `prefab` as a new child of `parent` and brings it to life.
+    SceneObject& instantiate(SceneObject& parent, std::string name, const std::function<void(SceneObject&)>& prefab);
+    void keepAcrossLoads(SceneObject& root);
+    void destroy(SceneObject& object);  // at the end of the frame
+    void destroyImmediate(SceneObject& object);
+    std::vector<SceneObject*> roots() const;
+    // First active object with this name, searching every root.
+    SceneObject* findActive(std::string_view name) const;
+    // The same, inactive objects included.
+    SceneObject* findAnywhere(std::string_view name) const;
+    // "Root/Child/..." from a root, or a name that is unique among all objects.
+    SceneObject* findPath(std::string_view path) const;
+    template <class T>
+    T* findComponent(bool includeInactive = false) const {
+        for (auto* r : roots())
+            if (T* t = r->getInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> findComponents(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (auto* r : roots()) r->collectInChildren<T>(out, includeInactive);
+        return out;
+    }
+
+    // Scenes by name or build index; a load happens at the end of the frame.
+    SceneRegistry& sceneRegistry() { return registry_; }
+    void loadScene(std::string_view name);
+    void loadScene(int buildIndex);
+    const std::string& activeScene() const { return activeScene_; }
+    bool sceneLoadPending() const { return pendingScene_.has_value(); }
+
+    Scheduler& scheduler() { return scheduler_; }
+    Random& random() { return random_; }
+    Preferences& preferences() { return preferences_; }
+
+    // Per-device singletons, created on first use and destroyed with the device.
+    template <class T>
+    T& service() {
+        if (T* t = findService<T>()) return *t;
+        return installService(std::make_unique<T>());
+    }
+    template <class T>
+    T* findService() const {
+        for (const auto& s : services_)
+            if (s.type == typeid(T)) return static_cast<T*>(s.object.get());
+        return nullptr;
+    }
+    template <class T>
+    T& installService(std::unique_ptr<T> object) {
+        T* raw = object.get();
+        removeService(typeid(T));
+        services_.push_back({typeid(T), std::shared_ptr<void>(std::move(object))});
+        return *raw;
+    }
+
+private:
+    friend class SceneObject;
+    friend class Component;
+    struct ServiceEntry {
+        std::type_index type;
+        std::shared_ptr<void> object;
+    };
+    void removeService(std::type_index type);
+    std::unique_ptr<SceneObject> detachRoot(SceneObject& root);
+    int rootIndex(const SceneObject& root) const;
+    bool building() const { return buildDepth_ > 0; }
+    void registerEnabled(Component& c);
+    void unregisterEnabled(Component& c);
+    void runStartsAndUpdates();
+    void processDestroys();
+    void processSceneLoad();
+    void destroyRootsExceptKept();
+    void eraseRoot(SceneObject& root);
+
+    Options options_;
+    FrameClock clock_;
+    Scheduler scheduler_;
+    Random random_;
+    Preferences preferences_;
+    SceneRegistry registry_;
+    std::vector<std::unique_ptr<SceneObject>> roots_;
+    std::vector<Component*> updaters_;
+    std::vector<Component*> pendingStart_;
+    std::vector<std::function<void()>> input_;
+    std::vector<ServiceEntry> services_;
+    std::optional<std::string> pendingScene_;
+    std::string activeScene_;
+    int buildDepth_ = 0;
+    bool destroysPending_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,211 @@
+#include "platform/SceneObject.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/Device.hpp"
+
+namespace platform {
+
+SceneObject::SceneObject(Device& device, std::string name) : device_(&device), name_(std::move(name)) {}
+
+SceneObject::~SceneObject() = default;
+
+std::string SceneObject::path() const {
+    return parent_ ? parent_->path() + "/" + name_ : name_;
+}
+
+SceneObject& SceneObject::addChild(std::string name) {
+    auto child = std::make_unique<SceneObject>(*device_, std::move(name));
+    child->parent_ = this;
+    SceneObject& ref = *child;
+    children_.push_back(std::move(child));
+    if (live_ && !device_->building()) ref.live_ = true;
+    return ref;
+}
+
+std::unique_ptr<SceneObject> SceneObject::detachChild(SceneObject& child) {
+    auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == &child; });
+    if (it == children_.end()) return nullptr;
+    auto owned = std::move(*it);
+    children_.erase(it);
+    owned->parent_ = nullptr;
+    return owned;
+}
+
+void SceneObject::setParent(SceneObject& newParent, bool keepWorldPosition) {
+    if (&newParent == parent_ || &newParent == this) return;
+    for (const SceneObject* p = &newParent; p; p = p->parent_)
+        if (p == this) return;  // would make a cycle
+    const Vec2 world = worldPosition();
+    std::unique_ptr<SceneObject> owned;
+    if (parent_) {
+        owned = parent_->detachChild(*this);
+    } else {
+        owned = device_->detachRoot(*this);
+    }
+    if (!owned) return;
+    owned->parent_ = &newParent;
+    newParent.children_.push_back(std::move(owned));
+    if (keepWorldPosition) setWorldPosition(world);
+    refreshSubtreeEnabled();
+}
+
+SceneObject* SceneObject::find(std::string_view path) const {
+    const SceneObject* at = this;
+    while (!path.empty() && at) {
+        const auto slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        const SceneObject* next = nullptr;
+        for (const auto& c : at->children_)
+            if (c->name_ == part) {
+                next = c.get();
+                break;
+            }
+        at = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<SceneObject*>(at == this ? nullptr : at);
+}
+
+SceneObject* SceneObject::findInSubtree(std::string_view name, bool includeInactive) {
+    if (!includeInactive && !activeInHierarchy()) return nullptr;
+    if (name_ == name) return this;
+    for (const auto& c : children_)
+        if (SceneObject* f = c->findInSubtree(name, includeInactive)) return f;
+    return nullptr;
+}
+
+bool SceneObject::activeInHierarchy() const {
+    for (const SceneObject* o = this; o; o = o->parent_)
+        if (!o->activeSelf_) return false;
+    return true;
+}
+
+void SceneObject::setActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    if (!live_) return;
+    if (active && activeInHierarchy()) goLive();  // creates components that waited for activation
+    refreshSubtreeEnabled();
+}
+
+int SceneObject::siblingIndex() const {
+    if (!parent_) return device_->rootIndex(*this);
+    const auto& sibs = parent_->children_;
+    for (std::size_t i = 0; i < sibs.size(); ++i)
+        if (sibs[i].get() == this) return static_cast<int>(i);
+    return -1;
+}
+
+void SceneObject::setSiblingIndex(int index) {
+    if (!parent_) return;
+    auto& sibs = parent_->children_;
+    const int from = siblingIndex();
+    if (from < 0) return;
+    index = std::clamp(index, 0, static_cast<int>(sibs.size()) - 1);
+    if (index == from) return;
+    auto owned = std::move(sibs[from]);
+    sibs.erase(sibs.begin() + from);
+    sibs.insert(sibs.begin() + index, std::move(owned));
+}
+
+void SceneObject::setAsLastSibling() {
+    if (parent_) setSiblingIndex(static_cast<int>(parent_->children_.size()) - 1);
+}
+
+void SceneObject::setAsFirstSibling() { setSiblingIndex(0); }
+
+float SceneObject::worldRotationRadians() const {
+    float deg = 0;
+    for (const SceneObject* o = this; o; o = o->parent_) deg += o->transform_.rotation;
+    return deg * std::numbers::pi_v<float> / 180.f;
+}
+
+Vec2 SceneObject::worldScale2() const {
+    Vec2 s{1, 1};
+    for (const SceneObject* o = this; o; o = o->parent_) {
+        s.x *= o->transform_.scale.x;
+        s.y *= o->transform_.scale.y;
+    }
+    return s;
+}
+
+Vec2 SceneObject::localToWorld(Vec2 local) const {
+    // A point in this object's own space: scale, turn, then move by this object's position.
+    Vec2 p = local;
+    for (const SceneObject* o = this; o; o = o->parent_) {
+        const auto& t = o->transform_;
+        p = {p.x * t.scale.x, p.y * t.scale.y};
+        const float r = t.rotation * std::numbers::pi_v<float> / 180.f;
+        const float c = std::cos(r), s = std::sin(r);
+        p = {p.x * c - p.y * s, p.x * s + p.y * c};
+        p = p + t.position;
+    }
+    return p;
+}
+
+Vec2 SceneObject::worldPosition() const {
+    return parent_ ? parent_->localToWorld(transform_.position) : transform_.position;
+}
+
+Vec2 SceneObject::worldToLocal(Vec2 world) const {
+    // Undo the chain from the root down to this object.
+    std::vector<const SceneObject*> chain;
+    for (const SceneObject* o = this; o; o = o->parent_) chain.push_back(o);
+    Vec2 p = world;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const auto& t = (*it)->transform_;
+        p = p - t.position;
+        const float r = -t.rotation * std::numbers::pi_v<float> / 180.f;
+        const float c = std::cos(r), s = std::sin(r);
+        p = {p.x * c - p.y * s, p.x * s + p.y * c};
+        p = {t.scale.x != 0 ? p.x / t.scale.x : 0.f, t.scale.y != 0 ? p.y / t.scale.y : 0.f};
+    }
+    return p;
+}
+
+void SceneObject::setWorldPosition(Vec2 p) {
+    transform_.position = parent_ ? parent_->worldToLocal(p) : p;
+}
+
+void SceneObject::adoptComponent(std::unique_ptr<Component> c) {
+    Component& ref = *c;
+    ref.attach(*this);
+    components_.push_back(std::move(c));
+    if (live_ && activeInHierarchy()) {
+        ref.runCreate();
+        ref.refreshEnabledState();
+    }
+}
+
+void SceneObject::goLive() {
+    // Pass 1: everything in the subtree is live; pass 2: create; pass 3: enable.
+    std::vector<SceneObject*> order;
+    std::vector<SceneObject*> stack{this};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        o->live_ = true;
+        order.push_back(o);
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+    }
+    for (SceneObject* o : order)
+        if (o->activeInHierarchy())
+            for (std::size_t i = 0; i < o->components_.size(); ++i) o->components_[i]->runCreate();
+    for (SceneObject* o : order)
+        for (std::size_t i = 0; i < o->components_.size(); ++i) o->components_[i]->refreshEnabledState();
+}
+
+void SceneObject::refreshSubtreeEnabled() {
+    for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->refreshEnabledState();
+    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->refreshSubtreeEnabled();
+}
+
+void SceneObject::destroySubtree() {
+    for (auto& c : children_) c->destroySubtree();
+    for (auto& c : components_) c->runDestroy();
+}
+
+}  // namespace platform

@@ -1,0 +1,231 @@
+#include "platform/Scheduler.hpp"
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/Log.hpp"
+
+namespace platform {
+
+namespace {
+thread_local Scheduler* runningScheduler = nullptr;
+constexpr double kFrameDriven = -std::numeric_limits<double>::infinity();
+}  // namespace
+
+struct Scheduler::Sequence {
+    Id id = 0;
+    const Component* owner = nullptr;
+    Task root;
+    std::coroutine_handle<> resumePoint;
+    WaitRequest wait;
+    double wakeAt = 0;
+    std::uint64_t suspendedInFrame = 0;
+    bool waiting = false;
+    bool running = false;
+    bool cancelled = false;
+};
+
+struct Scheduler::DelayedCall {
+    Id id = 0;
+    const Component* owner = nullptr;
+    std::string name;
+    double dueAt = 0;
+    std::uint64_t createdInFrame = 0;
+    std::function<void()> call;
+    bool cancelled = false;
+};
+
+void detail::suspendRunningSequence(std::coroutine_handle<> h, WaitRequest request) {
+    Scheduler* s = Scheduler::running();
+    if (!s) {
+        // Awaited outside any started sequence: nothing will ever resume it.
+        Log::error("a timed wait was awaited outside a running sequence");
+        std::terminate();
+    }
+    s->suspendRunning(h, std::move(request));
+}
+
+Scheduler::Scheduler(const FrameClock& clock) : clock_(clock) {}
+
+Scheduler::~Scheduler() = default;
+
+Scheduler* Scheduler::running() { return runningScheduler; }
+
+Scheduler::Sequence* Scheduler::find(Id id) const {
+    for (const auto& s : sequences_)
+        if (s->id == id && !s->cancelled) return s.get();
+    return nullptr;
+}
+
+Scheduler::Id Scheduler::start(const Component* owner, Task task) {
+    if (!task.valid() || task.done()) return 0;
+    auto seq = std::make_unique<Sequence>();
+    seq->id = nextId_++;
+    seq->owner = owner;
+    seq->resumePoint = task.handle();
+    seq->root = std::move(task);
+    Sequence& ref = *seq;
+    sequences_.push_back(std::move(seq));
+    resume(ref);
+    Id id = ref.id;
+    removeFinished();
+    return id;
+}
+
+void Scheduler::resume(Sequence& s) {
+    Scheduler* outerScheduler = runningScheduler;
+    Sequence* outer = current_;
+    runningScheduler = this;
+    current_ = &s;
+    s.waiting = false;
+    s.running = true;
+    s.resumePoint.resume();
+    s.running = false;
+    current_ = outer;
+    runningScheduler = outerScheduler;
+    if (!s.root.done() && !s.waiting && !s.cancelled) {
+        Log::error("a sequence suspended on something the scheduler does not know; it is stopped");
+        s.cancelled = true;
+    }
+}
+
+void Scheduler::suspendRunning(std::coroutine_handle<> h, WaitRequest request) {
+    Sequence& s = *current_;
+    s.resumePoint = h;
+    s.waiting = true;
+    s.suspendedInFrame = clock_.frame;
+    switch (request.kind) {
+        case WaitKind::GameTime: s.wakeAt = clock_.time + request.seconds; break;
+        case WaitKind::RealTime: s.wakeAt = clock_.realTime + request.seconds; break;
+        default: s.wakeAt = kFrameDriven; break;
+    }
+    s.wait = std::move(request);
+}
+
+void Scheduler::stop(Id id) {
+    if (Sequence* s = find(id)) s->cancelled = true;
+    removeFinished();
+}
+
+void Scheduler::stopAll(const Component* owner) {
+    for (auto& s : sequences_)
+        if (s->owner == owner) s->cancelled = true;
+    removeFinished();
+}
+
+bool Scheduler::isRunning(Id id) const { return find(id) != nullptr; }
+
+int Scheduler::runningCount(const Component* owner) const {
+    return static_cast<int>(std::count_if(sequences_.begin(), sequences_.end(), [&](const auto& s) {
+        return s->owner == owner && !s->cancelled && !s->root.done();
+    }));
+}
+
+void Scheduler::invoke(const Component* owner, std::string name, double delay, std::function<void()> call) {
+    calls_.push_back({nextId_++, owner, std::move(name), clock_.time + delay, clock_.frame, std::move(call), false});
+}
+
+void Scheduler::cancelInvoke(const Component* owner) {
+    for (auto& c : calls_)
+        if (c.owner == owner) c.cancelled = true;
+}
+
+void Scheduler::cancelInvoke(const Component* owner, std::string_view name) {
+    for (auto& c : calls_)
+        if (c.owner == owner && c.name == name) c.cancelled = true;
+}
+
+bool Scheduler::isInvoking(const Component* owner, std::string_view name) const {
+    return std::any_of(calls_.begin(), calls_.end(),
+                       [&](const DelayedCall& c) { return !c.cancelled && c.owner == owner && c.name == name; });
+}
+
+bool Scheduler::isInvoking(const Component* owner) const {
+    return std::any_of(calls_.begin(), calls_.end(),
+                       [&](const DelayedCall& c) { return !c.cancelled && c.owner == owner; });
+}
+
+void Scheduler::dropOwner(const Component* owner) {
+    cancelInvoke(owner);
+    stopAll(owner);
+}
+
+void Scheduler::removeFinished() {
+    // A running sequence (one that stops itself) is destroyed once it has suspended.
+    std::erase_if(sequences_, [](const auto& s) { return !s->running && (s->cancelled || s->root.done()); });
+    std::erase_if(calls_, [](const DelayedCall& c) { return c.cancelled; });
+}
+
+void Scheduler::runDue() {
+    struct Due {
+        double at;
+        Id id;
+        bool isCall;
+    };
+    std::vector<Due> due;
+    for (const auto& s : sequences_) {
+        if (s->cancelled || !s->waiting || s->suspendedInFrame >= clock_.frame) continue;
+        bool ready = false;
+        switch (s->wait.kind) {
+            case WaitKind::GameTime: ready = clock_.time >= s->wakeAt; break;
+            case WaitKind::RealTime: ready = clock_.realTime >= s->wakeAt; break;
+            case WaitKind::NextFrame: ready = true; break;
+            case WaitKind::Condition: ready = !s->wait.condition || s->wait.condition(); break;
+            case WaitKind::EndOfFrame: ready = false; break;
+        }
+        if (ready) due.push_back({s->wakeAt, s->id, false});
+    }
+    for (const auto& c : calls_)
+        if (!c.cancelled && c.createdInFrame < clock_.frame && clock_.time >= c.dueAt)
+            due.push_back({c.dueAt, c.id, true});
+    std::sort(due.begin(), due.end(), [](const Due& a, const Due& b) {
+        return a.at != b.at ? a.at < b.at : a.id < b.id;
+    });
+
+    for (const Due& d : due) {
+        if (d.isCall) {
+            auto it = std::find_if(calls_.begin(), calls_.end(), [&](const DelayedCall& c) { return c.id == d.id; });
+            if (it == calls_.end() || it->cancelled) continue;
+            auto call = std::move(it->call);
+            it->cancelled = true;  // a delayed call runs once
+            call();
+        } else if (Sequence* s = find(d.id); s && s->waiting) {
+            resume(*s);
+        }
+    }
+    removeFinished();
+}
+
+void Scheduler::runEndOfFrame() {
+    std::vector<Id> due;
+    for (const auto& s : sequences_)
+        if (!s->cancelled && s->waiting && s->wait.kind == WaitKind::EndOfFrame) due.push_back(s->id);
+    for (Id id : due)
+        if (Sequence* s = find(id); s && s->waiting) resume(*s);
+    removeFinished();
+}
+
+std::optional<double> Scheduler::nextDueTime() const {
+    if (hasFrameDrivenWaits()) return std::nullopt;
+    std::optional<double> next;
+    auto consider = [&](double t) { next = next ? std::min(*next, t) : t; };
+    for (const auto& s : sequences_)
+        if (!s->cancelled && s->waiting) consider(s->wakeAt);
+    for (const auto& c : calls_)
+        if (!c.cancelled) consider(c.dueAt);
+    return next;
+}
+
+bool Scheduler::hasFrameDrivenWaits() const {
+    return std::any_of(sequences_.begin(), sequences_.end(), [](const auto& s) {
+        return !s->cancelled && s->waiting && s->wait.kind != WaitKind::GameTime;
+    });
+}
+
+bool Scheduler::idle() const {
+    auto liveSeq = std::any_of(sequences_.begin(), sequences_.end(), [](const auto& s) { return !s->cancelled; });
+    auto liveCall = std::any_of(calls_.begin(), calls_.end(), [](const DelayedCall& c) { return !c.cancelled; });
+    return !liveSeq && !liveCall;
+}
+
+}  // namespace platform
