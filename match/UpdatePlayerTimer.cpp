@@ -49,7 +49,9 @@ void UpdatePlayerTimer::Pause() {
 }
 
 void UpdatePlayerTimer::restartTimer() {
+    // A refilled clock starts a new run, whose last second counts again.
     paused = false;
+    misschance = false;
     if (timer) timer->fillAmount = 1;
 }
 
@@ -96,7 +98,7 @@ void UpdatePlayerTimer::onUpdate() {
 
 void UpdatePlayerTimer::countMiss() {
     ++turnCount;
-    Log::info(cat("TurnCount", turnCount, " seat ", seatIndex(), " t=", device().time()));
+    Log::info(cat("TurnCount", turnCount));
     if (playerchnaceLeft) playerchnaceLeft->text = cat("Auto Move: ", turnCount);
     // Only the local player's own clock can take the local player out of the match.
     if (turnCount == kMissesBeforeLeaving && myTimer)

@@ -300,9 +300,14 @@ public:
         platform::Device::Scope scope(device);
         return pawn(s, i).button()->tap();
     }
-    // Resolves a roll of `value` for the current seat as the dice would after its animation.
+    // Resolves a roll of `value` for the current seat as its dice would after rolling it.
     void resolve(int value) {
         platform::Device::Scope scope(device);
+        if (auto* d = gm().playerObjects[controller->current].diceController()) {
+            d->button->interactable = false;
+            d->steps = value;
+        }
+        board.board->steps = value;
         board.board->HighlightPawnsToMove(0, value);
     }
     void run(double seconds) { device.runFor(seconds); }

@@ -1,0 +1,326 @@
+// Whole turns on headless phones in virtual time: roll, highlight, move, arrival, extra
+// roll or hand-over; captures, joints, phones that only watch, and the turn clock.
+#include <gtest/gtest.h>
+
+#include "MatchFixture.hpp"
+#include "platform/Text.hpp"
+
+using namespace testing_support;
+using match::MyGameMode;
+
+namespace {
+
+// Path index on corner 2's path (the second seat of a two-seat match) of a track square.
+int oppositeIndex(int track) { return (track - 26 + 52) % 52; }
+
+MatchSetup computerMatch(MyGameMode mode = MyGameMode::Classic) {
+    MatchSetup s;
+    s.mode = mode;
+    return s;
+}
+
+TEST(TurnFlow, CaptureSendsThePawnBackBeforeTheCapturerRollsAgain) {
+    Phone phone(computerMatch());
+    phone.place(0, 0, 10);
+    phone.place(1, 0, oppositeIndex(12));
+    const int turnSounds = phone.controller->turnSound->playCount;
+    phone.resolve(2);  // the only movable pawn goes by itself
+    ASSERT_TRUE(phone.runUntil([&] { return phone.pawn(0, 0).currentPosition == 12 && !phone.pawn(0, 0).inMotion(); }, 2));
+    auto& victim = phone.pawn(1, 0);
+    EXPECT_TRUE(victim.inMotion());
+    EXPECT_FALSE(phone.dice(0).button->interactable) << "the extra roll waits for the captured pawn";
+    phone.run(1.0);
+    EXPECT_TRUE(victim.inMotion()) << "38 steps back take about two seconds";
+    ASSERT_TRUE(phone.runUntil([&] { return phone.atRest(); }, 5));
+    EXPECT_EQ(victim.currentPosition, -1);
+    EXPECT_FALSE(victim.isOnBoard);
+    EXPECT_TRUE(phone.dice(0).button->interactable);
+    EXPECT_EQ(phone.controller->turnSound->playCount, turnSounds + 1);
+    EXPECT_EQ(phone.controller->handOvers, 0);
+    EXPECT_TRUE(phone.seat(0).canEnterHome);
+    auto& square = *phone.pawn(0, 0).path[12];
+    EXPECT_EQ(square.pawns.size(), 1u) << "the square lists only the capturer";
+}
+
+TEST(TurnFlow, AJointTakingAJointCapturesBothAndGrantsOneRoll) {
+    Phone phone(computerMatch(MyGameMode::Master));
+    phone.place(0, 0, 10);
+    phone.joint(0, 0, 1);
+    phone.place(1, 0, oppositeIndex(14));
+    phone.joint(1, 0, 1);
+    const int turnSounds = phone.controller->turnSound->playCount;
+    phone.resolve(8);  // the joint is the only choice and walks four squares
+    ASSERT_TRUE(phone.runUntil([&] { return phone.atRest() && phone.pawn(0, 0).currentPosition == 14; }, 6));
+    for (int i : {0, 1}) {
+        EXPECT_EQ(phone.pawn(1, i).currentPosition, -1);
+        EXPECT_EQ(phone.pawn(1, i).pawnInJoint, nullptr);
+    }
+    EXPECT_EQ(phone.controller->turnSound->playCount, turnSounds + 1) << "two captures, one extra roll";
+    EXPECT_EQ(phone.controller->handOvers, 0);
+    auto& a = phone.pawn(0, 0);
+    auto& b = phone.pawn(0, 1);
+    EXPECT_EQ(a.pawnInJoint, &b);
+    EXPECT_EQ(b.pawnInJoint, &a);
+}
+
+struct JointCase {
+    const char* name;
+    int from;
+    int roll;
+    bool intact;
+};
+
+class JointMove : public ::testing::TestWithParam<JointCase> {};
+
+TEST_P(JointMove, EndsIntactOnOpenSquaresAndDissolvedOnStars) {
+    const auto& c = GetParam();
+    Phone phone(computerMatch(MyGameMode::Master));
+    phone.place(0, 0, c.from);
+    phone.joint(0, 0, 1);
+    phone.resolve(c.roll);
+    ASSERT_TRUE(phone.runUntil([&] { return phone.controller->handOvers > 0; }, 4));
+    phone.run(0.5);
+    auto& a = phone.pawn(0, 0);
+    auto& b = phone.pawn(0, 1);
+    EXPECT_EQ(a.currentPosition, c.from + c.roll / 2);
+    EXPECT_EQ(b.currentPosition, c.from + c.roll / 2);
+    EXPECT_EQ(a.pawnInJoint != nullptr, c.intact);
+    EXPECT_EQ(b.pawnInJoint != nullptr, c.intact);
+    EXPECT_EQ(a.pawnTopMultiple->activeSelf(), c.intact);
+    EXPECT_EQ(b.pawnTopMultiple->activeSelf(), c.intact);
+    if (c.intact) EXPECT_NE(a.mainInJoint, b.mainInJoint);
+    EXPECT_EQ(phone.controller->handOvers, 1) << "the turn is continued once";
+    EXPECT_EQ(a.path[c.from + c.roll / 2]->pawns.size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Squares, JointMove,
+                         ::testing::Values(JointCase{"open", 10, 4, true}, JointCase{"star", 4, 8, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct HandOverCase {
+    const char* name;
+    Kind kind;
+    double delay;
+};
+
+class NoMovablePawn : public ::testing::TestWithParam<HandOverCase> {};
+
+TEST_P(NoMovablePawn, HandsOverAfterTheModesDelay) {
+    const auto& c = GetParam();
+    MatchSetup setup;
+    setup.kind = c.kind;
+    setup.seatIds = c.kind == Kind::Online ? std::vector<std::string>{"alice", "bob"}
+                                           : std::vector<std::string>{"me", "_BOT0"};
+    TestRoom room;
+    Phone phone(setup, c.kind == Kind::Online ? &room : nullptr);
+    phone.resolve(3);  // every pawn is in its yard
+    EXPECT_TRUE(phone.board.board->finishTurnPending());
+    phone.run(c.delay - 0.02);
+    EXPECT_EQ(phone.controller->handOvers, 0);
+    phone.run(0.04);
+    EXPECT_EQ(phone.controller->handOvers, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, NoMovablePawn,
+                         ::testing::Values(HandOverCase{"online", Kind::Online, 1.0},
+                                           HandOverCase{"computer", Kind::Computer, 0.3},
+                                           HandOverCase{"passAndPlay", Kind::PassAndPlay, 0.05}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TurnFlow, AThirdSixOnOnePhoneHandsOverAfterOneSecond) {
+    Phone phone(computerMatch());
+    phone.resolve(6);
+    phone.resolve(6);
+    EXPECT_FALSE(phone.board.board->finishTurnPending());
+    {
+        platform::Device::Scope scope(phone.device);
+        phone.board.board->Unhighlight();
+    }
+    phone.resolve(6);
+    EXPECT_TRUE(phone.board.board->finishTurnPending());
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(phone.pawn(0, i).button()->canBeTapped());
+    phone.run(0.95);
+    EXPECT_EQ(phone.controller->handOvers, 0);
+    phone.run(0.1);
+    EXPECT_EQ(phone.controller->handOvers, 1);
+}
+
+struct HomeCase {
+    const char* name;
+    MyGameMode mode;
+    bool raceOver;
+};
+
+class ReachingHome : public ::testing::TestWithParam<HomeCase> {};
+
+TEST_P(ReachingHome, EndsTheRaceInQuickAndEarnsARollOtherwise) {
+    const auto& c = GetParam();
+    Phone phone(computerMatch(c.mode));
+    phone.seat(0).canEnterHome = true;
+    phone.place(0, 0, 54);
+    phone.resolve(2);
+    ASSERT_TRUE(phone.runUntil([&] { return phone.atRest() && phone.pawn(0, 0).isHome(); }, 3));
+    phone.run(0.1);
+    EXPECT_EQ(phone.seat(0).finishedPawns, 1);
+    EXPECT_EQ(phone.controller->finished.size(), c.raceOver ? 1u : 0u);
+    EXPECT_EQ(phone.dice(0).button->interactable, !c.raceOver) << "reaching home earns a roll";
+    phone.resolve(2);
+    EXPECT_FALSE(phone.pawn(0, 0).button()->canBeTapped()) << "a pawn at home never moves again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ReachingHome,
+                         ::testing::Values(HomeCase{"classic", MyGameMode::Classic, false},
+                                           HomeCase{"master", MyGameMode::Master, false},
+                                           HomeCase{"quick", MyGameMode::Quick, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- two phones in one room ----
+
+struct Room {
+    TestRoom room;
+    std::unique_ptr<Phone> a, b;
+    Room() {
+        MatchSetup setup;
+        setup.kind = Kind::Online;
+        setup.seatIds = {"alice", "bob"};
+        setup.mySeat = 0;
+        a = std::make_unique<Phone>(setup, &room, 1);
+        setup.mySeat = 1;
+        b = std::make_unique<Phone>(setup, &room, 2);
+    }
+    void placeBoth(int s, int i, int index) {
+        a->place(s, i, index);
+        b->place(s, i, index);
+    }
+    void run(double seconds) {
+        for (double t = 0; t < seconds; t += platform::Device::kDefaultFrame) {
+            a->device.step();
+            b->device.step();
+        }
+    }
+    bool sameBoards() {
+        for (int s = 0; s < 2; ++s)
+            for (int i = 0; i < 4; ++i)
+                if (a->pawn(s, i).currentPosition != b->pawn(s, i).currentPosition) return false;
+        return true;
+    }
+};
+
+TEST(TwoPhones, TheWatcherReplaysTheRollAndTheMoveWithoutActing) {
+    Room r;
+    r.placeBoth(0, 0, 5);
+    ASSERT_TRUE(r.a->tapDice(0));
+    r.run(0.05);
+    auto& watched = r.b->dice(0);
+    EXPECT_TRUE(watched.rollPending()) << "the roll animates on the roller's dice";
+    r.run(0.4);
+    EXPECT_EQ(watched.steps, r.a->dice(0).steps);
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(r.b->highlighted(0, i)) << "the watcher highlights nothing";
+    for (int i = 0; i < 4; ++i)
+        if (r.a->pawn(0, i).button()->canBeTapped()) {
+            r.a->tapPawn(0, 0);
+            break;
+        }
+    r.run(3);
+    EXPECT_TRUE(r.sameBoards());
+    EXPECT_GT(r.a->pawn(0, 0).currentPosition, 5);
+    EXPECT_FALSE(r.b->dice(0).button->interactable);
+    if (r.a->dice(0).steps != 6) {
+        EXPECT_EQ(r.a->controller->current, 1);
+        EXPECT_EQ(r.b->controller->current, 1);
+        EXPECT_TRUE(r.b->dice(1).button->interactable) << "bob may roll on his own phone";
+    }
+}
+
+TEST(TwoPhones, AForcedMoveIsAnnouncedWithoutATap) {
+    Room r;
+    r.placeBoth(0, 2, 5);
+    {
+        platform::Device::Scope scope(r.a->device);
+        r.a->board.board->steps = 3;
+    }
+    r.a->resolve(3);
+    ASSERT_FALSE(r.a->rt->sent.empty());
+    const auto& last = r.a->rt->sent.back();
+    EXPECT_EQ(last.code, match::PawnMoved);
+    EXPECT_EQ(std::get<std::string>(last.content), "2;0;3");
+    r.run(2);
+    EXPECT_EQ(r.b->pawn(0, 2).currentPosition, 8);
+}
+
+TEST(TwoPhones, MessagesThatDoNotComeFromTheSeatOrDoNotParseAreDropped) {
+    Room r;
+    r.placeBoth(1, 0, 5);
+    platform::Device::Scope scope(r.a->device);
+    auto& board = *r.a->board.board;
+    const int alice = 1, bob = 2;
+    board.OnEvent(match::PawnMoved, std::string("0;1;3"), alice);  // alice moving bob's pawn
+    board.OnEvent(match::PawnMoved, std::string("0;1"), bob);
+    board.OnEvent(match::PawnMoved, std::string("0;7;3"), bob);
+    board.OnEvent(match::PawnMoved, std::string("9;1;3"), bob);
+    board.OnEvent(match::PawnMoved, std::string("0;1;x"), bob);
+    board.OnEvent(match::PawnMoved, std::int32_t{5}, bob);
+    board.OnEvent(match::DiceRolled, std::string("7;1"), bob);
+    r.a->run(1);
+    EXPECT_EQ(r.a->pawn(1, 0).currentPosition, 5);
+    EXPECT_FALSE(r.a->dice(1).rollPending());
+    board.OnEvent(match::PawnMoved, std::string("0;1;3"), bob);
+    r.a->run(1);
+    EXPECT_EQ(r.a->pawn(1, 0).currentPosition, 8);
+}
+
+TEST(TwoPhones, AWatcherShowsACaptureButDoesNotEnableTheCapturersDice) {
+    Room r;
+    r.placeBoth(0, 0, 10);
+    r.placeBoth(1, 0, oppositeIndex(12));
+    {
+        platform::Device::Scope scope(r.a->device);
+        r.a->board.board->steps = 2;
+    }
+    const int watcherSounds = r.b->controller->turnSound->playCount;
+    r.a->resolve(2);
+    r.run(4);
+    EXPECT_TRUE(r.sameBoards());
+    EXPECT_EQ(r.b->pawn(1, 0).currentPosition, -1);
+    EXPECT_TRUE(r.a->dice(0).button->interactable) << "the capturer rolls again on his phone";
+    EXPECT_FALSE(r.b->dice(0).button->interactable);
+    EXPECT_EQ(r.b->controller->turnSound->playCount, watcherSounds);
+}
+
+// ---- the turn clock ----
+
+TEST(TurnClock, AnIdleTurnSoundsTheAlarmThenRollsByItself) {
+    Phone phone(computerMatch());
+    auto& clock = phone.clock(0);
+    phone.run(18.9);
+    EXPECT_FALSE(clock.audioSources[0]->playing);
+    phone.run(0.2);
+    EXPECT_TRUE(clock.audioSources[0]->playing) << "the last second sounds";
+    EXPECT_EQ(clock.playerchnaceLeft->text, "Auto Move: 1");
+    EXPECT_TRUE(phone.dice(0).button->interactable);
+    phone.run(0.95);
+    EXPECT_FALSE(phone.dice(0).button->interactable) << "the dice has rolled by itself";
+    EXPECT_TRUE(phone.runUntil([&] { return phone.controller->current == 1; }, 3)) << "the turn passes on";
+}
+
+TEST(TurnClock, FiveMissesOfTheLocalClockLeaveTheMatch) {
+    Phone phone(computerMatch());
+    phone.runUntil([&] { return phone.controller->leaveRequests > 0; }, 400);
+    EXPECT_EQ(phone.controller->leaveRequests, 1);
+    EXPECT_EQ(phone.clock(0).turnCount, 5);
+}
+
+TEST(TurnClock, AnotherSeatsClockNeverMakesTheLocalPlayerLeave) {
+    TestRoom room;
+    MatchSetup setup;
+    setup.kind = Kind::Online;
+    setup.seatIds = {"alice", "bob"};
+    setup.firstSeat = 1;  // bob's phone is silent
+    Phone phone(setup, &room);
+    phone.run(6 * 21.5);
+    EXPECT_GE(phone.clock(1).turnCount, 5);
+    EXPECT_GE(phone.controller->manualHandOvers, 5);
+    EXPECT_EQ(phone.controller->leaveRequests, 0);
+}
+
+}  // namespace
