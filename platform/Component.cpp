@@ -59,8 +59,9 @@ void Component::refreshEnabledState() {
         callbacksEnabled_ = false;
         device().unregisterEnabled(*this);
         onDisable();
-        if (!active) stopAllSequences();
     }
+    // Also for a disabled component: its sequences belong to the object's activity.
+    if (!active) stopAllSequences();
 }
 
 void Component::runStart() {

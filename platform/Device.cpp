@@ -36,11 +36,14 @@ Device::Device(Options options)
 }
 
 Device::~Device() {
-    Scope scope(*this);
-    for (auto& r : roots_) r->destroySubtree();
-    roots_.clear();
-    // Services go in reverse order of creation: later ones may refer to earlier ones.
-    while (!services_.empty()) services_.pop_back();
+    {
+        Scope scope(*this);
+        for (auto& r : roots_) r->destroySubtree();
+        roots_.clear();
+        // Services go in reverse order of creation: later ones may refer to earlier ones.
+        while (!services_.empty()) services_.pop_back();
+    }
+    // After the scope has restored the previous device, which may have been this one.
     if (currentDevice == this) currentDevice = nullptr;
 }
 
@@ -97,6 +100,15 @@ bool Device::runUntil(const std::function<bool()>& done, double timeoutSeconds, 
         if (clock_.realTime + 1e-9 >= end) return false;
         step(std::min(frameSeconds, end - clock_.realTime));
     }
+}
+
+double Device::idleAwareFrame(double motionFrame, double maxJump) const {
+    constexpr double kShortest = 1e-4;
+    if (!input_.empty() || !pendingStart_.empty() || pendingScene_ || scheduler_.hasFrameDrivenWaits())
+        return motionFrame;
+    const auto next = scheduler_.nextDueTime();
+    if (!next) return maxJump;
+    return std::clamp(*next - clock_.time, kShortest, maxJump);
 }
 
 void Device::postInput(std::function<void()> input) { input_.push_back(std::move(input)); }
@@ -190,16 +202,20 @@ void Device::destroyImmediate(SceneObject& object) {
 void Device::processDestroys() {
     if (!destroysPending_) return;
     destroysPending_ = false;
-    std::vector<SceneObject*> doomed;
-    std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
-        if (o.destroyRequested_) {
-            doomed.push_back(&o);
-            return;
-        }
-        for (auto& c : o.children_) collect(*c);
+    std::function<SceneObject*(SceneObject&)> firstDoomed = [&](SceneObject& o) -> SceneObject* {
+        if (o.destroyRequested_) return &o;
+        for (auto& c : o.children_)
+            if (SceneObject* d = firstDoomed(*c)) return d;
+        return nullptr;
     };
-    for (auto& r : roots_) collect(*r);
-    for (SceneObject* o : doomed) destroyImmediate(*o);
+    // Looked up afresh each time: an onDestroy may destroy another doomed object at once.
+    while (true) {
+        SceneObject* next = nullptr;
+        for (auto& r : roots_)
+            if ((next = firstDoomed(*r))) break;
+        if (!next) return;
+        destroyImmediate(*next);
+    }
 }
 
 std::unique_ptr<SceneObject> Device::detachRoot(SceneObject& root) {
@@ -278,10 +294,14 @@ void Device::loadScene(int buildIndex) {
 }
 
 void Device::destroyRootsExceptKept() {
-    std::vector<SceneObject*> doomed;
+    std::vector<const SceneObject*> doomed;
     for (auto& r : roots_)
         if (!r->keepAcrossLoads_) doomed.push_back(r.get());
-    for (SceneObject* r : doomed) destroyImmediate(*r);
+    for (const SceneObject* d : doomed) {
+        // An earlier root's onDestroy may have destroyed this one already.
+        auto it = std::find_if(roots_.begin(), roots_.end(), [&](const auto& r) { return r.get() == d; });
+        if (it != roots_.end()) destroyImmediate(**it);
+    }
 }
 
 void Device::processSceneLoad() {

@@ -63,6 +63,9 @@ public:
     void runFor(double seconds, double frameSeconds = kDefaultFrame);
     // Steps until `done` holds or `timeoutSeconds` pass; answers whether it held.
     bool runUntil(const std::function<bool()>& done, double timeoutSeconds, double frameSeconds = kDefaultFrame);
+    // The length of the next frame in virtual time: `motionFrame` while something waits
+    // frame by frame (a glide), else a jump to the next due timer, at most `maxJump`.
+    double idleAwareFrame(double motionFrame, double maxJump) const;
     // Runs in the input phase of the next frame.
     void postInput(std::function<void()> input);
 

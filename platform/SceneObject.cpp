@@ -49,6 +49,7 @@ void SceneObject::setParent(SceneObject& newParent, bool keepWorldPosition) {
     owned->parent_ = &newParent;
     newParent.children_.push_back(std::move(owned));
     if (keepWorldPosition) setWorldPosition(world);
+    if (live_ && activeInHierarchy()) goLive();  // creates components that waited for an active parent
     refreshSubtreeEnabled();
 }
 
@@ -100,8 +101,7 @@ int SceneObject::siblingIndex() const {
 }
 
 void SceneObject::setSiblingIndex(int index) {
-    if (!parent_) return;
-    auto& sibs = parent_->children_;
+    auto& sibs = parent_ ? parent_->children_ : device_->roots_;
     const int from = siblingIndex();
     if (from < 0) return;
     index = std::clamp(index, 0, static_cast<int>(sibs.size()) - 1);
@@ -112,7 +112,7 @@ void SceneObject::setSiblingIndex(int index) {
 }
 
 void SceneObject::setAsLastSibling() {
-    if (parent_) setSiblingIndex(static_cast<int>(parent_->children_.size()) - 1);
+    setSiblingIndex(static_cast<int>(parent_ ? parent_->children_.size() : device_->roots_.size()) - 1);
 }
 
 void SceneObject::setAsFirstSibling() { setSiblingIndex(0); }

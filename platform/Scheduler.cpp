@@ -10,6 +10,10 @@ namespace platform {
 namespace {
 thread_local Scheduler* runningScheduler = nullptr;
 constexpr double kFrameDriven = -std::numeric_limits<double>::infinity();
+// Frame times are sums of frame lengths and gather rounding: 30 frames of 1/60 add up to
+// a hair under 0.5. A wait counts as reached within this margin.
+constexpr double kTimeTolerance = 1e-9;
+bool reached(double now, double dueAt) { return now + kTimeTolerance >= dueAt; }
 }  // namespace
 
 struct Scheduler::Sequence {
@@ -167,8 +171,8 @@ void Scheduler::runDue() {
         if (s->cancelled || !s->waiting || s->suspendedInFrame >= clock_.frame) continue;
         bool ready = false;
         switch (s->wait.kind) {
-            case WaitKind::GameTime: ready = clock_.time >= s->wakeAt; break;
-            case WaitKind::RealTime: ready = clock_.realTime >= s->wakeAt; break;
+            case WaitKind::GameTime: ready = reached(clock_.time, s->wakeAt); break;
+            case WaitKind::RealTime: ready = reached(clock_.realTime, s->wakeAt); break;
             case WaitKind::NextFrame: ready = true; break;
             case WaitKind::Condition: ready = !s->wait.condition || s->wait.condition(); break;
             case WaitKind::EndOfFrame: ready = false; break;
@@ -176,7 +180,7 @@ void Scheduler::runDue() {
         if (ready) due.push_back({s->wakeAt, s->id, false});
     }
     for (const auto& c : calls_)
-        if (!c.cancelled && c.createdInFrame < clock_.frame && clock_.time >= c.dueAt)
+        if (!c.cancelled && c.createdInFrame < clock_.frame && reached(clock_.time, c.dueAt))
             due.push_back({c.dueAt, c.id, true});
     std::sort(due.begin(), due.end(), [](const Due& a, const Due& b) {
         return a.at != b.at ? a.at < b.at : a.id < b.id;

@@ -1,10 +1,20 @@
 #include "platform/realtime/RealtimeClient.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "platform/Log.hpp"
 
 namespace platform {
+
+void RealtimeClient::setBackgroundTimeout(double seconds) {
+    if (!std::isfinite(seconds) || seconds < 0) {
+        Log::warn("background timeout must be a finite number of seconds >= 0; kept as it was");
+        return;
+    }
+    backgroundTimeout_ = seconds;
+}
 
 bool RealtimeClient::raiseEvent(int code, EventContent content) {
     if (code < 0 || code > kMaxEventCode) {
@@ -28,30 +38,73 @@ bool RealtimeClient::callRemote(std::string name, EventContent argument, bool bu
     return true;
 }
 
+int RealtimeClient::addListener(Listener listener) {
+    listener.id = nextListener_++;
+    listeners_.push_back(std::move(listener));
+    return listeners_.back().id;
+}
+
 int RealtimeClient::addEventListener(EventListener listener) {
-    listeners_.push_back({nextListener_, std::move(listener), nullptr});
-    return nextListener_++;
+    Listener l;
+    l.onEvent = std::move(listener);
+    return addListener(std::move(l));
 }
 
 int RealtimeClient::addCallListener(CallListener listener) {
-    listeners_.push_back({nextListener_, nullptr, std::move(listener)});
-    return nextListener_++;
+    Listener l;
+    l.onCall = std::move(listener);
+    return addListener(std::move(l));
+}
+
+int RealtimeClient::addPlayerJoinedListener(PlayerListener listener) {
+    Listener l;
+    l.onPlayerJoined = std::move(listener);
+    return addListener(std::move(l));
+}
+
+int RealtimeClient::addPlayerLeftListener(PlayerListener listener) {
+    Listener l;
+    l.onPlayerLeft = std::move(listener);
+    return addListener(std::move(l));
+}
+
+int RealtimeClient::addMasterSwitchedListener(PlayerListener listener) {
+    Listener l;
+    l.onMasterSwitched = std::move(listener);
+    return addListener(std::move(l));
+}
+
+int RealtimeClient::addJoinedRoomListener(JoinListener listener) {
+    Listener l;
+    l.onJoinedRoom = std::move(listener);
+    return addListener(std::move(l));
 }
 
 void RealtimeClient::removeListener(int id) {
     std::erase_if(listeners_, [&](const Listener& l) { return l.id == id; });
 }
 
-void RealtimeClient::deliverEvent(const RealtimeEvent& event) {
-    const auto snapshot = listeners_;  // a handler may add or remove listeners
-    for (const auto& l : snapshot)
-        if (l.onEvent) l.onEvent(event);
+bool RealtimeClient::isListening(int id) const {
+    return std::any_of(listeners_.begin(), listeners_.end(), [&](const Listener& l) { return l.id == id; });
 }
 
-void RealtimeClient::deliverCall(const RemoteCall& call) {
-    const auto snapshot = listeners_;
-    for (const auto& l : snapshot)
-        if (l.onCall) l.onCall(call);
+template <class F, class Arg>
+void RealtimeClient::deliverTo(F Listener::*slot, const Arg& arg) {
+    // A handler may add or remove listeners: new ones wait for the next delivery, and a
+    // removed one is not called again (its owner may be gone). The handlers are copied
+    // because the list may move while one of them runs.
+    std::vector<std::pair<int, F>> snapshot;
+    for (const auto& l : listeners_)
+        if (l.*slot) snapshot.emplace_back(l.id, l.*slot);
+    for (const auto& [id, handler] : snapshot)
+        if (isListening(id)) handler(arg);
 }
+
+void RealtimeClient::deliverEvent(const RealtimeEvent& event) { deliverTo(&Listener::onEvent, event); }
+void RealtimeClient::deliverCall(const RemoteCall& call) { deliverTo(&Listener::onCall, call); }
+void RealtimeClient::deliverPlayerJoined(const RoomPlayer& p) { deliverTo(&Listener::onPlayerJoined, p); }
+void RealtimeClient::deliverPlayerLeft(const RoomPlayer& p) { deliverTo(&Listener::onPlayerLeft, p); }
+void RealtimeClient::deliverMasterSwitched(const RoomPlayer& p) { deliverTo(&Listener::onMasterSwitched, p); }
+void RealtimeClient::deliverJoinedRoom(const RoomJoinAnswer& a) { deliverTo(&Listener::onJoinedRoom, a); }
 
 }  // namespace platform

@@ -1,0 +1,25 @@
+#pragma once
+// Keys of a hardware keyboard pressed since the game last looked, fed by the window or
+// the automation driver.
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class Keyboard {
+public:
+    void press(std::string key) { pressed_.insert(std::move(key)); }
+    // Answers whether the key went down, and forgets it.
+    bool consume(std::string_view key) {
+        auto it = pressed_.find(key);
+        if (it == pressed_.end()) return false;
+        pressed_.erase(it);
+        return true;
+    }
+
+private:
+    std::set<std::string, std::less<>> pressed_;
+};
+
+}  // namespace platform

@@ -1,0 +1,24 @@
+#pragma once
+// The phone's share sheet. On the desktop it logs what it would share; tests read `shared`.
+#include <string>
+#include <vector>
+
+#include "platform/Log.hpp"
+
+namespace platform {
+
+class ShareSheet {
+public:
+    struct Item {
+        std::string text;
+        std::string picture;
+    };
+    virtual ~ShareSheet() = default;
+    virtual void share(const std::string& text, const std::string& picture) {
+        shared.push_back({text, picture});
+        Log::info(cat("share: ", text, picture.empty() ? "" : " with ", picture));
+    }
+    std::vector<Item> shared;
+};
+
+}  // namespace platform
