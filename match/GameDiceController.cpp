@@ -8,6 +8,7 @@
 #include "match/LudoPawnController.hpp"
 #include "match/MatchController.hpp"
 #include "match/MatchEvents.hpp"
+#include "match/MatchObserver.hpp"
 #include "platform/Animator.hpp"
 #include "platform/AudioSource.hpp"
 #include "platform/Button.hpp"
@@ -56,6 +57,13 @@ void GameDiceController::applySkin() {
     Manualanimation = DiceSelectionScript::animationState(tempvalue);
 }
 
+int GameDiceController::seatIndex() const {
+    const auto& seats = GameManager::Instance().playerObjects;
+    for (std::size_t i = 0; i < seats.size(); ++i)
+        if (seats[i].dice == &object()) return static_cast<int>(i);
+    return -1;
+}
+
 bool GameDiceController::isDiceRolled() const { return !button || !button->interactable; }
 
 // ---- rolling ----
@@ -77,7 +85,7 @@ int GameDiceController::drawLocalValue() {
 void GameDiceController::RollDice() {
     if (!isMyDice) return;
     auto& realtime = device().service<platform::RealtimeClient>();
-    if (realtime.inRoom()) realtime.callRemote("SetAliveState", true, false);
+    if (realtime.inRoom()) realtime.callRemote("SetAliveState", true, true);
     int value = drawLocalValue();
     if (controller) {
         controller->nextShotPossible = false;
@@ -132,6 +140,7 @@ void GameDiceController::SetDiceValue() {
     if (steps >= 1 && steps <= 6) setPicture(diceValueObject, diceValueSprites[steps - 1]);
     show(diceValueObject, true);
     show(diceAnim, false);
+    device().service<MatchObserver>().rollShown(seatIndex(), steps);
     if (!controller) return;
     if (controller->gUIController) controller->gUIController->restartTimer();
     const PlayerObject* current = controller->currentSeat();

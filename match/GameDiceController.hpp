@@ -55,6 +55,8 @@ public:
     bool isDiceRolled() const;
     // A roll is animating and its value has not reached the board yet.
     bool rollPending() const { return resultPending_; }
+    // The seat this dice belongs to in the running match, or -1.
+    int seatIndex() const;
 
 protected:
     void onCreate() override;

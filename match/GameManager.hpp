@@ -77,6 +77,9 @@ public:
     std::vector<float> botDelays;
 
     // Profile values kept across scenes.
+    // The local player's game-backend id, which is also the realtime nickname and the
+    // seat id; the online manager writes it at login.
+    std::string localPlayerId;
     MyPlayerData myPlayerData;
     std::string userID;
     std::string nameMy;

@@ -130,6 +130,11 @@ void LudoGameController::scheduleFinishTurn(double delay) {
     invoke(kFinishTurnCall, delay, [this] { sendFinishTurnWithDelay(); });
 }
 
+void LudoGameController::abandonTurn() {
+    cancelInvoke();
+    captureGrantsRoll_ = false;
+}
+
 bool LudoGameController::finishTurnPending() const { return isInvoking(kFinishTurnCall); }
 
 void LudoGameController::captureStarted(bool grantsRoll) {

@@ -47,6 +47,8 @@ public:
     void sendFinishTurnWithDelay();
     void OnEvent(int eventcode, const platform::EventContent& content, int senderid);
 
+    // The current seat left: its pending roll, move, hand-over and extra roll are void.
+    void abandonTurn();
     // Hand-over after `delay` seconds, as a delayed call by name.
     void scheduleFinishTurn(double delay);
     bool finishTurnPending() const;

@@ -8,6 +8,7 @@
 #include "match/LudoPathObjectController.hpp"
 #include "match/MatchController.hpp"
 #include "match/MatchEvents.hpp"
+#include "match/MatchObserver.hpp"
 #include "platform/AudioSource.hpp"
 #include "platform/Button.hpp"
 #include "platform/Device.hpp"
@@ -155,6 +156,9 @@ void LudoPawnController::startMove() {
         pawnInJoint->myTurn = myTurn;
     }
     const int roll = ludoController->steps;
+    auto& observer = device().service<MatchObserver>();
+    if (pawnInJoint) observer.moveStarted(playerIndex, pawnInJoint->index, currentPosition, currentPosition + roll);
+    observer.moveStarted(playerIndex, index, currentPosition, isOnBoard ? currentPosition + roll : 0);
     if (isOnBoard) {
         startSequence(Walk(roll, pawnInJoint));
     } else {
@@ -176,6 +180,7 @@ Task LudoPawnController::EnterBoard() {
     std::vector<Vec2> targets{path[0]->object().worldPosition()};
     co_await Glide(std::move(movers), std::move(targets), true);
     MoveFinished();
+    device().service<MatchObserver>().moveArrived();
 }
 
 void LudoPawnController::MoveBySteps(int steps) {
@@ -228,6 +233,7 @@ Task LudoPawnController::Walk(int steps, LudoPawnController* partner) {
     } else {
         MoveFinished();
     }
+    device().service<MatchObserver>().moveArrived();
 }
 
 Task LudoPawnController::Glide(std::vector<LudoPawnController*> movers, std::vector<Vec2> targets, bool stepSound) {
@@ -335,6 +341,7 @@ void LudoPawnController::arriveAlone() {
                 LudoPawnController* other = *it;
                 if (other != this && sameSeat(*other) && !other->pawnInJoint) {
                     linkJoint(*other, true);
+                    device().service<MatchObserver>().jointFormed(playerIndex, index, other->index);
                     break;
                 }
             }
@@ -399,6 +406,7 @@ void LudoPawnController::capture(LudoPawnController& victim, bool driving) {
         if (mine->homeLockObjects) mine->homeLockObjects->setActive(false);
     }
     if (killedPawnSound) killedPawnSound->play();
+    device().service<MatchObserver>().captured(victim.playerIndex, victim.index);
     victim.dissolveJoint();
     currentSquare()->RemovePawn(&victim);
     if (ludoController) ludoController->captureStarted(driving);
@@ -407,6 +415,7 @@ void LudoPawnController::capture(LudoPawnController& victim, bool driving) {
 
 bool LudoPawnController::countHomeArrival() {
     if (!isHome()) return true;
+    device().service<MatchObserver>().reachedHome(playerIndex, index);
     if (inHomeAnimationObj) startSequence(ShowHomeEffect());
     if (inHomeSound) inHomeSound->play();
     const bool computer = ludoController && ludoController->currentSeatIsComputer();
@@ -461,6 +470,7 @@ void LudoPawnController::linkJoint(LudoPawnController& other, bool thisIsMain) {
 
 void LudoPawnController::dissolveJoint() {
     if (LudoPawnController* other = pawnInJoint) {
+        device().service<MatchObserver>().jointDissolved(playerIndex, index, other->index);
         other->pawnInJoint = nullptr;
         other->mainInJoint = false;
         other->showJointMarker(false);
@@ -507,15 +517,9 @@ void LudoPawnController::GoToInitPosition(bool /*callEnd*/) {
     object().setAsLastSibling();
     currentPosition = -1;
     isOnBoard = false;
-    showJointMarker(false);
-    if (LudoPawnController* partner = pawnInJoint) {
-        partner->pawnInJoint = nullptr;
-        partner->mainInJoint = false;
-        partner->showJointMarker(false);
-        if (partner->isOnBoard) partner->GoToInitPosition(false);
-    }
-    pawnInJoint = nullptr;
-    mainInJoint = false;
+    LudoPawnController* partner = pawnInJoint;
+    dissolveJoint();
+    if (partner && partner->isOnBoard) partner->GoToInitPosition(false);
     startSequence(GlideToYard());
 }
 
@@ -530,16 +534,9 @@ Task LudoPawnController::GlideToYard() {
 // ---- layout ----
 
 void LudoPawnController::layoutSquare(LudoPathObjectController& square) {
-    if (square.count() < 2) return;
-    square.pawns.front()->RepositionPawns(square.count(), static_cast<int>(
-        std::find(path.begin(), path.end(), &square) - path.begin()));
-}
-
-void LudoPawnController::RepositionPawns(int otherCount, int position) {
-    if (position < 0 || position > lastIndex()) return;
-    auto& square = *path[position];
+    // Pawns listed on a square stand there (or are just arriving): all of them take part.
     const int n = square.count();
-    if (n < 2 || otherCount < 2) return;
+    if (n < 2) return;
     const int me = GameManager::Instance().myPlayerIndex;
     std::vector<LudoPawnController*> order;
     for (auto it = square.pawns.rbegin(); it != square.pawns.rend(); ++it)
@@ -547,15 +544,19 @@ void LudoPawnController::RepositionPawns(int otherCount, int position) {
     for (auto* p : square.pawns)
         if (p->playerIndex == me) order.push_back(p);
     const float w = kGroupSpread / static_cast<float>(n);
+    const float k = 0.75f - 0.05f * n;
     const Vec2 centre = square.object().worldPosition();
     for (int i = 0; i < n; ++i) {
         LudoPawnController* p = order[i];
-        if (p->inMotion()) continue;
         p->object().setWorldPosition({centre.x + w * i + w / 2 - w * n / 2.f, centre.y});
-        const float k = 0.75f - 0.05f * n;
         p->object().setLocalScale({p->initScale.x * k, p->initScale.y * k, p->initScale.z});
         p->object().setAsLastSibling();
     }
+}
+
+void LudoPawnController::RepositionPawns(int otherCount, int position) {
+    if (position < 0 || position > lastIndex() || otherCount < 2) return;
+    layoutSquare(*path[position]);
 }
 
 void LudoPawnController::CheckIfPawnInJoint() {

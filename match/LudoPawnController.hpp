@@ -75,6 +75,8 @@ public:
     LudoPathObjectController* currentSquare() const;
     // A walk, a glide to or from the yard, or a return is under way.
     bool inMotion() const { return motions_ > 0; }
+    // A captured pawn on its way back to the yard.
+    bool returningHome() const { return returning_; }
     platform::Button* button() const;
 
 protected:
@@ -104,7 +106,7 @@ private:
     void linkJoint(LudoPawnController& other, bool thisIsMain);
     void dissolveJoint();
     void showJointMarker(bool shown);
-    void layoutSquare(LudoPathObjectController& square);
+    static void layoutSquare(LudoPathObjectController& square);
     bool opponentOn(int pathIndex) const;
     bool opponentBehind(int pathIndex) const;
     bool sameSeat(const LudoPawnController& other) const { return other.playerIndex == playerIndex; }

@@ -22,8 +22,6 @@ public:
     virtual void LeaveGame(bool finishWindow) = 0;
     // Played by the dice when the local player may roll.
     virtual platform::AudioSource* myTurnSource() const = 0;
-    // Reports the local player alive (or not) to the room; buffered for later joiners.
-    virtual void SetAliveState(bool alive) = 0;
 };
 
 }  // namespace match

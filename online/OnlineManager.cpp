@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <vector>
 
+#include "match/CoinLedger.hpp"
 #include "match/GameManager.hpp"
+#include "matchflow/StaticGameVariablesController.hpp"
 #include "platform/Device.hpp"
 #include "platform/Log.hpp"
 
@@ -94,14 +97,14 @@ bool OnlineManager::extractBotMoves(std::string_view data) {
     if (ok)
         for (auto piece : split(halves[1], ',')) {
             float d = 0;
-            if (!parseNumber(piece, d)) {
+            if (!parseNumber(piece, d) || !std::isfinite(d) || d < 0) {
                 ok = false;
                 break;
             }
             delays.push_back(d);
         }
     if (!ok || values.empty()) {
-        Log::warn("bot script refused: it is not 'values;delays' of dice values 1-6 and decimal delays");
+        Log::warn("bot script refused: it is not 'values;delays' of dice values 1-6 and non-negative decimal delays");
         return false;
     }
     gm.botDiceValues = std::move(values);
@@ -109,6 +112,51 @@ bool OnlineManager::extractBotMoves(std::string_view data) {
     Log::debug(cat("botDiceValues   ", gm.botDiceValues[0], " 1  ",
                    gm.botDiceValues.size() > 1 ? gm.botDiceValues[1] : 0));
     return true;
+}
+
+OnlineManager& OnlineManager::instance() { return platform::Device::current().service<OnlineManager>(); }
+
+void OnlineManager::fillEmptySeats(const std::string& namePrefix) {
+    auto& gm = GameManager::Instance();
+    auto& random = platform::Device::current().random();
+    gm.requiredPlayers = match::seatsFor(gm.type);
+    Log::info(cat("Required Player    ", gm.requiredPlayers));
+    std::vector<platform::Sprite> avatars;
+    if (auto* shared = matchflow::StaticGameVariablesController::find()) avatars = shared->avatars;
+    for (int i = 0; i <= gm.requiredPlayers - 2 && i < static_cast<int>(gm.opponentsIDs.size()); ++i) {
+        if (gm.opponentsIDs[i] && !gm.opponentsIDs[i]->empty()) continue;
+        // The last picture of the list is never given to a computer seat.
+        const int count = static_cast<int>(avatars.size());
+        gm.opponentsAvatars[i] = count >= 2 ? avatars[random.range(0, count - 1)] : platform::Sprite{};
+        gm.opponentsIDs[i] = cat(match::PlayerObject::kBotMarker, i);
+        gm.opponentsNames[i] = cat(namePrefix, i + 1);
+    }
+}
+
+void OnlineManager::PlayofflineMode() {
+    auto& gm = GameManager::Instance();
+    gm.isLocalMultiplayer = true;
+    extractBotMoves(generateBotMoves());
+    fillEmptySeats("Computer ");
+    LoadGameScene();
+}
+
+void OnlineManager::PlayOfflineWithReal() {
+    auto& gm = GameManager::Instance();
+    gm.isPlayingWithComputer = false;
+    gm.isLocalMultiplayer = true;
+    fillEmptySeats("Player ");
+    LoadGameScene();
+}
+
+void OnlineManager::LoadGameScene() {
+    auto& gm = GameManager::Instance();
+    auto& device = platform::Device::current();
+    gm.GameScene = kGameScene;
+    if (gm.gameSceneStarted) return;
+    device.loadScene(gm.GameScene);
+    gm.gameSceneStarted = true;
+    if (!gm.isLocalMultiplayer) device.service<match::CoinLedger>().DeductCoins(gm.currentBetAmount);
 }
 
 }  // namespace online

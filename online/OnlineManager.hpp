@@ -10,11 +10,24 @@ namespace online {
 class OnlineManager {
 public:
     static constexpr int kScriptLength = 100;
+    static constexpr const char* kGameScene = "GameScene";
+
+    // The current device's online manager.
+    static OnlineManager& instance();
 
     // Draws a new script for the current device and returns its text.
     std::string generateBotMoves();
     // Reads a script text into the match state; a malformed text is refused whole.
     bool extractBotMoves(std::string_view data);
+
+    // A match against the computer, and a match of several people on this phone.
+    void PlayofflineMode();
+    void PlayOfflineWithReal();
+    // Loads the game scene once per match; an online match pays its entry fee here.
+    void LoadGameScene();
+
+private:
+    void fillEmptySeats(const std::string& namePrefix);
 };
 
 }  // namespace online

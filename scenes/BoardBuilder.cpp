@@ -94,7 +94,8 @@ match::LudoPawnController& addPawn(SceneObject& layer, int corner, int slot, boo
 
 match::GameDiceController& addDice(SceneObject& parent, int corner, match::LudoGameController& board,
                                    SceneObject& boardObject, bool mine) {
-    SceneObject& o = child(parent, "Dice" + std::to_string(corner), dicePlace(corner), {kDiceSize, kDiceSize});
+    // Named from 1 like the seats' avatars: a two-seat match against the computer uses Dice1 and Dice3.
+    SceneObject& o = child(parent, "Dice" + std::to_string(corner + 1), dicePlace(corner), {kDiceSize, kDiceSize});
     auto& button = o.addComponent<platform::Button>();
     auto& dice = o.addComponent<match::GameDiceController>();
     button.addListener([&dice] { dice.RollDice(); });

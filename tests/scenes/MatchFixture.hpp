@@ -166,7 +166,6 @@ public:
     }
     void LeaveGame(bool) override { ++leaveRequests; }
     platform::AudioSource* myTurnSource() const override { return turnSound; }
-    void SetAliveState(bool) override {}
 
     void receive(const platform::RealtimeEvent& e) {
         if (e.code != match::TurnPassed) return;

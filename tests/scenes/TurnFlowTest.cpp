@@ -88,7 +88,9 @@ TEST_P(JointMove, EndsIntactOnOpenSquaresAndDissolvedOnStars) {
     EXPECT_EQ(b.pawnInJoint != nullptr, c.intact);
     EXPECT_EQ(a.pawnTopMultiple->activeSelf(), c.intact);
     EXPECT_EQ(b.pawnTopMultiple->activeSelf(), c.intact);
-    if (c.intact) EXPECT_NE(a.mainInJoint, b.mainInJoint);
+    if (c.intact) {
+        EXPECT_NE(a.mainInJoint, b.mainInJoint);
+    }
     EXPECT_EQ(phone.controller->handOvers, 1) << "the turn is continued once";
     EXPECT_EQ(a.path[c.from + c.roll / 2]->pawns.size(), 2u);
 }

@@ -29,6 +29,7 @@ bool playOut(Phone& phone, int mySeat, double limitSeconds) {
 }
 
 struct WholeMatchCase {
+    const char* name;
     match::MyGameMode mode;
     std::vector<std::string> seats;
 };
@@ -54,10 +55,13 @@ TEST_P(WholeMatch, AgainstTheComputerEndsWithAWinner) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, WholeMatch,
-                         ::testing::Values(WholeMatchCase{match::MyGameMode::Classic, {"me", "_BOT0"}},
-                                           WholeMatchCase{match::MyGameMode::Master, {"me", "_BOT0"}},
-                                           WholeMatchCase{match::MyGameMode::Quick, {"me", "_BOT0"}},
-                                           WholeMatchCase{match::MyGameMode::Classic, {"_BOT0", "_BOT1", "_BOT2", "me"}},
-                                           WholeMatchCase{match::MyGameMode::Master, {"_BOT0", "_BOT1", "_BOT2", "me"}}));
+                         ::testing::Values(WholeMatchCase{"classic2", match::MyGameMode::Classic, {"me", "_BOT0"}},
+                                           WholeMatchCase{"master2", match::MyGameMode::Master, {"me", "_BOT0"}},
+                                           WholeMatchCase{"quick2", match::MyGameMode::Quick, {"me", "_BOT0"}},
+                                           WholeMatchCase{"classic4", match::MyGameMode::Classic,
+                                                          {"_BOT0", "_BOT1", "_BOT2", "me"}},
+                                           WholeMatchCase{"master4", match::MyGameMode::Master,
+                                                          {"_BOT0", "_BOT1", "_BOT2", "me"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,0 +1,40 @@
+#include "matchflow/AutoPlayer.hpp"
+
+#include <vector>
+
+#include "match/GameDiceController.hpp"
+#include "match/GameManager.hpp"
+#include "match/LudoPawnController.hpp"
+#include "matchflow/GameGUIController.hpp"
+#include "platform/Button.hpp"
+#include "platform/Device.hpp"
+
+namespace matchflow {
+
+platform::Button* AutoPlayer::opportunity(bool choose) {
+    auto& gm = match::GameManager::Instance();
+    auto* gui = device().findComponent<GameGUIController>();
+    if (!gui || gui->FinishWindowActive) return nullptr;
+    match::PlayerObject* seat = gm.seat(gui->currentPlayerIndex);
+    auto* dice = seat ? seat->diceController() : nullptr;
+    if (!dice || !dice->isMyDice) return nullptr;  // not a person of this phone
+    if (dice->button && dice->button->canBeTapped()) return dice->button;
+    std::vector<platform::Button*> pawns;
+    for (int i = 0; i < 4; ++i)
+        if (auto* p = seat->pawn(i))
+            if (auto* b = p->button(); b && b->canBeTapped()) pawns.push_back(b);
+    if (pawns.empty()) return nullptr;
+    return choose ? pawns[random_.range(0, static_cast<int>(pawns.size()))] : pawns.front();
+}
+
+void AutoPlayer::onUpdate() {
+    // The think time is a delayed call, so virtual time can jump straight to it.
+    if (!enabledPlay || thinking_ || !opportunity(false)) return;
+    thinking_ = true;
+    invoke("think", random_.range(static_cast<float>(thinkMin_), static_cast<float>(thinkMax_)), [this] {
+        thinking_ = false;
+        if (auto* tap = opportunity(true)) tap->tap();
+    });
+}
+
+}  // namespace matchflow

@@ -1,0 +1,35 @@
+#pragma once
+// One chat pack in the shop: its name, price, a preview of its six texts, and buying it.
+#include <vector>
+
+#include "platform/Component.hpp"
+
+namespace platform {
+class Button;
+class SceneObject;
+class Text;
+}
+
+namespace matchflow {
+
+class ChatShopController : public platform::Component {
+public:
+    platform::SceneObject* priceText = nullptr;
+    platform::SceneObject* chatName = nullptr;
+    platform::Button* button = nullptr;
+    platform::Text* buttonText = nullptr;
+    std::vector<platform::SceneObject*> bubbles;  // previews; each first child has a Text
+    platform::SceneObject* dialog = nullptr;       // shown when the player cannot afford the pack
+    int price = 0;
+    int index = -1;  // the pack shown; -1 until fillData
+
+    void fillData(int i);
+    void buyChat();
+    void buyEmoji();
+
+private:
+    bool filled() const;
+    void showPreview(int pack);
+};
+
+}  // namespace matchflow

@@ -1,0 +1,34 @@
+#pragma once
+// One emoji pack in the shop: its price, a preview of its images, and buying it. Shop item
+// i sells emoji pack i + 1 (pack 0 is free).
+#include <functional>
+
+#include "platform/Component.hpp"
+
+namespace platform {
+class Button;
+class SceneObject;
+class Text;
+}
+
+namespace matchflow {
+
+class EmojiShopController : public platform::Component {
+public:
+    platform::SceneObject* priceText = nullptr;
+    platform::Button* button = nullptr;
+    platform::Text* buttonText = nullptr;
+    std::function<void(platform::SceneObject&)> emojiTemplate;  // one preview: an object with an Image
+    platform::SceneObject* parent = nullptr;                    // where the previews go
+    platform::SceneObject* dialog = nullptr;                    // shown when the player cannot afford the pack
+    int price = 0;
+    int index = -1;  // the shop item shown; -1 until fillData
+
+    void fillData(int i);
+    void buyEmoji();
+
+private:
+    void addPreviews(int pack);
+};
+
+}  // namespace matchflow

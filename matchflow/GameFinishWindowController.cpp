@@ -1,0 +1,54 @@
+#include "matchflow/GameFinishWindowController.hpp"
+
+#include "match/GameManager.hpp"
+#include "platform/Image.hpp"
+#include "platform/Log.hpp"
+#include "platform/SceneObject.hpp"
+#include "platform/Text.hpp"
+
+namespace matchflow {
+
+namespace {
+void show(platform::SceneObject* o, bool shown) {
+    if (o) o->setActive(shown);
+}
+void setText(platform::SceneObject* o, const std::string& text) {
+    if (o)
+        if (auto* t = o->get<platform::Text>()) t->text = text;
+}
+}  // namespace
+
+void GameFinishWindowController::onStart() {
+    for (auto* a : AvatarsMain) show(a, false);
+}
+
+void GameFinishWindowController::fillSlot(int slot, const match::PlayerObject& seat) {
+    show(AvatarsMain[slot], true);
+    if (AvatarsImage[slot])
+        if (auto* image = AvatarsImage[slot]->get<platform::Image>()) image->sprite = seat.avatar;
+    setText(Names[slot], seat.name);
+    if (seat.id == match::GameManager::Instance().localPlayerId) show(Backgrounds[slot], true);
+}
+
+void GameFinishWindowController::showWindow(const std::vector<match::PlayerObject*>& playersFinished,
+                                            const std::vector<match::PlayerObject*>& otherPlayers,
+                                            float firstPlacePrize, float secondPlacePrize) {
+    if (secondPlacePrize == 0) show(PrizeMainObjects[1], false);
+    setText(prizeText[0], platform::cat(firstPlacePrize));
+    setText(prizeText[1], platform::cat(secondPlacePrize));
+    show(Window, true);
+    int slot = 0;
+    for (const auto* seat : playersFinished) {
+        if (slot >= kSlots) break;
+        fillSlot(slot++, *seat);
+    }
+    for (const auto* seat : otherPlayers) {
+        if (slot >= kSlots) break;
+        if (slot == 1) show(PrizeMainObjects[1], false);  // nobody took the second place
+        fillSlot(slot, *seat);
+        if (otherPlayers.size() >= 2) show(placeIndicators[slot], false);  // still playing: no placing
+        ++slot;
+    }
+}
+
+}  // namespace matchflow

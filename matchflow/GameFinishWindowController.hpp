@@ -1,0 +1,40 @@
+#pragma once
+// The results window: the finished seats by placing, then the seats still playing.
+#include <array>
+#include <vector>
+
+#include "platform/Component.hpp"
+
+namespace platform {
+class SceneObject;
+}
+namespace match {
+class PlayerObject;
+}
+
+namespace matchflow {
+
+class GameFinishWindowController : public platform::Component {
+public:
+    static constexpr int kSlots = 4;
+    platform::SceneObject* Window = nullptr;
+    std::array<platform::SceneObject*, kSlots> AvatarsMain{};
+    std::array<platform::SceneObject*, kSlots> AvatarsImage{};
+    std::array<platform::SceneObject*, kSlots> Names{};
+    std::array<platform::SceneObject*, kSlots> Backgrounds{};
+    std::array<platform::SceneObject*, kSlots> placeIndicators{};
+    std::array<platform::SceneObject*, 2> PrizeMainObjects{};
+    std::array<platform::SceneObject*, 2> prizeText{};
+
+    void showWindow(const std::vector<match::PlayerObject*>& playersFinished,
+                    const std::vector<match::PlayerObject*>& otherPlayers, float firstPlacePrize,
+                    float secondPlacePrize);
+
+protected:
+    void onStart() override;
+
+private:
+    void fillSlot(int slot, const match::PlayerObject& seat);
+};
+
+}  // namespace matchflow

@@ -1,0 +1,729 @@
+#include "matchflow/GameGUIController.hpp"
+
+#include <algorithm>
+
+#include "match/CoinLedger.hpp"
+#include "match/GameBackend.hpp"
+#include "match/GameDiceController.hpp"
+#include "match/GameManager.hpp"
+#include "match/IMiniGame.hpp"
+#include "match/LudoGameController.hpp"
+#include "match/LudoPawnController.hpp"
+#include "match/MatchEvents.hpp"
+#include "match/MatchObserver.hpp"
+#include "match/StaticStrings.hpp"
+#include "match/UpdatePlayerTimer.hpp"
+#include "matchflow/ChatBubbles.hpp"
+#include "matchflow/GameFinishWindowController.hpp"
+#include "matchflow/PlayerAvatarController.hpp"
+#include "matchflow/StaticGameVariablesController.hpp"
+#include "matchflow/TempGameManager.hpp"
+#include "platform/AudioMixer.hpp"
+#include "platform/AudioSource.hpp"
+#include "platform/Button.hpp"
+#include "platform/Device.hpp"
+#include "platform/Keyboard.hpp"
+#include "platform/Log.hpp"
+#include "platform/ShareSheet.hpp"
+#include "platform/Text.hpp"
+
+namespace matchflow {
+
+using match::GameManager;
+using match::PlayerObject;
+using platform::cat;
+using platform::Log;
+
+namespace {
+constexpr double kManualHandOverDelay = 2.0;
+constexpr double kManualHandOverGate = 5.0;
+constexpr float kLonePrizeX = 39.9f;
+constexpr const char* kStoreAppPage = "https://pebblecourt.example/app?id=";
+constexpr const char* kWinNote = "Note: 10% service charges on win amount.";
+constexpr const char* kLostNote = "You Lost";
+
+void show(platform::SceneObject* o, bool shown) {
+    if (o) o->setActive(shown);
+}
+void setText(platform::SceneObject* o, const std::string& text) {
+    if (o)
+        if (auto* t = o->get<platform::Text>()) t->text = text;
+}
+void play(platform::AudioSource* s) {
+    if (s) s->play();
+}
+bool isBotId(const std::string& id) { return id.find(PlayerObject::kBotMarker) != std::string::npos; }
+}  // namespace
+
+// ---- creation and set-up ----
+
+void GameGUIController::onCreate() {
+    auto& realtime = device().service<platform::RealtimeClient>();
+    eventListener_ = realtime.addEventListener([this](const platform::RealtimeEvent& e) { OnEvent(e); });
+    leftListener_ = realtime.addPlayerLeftListener(
+        [this](const platform::RoomPlayer& player) { OnPlayerDisconnected(player.nickname); });
+}
+
+void GameGUIController::onDestroy() {
+    if (auto* realtime = device().findService<platform::RealtimeClient>()) {
+        realtime->removeListener(eventListener_);
+        realtime->removeListener(leftListener_);
+    }
+}
+
+void GameGUIController::onStart() {
+    auto& gm = GameManager::Instance();
+    show(PlayerManager, false);
+    show(LocalPlayerManager, false);
+    show(ComputerManager, false);
+    chooseColours(gm);
+    showModeContainers(gm);
+    currentPlayerIndex = 0;
+    if (auto* shared = StaticGameVariablesController::find()) emojiSprites = shared->emoji;
+    myId = gm.localPlayerId;
+    buildSeats(gm);
+    seatPlayers(gm);
+    currentPlayerIndex = std::clamp(gm.firstPlayerInGame, 0, std::max(0, gm.seatCount() - 1));
+    gm.currentPlayer = gm.seat(currentPlayerIndex);
+    device().service<match::MatchObserver>().seated();
+    SetTurn();
+    markAbsentPlayers(gm);
+    CheckPlayersIfShouldFinishGame();
+    showPrizes();
+    applyRuleSet(gm);
+}
+
+void GameGUIController::chooseColours(GameManager& gm) {
+    const int k = std::clamp(gm.isColorSelected, 0, kCorners - 1);
+    if (k >= 1) {
+        if (ludoBoard) ludoBoard->transform().rotation = -90.f * k;
+        if (AllCompManager[k - 1]) ComputerManager = AllCompManager[k - 1];
+    }
+    for (int corner = 0; corner < kCorners; ++corner) {
+        const platform::Sprite& colour = PawnColorsSprite[((corner - k) % kCorners + kCorners) % kCorners];
+        for (auto* o : playersPawnsColors[corner].objectsArray)
+            if (o)
+                if (auto* image = o->get<platform::Image>()) image->sprite = colour;
+    }
+}
+
+void GameGUIController::showModeContainers(GameManager& gm) {
+    if (!gm.isLocalMultiplayer) {
+        show(PlayerManager, true);
+        return;
+    }
+    show(ChatWindow, false);
+    show(ChatButton, false);
+    if (gm.isPlayingWithComputer) {
+        show(PrizeTopBar, true);
+        if (gm.requiredPlayers == 2) {
+            show(ComputerManager, true);
+            CompMultiDices = {device().findAnywhere("Dice1"), device().findAnywhere("Dice3")};
+            ComputerWithOnePlayers = {device().findAnywhere("Player1"), device().findAnywhere("Player3")};
+            return;
+        }
+    } else {
+        show(PrizeTopBar, false);
+    }
+    show(LocalPlayerManager, true);
+}
+
+void GameGUIController::buildSeats(GameManager& gm) {
+    std::vector<std::string> names{gm.nameMy};
+    std::vector<platform::Sprite> avatars{gm.avatarMy};
+    PlayersIDs = {myId};
+    for (std::size_t i = 0; i < gm.opponentsIDs.size(); ++i) {
+        if (!gm.opponentsIDs[i] || gm.opponentsIDs[i]->empty()) continue;
+        PlayersIDs.push_back(*gm.opponentsIDs[i]);
+        names.push_back(gm.opponentsNames[i].value_or(""));
+        avatars.push_back(gm.opponentsAvatars[i].value_or(""));
+    }
+    std::vector<PlayerObject> seats;
+    for (std::size_t i = 0; i < PlayersIDs.size(); ++i) seats.emplace_back(names[i], PlayersIDs[i], avatars[i]);
+    // Plain byte order: every phone of a room seats the players alike, whatever its language.
+    std::stable_sort(seats.begin(), seats.end(), [](const PlayerObject& a, const PlayerObject& b) { return a.id < b.id; });
+    gm.playerObjects = std::move(seats);
+    ActivePlayersInRoom = gm.seatCount();
+}
+
+std::vector<PlayerAvatarController*> GameGUIController::cornerAvatars(GameManager& gm,
+                                                                      std::vector<int>& cornerOfPosition) {
+    const int n = gm.seatCount();
+    const bool local = gm.isLocalMultiplayer;
+    const Corners& set = local ? LocalPlayers : Players;
+    std::vector<platform::SceneObject*> objects;
+    if (n != 2) {
+        for (int p = 0; p < n && p < kCorners; ++p) {
+            objects.push_back(set[p]);
+            cornerOfPosition.push_back(p);
+        }
+    } else {
+        const int second = SecondPlayerOnDiagonal ? 2 : 1;
+        cornerOfPosition = {0, second};
+        for (int corner = 0; corner < kCorners; ++corner)
+            if (corner != 0 && corner != second) {
+                for (auto* pawn : PlayersPawns[corner].objectsArray) show(pawn, false);
+                show(set[corner], false);
+            }
+        if (local && gm.isPlayingWithComputer) {
+            objects = {ComputerWithOnePlayers[0], ComputerWithOnePlayers[1]};
+        } else {
+            objects = {set[0], set[second]};
+        }
+    }
+    std::vector<PlayerAvatarController*> avatars;
+    for (auto* o : objects) avatars.push_back(o ? o->get<PlayerAvatarController>() : nullptr);
+    return avatars;
+}
+
+void GameGUIController::seatPlayers(GameManager& gm) {
+    const int n = gm.seatCount();
+    std::vector<int> cornerOfPosition;
+    const auto avatars = cornerAvatars(gm, cornerOfPosition);
+    myIndex = std::max(0, GetPlayerPosition(myId));
+    gm.myPlayerIndex = myIndex;
+    avatarCorner_.assign(n, 0);
+    seatAvatar_.assign(n, nullptr);
+    const bool twoVsComputer = gm.isLocalMultiplayer && gm.isPlayingWithComputer && n == 2;
+    for (int p = 0; p < n; ++p) {
+        const int s = (myIndex + p) % n;
+        const int c = cornerOfPosition[p];
+        PlayerObject& seat = gm.playerObjects[s];
+        avatarCorner_[s] = c;
+        seat.timer = PlayersTimers[c];
+        seat.ChatBubble = PlayersChatBubbles[c];
+        seat.ChatBubbleText = PlayersChatBubblesText[c];
+        seat.ChatbubbleImage = PlayersChatBubblesImage[c];
+        if (!gm.isLocalMultiplayer) {
+            seat.dice = PlayersDices[c];
+        } else {
+            seat.dice = twoVsComputer ? CompMultiDices[p] : PlayersLocalMultiDices[c];
+        }
+        for (std::size_t i = 0; i < seat.pawns.size() && i < PlayersPawns[c].objectsArray.size(); ++i) {
+            seat.pawns[i] = PlayersPawns[c].objectsArray[i];
+            if (auto* pawn = seat.pawn(static_cast<int>(i))) pawn->setPlayerIndex(s);
+        }
+        seat.homeLockObjects = HomeLockObjects[c];
+        if (p != 0 && PlayersAvatarsButton[c])
+            if (auto* b = PlayersAvatarsButton[c]->get<platform::Button>()) {
+                const std::string id = seat.id;
+                b->removeAllListeners();
+                b->addListener([this, id] { ButtonClick(id); });
+            }
+        PlayerAvatarController* avatar = p < static_cast<int>(avatars.size()) ? avatars[p] : nullptr;
+        seatAvatar_[s] = avatar;
+        seat.AvatarObject = avatar ? &avatar->object() : nullptr;
+        if (avatar) {
+            avatar->setName(seat.name);
+            if (gm.isLocalMultiplayer && !seat.avatar.empty()) avatar->setPicture(seat.avatar);
+        }
+    }
+}
+
+void GameGUIController::markAbsentPlayers(GameManager& gm) {
+    auto& realtime = device().service<platform::RealtimeClient>();
+    if (!realtime.inRoom()) return;  // a match on one phone has nobody to miss
+    const auto present = realtime.players();
+    for (int s = 0; s < gm.seatCount(); ++s) {
+        const auto& id = gm.playerObjects[s].id;
+        if (isBotId(id)) continue;
+        const bool here = std::any_of(present.begin(), present.end(), [&](const auto& p) { return p.nickname == id; });
+        if (!here) setPlayerDisconnected(s);
+    }
+}
+
+void GameGUIController::showPrizes() {
+    firstPlacePrize = GameManager::Instance().currentWinningAmount;
+    setText(firstPrizeText, cat(firstPlacePrize));
+    setText(secondPrizeText, cat(secondPlacePrize));
+    if (secondPlacePrize == 0) {
+        show(secondPrizeObject, false);
+        if (firstPrizeObject) firstPrizeObject->transform().position.x = kLonePrizeX;
+    }
+}
+
+void GameGUIController::applyRuleSet(GameManager& gm) {
+    const bool captureFirst = gm.mode != match::MyGameMode::Classic;
+    for (auto& seat : gm.playerObjects) show(seat.homeLockObjects, captureFirst);
+    gm.needToKillOpponentToEnterHome = captureFirst;
+}
+
+// ---- turns ----
+
+int GameGUIController::cornerOf(int seat) const {
+    return seat >= 0 && seat < static_cast<int>(avatarCorner_.size()) ? avatarCorner_[seat] : -1;
+}
+
+int GameGUIController::colourOf(int seat) const {
+    const int corner = cornerOf(seat);
+    if (corner < 0) return -1;
+    const int k = std::clamp(GameManager::Instance().isColorSelected, 0, kCorners - 1);
+    return ((corner - k) % kCorners + kCorners) % kCorners;
+}
+
+PlayerAvatarController* GameGUIController::avatarOf(int seat) const {
+    return seat >= 0 && seat < static_cast<int>(seatAvatar_.size()) ? seatAvatar_[seat] : nullptr;
+}
+
+bool GameGUIController::seatTakesTurns(int seat) const {
+    if (auto* avatar = avatarOf(seat)) return avatar->Active;
+    const auto* s = GameManager::Instance().seat(seat);
+    return s && s->isActive;
+}
+
+bool GameGUIController::anotherSeatTakesTurns(int seat) const {
+    const int n = GameManager::Instance().seatCount();
+    for (int k = 1; k < n; ++k)
+        if (seatTakesTurns((seat + k) % n)) return true;
+    return false;
+}
+
+int GameGUIController::GetPlayerPosition(const std::string& id) const {
+    const auto& seats = GameManager::Instance().playerObjects;
+    for (std::size_t i = 0; i < seats.size(); ++i)
+        if (seats[i].id == id) return static_cast<int>(i);
+    return -1;
+}
+
+void GameGUIController::SetTurn() {
+    auto& gm = GameManager::Instance();
+    PlayerObject* seat = gm.seat(currentPlayerIndex);
+    if (!seat) return;
+    for (auto& s : gm.playerObjects)
+        if (auto* d = s.diceController()) d->EnableDiceShadow();
+    if (auto* d = seat->diceController()) d->DisableDiceShadow();
+    gm.currentPlayer = seat;
+    device().service<match::MatchObserver>().turnStarted(currentPlayerIndex);
+    if (seat->id == myId) {
+        SetMyTurn();
+    } else if (seat->isBot) {
+        BotTurn();
+    } else {
+        SetOpponentTurn();
+    }
+}
+
+void GameGUIController::SetMyTurn() {
+    auto& gm = GameManager::Instance();
+    gm.isMyTurn = true;
+    if (gm.miniGame) gm.miniGame->setMyTurn();
+    StartTimer();
+}
+
+void GameGUIController::SetOpponentTurn() {
+    play(oppoTurnSource);
+    GameManager::Instance().isMyTurn = false;
+    StartTimer();
+}
+
+void GameGUIController::BotTurn() {
+    auto& gm = GameManager::Instance();
+    play(oppoTurnSource);
+    gm.isMyTurn = false;
+    StartTimer();
+    if (!gm.isLocalMultiplayer || gm.isPlayingWithComputer) {
+        if (gm.miniGame) gm.miniGame->BotTurn(true);
+    } else if (auto* d = gm.playerObjects[currentPlayerIndex].diceController()) {
+        d->EnableOpponentLocal();
+    }
+}
+
+void GameGUIController::setCurrentPlayerIndex(int current) {
+    auto& gm = GameManager::Instance();
+    const int n = gm.seatCount();
+    if (n == 0 || !anotherSeatTakesTurns(((current % n) + n) % n)) return;
+    for (int k = 1; k < n; ++k) {
+        const int next = (((current + k) % n) + n) % n;
+        if (seatTakesTurns(next)) {
+            currentPlayerIndex = next;
+            gm.currentPlayer = gm.seat(next);
+            return;
+        }
+    }
+}
+
+void GameGUIController::SendFinishTurn() {
+    if (FinishWindowActive || ActivePlayersInRoom < 2) return;
+    auto& gm = GameManager::Instance();
+    PlayerObject* seat = gm.seat(currentPlayerIndex);
+    if (seat && seat->isBot) {
+        BotDelay();
+        return;
+    }
+    if (!gm.isLocalMultiplayer) device().service<platform::RealtimeClient>().raiseEvent(match::TurnPassed, myIndex);
+    setCurrentPlayerIndex(myIndex);
+    SetTurn();
+    if (gm.miniGame) gm.miniGame->setOpponentTurn();
+}
+
+void GameGUIController::BotDelay() {
+    if (FinishWindowActive) return;
+    setCurrentPlayerIndex(currentPlayerIndex);
+    SetTurn();
+}
+
+void GameGUIController::SendingFinishSlowly() {
+    if (!canCallFinishAgain) return;
+    canCallFinishAgain = false;
+    invoke("SendFinishTurnManually", kManualHandOverDelay, [this] { SendFinishTurnManually(); });
+    invoke("CanCallFinishAgainTrue", kManualHandOverGate, [this] { CanCallFinishAgainTrue(); });
+}
+
+void GameGUIController::SendFinishTurnManually() {
+    auto* keepAlive = TempGameManager::tempGM();
+    if (keepAlive && keepAlive->iamalive) return;
+    if (FinishWindowActive) return;
+    Log::info("Sent Manually");
+    auto& gm = GameManager::Instance();
+    device().service<platform::RealtimeClient>().raiseEvent(match::TurnPassed, currentPlayerIndex);
+    setCurrentPlayerIndex(currentPlayerIndex);
+    SetTurn();
+    // SetTurn has enabled the local dice when the turn came to the local player.
+    const PlayerObject* now = gm.seat(currentPlayerIndex);
+    if (gm.miniGame && now && now->id != myId) gm.miniGame->setOpponentTurn();
+}
+
+// ---- clocks ----
+
+void GameGUIController::PauseTimers() {
+    auto& gm = GameManager::Instance();
+    if (gm.isLocalMultiplayer) return;
+    if (auto* s = gm.seat(currentPlayerIndex))
+        if (auto* clock = s->clock()) clock->Pause();
+}
+
+void GameGUIController::restartTimer() {
+    auto& gm = GameManager::Instance();
+    if (gm.isLocalMultiplayer) return;
+    if (auto* s = gm.seat(currentPlayerIndex))
+        if (auto* clock = s->clock()) clock->restartTimer();
+}
+
+void GameGUIController::StartTimer() {
+    auto& gm = GameManager::Instance();
+    for (int s = 0; s < gm.seatCount(); ++s) show(gm.playerObjects[s].timer, s == currentPlayerIndex);
+}
+
+void GameGUIController::StopTimers() {
+    for (auto& s : GameManager::Instance().playerObjects) show(s.timer, false);
+}
+
+void GameGUIController::StarSound() { play(StarAudioSource); }
+
+// ---- leavers ----
+
+void GameGUIController::OnPlayerDisconnected(const std::string& nickname) {
+    Log::info(cat("Player disconnected: ", nickname));
+    const int s = GetPlayerPosition(nickname);
+    if (s >= 0) setPlayerDisconnected(s);
+    CheckPlayersIfShouldFinishGame();
+}
+
+void GameGUIController::setPlayerDisconnected(int s) {
+    if (FinishWindowActive) return;
+    auto& gm = GameManager::Instance();
+    PlayerObject* seat = gm.seat(s);
+    if (!seat) return;
+    auto* avatar = avatarOf(s);
+    const bool finished = avatar && avatar->finished;
+    if (!finished) ActivePlayersInRoom -= 1;
+    Log::info(cat("Active players: ", ActivePlayersInRoom));
+    if (s == currentPlayerIndex && ActivePlayersInRoom > 1) {
+        // Whatever the leaver's turn had pending is void; the next seat plays now.
+        if (auto* board = dynamic_cast<match::LudoGameController*>(gm.miniGame)) board->abandonTurn();
+        setCurrentPlayerIndex(s);
+        SetTurn();
+    }
+    if (avatar) avatar->PlayerLeftRoom();
+    seat->isActive = false;
+    device().service<match::MatchObserver>().seatLeft(s);
+    show(seat->dice, false);
+    if (!finished)
+        for (int i = 0; i < 4; ++i)
+            if (auto* pawn = seat->pawn(i)) pawn->GoToInitPosition(false);
+}
+
+void GameGUIController::LeaveGame(bool finishWindow) {
+    auto& gm = GameManager::Instance();
+    if (gm.isLocalMultiplayer && !gm.isPlayingWithComputer) {
+        LoadmenuScene();
+    } else if (iFinished && !finishWindow) {
+        ShowGameFinishWindow();
+    } else {
+        show(loadingPanel, true);
+        device().service<platform::RealtimeClient>().leaveRoom();
+        LoadmenuScene();
+    }
+    show(loadingPanel, true);
+}
+
+void GameGUIController::LoadmenuScene() {
+    auto& gm = GameManager::Instance();
+    gm.roomOwner = false;
+    gm.resetAllData();
+    show(loadingPanel, false);
+    device().loadScene("MenuScene");
+}
+
+void GameGUIController::OnBackbtnClick() {
+    auto& gm = GameManager::Instance();
+    gm.isLocalMultiplayer = false;
+    gm.gameSceneStarted = false;
+    gm.opponentsIDs = {};
+    gm.opponentsAvatars = {};
+    gm.opponentsNames = {};
+    device().loadScene(1);
+}
+
+// ---- the end of the match ----
+
+void GameGUIController::FinishedGame() {
+    const PlayerObject* seat = GameManager::Instance().seat(currentPlayerIndex);
+    if (!seat) return;
+    SetFinishGame(seat->id, seat->id == myId);
+}
+
+void GameGUIController::SetFinishGame(const std::string& id, bool me) {
+    if (me && iFinished) return;
+    const int s = GetPlayerPosition(id);
+    if (s < 0) {
+        Log::warn(cat("finish of an unknown seat '", id, "' ignored"));
+        return;
+    }
+    if (std::find(playersFinished.begin(), playersFinished.end(), s) != playersFinished.end()) return;
+    Log::info("SET FINISH");
+    auto& gm = GameManager::Instance();
+    ActivePlayersInRoom -= 1;
+    playersFinished.push_back(s);
+    const int placing = static_cast<int>(playersFinished.size());
+    if (auto* avatar = avatarOf(s)) {
+        avatar->setName("");
+        avatar->Active = false;
+        avatar->finished = true;
+        if (placing == 1) show(avatar->Crown, true);
+    }
+    show(gm.playerObjects[s].dice, false);
+    device().service<match::MatchObserver>().seatFinished(s, placing);
+    if (!me) {
+        const PlayerObject* current = gm.seat(currentPlayerIndex);
+        if (current && current->isBot) SendFinishTurn();
+    } else {
+        reportLocalFinish(placing);
+    }
+    if (auto* avatar = avatarOf(s)) avatar->setPositionSprite(placing);
+    CheckPlayersIfShouldFinishGame();
+}
+
+void GameGUIController::reportLocalFinish(int placing) {
+    auto& gm = GameManager::Instance();
+    auto& realtime = device().service<platform::RealtimeClient>();
+    realtime.setBackgroundTimeout(match::StaticStrings::serviceDisconnectTimeoutLong);
+    iFinished = true;
+    if (ActivePlayersInRoom >= 0) {
+        realtime.raiseEvent(match::PlayerFinished, myId);
+        Log::info("set finish call finish turn");
+        SendFinishTurn();
+    }
+    device().service<match::GameBackend>().updatePlayerStatistic("MaxWin", 1, [](bool ok, const std::string& error) {
+        if (ok) {
+            Log::info("User statistics updated");
+        } else {
+            Log::error(cat("User statistics not updated: ", error));
+        }
+    });
+    // The count lives in the user data; the preference follows it for older readers.
+    const int played = gm.myPlayerData.GetPlayedGamesCount() + 1;
+    device().preferences().setInt("GamesPlayed", played);
+    if (placing == 1) {
+        play(WinSound);
+        Log::info(cat("running ", firstPlacePrize));
+        if (device().preferences().getInt("Finishing", 0) == 1) device().service<match::CoinLedger>().AddCoins(firstPlacePrize);
+        setText(positionText, kWinNote);
+        show(stars, true);
+    } else {
+        setText(positionText, kLostNote);
+        show(stars, false);
+    }
+    gm.myPlayerData.UpdateUserData({{std::string(match::MyPlayerData::GamesPlayedKey), std::to_string(played)}});
+}
+
+void GameGUIController::CheckPlayersIfShouldFinishGame() {
+    if (FinishWindowActive) return;
+    const int a = ActivePlayersInRoom;
+    if (a == 1 && !iFinished) {
+        StopAndFinishGame();
+    } else if (a == 1 && iFinished) {
+        if (CheckIfOtherPlayerIsBot()) {
+            AddBotToListOfWinners();
+            StopAndFinishGame();
+        }
+    } else if (a == 0) {
+        StopAndFinishGame();
+    } else if (a >= 2 && iFinished) {
+        show(TIPButtonObject, true);
+    }
+}
+
+void GameGUIController::StopAndFinishGame() {
+    StopTimers();
+    SetFinishGame(myId, true);
+    ShowGameFinishWindow();
+}
+
+void GameGUIController::ShowGameFinishWindow() {
+    FinishWindowActive = true;
+    auto& gm = GameManager::Instance();
+    std::vector<PlayerObject*> finished, playing;
+    for (int s : playersFinished) finished.push_back(gm.seat(s));
+    for (int s = 0; s < gm.seatCount(); ++s) {
+        auto* avatar = avatarOf(s);
+        if (avatar && avatar->Active && !avatar->finished) playing.push_back(gm.seat(s));
+    }
+    std::vector<int> order = playersFinished;
+    for (auto* seat : playing) order.push_back(GetPlayerPosition(seat->id));
+    device().service<match::MatchObserver>().matchEnded(order);
+    if (GameFinishWindow) GameFinishWindow->showWindow(finished, playing, firstPlacePrize, static_cast<float>(secondPlacePrize));
+}
+
+bool GameGUIController::CheckIfOtherPlayerIsBot() {
+    const auto& seats = GameManager::Instance().playerObjects;
+    for (std::size_t s = 0; s < seats.size(); ++s) {
+        auto* avatar = avatarOf(static_cast<int>(s));
+        if (isBotId(seats[s].id) && avatar && avatar->Active) {
+            avatar->finished = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+void GameGUIController::AddBotToListOfWinners() {
+    const auto& seats = GameManager::Instance().playerObjects;
+    for (std::size_t s = 0; s < seats.size(); ++s) {
+        auto* avatar = avatarOf(static_cast<int>(s));
+        if (isBotId(seats[s].id) && avatar && avatar->Active &&
+            std::find(playersFinished.begin(), playersFinished.end(), static_cast<int>(s)) == playersFinished.end())
+            playersFinished.push_back(static_cast<int>(s));
+    }
+}
+
+// ---- widgets ----
+
+void GameGUIController::ToggleSound() {
+    auto& prefs = device().preferences();
+    prefs.setInt("Muted", prefs.getInt("Muted", 0) == 1 ? 0 : 1);
+    SetSoundState();
+}
+
+void GameGUIController::SetSoundState() {
+    const bool muted = device().preferences().getInt("Muted", 0) == 1;
+    device().service<platform::AudioMixer>().volume = muted ? 0.f : 1.f;
+    show(audioOnIcon, !muted);
+    show(audioOffIcon, muted);
+}
+
+void GameGUIController::ShowHideChatWindow() {
+    if (ChatWindow) ChatWindow->setActive(!ChatWindow->activeSelf());
+}
+
+void GameGUIController::TIPButton() {
+    if (TIPObject) TIPObject->setActive(!TIPObject->activeSelf());
+}
+
+void GameGUIController::ButtonClick(const std::string& id) {
+    const int s = std::max(0, GetPlayerPosition(id));
+    CurrentPlayerID = id;
+    if (auto* avatar = avatarOf(s); avatar && avatar->Active) show(PlayerInfoWindow, true);
+}
+
+void GameGUIController::ShareScreenShot() {
+    const std::string text = cat(match::StaticStrings::ShareScreenShotText, " ", kStoreAppPage,
+                                 match::StaticStrings::AndroidPackageName);
+    device().service<platform::ShareSheet>().share(text, "screenshot.png");
+}
+
+void GameGUIController::onUpdate() {
+    auto& keys = device().service<platform::Keyboard>();
+    // In a game for coins a key must not win a match: only a developer build turns it on.
+    const bool pressed = keys.consume("e");
+    if (pressed && device().preferences().getInt(kFinishKeySetting, 0) == 1) FinishedGame();
+}
+
+// ---- match messages ----
+
+bool GameGUIController::senderIs(int actor, const std::string& nickname) const {
+    return device().service<platform::RealtimeClient>().nicknameOf(actor) == nickname;
+}
+
+void GameGUIController::OnEvent(const platform::RealtimeEvent& event) {
+    switch (event.code) {
+        case match::TurnPassed:
+        case match::ChatText:
+        case match::ChatEmoji:
+        case match::PlayerFinished: break;
+        default: return;
+    }
+    Log::debug(cat("received event: ", event.code));
+    if (event.code == match::TurnPassed) {
+        onTurnPassed(event.content);
+    } else if (event.code == match::PlayerFinished) {
+        onPlayerFinished(event);
+    } else {
+        onChat(event, event.code == match::ChatEmoji);
+    }
+}
+
+void GameGUIController::onTurnPassed(const platform::EventContent& content) {
+    const auto* seat = std::get_if<std::int32_t>(&content);
+    if (!seat || *seat < 0 || *seat >= GameManager::Instance().seatCount()) {
+        Log::warn("turn message dropped: its content is not a seat of this match");
+        return;
+    }
+    if (FinishWindowActive) return;
+    setCurrentPlayerIndex(*seat);
+    SetTurn();
+}
+
+void GameGUIController::onPlayerFinished(const platform::RealtimeEvent& event) {
+    const auto* id = std::get_if<std::string>(&event.content);
+    if (!id || GetPlayerPosition(*id) < 0 || !senderIs(event.senderActor, *id)) {
+        Log::warn("finish message dropped: it does not name the sender's own seat");
+        return;
+    }
+    SetFinishGame(*id, false);
+}
+
+void GameGUIController::onChat(const platform::RealtimeEvent& event, bool emoji) {
+    const auto* text = std::get_if<std::string>(&event.content);
+    const auto semi = text ? text->find(';') : std::string::npos;
+    if (!text || semi == std::string::npos || text->find(';', semi + 1) != std::string::npos) {
+        Log::warn("chat message dropped: it is not 'item;nickname'");
+        return;
+    }
+    const std::string item = text->substr(0, semi);
+    const std::string nickname = text->substr(semi + 1);
+    if (!senderIs(event.senderActor, nickname)) {
+        Log::warn("chat message dropped: it does not come from the nickname it names");
+        return;
+    }
+    Log::debug(cat("Received message ", item, " from ", nickname));
+    int index = 0;
+    if (emoji) {
+        const auto fields = match::parseIntFields(item, 1);
+        if (!fields) {
+            Log::warn("emoji message dropped: its index is not a number");
+            return;
+        }
+        index = (*fields)[0];
+    }
+    for (auto& seat : GameManager::Instance().playerObjects) {
+        if (seat.id != nickname) continue;
+        if (emoji) {
+            ChatBubbles::showEmoji(seat, index, emojiSprites);
+        } else {
+            ChatBubbles::show(seat, item);
+        }
+    }
+}
+
+}  // namespace matchflow

@@ -1,0 +1,157 @@
+#pragma once
+// The match controller of the game scene: seats the players at their corners with their
+// colours, starts every turn, hands the turn from seat to seat, handles leavers, and keeps
+// the finishes, placings, payment and results window of the match.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "match/MatchController.hpp"
+#include "platform/Image.hpp"
+#include "platform/realtime/RealtimeClient.hpp"
+
+namespace platform {
+class AudioSource;
+class SceneObject;
+}
+namespace match {
+class GameManager;
+class PlayerObject;
+}
+
+namespace matchflow {
+
+class GameFinishWindowController;
+class PlayerAvatarController;
+
+// A group of scene objects set in the scene (one corner's pawns, the images to colour).
+struct ObjectGroup {
+    std::vector<platform::SceneObject*> objectsArray;
+};
+
+class GameGUIController : public match::MatchController {
+public:
+    static constexpr int kCorners = 4;
+    using Corners = std::array<platform::SceneObject*, kCorners>;
+    // A developer setting (preference) that lets the key E finish the current seat.
+    static constexpr const char* kFinishKeySetting = "DeveloperFinishKey";
+
+    // Scene references, per corner: index 0 is the corner nearest the local player.
+    Corners Players{}, LocalPlayers{};
+    std::array<platform::SceneObject*, 2> ComputerWithOnePlayers{};
+    Corners PlayersTimers{}, PlayersChatBubbles{}, PlayersChatBubblesText{}, PlayersChatBubblesImage{};
+    Corners PlayersAvatarsButton{}, PlayersDices{}, PlayersLocalMultiDices{}, HomeLockObjects{};
+    std::array<ObjectGroup, kCorners> PlayersPawns{}, playersPawnsColors{};
+    std::array<platform::SceneObject*, 2> CompMultiDices{};
+    std::array<platform::Sprite, kCorners> PawnColorsSprite{};
+    platform::SceneObject* ludoBoard = nullptr;
+    std::array<platform::SceneObject*, 3> AllCompManager{};
+    platform::SceneObject *PlayerManager = nullptr, *LocalPlayerManager = nullptr, *ComputerManager = nullptr;
+    platform::SceneObject *PrizeTopBar = nullptr, *ChatWindow = nullptr, *ChatButton = nullptr;
+    platform::SceneObject *loadingPanel = nullptr, *audioOnIcon = nullptr, *audioOffIcon = nullptr;
+    platform::SceneObject *TIPObject = nullptr, *TIPButtonObject = nullptr, *PlayerInfoWindow = nullptr;
+    platform::SceneObject *pImage = nullptr, *firstPrizeObject = nullptr, *secondPrizeObject = nullptr;
+    platform::SceneObject *firstPrizeText = nullptr, *secondPrizeText = nullptr;
+    platform::SceneObject *positionText = nullptr, *stars = nullptr;
+    GameFinishWindowController* GameFinishWindow = nullptr;
+    platform::AudioSource *oppoTurnSource = nullptr, *myTurnSourceAudio = nullptr, *WinSound = nullptr,
+                          *StarAudioSource = nullptr;
+    bool SecondPlayerOnDiagonal = true;
+    std::vector<platform::Sprite> emojiSprites;
+
+    // State.
+    std::vector<std::string> PlayersIDs;
+    std::string myId;
+    int myIndex = 0;
+    int currentPlayerIndex = 0;
+    int ActivePlayersInRoom = 0;
+    std::string CurrentPlayerID;
+    bool canCallFinishAgain = true;
+    bool iFinished = false;
+    bool FinishWindowActive = false;
+    std::vector<int> playersFinished;  // seat indexes in finishing order
+    float firstPlacePrize = 0;
+    int secondPlacePrize = 0;
+
+    // Turns.
+    void SetTurn();
+    void setCurrentPlayerIndex(int current);
+    int GetCurrentPlayerIndex() const override { return currentPlayerIndex; }
+    void SendFinishTurn() override;
+    void SendFinishTurnManually() override;
+    void SendingFinishSlowly() override;
+    void CanCallFinishAgainTrue() { canCallFinishAgain = true; }
+    void PauseTimers() override;
+    void restartTimer() override;
+    void StopTimers();
+    void StartTimer();
+    void StarSound() override;
+    platform::AudioSource* myTurnSource() const override { return myTurnSourceAudio; }
+    int GetPlayerPosition(const std::string& id) const;
+
+    // Leavers and leaving.
+    void OnPlayerDisconnected(const std::string& nickname);
+    void setPlayerDisconnected(int seat);
+    void LeaveGame(bool finishWindow) override;
+    void LoadmenuScene();
+    void OnBackbtnClick();
+
+    // The end of the match.
+    void FinishedGame() override;
+    void SetFinishGame(const std::string& id, bool me);
+    void CheckPlayersIfShouldFinishGame();
+    void StopAndFinishGame();
+    void ShowGameFinishWindow();
+    bool CheckIfOtherPlayerIsBot();
+    void AddBotToListOfWinners();
+
+    // Widgets.
+    void ToggleSound();
+    void SetSoundState();
+    void ShowHideChatWindow();
+    void TIPButton();
+    void ButtonClick(const std::string& id);
+    void ShareScreenShot();
+
+    PlayerAvatarController* avatarOf(int seat) const;
+    // The board corner a seat sits at (0 nearest the local player) and the colour it shows.
+    int cornerOf(int seat) const;
+    int colourOf(int seat) const;
+    // Match messages addressed to the match controller.
+    void OnEvent(const platform::RealtimeEvent& event);
+
+protected:
+    void onCreate() override;
+    void onStart() override;
+    void onUpdate() override;
+    void onDestroy() override;
+    bool wantsUpdate() const override { return true; }
+
+private:
+    void chooseColours(match::GameManager& gm);
+    void showModeContainers(match::GameManager& gm);
+    void buildSeats(match::GameManager& gm);
+    std::vector<PlayerAvatarController*> cornerAvatars(match::GameManager& gm, std::vector<int>& cornerOfPosition);
+    void seatPlayers(match::GameManager& gm);
+    void markAbsentPlayers(match::GameManager& gm);
+    void showPrizes();
+    void applyRuleSet(match::GameManager& gm);
+    void SetMyTurn();
+    void SetOpponentTurn();
+    void BotTurn();
+    void BotDelay();
+    bool seatTakesTurns(int seat) const;
+    bool anotherSeatTakesTurns(int seat) const;
+    void reportLocalFinish(int placing);
+    void onTurnPassed(const platform::EventContent& content);
+    void onChat(const platform::RealtimeEvent& event, bool emoji);
+    void onPlayerFinished(const platform::RealtimeEvent& event);
+    bool senderIs(int actor, const std::string& nickname) const;
+
+    std::vector<int> avatarCorner_;  // per seat
+    std::vector<PlayerAvatarController*> seatAvatar_;
+    int eventListener_ = 0;
+    int leftListener_ = 0;
+};
+
+}  // namespace matchflow

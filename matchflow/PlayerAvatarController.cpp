@@ -1,0 +1,34 @@
+#include "matchflow/PlayerAvatarController.hpp"
+
+#include "platform/AudioSource.hpp"
+#include "platform/SceneObject.hpp"
+#include "platform/Text.hpp"
+
+namespace matchflow {
+
+void PlayerAvatarController::PlayerLeftRoom() {
+    if (finished) return;
+    if (PlayerLeftRoomAudio) PlayerLeftRoomAudio->play();
+    Active = false;
+    setName("");
+    if (MainObject) MainObject->setLocalScale({0.8f, 0.8f, 1});
+    if (leftRoomObject) leftRoomObject->setActive(true);
+}
+
+void PlayerAvatarController::setPositionSprite(int index) {
+    if (!Position || index < 0 || index >= static_cast<int>(PositionSprites.size())) return;
+    Position->setActive(true);
+    if (auto* image = Position->get<platform::Image>()) image->sprite = PositionSprites[index];
+}
+
+void PlayerAvatarController::setName(const std::string& text) {
+    if (Name)
+        if (auto* label = Name->get<platform::Text>()) label->text = text;
+}
+
+void PlayerAvatarController::setPicture(const platform::Sprite& sprite) {
+    if (Avatar)
+        if (auto* image = Avatar->get<platform::Image>()) image->sprite = sprite;
+}
+
+}  // namespace matchflow

@@ -1,0 +1,37 @@
+#include "matchflow/TempGameManager.hpp"
+
+#include "match/GameManager.hpp"
+#include "match/StaticStrings.hpp"
+#include "platform/Device.hpp"
+#include "platform/Log.hpp"
+#include "platform/realtime/RealtimeClient.hpp"
+
+namespace matchflow {
+
+TempGameManager* TempGameManager::tempGM() {
+    return platform::Device::current().findComponent<TempGameManager>(true);
+}
+
+void TempGameManager::onCreate() {
+    listener_ = device().service<platform::RealtimeClient>().addCallListener([this](const platform::RemoteCall& call) {
+        if (call.name != kAliveCall) return;
+        if (const bool* state = std::get_if<bool>(&call.argument)) {
+            SetAliveState(*state);
+        } else {
+            platform::Log::warn("SetAliveState call dropped: its argument is not a boolean");
+        }
+    });
+}
+
+void TempGameManager::onStart() {
+    auto& realtime = device().service<platform::RealtimeClient>();
+    realtime.setBackgroundTimeout(match::StaticStrings::serviceDisconnectTimeoutOneMinute);
+    auto& gm = match::GameManager::Instance();
+    if (realtime.inRoom() && realtime.roomProperty("bt")) gm.doesContainBotMoves = true;
+}
+
+void TempGameManager::onDestroy() {
+    if (auto* realtime = device().findService<platform::RealtimeClient>()) realtime->removeListener(listener_);
+}
+
+}  // namespace matchflow

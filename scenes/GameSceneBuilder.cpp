@@ -1,0 +1,209 @@
+#include "scenes/GameSceneBuilder.hpp"
+
+#include <string>
+
+#include "match/LudoGameController.hpp"
+#include "match/LudoPawnController.hpp"
+#include "matchflow/GameFinishWindowController.hpp"
+#include "matchflow/GameGUIController.hpp"
+#include "matchflow/PlayerAvatarController.hpp"
+#include "matchflow/StaticGameVariablesController.hpp"
+#include "matchflow/TempGameManager.hpp"
+#include "match/GameDiceController.hpp"
+#include "match/UpdatePlayerTimer.hpp"
+#include "platform/Animator.hpp"
+#include "platform/AudioSource.hpp"
+#include "platform/Button.hpp"
+#include "platform/Device.hpp"
+#include "platform/Image.hpp"
+#include "platform/Text.hpp"
+
+namespace scenes {
+
+using platform::SceneObject;
+using platform::Vec2;
+
+namespace {
+
+constexpr int kCorners = 4;
+constexpr int kAvatars = 22;
+constexpr int kEmoji = 72;
+constexpr float kAvatarX = 300.f;
+constexpr float kAvatarY = 660.f;
+
+SceneObject& child(SceneObject& parent, std::string name, Vec2 at = {}, Vec2 size = {0, 0}, bool active = true) {
+    SceneObject& o = parent.addChild(std::move(name));
+    o.setLocalPosition(at);
+    o.transform().size = size;
+    o.setActive(active);
+    return o;
+}
+
+SceneObject& label(SceneObject& parent, std::string name, std::string text, Vec2 at = {}, bool active = true) {
+    SceneObject& o = child(parent, std::move(name), at, {300, 50}, active);
+    o.addComponent<platform::Text>(std::move(text));
+    return o;
+}
+
+SceneObject& picture(SceneObject& parent, std::string name, std::string sprite, Vec2 at, Vec2 size, bool active = true) {
+    SceneObject& o = child(parent, std::move(name), at, size, active);
+    o.addComponent<platform::Image>(std::move(sprite));
+    return o;
+}
+
+platform::AudioSource* sound(SceneObject& parent, std::string name, std::string clip) {
+    return &child(parent, std::move(name)).addComponent<platform::AudioSource>(std::move(clip));
+}
+
+std::string numbered(const std::string& prefix, int n) { return prefix + (n < 10 ? "0" : "") + std::to_string(n); }
+
+// Corners clockwise from bottom-left, like the yards.
+Vec2 cornerPlace(int corner, float x, float y) {
+    const float sx = (corner == 0 || corner == 1) ? -1.f : 1.f;
+    const float sy = (corner == 0 || corner == 3) ? -1.f : 1.f;
+    return {sx * x, sy * y};
+}
+
+matchflow::PlayerAvatarController& addAvatar(SceneObject& parent, int corner) {
+    SceneObject& o = child(parent, "Player" + std::to_string(corner + 1), cornerPlace(corner, kAvatarX, kAvatarY),
+                           {160, 160});
+    o.addComponent<platform::Button>();
+    auto& avatar = o.addComponent<matchflow::PlayerAvatarController>();
+    avatar.MainObject = &picture(o, "Frame", "avatar_frame", {}, {160, 160});
+    avatar.Avatar = &picture(o, "Picture", "avatar_01", {}, {140, 140});
+    avatar.Name = &label(o, "Name", "", {0, -110});
+    avatar.leftRoomObject = &picture(o, "Left", "left_room", {}, {160, 160}, false);
+    avatar.Crown = &picture(o, "Crown", "crown", {0, 100}, {90, 60}, false);
+    avatar.Position = &picture(o, "Placing", "place_1", {60, 60}, {60, 60}, false);
+    avatar.PositionSprites = {"", "place_1", "place_2", "place_3", "place_4"};
+    avatar.PlayerLeftRoomAudio = sound(o, "LeftSound", "player_left");
+    return avatar;
+}
+
+void addChatBubble(SceneObject& parent, int corner, matchflow::GameGUIController& gui) {
+    SceneObject& bubble = child(parent, "ChatBubble" + std::to_string(corner + 1),
+                                cornerPlace(corner, kAvatarX, kAvatarY - 150), {260, 120});
+    bubble.addComponent<platform::Image>("chat_bubble");
+    bubble.addComponent<platform::Animator>();
+    gui.PlayersChatBubbles[corner] = &bubble;
+    gui.PlayersChatBubblesText[corner] = &label(bubble, "Text", "", {}, false);
+    gui.PlayersChatBubblesImage[corner] = &picture(bubble, "Emoji", "emoji_01", {}, {90, 90}, false);
+}
+
+void addSharedVariables(SceneObject& root) {
+    auto& shared = child(root, "StaticGameVariablesContainer").addComponent<matchflow::StaticGameVariablesController>();
+    for (int i = 1; i <= kEmoji; ++i) shared.emoji.push_back(numbered("emoji_", i));
+    for (int i = 1; i <= kAvatars; ++i) shared.avatars.push_back(numbered("avatar_", i));
+    shared.Player_name = {"Asha", "Ravi", "Meera", "Kabir", "Tara", "Dev", "Isha", "Arjun"};
+}
+
+void addPrizeBar(SceneObject& root, matchflow::GameGUIController& gui) {
+    SceneObject& bar = child(root, "PrizeTopBar", {0, 860}, {1080, 160});
+    gui.PrizeTopBar = &bar;
+    gui.firstPrizeObject = &picture(bar, "FirstPrize", "prize_first", {-200, 0}, {300, 120});
+    gui.firstPrizeText = &label(*gui.firstPrizeObject, "Amount", "0");
+    gui.secondPrizeObject = &picture(bar, "SecondPrize", "prize_second", {200, 0}, {300, 120});
+    gui.secondPrizeText = &label(*gui.secondPrizeObject, "Amount", "0");
+}
+
+matchflow::GameFinishWindowController& addFinishWindow(SceneObject& root, matchflow::GameGUIController& gui) {
+    SceneObject& holder = child(root, "GameFinishWindow");
+    auto& window = holder.addComponent<matchflow::GameFinishWindowController>();
+    SceneObject& panel = picture(holder, "Window", "results_panel", {0, 0}, {900, 1200}, false);
+    window.Window = &panel;
+    gui.positionText = &label(panel, "PositionText", "", {0, 480});
+    gui.stars = &picture(panel, "Stars", "stars", {0, 380}, {500, 120}, false);
+    for (int slot = 0; slot < matchflow::GameFinishWindowController::kSlots; ++slot) {
+        SceneObject& row = child(panel, "Slot" + std::to_string(slot + 1), {0, 220.f - 170.f * slot}, {800, 150});
+        window.AvatarsMain[slot] = &row;
+        window.Backgrounds[slot] = &picture(row, "Mine", "result_highlight", {}, {800, 150}, false);
+        window.AvatarsImage[slot] = &picture(row, "Picture", "avatar_01", {-300, 0}, {120, 120});
+        window.Names[slot] = &label(row, "Name", "", {-60, 0});
+        window.placeIndicators[slot] = &picture(row, "Place", "place_" + std::to_string(slot + 1), {300, 0}, {90, 90});
+    }
+    for (int i = 0; i < 2; ++i) {
+        window.PrizeMainObjects[i] = &picture(panel, i == 0 ? "FirstPrize" : "SecondPrize", "prize_box",
+                                              {i == 0 ? -200.f : 200.f, -480}, {300, 120});
+        window.prizeText[i] = &label(*window.PrizeMainObjects[i], "Amount", "0");
+    }
+    SceneObject& leave = picture(panel, "LeaveButton", "button_leave", {0, -580}, {400, 120});
+    leave.addComponent<platform::Button>().addListener([&gui] { gui.LeaveGame(true); });
+    return window;
+}
+
+void addControls(SceneObject& root, matchflow::GameGUIController& gui) {
+    SceneObject& bar = child(root, "Controls", {0, -860}, {1080, 160});
+    SceneObject& leave = picture(bar, "LeaveButton", "button_leave", {-420, 0}, {120, 120});
+    leave.addComponent<platform::Button>().addListener([&gui] { gui.LeaveGame(false); });
+    SceneObject& soundButton = child(bar, "SoundButton", {-280, 0}, {120, 120});
+    soundButton.addComponent<platform::Button>().addListener([&gui] { gui.ToggleSound(); });
+    gui.audioOnIcon = &picture(soundButton, "On", "sound_on", {}, {120, 120});
+    gui.audioOffIcon = &picture(soundButton, "Off", "sound_off", {}, {120, 120}, false);
+    SceneObject& share = picture(bar, "ShareButton", "button_share", {280, 0}, {120, 120});
+    share.addComponent<platform::Button>().addListener([&gui] { gui.ShareScreenShot(); });
+    gui.ChatButton = &picture(bar, "ChatButton", "button_chat", {420, 0}, {120, 120});
+    gui.ChatButton->addComponent<platform::Button>().addListener([&gui] { gui.ShowHideChatWindow(); });
+    label(*gui.ChatButton, "Label", "CHAT");
+    gui.ChatWindow = &picture(root, "ChatWindow", "chat_panel", {0, -400}, {1000, 700}, false);
+    gui.TIPButtonObject = &picture(bar, "TipButton", "button_tip", {140, 0}, {120, 120}, false);
+    gui.TIPButtonObject->addComponent<platform::Button>().addListener([&gui] { gui.TIPButton(); });
+    gui.TIPObject = &picture(root, "Tip", "tip_panel", {0, 0}, {800, 400}, false);
+    gui.loadingPanel = &picture(root, "LoadingPanel", "loading", {}, {1080, 1920}, false);
+    gui.PlayerInfoWindow = &picture(root, "PlayerInfoWindow", "info_panel", {}, {800, 900}, false);
+    gui.pImage = &picture(root, "ProfilePicture", "avatar_01", {0, -700}, {120, 120}, false);
+}
+
+}  // namespace
+
+GameScene GameSceneBuilder::build(platform::Device& device) {
+    GameScene scene;
+    SceneObject& root = device.createRoot(kName);
+    root.transform().size = {1080, 1920};
+    SceneObject& guiObject = child(root, "GUIController");
+    auto& gui = guiObject.addComponent<matchflow::GameGUIController>();
+    scene.controller = &gui;
+    scene.keepAlive = &guiObject.addComponent<matchflow::TempGameManager>();
+    addSharedVariables(root);
+    scene.board = BoardBuilder::build(device, root, 0);
+    const BoardScene& board = scene.board;
+
+    gui.ludoBoard = board.board->boardImage ? &board.board->boardImage->object() : nullptr;
+    gui.PawnColorsSprite = {"01", "02", "03", "04"};
+    SceneObject& seats = child(root, "Avatars");
+    gui.PlayerManager = &child(seats, "PlayerManager");
+    gui.LocalPlayerManager = &child(seats, "LocalPlayerManager");
+    gui.ComputerManager = &child(seats, "ComputerManager");
+    for (int i = 0; i < 3; ++i) gui.AllCompManager[i] = &child(seats, "ComputerManager" + std::to_string(i + 2));
+    for (int c = 0; c < kCorners; ++c) {
+        auto& avatar = addAvatar(seats, c);
+        gui.Players[c] = gui.LocalPlayers[c] = &avatar.object();
+        gui.PlayersAvatarsButton[c] = &avatar.object();
+        avatar.Timer = &board.clocks[c]->object();
+        gui.PlayersTimers[c] = &board.clocks[c]->object();
+        gui.PlayersDices[c] = gui.PlayersLocalMultiDices[c] = &board.dice[c]->object();
+        gui.HomeLockObjects[c] = board.homeLocks[c];
+        for (auto* pawn : board.pawns[c]) {
+            gui.PlayersPawns[c].objectsArray.push_back(&pawn->object());
+            gui.playersPawnsColors[c].objectsArray.push_back(pawn->pawnTop);
+        }
+        addChatBubble(seats, c, gui);
+        for (auto* clock : {board.clocks[c]}) clock->GUIController = &guiObject;
+    }
+    board.board->GameGui = &guiObject;
+    addPrizeBar(root, gui);
+    gui.GameFinishWindow = &addFinishWindow(root, gui);
+    addControls(root, gui);
+    gui.oppoTurnSource = sound(guiObject, "OtherTurnSound", "other_turn");
+    gui.myTurnSourceAudio = sound(guiObject, "MyTurnSound", "my_turn");
+    gui.WinSound = sound(guiObject, "WinSound", "win");
+    gui.StarAudioSource = sound(guiObject, "StarSound", "star");
+    return scene;
+}
+
+void GameSceneBuilder::registerScenes(platform::Device& device) {
+    // The menus come later; until then the menu scene is an empty stage to return to.
+    device.sceneRegistry().add("MenuScene", 1, [](platform::Device& d) { d.createRoot("MenuScene"); });
+    device.sceneRegistry().add(kName, kBuildIndex, [](platform::Device& d) { build(d); });
+}
+
+}  // namespace scenes

@@ -1,0 +1,455 @@
+#include "server/rooms/RoomService.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/Log.hpp"
+
+namespace server {
+
+using platform::cat;
+using platform::Log;
+
+namespace {
+
+bool hasControlCharacter(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7f;
+    });
+}
+
+// Names end up in logs and on other phones' screens: bounded, printable, not empty.
+std::optional<std::string> badName(std::string_view what, std::string_view text, std::size_t maxBytes) {
+    if (text.empty()) return cat(what, " is empty");
+    if (text.size() > maxBytes) return cat(what, " is ", text.size(), " bytes (at most ", maxBytes, ")");
+    if (hasControlCharacter(text)) return cat(what, " has a control character");
+    return std::nullopt;
+}
+
+std::optional<std::string> badText(std::string_view what, std::string_view text) {
+    if (text.size() > RoomService::kMaxTextBytes)
+        return cat(what, " is ", text.size(), " bytes (at most ", RoomService::kMaxTextBytes, ")");
+    return std::nullopt;
+}
+
+std::optional<std::string> badContent(std::string_view what, const platform::EventContent& content) {
+    if (const auto* text = std::get_if<std::string>(&content)) return badText(what, *text);
+    return std::nullopt;
+}
+
+std::optional<std::string> badProperty(std::string_view key, std::string_view value) {
+    if (auto bad = badName("property key", key, RoomService::kMaxPropertyKeyBytes)) return bad;
+    return badText(cat("property ", key), value);
+}
+
+std::optional<std::string> badProperties(const PropertyMap& properties) {
+    if (properties.size() > RoomService::kMaxPropertiesPerOwner)
+        return cat(properties.size(), " properties (at most ", RoomService::kMaxPropertiesPerOwner, ")");
+    for (const auto& [key, value] : properties)
+        if (auto bad = badProperty(key, value)) return bad;
+    return std::nullopt;
+}
+
+std::optional<std::string> badOptions(const RoomOptions& options) {
+    if (options.maxPlayers < 1 || options.maxPlayers > RoomService::kMaxPlayersPerRoom)
+        return cat("max players ", options.maxPlayers, " is outside 1..", RoomService::kMaxPlayersPerRoom);
+    if (auto bad = badProperties(options.properties)) return bad;
+    if (options.listedKeys.size() > RoomService::kMaxPropertiesPerOwner)
+        return cat(options.listedKeys.size(), " listed keys (at most ", RoomService::kMaxPropertiesPerOwner, ")");
+    for (const auto& key : options.listedKeys)
+        if (auto bad = badName("listed key", key, RoomService::kMaxPropertyKeyBytes)) return bad;
+    return std::nullopt;
+}
+
+std::optional<std::string> setProperty(PropertyMap& properties, std::string key, std::string value) {
+    if (auto bad = badProperty(key, value)) return bad;
+    if (!properties.contains(key) && properties.size() >= RoomService::kMaxPropertiesPerOwner)
+        return cat("already ", properties.size(), " properties (at most ", RoomService::kMaxPropertiesPerOwner, ")");
+    properties[std::move(key)] = std::move(value);
+    return std::nullopt;
+}
+
+}  // namespace
+
+// ---- peers ----
+
+std::optional<PeerId> RoomService::connect(std::string nickname) {
+    if (auto bad = badName("nickname", nickname, kMaxNicknameBytes)) {
+        Log::warn(cat("rooms: connect refused: ", *bad));
+        return std::nullopt;
+    }
+    const PeerId id = nextPeer_++;
+    peers_[id].nickname = std::move(nickname);
+    return id;
+}
+
+void RoomService::disconnect(PeerId peer) {
+    const Peer* p = findPeer(peer);
+    if (!p) {
+        Log::warn(cat("rooms: disconnect of unknown peer ", peer, " ignored"));
+        return;
+    }
+    if (!p->room.empty()) removeFromRoom(peer);
+    peers_.erase(peer);
+    dropOverflowedPeers();
+}
+
+bool RoomService::connected(PeerId peer) const { return findPeer(peer) != nullptr; }
+
+// ---- joining and leaving ----
+
+RoomOutcome RoomService::createRoom(PeerId peer, std::string name, RoomOptions options) {
+    constexpr std::string_view request = "create room";
+    const Peer* p = findPeer(peer);
+    if (!p) return refuse(request, peer, "unknown peer");
+    if (!p->room.empty()) return refuseJoin(request, peer, cat("already in room ", p->room));
+    if (auto bad = badName("room name", name, kMaxRoomNameBytes)) return refuseJoin(request, peer, *bad);
+    if (findRoom(name)) return refuseJoin(request, peer, cat("a room named ", name, " exists"));
+    if (auto bad = badOptions(options)) return refuseJoin(request, peer, *bad);
+
+    Room room;
+    room.name = name;
+    room.age = nextRoomAge_++;
+    room.options = std::move(options);
+    Room& created = rooms_.emplace(std::move(name), std::move(room)).first->second;
+    admit(peer, created);
+    return finish({true, {}});
+}
+
+RoomOutcome RoomService::joinRoom(PeerId peer, std::string_view name) {
+    constexpr std::string_view request = "join room";
+    const Peer* p = findPeer(peer);
+    if (!p) return refuse(request, peer, "unknown peer");
+    if (!p->room.empty()) return refuseJoin(request, peer, cat("already in room ", p->room));
+    if (auto bad = badName("room name", name, kMaxRoomNameBytes)) return refuseJoin(request, peer, *bad);
+    Room* room = findRoom(name);
+    if (!room) return refuseJoin(request, peer, cat("no room named ", name));
+    if (auto refusal = joinRefusal(*room)) return refuseJoin(request, peer, *refusal);
+    admit(peer, *room);
+    return finish({true, {}});
+}
+
+RoomOutcome RoomService::joinRandomRoom(PeerId peer, const PropertyMap& expected) {
+    constexpr std::string_view request = "join random room";
+    const Peer* p = findPeer(peer);
+    if (!p) return refuse(request, peer, "unknown peer");
+    if (!p->room.empty()) return refuseJoin(request, peer, cat("already in room ", p->room));
+    if (auto bad = badProperties(expected)) return refuseJoin(request, peer, *bad);
+    Room* best = nullptr;
+    for (auto& [name, room] : rooms_)
+        if (room.options.isVisible && !joinRefusal(room) && matches(room, expected))
+            if (!best || room.age < best->age) best = &room;
+    if (!best) return refuseJoin(request, peer, "no open room matches");
+    admit(peer, *best);
+    return finish({true, {}});
+}
+
+RoomOutcome RoomService::leaveRoom(PeerId peer) {
+    constexpr std::string_view request = "leave room";
+    const Peer* p = findPeer(peer);
+    if (!p) return refuse(request, peer, "unknown peer");
+    if (p->room.empty()) return refuse(request, peer, "not in a room");
+    removeFromRoom(peer);
+    return finish({true, {}});
+}
+
+std::optional<std::string> RoomService::joinRefusal(const Room& room) {
+    if (!room.options.isOpen) return cat("room ", room.name, " is closed");
+    if (static_cast<int>(room.actors.size()) >= room.options.maxPlayers) return cat("room ", room.name, " is full");
+    return std::nullopt;
+}
+
+// Only listed properties take part in matchmaking, so a room can keep others private.
+bool RoomService::matches(const Room& room, const PropertyMap& expected) {
+    const auto& listed = room.options.listedKeys;
+    for (const auto& [key, value] : expected) {
+        if (std::find(listed.begin(), listed.end(), key) == listed.end()) return false;
+        const auto it = room.options.properties.find(key);
+        if (it == room.options.properties.end() || it->second != value) return false;
+    }
+    return true;
+}
+
+void RoomService::admit(PeerId peerId, Room& room) {
+    Peer& peer = peers_.at(peerId);
+    const Actor& actor = room.actors.emplace_back(Actor{room.nextActor++, peerId, peer.nickname, {}});
+    peer.room = room.name;
+    peer.actor = actor.number;
+    const platform::RoomPlayer joined{actor.number, actor.nickname};
+
+    RoomJoined answer;
+    answer.answer = {true, room.name, {}};
+    answer.actor = actor.number;
+    answer.masterActor = room.actors.front().number;
+    answer.players = playersOf(room);
+    answer.properties = room.options.properties;
+    enqueue(peerId, std::move(answer));
+    for (const auto& call : room.buffer) enqueue(peerId, call);
+    enqueueToRoom(room, PlayerJoined{joined}, peerId);
+    Log::info(cat("rooms: ", joined.nickname, " joined ", room.name, " as actor ", joined.actor));
+}
+
+void RoomService::removeFromRoom(PeerId peerId) {
+    Peer& peer = peers_.at(peerId);
+    const std::string roomName = std::exchange(peer.room, {});
+    peer.actor = 0;
+    // Whatever was still on its way from that room is no longer this peer's business.
+    peer.queue.clear();
+    Room& room = *findRoom(roomName);
+    const auto it = std::find_if(room.actors.begin(), room.actors.end(), [&](const Actor& a) { return a.peer == peerId; });
+    const bool wasMaster = it == room.actors.begin();
+    const platform::RoomPlayer left{it->number, it->nickname};
+    room.actors.erase(it);
+    // A departed actor's buffered calls would describe someone who is not there.
+    std::erase_if(room.buffer, [&](const platform::RemoteCall& c) { return c.senderActor == left.actor; });
+    Log::info(cat("rooms: ", left.nickname, " (actor ", left.actor, ") left ", roomName));
+
+    if (room.actors.empty()) {
+        rooms_.erase(rooms_.find(roomName));
+        Log::info(cat("rooms: ", roomName, " is empty and removed"));
+        return;
+    }
+    enqueueToRoom(room, PlayerLeft{left});
+    if (wasMaster) {
+        const Actor& master = room.actors.front();
+        enqueueToRoom(room, MasterChanged{{master.number, master.nickname}});
+        Log::info(cat("rooms: actor ", master.number, " is now master client of ", roomName));
+    }
+}
+
+// ---- room state ----
+
+RoomOutcome RoomService::setRoomOpen(std::string_view name, bool open) {
+    if (auto bad = badName("room name", name, kMaxRoomNameBytes)) return refuse("set room open", 0, *bad);
+    Room* room = findRoom(name);
+    if (!room) return refuse("set room open", 0, cat("no room named ", name));
+    room->options.isOpen = open;
+    return {true, {}};
+}
+
+RoomOutcome RoomService::setRoomVisible(std::string_view name, bool visible) {
+    if (auto bad = badName("room name", name, kMaxRoomNameBytes)) return refuse("set room visible", 0, *bad);
+    Room* room = findRoom(name);
+    if (!room) return refuse("set room visible", 0, cat("no room named ", name));
+    room->options.isVisible = visible;
+    return {true, {}};
+}
+
+RoomOutcome RoomService::setRoomProperty(PeerId peer, std::string key, std::string value) {
+    constexpr std::string_view request = "set room property";
+    const Peer* p = findPeer(peer);
+    if (!p) return refuse(request, peer, "unknown peer");
+    Room* room = roomOfPeer(*p);
+    if (!room) return refuse(request, peer, "not in a room");
+    PropertyChanged changed{0, key, value};
+    if (auto bad = setProperty(room->options.properties, std::move(key), std::move(value)))
+        return refuse(request, peer, *bad);
+    enqueueToRoom(*room, changed);
+    return finish({true, {}});
+}
+
+RoomOutcome RoomService::setActorProperty(PeerId peer, std::string key, std::string value) {
+    constexpr std::string_view request = "set actor property";
+    const Peer* p = findPeer(peer);
+    if (!p) return refuse(request, peer, "unknown peer");
+    Room* room = roomOfPeer(*p);
+    if (!room) return refuse(request, peer, "not in a room");
+    PropertyChanged changed{p->actor, key, value};
+    if (auto bad = setProperty(actorOfPeer(*room, *p)->properties, std::move(key), std::move(value)))
+        return refuse(request, peer, *bad);
+    enqueueToRoom(*room, changed);
+    return finish({true, {}});
+}
+
+// ---- messages ----
+
+RoomOutcome RoomService::raiseEvent(PeerId peer, int code, platform::EventContent content) {
+    constexpr std::string_view request = "event";
+    const Peer* p = findPeer(peer);
+    if (!p) return refuse(request, peer, "unknown peer");
+    if (code < 0 || code > platform::RealtimeClient::kMaxEventCode)
+        return refuse(request, peer, cat("code ", code, " is outside 0..", platform::RealtimeClient::kMaxEventCode));
+    const Room* room = roomOfPeer(*p);
+    if (!room) return refuse(request, peer, "not in a room");
+    if (auto bad = badContent(cat("event ", code), content)) return refuse(request, peer, *bad);
+    enqueueToRoom(*room, platform::RealtimeEvent{code, std::move(content), p->actor}, peer);
+    return finish({true, {}});
+}
+
+RoomOutcome RoomService::callRemote(PeerId peer, std::string name, platform::EventContent argument, bool buffered) {
+    constexpr std::string_view request = "remote call";
+    const Peer* p = findPeer(peer);
+    if (!p) return refuse(request, peer, "unknown peer");
+    Room* room = roomOfPeer(*p);
+    if (!room) return refuse(request, peer, "not in a room");
+    if (auto bad = badName("call name", name, kMaxCallNameBytes)) return refuse(request, peer, *bad);
+    if (auto bad = badContent(cat("argument of ", name), argument)) return refuse(request, peer, *bad);
+    if (buffered && room->buffer.size() >= kMaxBufferedCalls)
+        return refuse(request, peer, cat("the buffer of ", room->name, " is full (", kMaxBufferedCalls, " calls)"));
+    platform::RemoteCall call{std::move(name), std::move(argument), p->actor};
+    if (buffered) room->buffer.push_back(call);
+    enqueueToRoom(*room, call);
+    return finish({true, {}});
+}
+
+// ---- deliveries ----
+
+std::vector<Delivery> RoomService::poll(PeerId peer) {
+    Peer* p = findPeer(peer);
+    if (!p) {
+        Log::warn(cat("rooms: poll by unknown peer ", peer, " ignored"));
+        return {};
+    }
+    std::vector<Delivery> out(std::make_move_iterator(p->queue.begin()), std::make_move_iterator(p->queue.end()));
+    p->queue.clear();
+    return out;
+}
+
+std::size_t RoomService::pendingDeliveries(PeerId peer) const {
+    const Peer* p = findPeer(peer);
+    return p ? p->queue.size() : 0;
+}
+
+void RoomService::enqueue(PeerId peerId, Delivery delivery) {
+    Peer& peer = peers_.at(peerId);
+    if (peer.overflowed) return;
+    if (peer.queue.size() >= kMaxPendingDeliveries) {
+        // Disconnected once the current request is done, so no room changes under it.
+        peer.overflowed = true;
+        overflowed_.push_back(peerId);
+        return;
+    }
+    peer.queue.push_back(std::move(delivery));
+}
+
+void RoomService::enqueueToRoom(const Room& room, const Delivery& delivery, PeerId except) {
+    for (const auto& actor : room.actors)
+        if (actor.peer != except) enqueue(actor.peer, delivery);
+}
+
+void RoomService::dropOverflowedPeers() {
+    while (!overflowed_.empty()) {
+        const PeerId peer = overflowed_.back();
+        overflowed_.pop_back();
+        if (!findPeer(peer)) continue;
+        Log::error(cat("rooms: peer ", peer, " left ", kMaxPendingDeliveries, " deliveries unread; disconnected"));
+        if (!peers_.at(peer).room.empty()) removeFromRoom(peer);
+        peers_.erase(peer);
+    }
+}
+
+RoomOutcome RoomService::refuse(std::string_view request, PeerId peer, std::string reason) {
+    if (peer != 0)
+        Log::warn(cat("rooms: ", request, " by peer ", peer, " refused: ", reason));
+    else
+        Log::warn(cat("rooms: ", request, " refused: ", reason));
+    return {false, std::move(reason)};
+}
+
+RoomOutcome RoomService::refuseJoin(std::string_view request, PeerId peer, std::string reason) {
+    RoomOutcome outcome = refuse(request, peer, std::move(reason));
+    RoomJoined answer;
+    answer.answer = {false, {}, outcome.reason};
+    enqueue(peer, std::move(answer));
+    return finish(std::move(outcome));
+}
+
+RoomOutcome RoomService::finish(RoomOutcome outcome) {
+    dropOverflowedPeers();
+    return outcome;
+}
+
+// ---- lookups ----
+
+RoomService::Peer* RoomService::findPeer(PeerId peer) {
+    const auto it = peers_.find(peer);
+    return it == peers_.end() ? nullptr : &it->second;
+}
+
+const RoomService::Peer* RoomService::findPeer(PeerId peer) const {
+    const auto it = peers_.find(peer);
+    return it == peers_.end() ? nullptr : &it->second;
+}
+
+RoomService::Room* RoomService::findRoom(std::string_view name) {
+    const auto it = rooms_.find(name);
+    return it == rooms_.end() ? nullptr : &it->second;
+}
+
+const RoomService::Room* RoomService::findRoom(std::string_view name) const {
+    const auto it = rooms_.find(name);
+    return it == rooms_.end() ? nullptr : &it->second;
+}
+
+RoomService::Room* RoomService::roomOfPeer(const Peer& peer) { return peer.room.empty() ? nullptr : findRoom(peer.room); }
+
+RoomService::Actor* RoomService::actorOfPeer(Room& room, const Peer& peer) {
+    for (auto& actor : room.actors)
+        if (actor.number == peer.actor) return &actor;
+    return nullptr;
+}
+
+std::vector<platform::RoomPlayer> RoomService::playersOf(const Room& room) {
+    std::vector<platform::RoomPlayer> out;
+    for (const auto& actor : room.actors) out.push_back({actor.number, actor.nickname});
+    return out;
+}
+
+std::optional<std::string> RoomService::roomOf(PeerId peer) const {
+    const Peer* p = findPeer(peer);
+    if (!p || p->room.empty()) return std::nullopt;
+    return p->room;
+}
+
+int RoomService::actorOf(PeerId peer) const {
+    const Peer* p = findPeer(peer);
+    return p ? p->actor : 0;
+}
+
+bool RoomService::hasRoom(std::string_view room) const { return findRoom(room) != nullptr; }
+
+std::vector<std::string> RoomService::roomNames() const {
+    std::vector<const Room*> byAge;
+    for (const auto& [name, room] : rooms_) byAge.push_back(&room);
+    std::sort(byAge.begin(), byAge.end(), [](const Room* a, const Room* b) { return a->age < b->age; });
+    std::vector<std::string> out;
+    for (const Room* r : byAge) out.push_back(r->name);
+    return out;
+}
+
+std::vector<platform::RoomPlayer> RoomService::players(std::string_view room) const {
+    const Room* r = findRoom(room);
+    return r ? playersOf(*r) : std::vector<platform::RoomPlayer>{};
+}
+
+int RoomService::masterActor(std::string_view room) const {
+    const Room* r = findRoom(room);
+    return r && !r->actors.empty() ? r->actors.front().number : 0;
+}
+
+std::optional<std::string> RoomService::roomProperty(std::string_view room, std::string_view key) const {
+    const Room* r = findRoom(room);
+    if (!r) return std::nullopt;
+    const auto it = r->options.properties.find(std::string(key));
+    if (it == r->options.properties.end()) return std::nullopt;
+    return it->second;
+}
+
+std::optional<std::string> RoomService::actorProperty(std::string_view room, int actor, std::string_view key) const {
+    const Room* r = findRoom(room);
+    if (!r) return std::nullopt;
+    for (const auto& a : r->actors)
+        if (a.number == actor) {
+            const auto it = a.properties.find(std::string(key));
+            if (it != a.properties.end()) return it->second;
+        }
+    return std::nullopt;
+}
+
+std::size_t RoomService::bufferedCalls(std::string_view room) const {
+    const Room* r = findRoom(room);
+    return r ? r->buffer.size() : 0;
+}
+
+}  // namespace server

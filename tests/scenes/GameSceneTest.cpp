@@ -1,0 +1,163 @@
+// The game scene as the menu starts it: seating, colours, turns, finishes, placings,
+// payment and the results window, played through by the automatic player.
+#include <gtest/gtest.h>
+
+#include "match/CoinLedger.hpp"
+#include "match/GameBackend.hpp"
+#include "match/GameManager.hpp"
+#include "match/LudoGameController.hpp"
+#include "match/LudoPawnController.hpp"
+#include "matchflow/AutoPlayer.hpp"
+#include "matchflow/GameGUIController.hpp"
+#include "matchflow/PlayerAvatarController.hpp"
+#include "online/OnlineManager.hpp"
+#include "platform/Device.hpp"
+#include "platform/Image.hpp"
+#include "platform/Keyboard.hpp"
+#include "platform/Text.hpp"
+#include "scenes/GameSceneBuilder.hpp"
+
+namespace {
+
+using match::GameManager;
+using match::MyGameMode;
+using match::MyGameType;
+using matchflow::GameGUIController;
+
+struct LocalMatch {
+    enum class Kind { Computer, PassAndPlay };
+    platform::Device device{platform::Device::Options{"phone", 11, {}}};
+    GameGUIController* gui = nullptr;
+
+    LocalMatch(Kind kind, MyGameType type, MyGameMode mode = MyGameMode::Classic, int colour = 0) {
+        platform::Device::Scope scope(device);
+        scenes::GameSceneBuilder::registerScenes(device);
+        auto& gm = GameManager::Instance();
+        gm.localPlayerId = "me";
+        gm.nameMy = "Me";
+        gm.type = type;
+        gm.mode = mode;
+        gm.isColorSelected = colour;
+        gm.currentWinningAmount = 180;
+        if (kind == Kind::Computer) {
+            gm.offlineMode = true;
+            gm.roomOwner = true;
+            online::OnlineManager::instance().PlayofflineMode();
+        } else {
+            online::OnlineManager::instance().PlayOfflineWithReal();
+        }
+        device.step();
+        gui = device.findComponent<GameGUIController>();
+        device.step();
+    }
+    GameManager& gm() {
+        platform::Device::Scope scope(device);
+        return GameManager::Instance();
+    }
+    void autoplay(std::uint64_t seed = 5) {
+        platform::Device::Scope scope(device);
+        device.findActive(scenes::GameSceneBuilder::kName)->addChild("AutoPlayer").addComponent<matchflow::AutoPlayer>(seed);
+    }
+    bool playToResults(double limit = 4000) {
+        return device.runUntil([&] { return gui->FinishWindowActive; }, limit, 0.1);
+    }
+};
+
+TEST(GameScene, AComputerMatchSeatsTheLocalPlayerAtCornerZeroAndRunsToTheResults) {
+    LocalMatch m(LocalMatch::Kind::Computer, MyGameType::FourPlayer);
+    ASSERT_NE(m.gui, nullptr);
+    auto& gm = m.gm();
+    ASSERT_EQ(gm.seatCount(), 4);
+    // Byte order: "_BOT0" < "_BOT1" < "_BOT2" < "me".
+    EXPECT_EQ(gm.playerObjects[3].id, "me");
+    EXPECT_EQ(m.gui->myIndex, 3);
+    EXPECT_EQ(gm.playerObjects[0].name, "Computer 1");
+    auto* mine = gm.playerObjects[3].pawn(0);
+    ASSERT_NE(mine, nullptr);
+    EXPECT_TRUE(mine->isMinePawn) << "the local player sits at corner 0";
+    m.autoplay();
+    ASSERT_TRUE(m.playToResults());
+    EXPECT_EQ(m.gui->playersFinished.size(), 4u);
+    EXPECT_TRUE(m.gui->iFinished);
+}
+
+TEST(GameScene, AChosenColourTurnsTheBoardAndColoursTheLocalCorner) {
+    LocalMatch m(LocalMatch::Kind::Computer, MyGameType::TwoPlayer, MyGameMode::Classic, 2);
+    auto& gm = m.gm();
+    EXPECT_FLOAT_EQ(m.gui->ludoBoard->transform().rotation, -180.f);
+    auto* local = gm.playerObjects[m.gui->myIndex].pawn(0);
+    EXPECT_EQ(local->pawnTop->get<platform::Image>()->sprite, "03");
+}
+
+TEST(GameScene, TwoSeatsSitOnTheDiagonalAndTheOtherCornersAreHidden) {
+    LocalMatch m(LocalMatch::Kind::PassAndPlay, MyGameType::TwoPlayer);
+    auto& gm = m.gm();
+    ASSERT_EQ(gm.seatCount(), 2);
+    const auto& other = gm.playerObjects[1 - m.gui->myIndex];
+    EXPECT_EQ(other.dice, m.gui->PlayersLocalMultiDices[2]);
+    EXPECT_EQ(other.timer, m.gui->PlayersTimers[2]);
+    for (int corner : {1, 3})
+        for (auto* pawn : m.gui->PlayersPawns[corner].objectsArray) EXPECT_FALSE(pawn->activeSelf());
+    EXPECT_EQ(other.name, "Player 1");
+}
+
+struct PlacingCase {
+    const char* name;
+    MyGameType type;
+    LocalMatch::Kind kind;
+};
+
+class WholeLocalMatch : public ::testing::TestWithParam<PlacingCase> {};
+
+TEST_P(WholeLocalMatch, EndsWithEverySeatPlacedAndPaysOnlyTheWinner) {
+    const auto& c = GetParam();
+    LocalMatch m(c.kind, c.type);
+    {
+        platform::Device::Scope scope(m.device);
+        m.device.preferences().setInt("Finishing", 1);
+    }
+    m.autoplay(17);
+    ASSERT_TRUE(m.playToResults());
+    auto& gm = m.gm();
+    EXPECT_EQ(static_cast<int>(m.gui->playersFinished.size()), gm.seatCount());
+    platform::Device::Scope scope(m.device);
+    auto& ledger = m.device.service<match::CoinLedger>();
+    const bool localFirst = gm.playerObjects[m.gui->playersFinished[0]].id == "me";
+    EXPECT_EQ(ledger.credits.size(), localFirst ? 1u : 0u);
+    auto& backend = m.device.service<match::GameBackend>();
+    ASSERT_EQ(backend.statistics.size(), 1u);
+    EXPECT_EQ(backend.statistics[0].name, "MaxWin");
+    ASSERT_FALSE(backend.userDataUpdates.empty());
+    EXPECT_EQ(backend.userDataUpdates.back().values.at("GamesPlayed"), "1");
+    EXPECT_EQ(m.device.preferences().getInt("GamesPlayed"), 1);
+    const auto* crown = m.gui->avatarOf(m.gui->playersFinished[0])->Crown;
+    EXPECT_TRUE(crown->activeSelf());
+    EXPECT_EQ(m.gui->positionText->get<platform::Text>()->text,
+              localFirst ? "Note: 10% service charges on win amount." : "You Lost");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, WholeLocalMatch,
+                         ::testing::Values(PlacingCase{"computer2", MyGameType::TwoPlayer, LocalMatch::Kind::Computer},
+                                           PlacingCase{"computer4", MyGameType::FourPlayer, LocalMatch::Kind::Computer},
+                                           PlacingCase{"passAndPlay2", MyGameType::TwoPlayer,
+                                                       LocalMatch::Kind::PassAndPlay},
+                                           PlacingCase{"passAndPlay4", MyGameType::FourPlayer,
+                                                       LocalMatch::Kind::PassAndPlay}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GameScene, TheHardwareKeyEFinishesNothingUnlessTheDeveloperSettingIsOn) {
+    LocalMatch m(LocalMatch::Kind::Computer, MyGameType::TwoPlayer);
+    platform::Device::Scope scope(m.device);
+    m.device.service<platform::Keyboard>().press("e");
+    m.device.step();
+    EXPECT_TRUE(m.gui->playersFinished.empty());
+    m.device.preferences().setInt(GameGUIController::kFinishKeySetting, 1);
+    const int current = m.gui->currentPlayerIndex;
+    m.device.service<platform::Keyboard>().press("e");
+    m.device.step();
+    ASSERT_FALSE(m.gui->playersFinished.empty());
+    EXPECT_EQ(m.gui->playersFinished[0], current) << "the key finishes the seat whose turn it is";
+    EXPECT_TRUE(m.gui->FinishWindowActive) << "with one seat left the match is over";
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+// The computer's move score of one pawn, and the move the board takes for a computer seat
+// when several pawns may move.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "MatchFixture.hpp"
+
+using namespace testing_support;
+
+namespace {
+
+// A pawn on its own seat's path index (-1 for its yard).
+struct Spot {
+    int seat;
+    int pawn;
+    int square;
+};
+
+// The second seat's path index of seat 0's path index `i` (a track square both paths share).
+int facing(int i) { return (i + 26) % 52; }
+
+MatchSetup idleComputerMatch() {
+    MatchSetup s;
+    s.startTurn = false;
+    return s;
+}
+
+template <class Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+    return info.param.name;
+}
+
+struct ScoreCase {
+    const char* name;
+    int from;  // seat 0's pawn 0
+    bool joint;
+    int roll;
+    std::vector<int> opponents;  // seat 0's path indexes holding a pawn of seat 1
+    int score;
+    const char* suspect = nullptr;
+};
+
+class MoveScore : public ::testing::TestWithParam<ScoreCase> {};
+
+TEST_P(MoveScore, RanksTheMove) {
+    const auto& c = GetParam();
+    if (c.suspect) GTEST_SKIP() << c.suspect;
+    Phone phone(idleComputerMatch());
+    phone.place(0, 0, c.from);
+    if (c.joint) phone.joint(0, 0, 1);
+    for (std::size_t k = 0; k < c.opponents.size(); ++k)
+        phone.place(1, static_cast<int>(k), facing(c.opponents[k]));
+    platform::Device::Scope scope(phone.device);
+    EXPECT_EQ(phone.pawn(0, 0).GetMoveScore(c.roll), c.score);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MoveScore,
+    ::testing::Values(
+        ScoreCase{"yardWithSix", -1, false, 6, {}, 800},
+        ScoreCase{"yardWithFive", -1, false, 5, {}, 0},
+        ScoreCase{"homeBeatsFleeing", 50, false, 6, {46}, 1000},
+        ScoreCase{"captureOnOpenSquare", 10, false, 2, {12}, 900},
+        ScoreCase{"captureOnStar", 5, false, 3, {8}, 900},
+        ScoreCase{"captureFromStar", 8, false, 4, {12, 10}, 900},
+        ScoreCase{"fleesOpponentJustBehind", 10, false, 2, {9}, 700},
+        ScoreCase{"fleesOpponentSixBehind", 10, false, 2, {4}, 700},
+        ScoreCase{"ignoresOpponentSevenBehind", 10, false, 2, {3}, 500},
+        ScoreCase{"fleeingBeatsReachingStar", 5, false, 3, {1}, 700},
+        ScoreCase{"reachesStar", 5, false, 3, {}, 600},
+        ScoreCase{"starBeatsOpponentBehindIt", 5, false, 3, {6}, 600},
+        ScoreCase{"walksInFrontOfOpponent", 10, false, 5, {12}, -100},
+        ScoreCase{"openMove", 10, false, 2, {}, 500},
+        ScoreCase{"opponentAheadOfDestination", 10, false, 2, {13}, 500},
+        ScoreCase{"leavesStarInFrontOfOpponent", 8, false, 4, {10}, -200},
+        ScoreCase{"staysSafeOnStarFromOpponentBehind", 8, false, 4, {3}, 400},
+        ScoreCase{"leavesStar", 8, false, 2, {}, 400},
+        ScoreCase{"leavesEntrySquare", 0, false, 3, {}, 400},
+        // A joint is scored with the full roll; past the path's end nothing is read.
+        ScoreCase{"jointFullRollReachesHome", 50, true, 6, {}, 1000},
+        ScoreCase{"jointFullRollOneBeyondPath", 51, true, 6, {}, 500},
+        ScoreCase{"jointFullRollFarBeyondPath", 54, true, 6, {}, 500},
+        ScoreCase{"jointFullRollBeyondPathOpponentBehind", 52, true, 6, {48}, 700},
+        // "Behind" counts along the pawn's own path, which starts at its entry square.
+        ScoreCase{"squaresBeforeTheEntryAreNotBehind", 2, false, 2, {50}, 500}),
+    caseName<ScoreCase>);
+
+// ---- the board's choice for a computer seat ----
+
+struct ChoiceCase {
+    const char* name;
+    std::vector<Spot> spots;  // seat 1 is the computer; its other pawns stay in the yard
+    int roll;
+    int chosen;  // the pawn of seat 1 that moves
+};
+
+class MoveScoreChoice : public ::testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(MoveScoreChoice, ComputerTakesTheBestScoredPawn) {
+    const auto& c = GetParam();
+    Phone phone(idleComputerMatch());
+    for (const auto& s : c.spots) phone.place(s.seat, s.pawn, s.square);
+    phone.script({});  // no further computer rolls after this one
+    phone.controller->current = 1;
+    phone.gm().currentPlayer = &phone.seat(1);
+    std::array<int, 4> before{};
+    for (int i = 0; i < 4; ++i) before[i] = phone.pawn(1, i).currentPosition;
+    phone.resolve(c.roll);
+    auto moved = [&] {
+        for (int i = 0; i < 4; ++i)
+            if (phone.pawn(1, i).currentPosition != before[i]) return true;
+        return false;
+    };
+    ASSERT_TRUE(phone.runUntil([&] { return moved() && phone.atRest(); }, 10));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(phone.pawn(1, i).currentPosition != before[i], i == c.chosen) << "pawn " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MoveScoreChoice,
+    ::testing::Values(
+        // Two pawns at home keep the choice between the two others.
+        ChoiceCase{"homeBeatsLeavingTheYard", {{1, 1, 50}, {1, 2, 56}, {1, 3, 56}}, 6, 1},
+        ChoiceCase{"captureBeatsLeavingTheYard", {{1, 1, 10}, {1, 2, 56}, {1, 3, 56}, {0, 0, facing(16)}}, 6, 1},
+        ChoiceCase{"equalScoresTakeTheFirstPawn", {{1, 0, 56}, {1, 1, 10}, {1, 2, 20}, {1, 3, 30}}, 2, 1}),
+    caseName<ChoiceCase>);
+
+}  // namespace
