@@ -224,6 +224,11 @@ void GameDiceController::DisableDiceShadow() {
 }
 
 void GameDiceController::AdjustPriority() {
+    // Every dice asks at each turn change; the order comes out the same, so once a frame does.
+    if (controller) {
+        if (controller->priorityFrame == device().clock().frame) return;
+        controller->priorityFrame = device().clock().frame;
+    }
     struct Ranked {
         int square;
         LudoPawnController* pawn;

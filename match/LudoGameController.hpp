@@ -2,6 +2,7 @@
 // The board's turn controller: resolves each roll (sixes, movable pawns, forced and
 // computer moves, hand-over), plays computer rolls from the script and applies the dice
 // and move messages of the other phones.
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -33,6 +34,7 @@ public:
     std::vector<LudoPawnController*> botPawns;
     Prefab BlueTrail, RedTrail, GreenTrail, YellowTrail;
     platform::Image* boardImage = nullptr;
+    std::uint64_t priorityFrame = ~0ull;  // the frame whose pawn draw order is settled
 
     // IMiniGame
     void setMyTurn() override;

@@ -26,7 +26,11 @@ bool LudoPathObjectController::RemovePawn(LudoPawnController* pawn) {
     return true;
 }
 
-int LudoPathObjectController::SiblingIndex() const { return object().siblingIndex(); }
+int LudoPathObjectController::SiblingIndex() const {
+    // Squares are fixed anchors: their draw order never changes once the board is built.
+    if (siblingIndex_ < 0) siblingIndex_ = object().siblingIndex();
+    return siblingIndex_;
+}
 
 bool LudoPathObjectController::holdsJoint() const {
     return pawns.size() > 1 && pawns.front()->pawnInJoint != nullptr;

@@ -24,6 +24,9 @@ public:
 
 protected:
     void onCreate() override;
+
+private:
+    mutable int siblingIndex_ = -1;
 };
 
 }  // namespace match

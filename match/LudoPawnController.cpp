@@ -62,7 +62,10 @@ void LudoPawnController::onCreate() {
     canMakeJoint = GameManager::Instance().mode == MyGameMode::Master;
 }
 
-platform::Button* LudoPawnController::button() const { return object().get<platform::Button>(); }
+platform::Button* LudoPawnController::button() const {
+    if (!button_) button_ = object().get<platform::Button>();
+    return button_;
+}
 
 PlayerObject* LudoPawnController::seat() const { return GameManager::Instance().seat(playerIndex); }
 
@@ -111,6 +114,8 @@ bool LudoPawnController::CheckIfCanMove(int steps) {
 }
 
 void LudoPawnController::Highlight(bool active) {
+    // A pawn that was not highlighted keeps its place and size: nothing to lay out again.
+    const bool wasHighlighted = highlight ? highlight->activeSelf() : true;
     if (auto* b = button()) {
         b->setEnabled(active);
         b->interactable = active;
@@ -118,7 +123,7 @@ void LudoPawnController::Highlight(bool active) {
     if (highlight) highlight->setActive(active);
     if (active) {
         resetScale();
-    } else if (isOnBoard && !inMotion()) {
+    } else if (wasHighlighted && isOnBoard && !inMotion()) {
         CheckIfPawnInJoint();
     }
 }
@@ -176,9 +181,11 @@ void LudoPawnController::GoToStartPosition() {
 
 Task LudoPawnController::EnterBoard() {
     MotionGuard moving(*this);
-    std::vector<LudoPawnController*> movers{this};
-    std::vector<Vec2> targets{path[0]->object().worldPosition()};
-    co_await Glide(std::move(movers), std::move(targets), true);
+    GlideGroup group;
+    group.pawn[0] = this;
+    group.target[0] = path[0]->object().worldPosition();
+    group.count = 1;
+    co_await Glide(group, true);
     MoveFinished();
     device().service<MatchObserver>().moveArrived();
 }
@@ -204,11 +211,14 @@ void LudoPawnController::leaveSquare() {
 
 Task LudoPawnController::Walk(int steps, LudoPawnController* partner) {
     MotionGuard moving(*this);
-    std::vector<LudoPawnController*> movers{this};
+    GlideGroup group;
+    group.pawn[0] = this;
+    group.count = 1;
     const bool wasMain = mainInJoint;
     if (partner) {
-        // The joint leaves together; what stays behind is laid out again.
-        movers.insert(movers.begin(), partner);
+        // The joint leaves together, the partner first; what stays behind is laid out again.
+        group.pawn = {partner, this};
+        group.count = 2;
         if (auto* square = currentSquare()) {
             square->RemovePawn(partner);
             square->RemovePawn(this);
@@ -217,16 +227,17 @@ Task LudoPawnController::Walk(int steps, LudoPawnController* partner) {
     } else {
         leaveSquare();
     }
-    for (auto* m : movers) m->object().setAsLastSibling();
+    for (int i = 0; i < group.count; ++i) group.pawn[i]->object().setAsLastSibling();
+    const Prefab* trail = GetTrailTemplate();
     for (int k = 0; k < steps && currentPosition < lastIndex(); ++k) {
         LudoPathObjectController* left = currentSquare();
-        std::vector<Vec2> targets;
-        for (auto* m : movers) {
+        for (int i = 0; i < group.count; ++i) {
+            auto* m = group.pawn[i];
             m->currentPosition += 1;
-            targets.push_back(m->path[m->currentPosition]->object().worldPosition());
+            group.target[i] = m->path[m->currentPosition]->object().worldPosition();
         }
-        invoke("trail", kTrailDelay, [this, left] { leaveTrail(left); });
-        co_await Glide(movers, targets, true);
+        if (trail && *trail) invoke("trail", kTrailDelay, [this, left] { leaveTrail(left); });
+        co_await Glide(group, true);
     }
     if (partner) {
         arriveAsJoint(*partner, wasMain);
@@ -236,14 +247,14 @@ Task LudoPawnController::Walk(int steps, LudoPawnController* partner) {
     device().service<MatchObserver>().moveArrived();
 }
 
-Task LudoPawnController::Glide(std::vector<LudoPawnController*> movers, std::vector<Vec2> targets, bool stepSound) {
-    std::vector<Vec2> velocity;
-    std::vector<float> remaining;
-    for (std::size_t i = 0; i < movers.size(); ++i) {
-        const Vec2 start = movers[i]->object().worldPosition();
-        velocity.push_back((targets[i] - start) * static_cast<float>(1.0 / kGlideSeconds));
-        remaining.push_back(platform::distance(start, targets[i]));
-        movers[i]->startSequence(movers[i]->Swell());
+Task LudoPawnController::Glide(GlideGroup group, bool stepSound) {
+    std::array<Vec2, GlideGroup::kMax> velocity{};
+    std::array<float, GlideGroup::kMax> remaining{};
+    for (int i = 0; i < group.count; ++i) {
+        const Vec2 start = group.pawn[i]->object().worldPosition();
+        velocity[i] = (group.target[i] - start) * static_cast<float>(1.0 / kGlideSeconds);
+        remaining[i] = platform::distance(start, group.target[i]);
+        group.pawn[i]->restartSwell();
     }
     co_await platform::nextFrame();
     if (stepSound && !sound.empty()) {
@@ -254,21 +265,30 @@ Task LudoPawnController::Glide(std::vector<LudoPawnController*> movers, std::vec
     while (moving) {
         moving = false;
         const float dt = static_cast<float>(device().deltaTime());
-        for (std::size_t i = 0; i < movers.size(); ++i) {
+        for (int i = 0; i < group.count; ++i) {
             if (remaining[i] <= kArrivalDistance) continue;
-            auto& o = movers[i]->object();
-            o.setWorldPosition(o.worldPosition() + velocity[i] * dt);
-            const float now = platform::distance(o.worldPosition(), targets[i]);
+            auto& o = group.pawn[i]->object();
+            const Vec2 at = o.worldPosition() + velocity[i] * dt;
+            o.setWorldPosition(at);
+            const float now = platform::distance(at, group.target[i]);
             // Stop once close, or once a long frame has carried it past the target.
             remaining[i] = now < remaining[i] ? now : 0.f;
             moving = moving || remaining[i] > kArrivalDistance;
         }
         if (moving) co_await platform::nextFrame();
     }
-    for (std::size_t i = 0; i < movers.size(); ++i) {
-        movers[i]->object().setLocalScale(movers[i]->initScale);
-        movers[i]->object().setWorldPosition(targets[i]);
+    for (int i = 0; i < group.count; ++i) {
+        auto* p = group.pawn[i];
+        p->stopSequence(p->swell_);
+        p->object().setLocalScale(p->initScale);
+        p->object().setWorldPosition(group.target[i]);
     }
+}
+
+void LudoPawnController::restartSwell() {
+    // One swell at a time: two would fight over the scale and never settle.
+    stopSequence(swell_);
+    swell_ = startSequence(Swell());
 }
 
 Task LudoPawnController::Swell() {
@@ -525,9 +545,11 @@ void LudoPawnController::GoToInitPosition(bool /*callEnd*/) {
 
 Task LudoPawnController::GlideToYard() {
     MotionGuard moving(*this);
-    std::vector<LudoPawnController*> movers{this};
-    std::vector<Vec2> targets{initPosition};
-    co_await Glide(std::move(movers), std::move(targets), false);
+    GlideGroup group;
+    group.pawn[0] = this;
+    group.target[0] = initPosition;
+    group.count = 1;
+    co_await Glide(group, false);
     MoveFinished();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // One pawn: its path, legality of a move, the walk with its effects, arrival (capture,
 // joint, grouping, home) and the return of a captured pawn to its yard.
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -86,8 +87,16 @@ private:
     friend class MotionGuard;
     void startMove();
     platform::Task Walk(int steps, LudoPawnController* partner);
-    platform::Task Glide(std::vector<LudoPawnController*> movers, std::vector<platform::Vec2> targets, bool stepSound);
+    // The one or two pawns (a joint) that glide together, and where to.
+    struct GlideGroup {
+        static constexpr int kMax = 2;
+        std::array<LudoPawnController*, kMax> pawn{};
+        std::array<platform::Vec2, kMax> target{};
+        int count = 0;
+    };
+    platform::Task Glide(GlideGroup group, bool stepSound);
     platform::Task Swell();
+    void restartSwell();
     platform::Task GlideToYard();
     platform::Task ReturnWalk();
     platform::Task EnterBoard();
@@ -114,6 +123,8 @@ private:
 
     int motions_ = 0;
     bool returning_ = false;
+    platform::Scheduler::Id swell_ = 0;
+    mutable platform::Button* button_ = nullptr;
 };
 
 }  // namespace match

@@ -17,15 +17,32 @@ PlayerObject::PlayerObject(std::string name_, std::string id_, platform::Sprite 
     }
 }
 
-GameDiceController* PlayerObject::diceController() const {
-    return dice ? dice->get<GameDiceController>() : nullptr;
+namespace {
+template <class T, class L>
+T* lookUp(const platform::SceneObject* object, L& cache) {
+    if (cache.object != object) {
+        cache.object = object;
+        cache.component = object ? object->get<T>() : nullptr;
+    }
+    return cache.component;
 }
+}  // namespace
+
+void PlayerObject::forgetScene() {
+    dice = homeLockObjects = timer = AvatarObject = ChatBubble = ChatBubbleText = ChatbubbleImage = nullptr;
+    pawns.fill(nullptr);
+    dice_ = {};
+    pawns_.fill({});
+    clock_ = {};
+}
+
+GameDiceController* PlayerObject::diceController() const { return lookUp<GameDiceController>(dice, dice_); }
 
 LudoPawnController* PlayerObject::pawn(int index) const {
-    if (index < 0 || index >= static_cast<int>(pawns.size()) || !pawns[index]) return nullptr;
-    return pawns[index]->get<LudoPawnController>();
+    if (index < 0 || index >= static_cast<int>(pawns.size())) return nullptr;
+    return lookUp<LudoPawnController>(pawns[index], pawns_[index]);
 }
 
-UpdatePlayerTimer* PlayerObject::clock() const { return timer ? timer->get<UpdatePlayerTimer>() : nullptr; }
+UpdatePlayerTimer* PlayerObject::clock() const { return lookUp<UpdatePlayerTimer>(timer, clock_); }
 
 }  // namespace match

@@ -41,9 +41,22 @@ public:
     bool isBot = false;
     int finishedPawns = 0;
 
+    // Drops every link into the game scene (it is going away); names, ids and data stay.
+    void forgetScene();
     GameDiceController* diceController() const;
     LudoPawnController* pawn(int index) const;
     UpdatePlayerTimer* clock() const;
+
+private:
+    // The components behind the scene objects, looked up once per object.
+    template <class T>
+    struct Lookup {
+        const platform::SceneObject* object = nullptr;
+        T* component = nullptr;
+    };
+    mutable Lookup<GameDiceController> dice_;
+    mutable std::array<Lookup<LudoPawnController>, 4> pawns_;
+    mutable Lookup<UpdatePlayerTimer> clock_;
 };
 
 }  // namespace match

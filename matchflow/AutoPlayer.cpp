@@ -13,7 +13,9 @@ namespace matchflow {
 
 platform::Button* AutoPlayer::opportunity(bool choose) {
     auto& gm = match::GameManager::Instance();
-    auto* gui = device().findComponent<GameGUIController>();
+    // The player lives in the game scene, so the scene's controller outlives it.
+    if (!gui_) gui_ = device().findComponent<GameGUIController>();
+    auto* gui = gui_;
     if (!gui || gui->FinishWindowActive) return nullptr;
     match::PlayerObject* seat = gm.seat(gui->currentPlayerIndex);
     auto* dice = seat ? seat->diceController() : nullptr;

@@ -32,6 +32,7 @@ private:
     platform::Random random_;
     double thinkMin_, thinkMax_;
     bool thinking_ = false;
+    GameGUIController* gui_ = nullptr;
 };
 
 }  // namespace matchflow

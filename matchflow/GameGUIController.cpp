@@ -69,6 +69,8 @@ void GameGUIController::onDestroy() {
         realtime->removeListener(eventListener_);
         realtime->removeListener(leftListener_);
     }
+    // The seats outlive the scene in the match state; their links into it must not.
+    for (auto& seat : GameManager::Instance().playerObjects) seat.forgetScene();
 }
 
 void GameGUIController::onStart() {

@@ -60,7 +60,7 @@ Device* Device::currentOrNull() { return currentDevice; }
 Device::Scope::Scope(Device& d) : previous_(currentDevice) { currentDevice = &d; }
 Device::Scope::~Scope() { currentDevice = previous_; }
 
-void Device::removeService(std::type_index type) {
+void Device::removeService(ServiceKey type) {
     std::erase_if(services_, [&](const ServiceEntry& s) { return s.type == type; });
 }
 
@@ -143,7 +143,11 @@ SceneObject& Device::createRoot(std::string name) {
     auto root = std::make_unique<SceneObject>(*this, std::move(name));
     SceneObject& ref = *root;
     roots_.push_back(std::move(root));
-    if (!building()) ref.live_ = true;
+    if (building()) {
+        noteBuilt(ref);
+    } else {
+        ref.live_ = true;
+    }
     return ref;
 }
 
@@ -151,20 +155,21 @@ void Device::build(const std::function<void()>& build) {
     Scope scope(*this);
     ++buildDepth_;
     build();
+    if (buildDepth_ > 1) {
+        --buildDepth_;
+        return;
+    }
+    // Bring to life every built subtree whose top hangs from a live object or is a root.
+    // Still counted as building, so objects freed meanwhile leave the list.
+    for (std::size_t i = 0; i < built_.size(); ++i) {
+        SceneObject* o = built_[i];
+        if (!o->live_ && (!o->parent_ || o->parent_->live_)) o->goLive();
+    }
+    built_.clear();
     --buildDepth_;
-    if (building()) return;
-    // Bring to life every subtree whose top is not live yet.
-    std::vector<SceneObject*> tops;
-    std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
-        if (!o.live_) {
-            tops.push_back(&o);
-            return;
-        }
-        for (auto& c : o.children_) collect(*c);
-    };
-    for (auto& r : roots_) collect(*r);
-    for (SceneObject* t : tops) t->goLive();
 }
+
+void Device::noteBuilt(SceneObject& object) { built_.push_back(&object); }
 
 SceneObject& Device::instantiate(SceneObject& parent, std::string name,
                                  const std::function<void(SceneObject&)>& prefab) {
@@ -185,8 +190,9 @@ void Device::keepAcrossLoads(SceneObject& object) {
 }
 
 void Device::destroy(SceneObject& object) {
+    if (object.destroyRequested_) return;
     object.destroyRequested_ = true;
-    destroysPending_ = true;
+    doomed_.push_back(&object);
 }
 
 void Device::destroyImmediate(SceneObject& object) {
@@ -200,22 +206,20 @@ void Device::destroyImmediate(SceneObject& object) {
 }
 
 void Device::processDestroys() {
-    if (!destroysPending_) return;
-    destroysPending_ = false;
-    std::function<SceneObject*(SceneObject&)> firstDoomed = [&](SceneObject& o) -> SceneObject* {
-        if (o.destroyRequested_) return &o;
-        for (auto& c : o.children_)
-            if (SceneObject* d = firstDoomed(*c)) return d;
-        return nullptr;
-    };
-    // Looked up afresh each time: an onDestroy may destroy another doomed object at once.
-    while (true) {
-        SceneObject* next = nullptr;
-        for (auto& r : roots_)
-            if ((next = firstDoomed(*r))) break;
-        if (!next) return;
+    // A doomed object leaves the list when it is freed, so an onDestroy that destroys
+    // another doomed object, or its parent's destruction, never leaves a stale entry.
+    // In the order they were doomed.
+    while (!doomed_.empty()) {
+        SceneObject* next = doomed_.front();
+        doomed_.erase(doomed_.begin());
+        next->destroyRequested_ = false;
         destroyImmediate(*next);
     }
+}
+
+void Device::forgetObject(SceneObject& object) {
+    if (object.destroyRequested_) std::erase(doomed_, &object);
+    if (building()) std::erase(built_, &object);
 }
 
 std::unique_ptr<SceneObject> Device::detachRoot(SceneObject& root) {

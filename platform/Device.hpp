@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <vector>
 
 #include "platform/FrameClock.hpp"
@@ -118,26 +117,36 @@ public:
     template <class T>
     T* findService() const {
         for (const auto& s : services_)
-            if (s.type == typeid(T)) return static_cast<T*>(s.object.get());
+            if (s.type == serviceKey<T>()) return static_cast<T*>(s.object.get());
         return nullptr;
     }
     template <class T>
     T& installService(std::unique_ptr<T> object) {
         T* raw = object.get();
-        removeService(typeid(T));
-        services_.push_back({typeid(T), std::shared_ptr<void>(std::move(object))});
+        removeService(serviceKey<T>());
+        services_.push_back({serviceKey<T>(), std::shared_ptr<void>(std::move(object))});
         return *raw;
     }
 
 private:
     friend class SceneObject;
     friend class Component;
+    // One address per service type: cheaper to compare than type names, and services are
+    // looked up on every frame.
+    using ServiceKey = const void*;
+    template <class T>
+    static ServiceKey serviceKey() {
+        static const char key = 0;
+        return &key;
+    }
     struct ServiceEntry {
-        std::type_index type;
+        ServiceKey type;
         std::shared_ptr<void> object;
     };
-    void removeService(std::type_index type);
+    void removeService(ServiceKey type);
     std::unique_ptr<SceneObject> detachRoot(SceneObject& root);
+    void noteBuilt(SceneObject& object);
+    void forgetObject(SceneObject& object);
     int rootIndex(const SceneObject& root) const;
     bool building() const { return buildDepth_ > 0; }
     void registerEnabled(Component& c);
@@ -162,7 +171,8 @@ private:
     std::optional<std::string> pendingScene_;
     std::string activeScene_;
     int buildDepth_ = 0;
-    bool destroysPending_ = false;
+    std::vector<SceneObject*> doomed_;  // destroyed at the end of the frame
+    std::vector<SceneObject*> built_;   // made during the current build
 };
 
 }  // namespace platform

@@ -10,7 +10,7 @@ namespace platform {
 
 SceneObject::SceneObject(Device& device, std::string name) : device_(&device), name_(std::move(name)) {}
 
-SceneObject::~SceneObject() = default;
+SceneObject::~SceneObject() { device_->forgetObject(*this); }
 
 std::string SceneObject::path() const {
     return parent_ ? parent_->path() + "/" + name_ : name_;
@@ -21,7 +21,11 @@ SceneObject& SceneObject::addChild(std::string name) {
     child->parent_ = this;
     SceneObject& ref = *child;
     children_.push_back(std::move(child));
-    if (live_ && !device_->building()) ref.live_ = true;
+    if (device_->building()) {
+        device_->noteBuilt(ref);
+    } else if (live_) {
+        ref.live_ = true;
+    }
     return ref;
 }
 
@@ -138,9 +142,11 @@ Vec2 SceneObject::localToWorld(Vec2 local) const {
     for (const SceneObject* o = this; o; o = o->parent_) {
         const auto& t = o->transform_;
         p = {p.x * t.scale.x, p.y * t.scale.y};
-        const float r = t.rotation * std::numbers::pi_v<float> / 180.f;
-        const float c = std::cos(r), s = std::sin(r);
-        p = {p.x * c - p.y * s, p.x * s + p.y * c};
+        if (t.rotation != 0) {
+            const float r = t.rotation * std::numbers::pi_v<float> / 180.f;
+            const float c = std::cos(r), s = std::sin(r);
+            p = {p.x * c - p.y * s, p.x * s + p.y * c};
+        }
         p = p + t.position;
     }
     return p;
@@ -151,19 +157,16 @@ Vec2 SceneObject::worldPosition() const {
 }
 
 Vec2 SceneObject::worldToLocal(Vec2 world) const {
-    // Undo the chain from the root down to this object.
-    std::vector<const SceneObject*> chain;
-    for (const SceneObject* o = this; o; o = o->parent_) chain.push_back(o);
-    Vec2 p = world;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const auto& t = (*it)->transform_;
-        p = p - t.position;
+    // Into the parent's space first, then undo this object's own move, turn and scale.
+    Vec2 p = parent_ ? parent_->worldToLocal(world) : world;
+    const auto& t = transform_;
+    p = p - t.position;
+    if (t.rotation != 0) {
         const float r = -t.rotation * std::numbers::pi_v<float> / 180.f;
         const float c = std::cos(r), s = std::sin(r);
         p = {p.x * c - p.y * s, p.x * s + p.y * c};
-        p = {t.scale.x != 0 ? p.x / t.scale.x : 0.f, t.scale.y != 0 ? p.y / t.scale.y : 0.f};
     }
-    return p;
+    return {t.scale.x != 0 ? p.x / t.scale.x : 0.f, t.scale.y != 0 ? p.y / t.scale.y : 0.f};
 }
 
 void SceneObject::setWorldPosition(Vec2 p) {

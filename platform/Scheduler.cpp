@@ -161,12 +161,8 @@ void Scheduler::removeFinished() {
 }
 
 void Scheduler::runDue() {
-    struct Due {
-        double at;
-        Id id;
-        bool isCall;
-    };
-    std::vector<Due> due;
+    auto& due = due_;
+    due.clear();
     for (const auto& s : sequences_) {
         if (s->cancelled || !s->waiting || s->suspendedInFrame >= clock_.frame) continue;
         bool ready = false;
@@ -186,7 +182,8 @@ void Scheduler::runDue() {
         return a.at != b.at ? a.at < b.at : a.id < b.id;
     });
 
-    for (const Due& d : due) {
+    for (std::size_t i = 0; i < due.size(); ++i) {
+        const Due d = due[i];
         if (d.isCall) {
             auto it = std::find_if(calls_.begin(), calls_.end(), [&](const DelayedCall& c) { return c.id == d.id; });
             if (it == calls_.end() || it->cancelled) continue;

@@ -64,7 +64,13 @@ private:
     void resume(Sequence& s);
     void removeFinished();
 
+    struct Due {
+        double at;
+        Id id;
+        bool isCall;
+    };
     const FrameClock& clock_;
+    std::vector<Due> due_;  // reused by each pass
     std::vector<std::unique_ptr<Sequence>> sequences_;
     std::vector<DelayedCall> calls_;
     Id nextId_ = 1;

@@ -4,6 +4,8 @@
 
 #include "match/LudoGameController.hpp"
 #include "match/LudoPawnController.hpp"
+#include "match/GameManager.hpp"
+#include "matchflow/ChatWindowController.hpp"
 #include "matchflow/GameFinishWindowController.hpp"
 #include "matchflow/GameGUIController.hpp"
 #include "matchflow/PlayerAvatarController.hpp"
@@ -131,6 +133,30 @@ matchflow::GameFinishWindowController& addFinishWindow(SceneObject& root, matchf
     return window;
 }
 
+void addChatWindow(SceneObject& root, matchflow::GameGUIController& gui) {
+    // The window's logic sits outside the hidden panel so that it starts with the scene.
+    auto& chat = child(root, "ChatWindowController").addComponent<matchflow::ChatWindowController>();
+    chat.chatWindow = gui.ChatWindow;
+    chat.ChatButton = gui.ChatButton;
+    chat.gridView = &child(*gui.ChatWindow, "Texts", {0, 100}, {960, 420});
+    chat.horizontalEmojiView = &child(*gui.ChatWindow, "Emoji", {0, -250}, {960, 140});
+    chat.ChatMessageButtonTemplate = [](SceneObject& o) {
+        o.transform().size = {300, 70};
+        o.addComponent<platform::Image>("chat_text_button");
+        o.addComponent<platform::Button>();
+        label(o, "Text", "");
+    };
+    chat.ChatEmojiButtonTemplate = [](SceneObject& o) {
+        o.transform().size = {110, 110};
+        o.addComponent<platform::Button>();
+        picture(o, "Picture", "emoji_01", {}, {100, 100});
+    };
+    chat.myChatBubble = gui.PlayersChatBubbles[0];
+    chat.myChatBubbleText = gui.PlayersChatBubblesText[0];
+    chat.myChatBubbleImage = gui.PlayersChatBubblesImage[0];
+    chat.nickname = match::GameManager::Instance().localPlayerId;
+}
+
 void addControls(SceneObject& root, matchflow::GameGUIController& gui) {
     SceneObject& bar = child(root, "Controls", {0, -860}, {1080, 160});
     SceneObject& leave = picture(bar, "LeaveButton", "button_leave", {-420, 0}, {120, 120});
@@ -145,6 +171,7 @@ void addControls(SceneObject& root, matchflow::GameGUIController& gui) {
     gui.ChatButton->addComponent<platform::Button>().addListener([&gui] { gui.ShowHideChatWindow(); });
     label(*gui.ChatButton, "Label", "CHAT");
     gui.ChatWindow = &picture(root, "ChatWindow", "chat_panel", {0, -400}, {1000, 700}, false);
+    addChatWindow(root, gui);
     gui.TIPButtonObject = &picture(bar, "TipButton", "button_tip", {140, 0}, {120, 120}, false);
     gui.TIPButtonObject->addComponent<platform::Button>().addListener([&gui] { gui.TIPButton(); });
     gui.TIPObject = &picture(root, "Tip", "tip_panel", {0, 0}, {800, 400}, false);

@@ -1,0 +1,52 @@
+// pebblecourt-sim: whole matches headless in virtual time, with a summary and a transcript.
+#include <CLI/CLI.hpp>
+
+#include <fstream>
+#include <iostream>
+
+#include "apps/sim/Simulator.hpp"
+#include "platform/Log.hpp"
+
+int main(int argc, char** argv) {
+    CLI::App app{"Pebblecourt match simulator"};
+    std::string mode = "Classic", kind = "computer", transcriptPath;
+    apps::SimOptions options;
+    app.add_option("--mode", mode, "Classic, Master or Quick");
+    app.add_option("--players", options.players, "2 or 4");
+    app.add_option("--matches", options.matches, "number of matches");
+    app.add_option("--seed", options.seed, "seed of the whole run");
+    app.add_option("--kind", kind, "computer, local or online");
+    app.add_option("--humans", options.humans, "online: phones of people in the room");
+    app.add_option("--transcript", transcriptPath, "write one JSON line per event to this file");
+    CLI11_PARSE(app, argc, argv);
+
+    const auto parsedMode = apps::parseMode(mode);
+    const auto parsedKind = apps::parseKind(kind);
+    if (!parsedMode || !parsedKind) {
+        std::cerr << "pebblecourt-sim: " << (!parsedMode ? "--mode must be Classic, Master or Quick"
+                                                         : "--kind must be computer, local or online")
+                  << "\n";
+        return 2;
+    }
+    options.mode = *parsedMode;
+    options.kind = *parsedKind;
+    if (auto problem = options.problem()) {
+        std::cerr << "pebblecourt-sim: " << *problem << "\n";
+        return 2;
+    }
+    // The simulator's output is its summary and transcript; the game's own log stays quiet.
+    platform::Log::setLevel(platform::LogLevel::Error);
+
+    std::ofstream transcript;
+    if (!transcriptPath.empty()) {
+        transcript.open(transcriptPath, std::ios::trunc);
+        if (!transcript) {
+            std::cerr << "pebblecourt-sim: cannot write " << transcriptPath << "\n";
+            return 2;
+        }
+    }
+    apps::Simulator simulator(options);
+    const auto summary = simulator.run(transcript.is_open() ? &transcript : nullptr);
+    summary.print(std::cout);
+    return summary.stuck == 0 ? 0 : 1;
+}

@@ -1,0 +1,157 @@
+#include "apps/sim/SimTable.hpp"
+
+#include <algorithm>
+
+#include "match/GameManager.hpp"
+#include "match/LudoGameController.hpp"
+#include "matchflow/AutoPlayer.hpp"
+#include "matchflow/GameGUIController.hpp"
+#include "online/OnlineManager.hpp"
+#include "platform/Device.hpp"
+#include "platform/Log.hpp"
+#include "scenes/GameSceneBuilder.hpp"
+#include "server/rooms/InProcessRealtimeClient.hpp"
+
+namespace apps {
+
+using match::GameManager;
+using platform::cat;
+
+namespace {
+std::uint64_t mixSeed(std::uint64_t seed, std::uint64_t salt) {
+    std::uint64_t z = seed + 0x9E3779B97F4A7C15ull * (salt + 1);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+}  // namespace
+
+SimTable::SimTable(const Setup& setup) {
+    const int phones = setup.kind == SimKind::Online ? setup.humans : 1;
+    for (int d = 0; d < phones; ++d) {
+        devices_.push_back(std::make_unique<platform::Device>(
+            platform::Device::Options{cat("device", d), mixSeed(setup.seed, static_cast<std::uint64_t>(d)), {}}));
+        platform::Device& dev = *devices_.back();
+        platform::Device::Scope scope(dev);
+        dev.installService<match::MatchObserver>(std::make_unique<MatchRecorder>(
+            dev, d, setup.transcript, setup.seed, setup.kind == SimKind::Local, &tally_));
+        scenes::GameSceneBuilder::registerScenes(dev);
+        auto& gm = GameManager::Instance();
+        gm.mode = setup.mode;
+        gm.type = setup.seats == 2 ? match::MyGameType::TwoPlayer : match::MyGameType::FourPlayer;
+    }
+    if (setup.kind == SimKind::Online) {
+        seatOnline(setup);
+    } else {
+        platform::Device::Scope scope(device(0));
+        auto& gm = GameManager::Instance();
+        gm.localPlayerId = "me";
+        gm.nameMy = "Me";
+        if (setup.kind == SimKind::Computer) {
+            gm.offlineMode = true;
+            gm.roomOwner = true;
+            online::OnlineManager::instance().PlayofflineMode();
+        } else {
+            online::OnlineManager::instance().PlayOfflineWithReal();
+        }
+    }
+    startScenes(setup);
+}
+
+SimTable::~SimTable() = default;
+
+void SimTable::seatOnline(const Setup& setup) {
+    // People "p0".."pH-1" on their own phones; the remaining seats are computer seats.
+    std::vector<std::string> people;
+    for (int d = 0; d < setup.humans; ++d) people.push_back(cat("p", d));
+    std::vector<std::string> bots;
+    for (int b = 0; b < setup.seats - setup.humans; ++b) bots.push_back(cat("_BOT", b));
+    std::vector<server::InProcessRealtimeClient*> clients;
+    for (int d = 0; d < phones(); ++d) {
+        platform::Device::Scope scope(device(d));
+        auto client = std::make_unique<server::InProcessRealtimeClient>(rooms_, device(d), people[d]);
+        clients.push_back(client.get());
+        device(d).installService<platform::RealtimeClient>(std::move(client));
+    }
+    server::RoomOptions options;
+    options.maxPlayers = setup.seats;
+    clients[0]->createRoom("table", options);
+    step();
+    for (int d = 1; d < phones(); ++d) clients[d]->joinRoom("table");
+    runUntil([&] { return std::all_of(clients.begin(), clients.end(), [&](auto* c) {
+        return c->inRoom() && static_cast<int>(c->players().size()) == phones(); }); }, 5);
+
+    // The room's creator draws the computer seats' dice script; the others read it.
+    std::string script;
+    {
+        platform::Device::Scope scope(device(0));
+        script = online::OnlineManager::instance().generateBotMoves();
+    }
+    const int firstSeat = static_cast<int>(mixSeed(setup.seed, 99) % static_cast<std::uint64_t>(setup.seats));
+    for (int d = 0; d < phones(); ++d) {
+        platform::Device::Scope scope(device(d));
+        auto& gm = GameManager::Instance();
+        online::OnlineManager::instance().extractBotMoves(script);
+        gm.localPlayerId = people[d];
+        gm.nameMy = cat("Player ", d + 1);
+        gm.firstPlayerInGame = firstSeat;
+        gm.roomOwner = d == 0;
+        gm.isPlayingWithComputer = d == 0;
+        std::vector<std::string> others;
+        for (const auto& id : people)
+            if (id != people[d]) others.push_back(id);
+        others.insert(others.end(), bots.begin(), bots.end());
+        for (std::size_t i = 0; i < others.size() && i < gm.opponentsIDs.size(); ++i) {
+            gm.opponentsIDs[i] = others[i];
+            gm.opponentsNames[i] = others[i].find("_BOT") == 0 ? cat("Computer ", i + 1) : others[i];
+            gm.opponentsAvatars[i] = "avatar_01";
+        }
+        online::OnlineManager::instance().LoadGameScene();
+    }
+}
+
+void SimTable::startScenes(const Setup& setup) {
+    step();  // the scene loads at the end of this frame
+    for (int d = 0; d < phones(); ++d) {
+        platform::Device::Scope scope(device(d));
+        // Nobody looks at a simulated board: trails would only cost time.
+        if (auto* board = device(d).findComponent<match::LudoGameController>(true))
+            board->BlueTrail = board->RedTrail = board->GreenTrail = board->YellowTrail = nullptr;
+        if (!setup.autoplay) continue;
+        if (auto* root = device(d).findActive(scenes::GameSceneBuilder::kName))
+            root->addChild("AutoPlayer").addComponent<matchflow::AutoPlayer>(mixSeed(setup.seed, 1000 + d));
+    }
+}
+
+matchflow::GameGUIController* SimTable::controller(int d) {
+    return device(d).findComponent<matchflow::GameGUIController>(true);
+}
+
+void SimTable::step() {
+    double frame = kMaxJump;
+    for (auto& dev : devices_) frame = std::min(frame, dev->idleAwareFrame(kMotionFrame, kMaxJump));
+    for (auto& dev : devices_) dev->step(frame);
+}
+
+bool SimTable::runUntil(const std::function<bool()>& done, double limit) {
+    const double end = device(0).time() + limit;
+    while (!done()) {
+        if (device(0).time() >= end) return false;
+        step();
+    }
+    return true;
+}
+
+bool SimTable::finishedEverywhere() {
+    for (int d = 0; d < phones(); ++d) {
+        auto* gui = controller(d);
+        if (!gui || !gui->FinishWindowActive) return false;
+    }
+    return true;
+}
+
+bool SimTable::playOut(double limit) {
+    return runUntil([&] { return finishedEverywhere(); }, limit);
+}
+
+}  // namespace apps

@@ -1,0 +1,50 @@
+#include "apps/sim/Simulator.hpp"
+
+#include <chrono>
+#include <iomanip>
+
+#include "apps/sim/SimTable.hpp"
+
+namespace apps {
+
+SimSummary Simulator::run(std::ostream* transcript) {
+    SimSummary summary;
+    summary.placings.assign(options_.players, std::vector<int>(options_.players, 0));
+    const auto start = std::chrono::steady_clock::now();
+    for (int m = 0; m < options_.matches; ++m) {
+        SimTable::Setup setup;
+        setup.kind = options_.kind;
+        setup.mode = options_.mode;
+        setup.seats = options_.players;
+        setup.humans = options_.humans;
+        setup.seed = options_.seed + static_cast<std::uint64_t>(m);
+        setup.transcript = transcript;
+        SimTable table(setup);
+        if (!table.playOut(options_.matchTimeLimit)) ++summary.stuck;
+        const auto& tally = table.tally();
+        ++summary.matches;
+        summary.turns += tally.turns;
+        for (std::size_t place = 0; place < tally.order.size(); ++place) {
+            const int seat = tally.order[place];
+            if (seat >= 0 && seat < options_.players) ++summary.placings[seat][place];
+        }
+    }
+    summary.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return summary;
+}
+
+void SimSummary::print(std::ostream& out) const {
+    out << "matches: " << matches << "\n";
+    if (stuck) out << "matches stopped at the time limit: " << stuck << "\n";
+    out << std::fixed << std::setprecision(1);
+    out << "mean turns per match: " << (matches ? static_cast<double>(turns) / matches : 0.0) << "\n";
+    out << "placings per seat (1st, 2nd, ...):\n";
+    for (std::size_t s = 0; s < placings.size(); ++s) {
+        out << "  seat " << s << ":";
+        for (int count : placings[s]) out << " " << count;
+        out << "\n";
+    }
+    out << "matches per second (wall time): " << (wallSeconds > 0 ? matches / wallSeconds : 0.0) << "\n";
+}
+
+}  // namespace apps

@@ -1,0 +1,190 @@
+// Online matches of several phones in one room over the in-process transport: the boards
+// stay identical, leavers and silent players are handled, chat reaches the other phones,
+// and the simulator replays a seed exactly.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+#include "apps/sim/SimTable.hpp"
+#include "apps/sim/Simulator.hpp"
+#include "match/GameManager.hpp"
+#include "match/LudoPawnController.hpp"
+#include "match/UpdatePlayerTimer.hpp"
+#include "matchflow/AutoPlayer.hpp"
+#include "matchflow/ChatWindowController.hpp"
+#include "matchflow/GameGUIController.hpp"
+#include "matchflow/PlayerAvatarController.hpp"
+#include "platform/Device.hpp"
+#include "platform/Log.hpp"
+#include "platform/Image.hpp"
+#include "platform/Text.hpp"
+#include "platform/realtime/RealtimeClient.hpp"
+
+namespace {
+
+using apps::SimKind;
+using apps::SimTable;
+
+// step -> device -> digest, read back from a transcript.
+std::map<int, std::map<int, std::string>> digests(const std::string& transcript) {
+    std::map<int, std::map<int, std::string>> out;
+    std::istringstream in(transcript);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.find(R"("type":"digest")") == std::string::npos) continue;
+        auto field = [&](const std::string& key) {
+            const auto at = line.find("\"" + key + "\":") + key.size() + 3;
+            return line.substr(at, line.find_first_of(",}", at) - at);
+        };
+        out[std::stoi(field("step"))][std::stoi(field("device"))] = field("value");
+    }
+    return out;
+}
+
+struct OnlineCase {
+    const char* name;
+    int seats;
+    int humans;
+    match::MyGameMode mode;
+};
+
+class OnlineMatch : public ::testing::TestWithParam<OnlineCase> {};
+
+TEST_P(OnlineMatch, EveryPhonesBoardIsTheSameAfterEveryMove) {
+    const auto& c = GetParam();
+    std::ostringstream transcript;
+    SimTable::Setup setup;
+    setup.kind = SimKind::Online;
+    setup.mode = c.mode;
+    setup.seats = c.seats;
+    setup.humans = c.humans;
+    setup.seed = 21;
+    setup.transcript = &transcript;
+    SimTable table(setup);
+    ASSERT_TRUE(table.playOut(20000)) << "the match did not end on every phone";
+    const auto byStep = digests(transcript.str());
+    ASSERT_GT(byStep.size(), 20u);
+    for (const auto& [step, devices] : byStep) {
+        ASSERT_EQ(static_cast<int>(devices.size()), c.humans) << "step " << step;
+        for (const auto& [device, value] : devices) EXPECT_EQ(value, devices.at(0)) << "step " << step;
+    }
+    EXPECT_EQ(table.tally().order.size(), static_cast<std::size_t>(c.seats));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, OnlineMatch,
+                         ::testing::Values(OnlineCase{"twoPeople", 2, 2, match::MyGameMode::Classic},
+                                           OnlineCase{"twoPeopleTwoComputers", 4, 2, match::MyGameMode::Master},
+                                           OnlineCase{"fourPeopleQuick", 4, 4, match::MyGameMode::Quick}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+SimTable::Setup twoPhones() {
+    SimTable::Setup setup;
+    setup.kind = SimKind::Online;
+    setup.seats = 2;
+    setup.humans = 2;
+    setup.seed = 5;
+    return setup;
+}
+
+TEST(OnlineMatch, APlayerLeavingDuringHisTurnPassesItAndTheOtherWins) {
+    SimTable table(twoPhones());
+    auto* a = table.controller(0);
+    auto* b = table.controller(1);
+    ASSERT_NE(a, nullptr);
+    ASSERT_TRUE(table.runUntil([&] { return a->currentPlayerIndex != a->myIndex; }, 60));
+    const int leaver = a->currentPlayerIndex;
+    {
+        platform::Device::Scope scope(table.device(1));
+        table.device(1).service<platform::RealtimeClient>().leaveRoom();
+    }
+    ASSERT_TRUE(table.runUntil([&] { return a->FinishWindowActive; }, 5));
+    auto* avatar = a->avatarOf(leaver);
+    EXPECT_FALSE(avatar->Active);
+    EXPECT_TRUE(avatar->leftRoomObject->activeSelf());
+    ASSERT_EQ(a->playersFinished.size(), 1u) << "the leaver is not listed";
+    EXPECT_EQ(a->playersFinished[0], a->myIndex) << "the one left playing is first";
+    platform::Device::Scope scope(table.device(0));
+    auto& gm = match::GameManager::Instance();
+    for (int i = 0; i < 4; ++i) {
+        auto* pawn = gm.playerObjects[leaver].pawn(i);
+        EXPECT_EQ(pawn->currentPosition, -1) << "the leaver's pawns go home";
+    }
+    (void)b;
+}
+
+TEST(OnlineMatch, FiveMissedTurnsTakeTheSilentPlayerOut) {
+    auto setup = twoPhones();
+    SimTable table(setup);
+    // Phone 1's person stops playing.
+    {
+        platform::Device::Scope scope(table.device(1));
+        table.device(1).findComponent<matchflow::AutoPlayer>()->enabledPlay = false;
+    }
+    auto* a = table.controller(0);
+    const int silent = 1 - a->myIndex;
+    std::vector<std::string> silentPhoneMisses;
+    const int sink = platform::Log::addSink([&](platform::LogLevel, std::string_view tag, std::string_view line) {
+        if (tag == "device1" && line.rfind("TurnCount", 0) == 0) silentPhoneMisses.emplace_back(line);
+    });
+    const bool left = table.runUntil([&] { return table.device(1).activeScene() != "GameScene"; }, 2000);
+    platform::Log::removeSink(sink);
+    ASSERT_TRUE(left) << "the silent phone never left";
+    ASSERT_FALSE(silentPhoneMisses.empty());
+    EXPECT_EQ(silentPhoneMisses.back(), "TurnCount5") << "it leaves at its fifth miss";
+    ASSERT_TRUE(table.runUntil([&] { return a->FinishWindowActive; }, 10));
+    EXPECT_FALSE(a->avatarOf(silent)->Active) << "the other phone saw him leave";
+    EXPECT_EQ(a->playersFinished, std::vector<int>{a->myIndex});
+}
+
+TEST(OnlineMatch, ChatTextsAndEmojiReachTheSendersSeatOnTheOtherPhone) {
+    auto setup = twoPhones();
+    setup.autoplay = false;
+    SimTable table(setup);
+    auto send = [&](auto action) {
+        platform::Device::Scope scope(table.device(0));
+        action(*table.device(0).findComponent<matchflow::ChatWindowController>());
+    };
+    auto bubbleOnPhone1 = [&]() -> match::PlayerObject& {
+        platform::Device::Scope scope(table.device(1));
+        auto& gm = match::GameManager::Instance();
+        return gm.playerObjects[1 - gm.myPlayerIndex];
+    };
+    auto text = [&] { return bubbleOnPhone1().ChatBubbleText->get<platform::Text>()->text; };
+
+    send([](auto& chat) { chat.SendMessageEvent("Well played"); });
+    table.runUntil([] { return false; }, 0.2);
+    EXPECT_EQ(text(), "Well played");
+    EXPECT_TRUE(bubbleOnPhone1().ChatBubbleText->activeSelf());
+
+    send([](auto& chat) { chat.SendMessageEvent(";D"); });
+    table.runUntil([] { return false; }, 0.2);
+    EXPECT_EQ(text(), "Well played") << "';D' cannot be told apart from its nickname field";
+
+    send([](auto& chat) { chat.SendMessageEventEmoji(500); });
+    table.runUntil([] { return false; }, 0.2);
+    EXPECT_TRUE(bubbleOnPhone1().ChatbubbleImage->activeSelf());
+    EXPECT_EQ(bubbleOnPhone1().ChatbubbleImage->get<platform::Image>()->sprite, "emoji_72")
+        << "an index beyond the images shows the last one";
+}
+
+TEST(Simulator, TheSameArgumentsGiveTheSameTranscript) {
+    auto run = [](SimKind kind) {
+        apps::SimOptions options;
+        options.kind = kind;
+        options.players = 4;
+        options.humans = 2;
+        options.matches = 2;
+        options.seed = 9;
+        std::ostringstream out;
+        apps::Simulator(options).run(&out);
+        return out.str();
+    };
+    for (SimKind kind : {SimKind::Computer, SimKind::Local, SimKind::Online}) {
+        const std::string first = run(kind);
+        EXPECT_FALSE(first.empty());
+        EXPECT_EQ(first, run(kind));
+    }
+}
+
+}  // namespace
