@@ -8,6 +8,7 @@
 #include "match/LudoGameController.hpp"
 #include "match/LudoPawnController.hpp"
 #include "matchflow/AutoPlayer.hpp"
+#include "matchflow/GameFinishWindowController.hpp"
 #include "matchflow/GameGUIController.hpp"
 #include "matchflow/PlayerAvatarController.hpp"
 #include "online/OnlineManager.hpp"
@@ -158,6 +159,70 @@ TEST(GameScene, TheHardwareKeyEFinishesNothingUnlessTheDeveloperSettingIsOn) {
     ASSERT_FALSE(m.gui->playersFinished.empty());
     EXPECT_EQ(m.gui->playersFinished[0], current) << "the key finishes the seat whose turn it is";
     EXPECT_TRUE(m.gui->FinishWindowActive) << "with one seat left the match is over";
+}
+
+}  // namespace
+
+namespace {
+
+struct Placing {
+    LocalMatch m;
+    explicit Placing(MyGameType type, int finishing = 1) : m(LocalMatch::Kind::Computer, type) {
+        platform::Device::Scope scope(m.device);
+        m.device.preferences().setInt("Finishing", finishing);
+    }
+    void finish(const std::string& id) {
+        platform::Device::Scope scope(m.device);
+        m.gui->SetFinishGame(id, id == "me");
+    }
+    const std::vector<float>& credits() {
+        platform::Device::Scope scope(m.device);
+        return m.device.service<match::CoinLedger>().credits;
+    }
+    std::string note() { return m.gui->positionText->get<platform::Text>()->text; }
+    int seat(const std::string& id) { return m.gui->GetPlayerPosition(id); }
+};
+
+TEST(Placings, TheLocalPlayerFirstAgainstTheComputerIsPaidAndTheWindowOpens) {
+    Placing p(MyGameType::TwoPlayer);
+    p.finish("me");
+    EXPECT_TRUE(p.m.gui->FinishWindowActive) << "the computer seat is added second at once";
+    EXPECT_EQ(p.m.gui->playersFinished, (std::vector<int>{p.seat("me"), p.seat("_BOT0")}));
+    EXPECT_EQ(p.credits(), std::vector<float>{180.f});
+    EXPECT_EQ(p.note(), "Note: 10% service charges on win amount.");
+    EXPECT_TRUE(p.m.gui->stars->activeSelf());
+}
+
+TEST(Placings, AComputerSeatFirstLeavesTheLocalPlayerSecondWithNothingPaid) {
+    Placing p(MyGameType::TwoPlayer);
+    p.finish("_BOT0");
+    EXPECT_TRUE(p.m.gui->FinishWindowActive);
+    EXPECT_EQ(p.m.gui->playersFinished, (std::vector<int>{p.seat("_BOT0"), p.seat("me")}));
+    EXPECT_TRUE(p.credits().empty());
+    EXPECT_EQ(p.note(), "You Lost");
+    p.finish("me");
+    EXPECT_EQ(p.m.gui->playersFinished.size(), 2u) << "the local player is recorded once";
+}
+
+TEST(Placings, FirstOfFourWithOthersPlayingOffersTheWindowWithoutOpeningIt) {
+    Placing p(MyGameType::FourPlayer, 0);
+    p.finish("me");
+    EXPECT_FALSE(p.m.gui->FinishWindowActive);
+    EXPECT_TRUE(p.m.gui->TIPButtonObject->activeSelf());
+    EXPECT_TRUE(p.credits().empty()) << "no credit unless the menu asked for it";
+    EXPECT_EQ(p.note(), "Note: 10% service charges on win amount.");
+    platform::Device::Scope scope(p.m.device);
+    p.m.gui->LeaveGame(false);
+    EXPECT_TRUE(p.m.gui->FinishWindowActive) << "leaving after finishing reopens the results";
+    EXPECT_FALSE(p.m.gui->GameFinishWindow->PrizeMainObjects[1]->activeSelf()) << "no second prize";
+}
+
+TEST(Placings, AFinishOfAnUnknownSeatIsIgnored) {
+    Placing p(MyGameType::TwoPlayer);
+    const int active = p.m.gui->ActivePlayersInRoom;
+    p.finish("nobody");
+    EXPECT_EQ(p.m.gui->ActivePlayersInRoom, active);
+    EXPECT_TRUE(p.m.gui->playersFinished.empty());
 }
 
 }  // namespace
