@@ -9,6 +9,11 @@ namespace platform {
 namespace {
 thread_local Device* currentDevice = nullptr;
 
+std::uint64_t nextSerial() {
+    static std::uint64_t serial = 0;
+    return ++serial;
+}
+
 std::filesystem::path preferencesFile(const std::filesystem::path& dataDir) {
     return dataDir.empty() ? std::filesystem::path{} : dataDir / "preferences.txt";
 }
@@ -28,6 +33,7 @@ Device::Device() : Device(Options{}) {}
 
 Device::Device(Options options)
     : options_(std::move(options)),
+      serial_(nextSerial()),
       scheduler_(clock_),
       random_(options_.seed),
       preferences_(preferencesFile(options_.dataDir)) {

@@ -50,6 +50,8 @@ public:
     };
 
     const std::string& name() const { return options_.name; }
+    // Distinct for every device the process ever makes.
+    std::uint64_t serial() const { return serial_; }
     const std::filesystem::path& dataDir() const { return options_.dataDir; }
 
     // Clock and frame loop.
@@ -158,6 +160,7 @@ private:
     void eraseRoot(SceneObject& root);
 
     Options options_;
+    std::uint64_t serial_;
     FrameClock clock_;
     Scheduler scheduler_;
     Random random_;

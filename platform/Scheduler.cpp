@@ -85,6 +85,8 @@ void Scheduler::resume(Sequence& s) {
     s.running = true;
     s.resumePoint.resume();
     s.running = false;
+    // Done, cancelled from inside, or waiting again: the next clean-up looks.
+    mayHaveFinished_ = true;
     current_ = outer;
     runningScheduler = outerScheduler;
     if (!s.root.done() && !s.waiting && !s.cancelled) {
@@ -108,12 +110,16 @@ void Scheduler::suspendRunning(std::coroutine_handle<> h, WaitRequest request) {
 
 void Scheduler::stop(Id id) {
     if (Sequence* s = find(id)) s->cancelled = true;
+    mayHaveFinished_ = true;
     removeFinished();
 }
 
 void Scheduler::stopAll(const Component* owner) {
     for (auto& s : sequences_)
-        if (s->owner == owner) s->cancelled = true;
+        if (s->owner == owner) {
+            s->cancelled = true;
+            mayHaveFinished_ = true;
+        }
     removeFinished();
 }
 
@@ -131,12 +137,18 @@ void Scheduler::invoke(const Component* owner, std::string name, double delay, s
 
 void Scheduler::cancelInvoke(const Component* owner) {
     for (auto& c : calls_)
-        if (c.owner == owner) c.cancelled = true;
+        if (c.owner == owner) {
+            c.cancelled = true;
+            mayHaveFinished_ = true;
+        }
 }
 
 void Scheduler::cancelInvoke(const Component* owner, std::string_view name) {
     for (auto& c : calls_)
-        if (c.owner == owner && c.name == name) c.cancelled = true;
+        if (c.owner == owner && c.name == name) {
+            c.cancelled = true;
+            mayHaveFinished_ = true;
+        }
 }
 
 bool Scheduler::isInvoking(const Component* owner, std::string_view name) const {
@@ -155,6 +167,8 @@ void Scheduler::dropOwner(const Component* owner) {
 }
 
 void Scheduler::removeFinished() {
+    if (!mayHaveFinished_) return;
+    mayHaveFinished_ = false;
     // A running sequence (one that stops itself) is destroyed once it has suspended.
     std::erase_if(sequences_, [](const auto& s) { return !s->running && (s->cancelled || s->root.done()); });
     std::erase_if(calls_, [](const DelayedCall& c) { return c.cancelled; });
@@ -189,6 +203,7 @@ void Scheduler::runDue() {
             if (it == calls_.end() || it->cancelled) continue;
             auto call = std::move(it->call);
             it->cancelled = true;  // a delayed call runs once
+            mayHaveFinished_ = true;
             call();
         } else if (Sequence* s = find(d.id); s && s->waiting) {
             resume(*s);

@@ -71,6 +71,7 @@ private:
     };
     const FrameClock& clock_;
     std::vector<Due> due_;  // reused by each pass
+    bool mayHaveFinished_ = false;
     std::vector<std::unique_ptr<Sequence>> sequences_;
     std::vector<DelayedCall> calls_;
     Id nextId_ = 1;

@@ -28,6 +28,7 @@ std::uint64_t mixSeed(std::uint64_t seed, std::uint64_t salt) {
 
 SimTable::SimTable(const Setup& setup) {
     const int phones = setup.kind == SimKind::Online ? setup.humans : 1;
+    controllers_.resize(phones);
     for (int d = 0; d < phones; ++d) {
         devices_.push_back(std::make_unique<platform::Device>(
             platform::Device::Options{cat("device", d), mixSeed(setup.seed, static_cast<std::uint64_t>(d)), {}}));
@@ -124,7 +125,13 @@ void SimTable::startScenes(const Setup& setup) {
 }
 
 matchflow::GameGUIController* SimTable::controller(int d) {
-    return device(d).findComponent<matchflow::GameGUIController>(true);
+    // The game scene stays loaded while a phone plays; once it leaves, look again.
+    auto& cached = controllers_[d];
+    if (!cached.first || cached.second != device(d).activeScene()) {
+        cached.first = device(d).findComponent<matchflow::GameGUIController>(true);
+        cached.second = device(d).activeScene();
+    }
+    return cached.first;
 }
 
 void SimTable::step() {

@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "apps/sim/MatchRecorder.hpp"
@@ -60,6 +62,7 @@ private:
     server::RoomService rooms_;  // outlives the phones' clients
     std::vector<std::unique_ptr<platform::Device>> devices_;
     MatchTally tally_;
+    std::vector<std::pair<matchflow::GameGUIController*, std::string>> controllers_;  // per phone, with its scene
 };
 
 }  // namespace apps
