@@ -649,6 +649,7 @@ void GameGUIController::onUpdate() {
     // In a game for coins a key must not win a match: only a developer build turns it on.
     const bool pressed = keys.consume("e");
     if (pressed && device().preferences().getInt(kFinishKeySetting, 0) == 1) FinishedGame();
+    if (keys.consume("back")) OnBackbtnClick();
 }
 
 // ---- match messages ----

@@ -111,7 +111,9 @@ match::GameDiceController& addDice(SceneObject& parent, int corner, match::LudoG
     dice.diceValueObject->addComponent<platform::Image>("dice1_rest");
     dice.diceAnim = &child(o, "Rolling", {}, {kDiceSize, kDiceSize}, false);
     dice.diceAnim->addComponent<platform::Image>("dice1_roll");
-    dice.diceAnim->addComponent<platform::Animator>();
+    auto& tumble = dice.diceAnim->addComponent<platform::Animator>();
+    for (const char* state : {"RollDiceAnimation", "D2", "D3", "D4", "D5"})
+        tumble.states[state] = {0.3, 1080.f, 0.18f, false, false};
     dice.arrowObject = &child(o, "Arrow", {0, kDiceSize * 0.8f}, {kDiceSize * 0.5f, kDiceSize * 0.5f}, false);
     dice.arrowObject->addComponent<platform::Image>("arrow");
     dice.notInteractable = &child(o, "Blocked", {}, {kDiceSize, kDiceSize});

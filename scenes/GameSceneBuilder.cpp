@@ -83,10 +83,11 @@ matchflow::PlayerAvatarController& addAvatar(SceneObject& parent, int corner) {
 }
 
 void addChatBubble(SceneObject& parent, int corner, matchflow::GameGUIController& gui) {
+    // Hidden until a message comes; the bubble animation shows it for a few seconds.
     SceneObject& bubble = child(parent, "ChatBubble" + std::to_string(corner + 1),
-                                cornerPlace(corner, kAvatarX, kAvatarY - 150), {260, 120});
+                                cornerPlace(corner, kAvatarX, kAvatarY - 150), {260, 120}, false);
     bubble.addComponent<platform::Image>("chat_bubble");
-    bubble.addComponent<platform::Animator>();
+    bubble.addComponent<platform::Animator>().states["MessageBubbleAnimation"] = {3.0, 0.f, 0.12f, true, true};
     gui.PlayersChatBubbles[corner] = &bubble;
     gui.PlayersChatBubblesText[corner] = &label(bubble, "Text", "", {}, false);
     gui.PlayersChatBubblesImage[corner] = &picture(bubble, "Emoji", "emoji_01", {}, {90, 90}, false);

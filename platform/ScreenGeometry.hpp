@@ -1,0 +1,37 @@
+#pragma once
+// Where scene objects land on the reference screen: 1080 x 1920 units, x to the right and
+// y down, the scene's origin at the centre (scene coordinates have y up).
+#include "platform/Geometry.hpp"
+
+namespace platform {
+
+class Device;
+class SceneObject;
+
+struct ScreenRect {
+    float x = 0;  // left
+    float y = 0;  // top
+    float w = 0;
+    float h = 0;
+    bool contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
+    Vec2 centre() const { return {x + w / 2, y + h / 2}; }
+};
+
+class ScreenGeometry {
+public:
+    static constexpr float kWidth = 1080;
+    static constexpr float kHeight = 1920;
+
+    static Vec2 toScreen(Vec2 world) { return {kWidth / 2 + world.x, kHeight / 2 - world.y}; }
+    static Vec2 toWorld(Vec2 screen) { return {screen.x - kWidth / 2, kHeight / 2 - screen.y}; }
+    // The object's rect on the reference screen (its size by its world scale, about its
+    // pivot; rotation is left out).
+    static ScreenRect rectOf(const SceneObject& object);
+    // World rotation in degrees, counter-clockwise.
+    static float rotationOf(const SceneObject& object);
+    // Taps the topmost interactable button under a reference-screen point; answers whether
+    // one took it. Later siblings are drawn above earlier ones and take the tap first.
+    static bool tapAt(Device& device, Vec2 screenPoint);
+};
+
+}  // namespace platform
