@@ -143,15 +143,20 @@ void GameDiceController::SetDiceValue() {
     device().service<MatchObserver>().rollShown(seatIndex(), steps);
     if (!controller) return;
     if (controller->gUIController) controller->gUIController->restartTimer();
-    const PlayerObject* current = controller->currentSeat();
-    if (isMyDice || (current && current->isBot)) controller->HighlightPawnsToMove(player, steps);
+    // Only a roll of the seat whose turn it is gets resolved: a phone still showing an
+    // earlier turn's roll must not hand that value to the seat playing now.
+    const int mine = seatIndex();
+    if (mine >= 0 && mine != controller->currentPlayerIndex()) return;
+    const PlayerObject* owner = mine >= 0 ? GameManager::Instance().seat(mine) : controller->currentSeat();
+    if (isMyDice || (owner && owner->isBot)) controller->HighlightPawnsToMove(player, steps);
 }
 
 // ---- whose roll it is ----
 
 void GameDiceController::EnableShot() {
-    const auto& gm = GameManager::Instance();
-    const PlayerObject* current = controller ? controller->currentSeat() : nullptr;
+    auto& gm = GameManager::Instance();
+    const int mine = seatIndex();
+    const PlayerObject* current = mine >= 0 ? gm.seat(mine) : controller ? controller->currentSeat() : nullptr;
     if (!current) return;
     if (!current->isBot) {
         if (!isMyDice) {

@@ -56,9 +56,11 @@ GameDiceController* LudoGameController::currentDice() const {
     return s ? s->diceController() : nullptr;
 }
 
-bool LudoGameController::currentSeatIsComputer() const {
-    const auto& gm = GameManager::Instance();
-    const PlayerObject* s = currentSeat();
+bool LudoGameController::currentSeatIsComputer() const { return isComputerSeat(currentPlayerIndex()); }
+
+bool LudoGameController::isComputerSeat(int seat) const {
+    auto& gm = GameManager::Instance();
+    const PlayerObject* s = gm.seat(seat);
     // The extra people of a pass-and-play match carry computer ids but tap for themselves.
     return s && s->isBot && !(gm.isLocalMultiplayer && !gm.isPlayingWithComputer);
 }
@@ -137,9 +139,12 @@ void LudoGameController::abandonTurn() {
 
 bool LudoGameController::finishTurnPending() const { return isInvoking(kFinishTurnCall); }
 
-void LudoGameController::captureStarted(bool grantsRoll) {
+void LudoGameController::captureStarted(bool grantsRoll, int capturerSeat) {
     ++returningCaptures_;
-    captureGrantsRoll_ = captureGrantsRoll_ || grantsRoll;
+    if (grantsRoll) {
+        captureGrantsRoll_ = true;
+        capturerSeat_ = capturerSeat;
+    }
 }
 
 void LudoGameController::capturedPawnHome() {
@@ -149,7 +154,8 @@ void LudoGameController::capturedPawnHome() {
     const bool grant = captureGrantsRoll_;
     captureGrantsRoll_ = false;
     if (!grant) return;
-    if (auto* d = currentDice()) d->EnableShot();
+    if (auto* s = GameManager::Instance().seat(capturerSeat_))
+        if (auto* d = s->diceController()) d->EnableShot();
 }
 
 // ---- resolving a roll ----
@@ -234,8 +240,26 @@ void LudoGameController::resolveForcedOrChosenMove(LudoPawnController* last) {
     movePawn(best, true);
 }
 
+bool LudoGameController::anyMovePossible() const {
+    const auto& seats = GameManager::Instance().playerObjects;
+    for (int s = 0; s < static_cast<int>(seats.size()); ++s) {
+        if (gUIController && !gUIController->seatPlays(s)) continue;
+        for (int i = 0; i < 4; ++i)
+            if (const LudoPawnController* p = seats[s].pawn(i))
+                for (int value = 1; value <= 6; ++value)
+                    if (p->mayMove(value)) return true;
+    }
+    return false;
+}
+
 void LudoGameController::handOverWithoutMove() {
     if (!gUIController) return;
+    if (!anyMovePossible()) {
+        // Nothing can change the board any more (joints block every way in): stop rolling.
+        Log::info("no seat can move again: the match stops");
+        gUIController->Stalemate();
+        return;
+    }
     const auto& gm = GameManager::Instance();
     Log::debug("game controller call finish turn");
     gUIController->PauseTimers();
@@ -298,6 +322,9 @@ void LudoGameController::applyPawnMoved(const std::vector<int>& f, int senderid)
         Log::warn(cat("move message dropped: actor ", senderid, " does not sit at seat ", seatIndex));
         return;
     }
+    steps = value;
+    // The move can come while this phone still shows the roll: the roll is shown first.
+    if (auto* dice = s->diceController(); dice && dice->rollPending()) dice->AnimationOVer();
     steps = value;
     pawn->MakeMovePC();
 }

@@ -55,7 +55,7 @@ public:
     void scheduleFinishTurn(double delay);
     bool finishTurnPending() const;
     // Captures whose victims are still walking back; the last one home grants the roll.
-    void captureStarted(bool grantsRoll);
+    void captureStarted(bool grantsRoll, int capturerSeat);
     void capturedPawnHome();
     bool capturesReturning() const { return returningCaptures_ > 0; }
     // Whether a pawn has started to move for the roll resolved last.
@@ -64,6 +64,7 @@ public:
 
     // The current seat is played by the computer (not a person of a pass-and-play match).
     bool currentSeatIsComputer() const;
+    bool isComputerSeat(int seat) const;
     PlayerObject* currentSeat() const;
     GameDiceController* currentDice() const;
     std::vector<LudoPawnController*> allPawns() const;
@@ -78,6 +79,7 @@ private:
     GameDiceController* localTurnDice() const;
     void resolveForcedOrChosenMove(LudoPawnController* last);
     void handOverWithoutMove();
+    bool anyMovePossible() const;
     bool countSixes(int value);
     void applyDiceRolled(const std::vector<int>& f, int senderid);
     void applyPawnMoved(const std::vector<int>& f, int senderid);
@@ -87,6 +89,7 @@ private:
     int sixesSeat_ = -1;
     int returningCaptures_ = 0;
     bool captureGrantsRoll_ = false;
+    int capturerSeat_ = -1;
     bool moveStarted_ = false;
 };
 

@@ -9,6 +9,7 @@
 #include "match/MatchController.hpp"
 #include "match/MatchEvents.hpp"
 #include "match/MatchObserver.hpp"
+#include "platform/Animator.hpp"
 #include "platform/AudioSource.hpp"
 #include "platform/Button.hpp"
 #include "platform/Device.hpp"
@@ -82,12 +83,14 @@ int LudoPawnController::SiblingIndex() const {
 // ---- legality ----
 
 bool LudoPawnController::CheckIfCanMove(int steps) {
-    if (path.empty() || inMotion()) return false;
-    if (currentPosition < 0) {
-        if (steps != 6) return false;
-        Highlight(true);
-        return true;
-    }
+    if (inMotion() || !mayMove(steps)) return false;
+    Highlight(true);
+    return true;
+}
+
+bool LudoPawnController::mayMove(int steps) const {
+    if (path.empty()) return false;
+    if (currentPosition < 0) return steps == 6;
     if (pawnInJoint) {
         if (steps % 2 != 0) return false;
         steps /= 2;
@@ -95,12 +98,7 @@ bool LudoPawnController::CheckIfCanMove(int steps) {
     const int destination = currentPosition + steps;
     if (destination <= lastIndex()) {
         const auto& there = path[destination]->pawns;
-        if (there.size() == 2 && there.front()->pawnInJoint) {
-            if (!pawnInJoint) return false;
-            if (sameSeat(*there.front())) return false;
-            Highlight(true);
-            return true;
-        }
+        if (there.size() == 2 && there.front()->pawnInJoint) return pawnInJoint && !sameSeat(*there.front());
     }
     for (int i = currentPosition + 1; i <= std::min(destination, lastIndex()); ++i)
         if (path[i]->holdsJoint()) return false;
@@ -109,7 +107,6 @@ bool LudoPawnController::CheckIfCanMove(int steps) {
         PlayerObject* owner = seat();
         if (!owner || !owner->canEnterHome) return false;
     }
-    Highlight(true);
     return true;
 }
 
@@ -331,9 +328,14 @@ const LudoPawnController::Prefab* LudoPawnController::GetTrailTemplate() const {
 
 // ---- arrival ----
 
+bool LudoPawnController::ownerIsComputer() const {
+    return ludoController && ludoController->isComputerSeat(playerIndex);
+}
+
 bool LudoPawnController::drivesThisMove() const {
-    const bool computer = ludoController && ludoController->currentSeatIsComputer();
-    return (myTurn && GameManager::Instance().diceShot) || computer;
+    // The pawn's own seat decides, not whose turn it is by now: a phone may still be
+    // showing another phone's move when the turn has passed on.
+    return (myTurn && GameManager::Instance().diceShot) || ownerIsComputer();
 }
 
 void LudoPawnController::MoveFinished() {
@@ -429,7 +431,7 @@ void LudoPawnController::capture(LudoPawnController& victim, bool driving) {
     device().service<MatchObserver>().captured(victim.playerIndex, victim.index);
     victim.dissolveJoint();
     currentSquare()->RemovePawn(&victim);
-    if (ludoController) ludoController->captureStarted(driving);
+    if (ludoController) ludoController->captureStarted(driving, playerIndex);
     victim.BackToHome();
 }
 
@@ -438,15 +440,19 @@ bool LudoPawnController::countHomeArrival() {
     device().service<MatchObserver>().reachedHome(playerIndex, index);
     if (inHomeAnimationObj) startSequence(ShowHomeEffect());
     if (inHomeSound) inHomeSound->play();
-    const bool computer = ludoController && ludoController->currentSeatIsComputer();
-    if (!myTurn && !computer) return true;
+    if (!myTurn && !ownerIsComputer()) return true;
     auto& gm = GameManager::Instance();
-    PlayerObject* current = gm.currentPlayer;
-    if (!current) return true;
-    current->finishedPawns += 1;
+    PlayerObject* owner = seat();
+    if (!owner) return true;
+    owner->finishedPawns += 1;
     const int needed = gm.mode == MyGameMode::Quick ? 1 : 4;
-    if (current->finishedPawns == needed) {
-        if (ludoController && ludoController->gUIController) ludoController->gUIController->FinishedGame();
+    if (owner->finishedPawns == needed) {
+        auto* gui = ludoController ? ludoController->gUIController : nullptr;
+        if (gui && gui->GetCurrentPlayerIndex() == playerIndex) {
+            gui->FinishedGame();
+        } else {
+            Log::warn(cat("seat ", playerIndex, " finished out of its turn; its finish is left to its own phone"));
+        }
         return false;
     }
     if (ludoController) ludoController->nextShotPossible = true;
@@ -455,6 +461,7 @@ bool LudoPawnController::countHomeArrival() {
 
 Task LudoPawnController::ShowHomeEffect() {
     inHomeAnimationObj->setActive(true);
+    if (auto* burst = inHomeAnimationObj->get<platform::Animator>()) burst->play("HomeBurst");
     co_await platform::seconds(kHomeEffectSeconds);
     inHomeAnimationObj->setActive(false);
 }
@@ -467,12 +474,12 @@ void LudoPawnController::continueTurn(bool rollEarned, int captures, bool drivin
         return;
     }
     if (!rollEarned) {
-        if (ludoController->currentSeatIsComputer()) ludoController->Unhighlight();
+        if (ownerIsComputer()) ludoController->Unhighlight();
         ludoController->scheduleFinishTurn(0.3);
     } else if (captures > 0) {
         // The extra roll comes when the captured pawns are back in their yards.
     } else {
-        if (auto* dice = ludoController->currentDice()) dice->EnableShot();
+        if (auto* dice = seat() ? seat()->diceController() : nullptr) dice->EnableShot();
         if (gui) gui->restartTimer();
     }
 }

@@ -53,6 +53,8 @@ public:
 
     void setPlayerIndex(int i) { playerIndex = i; }
     bool CheckIfCanMove(int steps);
+    // The legality of CheckIfCanMove without highlighting anything.
+    bool mayMove(int steps) const;
     void Highlight(bool active);
     void MakeMove();
     void MakeMovePC();
@@ -112,6 +114,7 @@ private:
     bool countHomeArrival();
     void continueTurn(bool rollEarned, int captures, bool driving);
     bool drivesThisMove() const;
+    bool ownerIsComputer() const;
     void linkJoint(LudoPawnController& other, bool thisIsMain);
     void dissolveJoint();
     void showJointMarker(bool shown);

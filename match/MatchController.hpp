@@ -22,6 +22,10 @@ public:
     virtual void LeaveGame(bool finishWindow) = 0;
     // Played by the dice when the local player may roll.
     virtual platform::AudioSource* myTurnSource() const = 0;
+    // Whether a seat still takes turns (it has neither finished nor left).
+    virtual bool seatPlays(int /*seat*/) const { return true; }
+    // No seat still playing can ever move again: the match cannot go on.
+    virtual void Stalemate() {}
 };
 
 }  // namespace match

@@ -566,13 +566,21 @@ void GameGUIController::CheckPlayersIfShouldFinishGame() {
     }
 }
 
-void GameGUIController::StopAndFinishGame() {
+void GameGUIController::Stalemate() {
+    if (FinishWindowActive) return;
     StopTimers();
-    SetFinishGame(myId, true);
     ShowGameFinishWindow();
 }
 
+void GameGUIController::StopAndFinishGame() {
+    StopTimers();
+    SetFinishGame(myId, true);
+    // Recording the local finish may itself have ended the match and opened the window.
+    if (!FinishWindowActive) ShowGameFinishWindow();
+}
+
 void GameGUIController::ShowGameFinishWindow() {
+    const bool first = !FinishWindowActive;
     FinishWindowActive = true;
     auto& gm = GameManager::Instance();
     std::vector<PlayerObject*> finished, playing;
@@ -581,9 +589,11 @@ void GameGUIController::ShowGameFinishWindow() {
         auto* avatar = avatarOf(s);
         if (avatar && avatar->Active && !avatar->finished) playing.push_back(gm.seat(s));
     }
-    std::vector<int> order = playersFinished;
-    for (auto* seat : playing) order.push_back(GetPlayerPosition(seat->id));
-    device().service<match::MatchObserver>().matchEnded(order);
+    if (first) {
+        std::vector<int> order = playersFinished;
+        for (auto* seat : playing) order.push_back(GetPlayerPosition(seat->id));
+        device().service<match::MatchObserver>().matchEnded(order);
+    }
     if (GameFinishWindow) GameFinishWindow->showWindow(finished, playing, firstPlacePrize, static_cast<float>(secondPlacePrize));
 }
 

@@ -87,6 +87,9 @@ public:
     void StartTimer();
     void StarSound() override;
     platform::AudioSource* myTurnSource() const override { return myTurnSourceAudio; }
+    bool seatPlays(int seat) const override { return seatTakesTurns(seat); }
+    // The seats still playing stay unplaced: nobody is paid for a frozen board.
+    void Stalemate() override;
     int GetPlayerPosition(const std::string& id) const;
 
     // Leavers and leaving.

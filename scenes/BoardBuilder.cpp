@@ -86,6 +86,7 @@ match::LudoPawnController& addPawn(SceneObject& layer, int corner, int slot, boo
     pawn.pawnTopMultiple->addComponent<platform::Image>("joint_marker");
     pawn.inHomeAnimationObj = &child(o, "HomeEffect", {}, {kPawnSize * 2, kPawnSize * 2}, false);
     pawn.inHomeAnimationObj->addComponent<platform::Image>("home_effect");
+    pawn.inHomeAnimationObj->addComponent<platform::Animator>().states["HomeBurst"] = {1.5, 90.f, 0.35f, false, false};
     pawn.killedPawnSound = sound(o, "CaptureSound", "capture");
     pawn.inHomeSound = sound(o, "HomeSound", "home");
     for (int i = 0; i < 3; ++i) pawn.sound.push_back(sound(o, "StepSound" + std::to_string(i), "step"));

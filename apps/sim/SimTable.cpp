@@ -72,6 +72,7 @@ void SimTable::seatOnline(const Setup& setup) {
         platform::Device::Scope scope(device(d));
         auto client = std::make_unique<server::InProcessRealtimeClient>(rooms_, device(d), people[d]);
         clients.push_back(client.get());
+        clients_.push_back(client.get());
         device(d).installService<platform::RealtimeClient>(std::move(client));
     }
     server::RoomOptions options;
@@ -137,6 +138,9 @@ matchflow::GameGUIController* SimTable::controller(int d) {
 void SimTable::step() {
     double frame = kMaxJump;
     for (auto& dev : devices_) frame = std::min(frame, dev->idleAwareFrame(kMotionFrame, kMaxJump));
+    // A message on its way is delivered in the receiver's next frame: no long jump past it.
+    for (auto* client : clients_)
+        if (client->connected() && rooms_.pendingDeliveries(client->peer()) > 0) frame = std::min(frame, kMessageFrame);
     for (auto& dev : devices_) dev->step(frame);
 }
 

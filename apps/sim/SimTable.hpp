@@ -20,6 +20,9 @@ class Device;
 namespace matchflow {
 class GameGUIController;
 }
+namespace server {
+class InProcessRealtimeClient;
+}
 
 namespace apps {
 
@@ -37,6 +40,8 @@ public:
     // Longest frame while something moves, and longest jump while only timers run.
     static constexpr double kMotionFrame = 0.17;
     static constexpr double kMaxJump = 1.0;
+    // How late a message between phones arrives at most: one network frame.
+    static constexpr double kMessageFrame = 0.05;
 
     explicit SimTable(const Setup& setup);
     ~SimTable();
@@ -61,6 +66,7 @@ private:
 
     server::RoomService rooms_;  // outlives the phones' clients
     std::vector<std::unique_ptr<platform::Device>> devices_;
+    std::vector<server::InProcessRealtimeClient*> clients_;  // owned by the phones
     MatchTally tally_;
     std::vector<std::pair<matchflow::GameGUIController*, std::string>> controllers_;  // per phone, with its scene
 };
