@@ -1,0 +1,173 @@
+#include "platform/render/GameWindow.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/Device.hpp"
+#include "platform/Keyboard.hpp"
+#include "platform/Log.hpp"
+#include "platform/ScreenGeometry.hpp"
+#include "platform/render/AssetCatalog.hpp"
+#include "platform/render/AudioOutput.hpp"
+#include "platform/render/SceneRenderer.hpp"
+
+namespace platform {
+
+namespace {
+constexpr int kInitialWidth = 540;
+constexpr int kInitialHeight = 960;
+// A stalled frame (a dragged window, a debugger) is not replayed as one long jump.
+constexpr double kLongestFrame = 0.1;
+
+// The keys the game listens for, by the names the keyboard service uses; empty for others.
+std::string keyName(SDL_Keycode key) {
+    if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) return "back";
+    if (key >= SDLK_a && key <= SDLK_z) return std::string(1, static_cast<char>(key));
+    return {};
+}
+}  // namespace
+
+struct GameWindow::Impl {
+    Impl(std::string title, const AssetCatalog& assets) : title(std::move(title)), assets(assets) {}
+    ~Impl() { close(); }
+
+    bool open();
+    void close();
+    // Answers false when the window was asked to close.
+    bool handleEvents(Device& device);
+    void handleEvent(const SDL_Event& event, Device& device);
+    double elapsedSeconds();
+
+    std::string title;
+    const AssetCatalog assets;  // a copy: it is only a folder name, and callers pass temporaries
+    bool sdlStarted = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<SceneRenderer> scene;
+    std::unique_ptr<AudioOutput> audio;
+    Uint64 lastFrameCounter = 0;
+};
+
+bool GameWindow::Impl::open() {
+    if (window) return true;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::error(cat("No window: SDL video failed to start: ", SDL_GetError()));
+        return false;
+    }
+    sdlStarted = true;
+    // Sound is optional: a machine without an audio device still shows the game.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) Log::warn(cat("SDL audio did not start: ", SDL_GetError()));
+
+    window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kInitialWidth,
+                              kInitialHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        Log::error(cat("No window: ", SDL_GetError()));
+        close();
+        return false;
+    }
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) {
+        Log::warn(cat("No accelerated renderer (", SDL_GetError(), "), drawing in software"));
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer) {
+        Log::error(cat("No renderer for the window: ", SDL_GetError()));
+        close();
+        return false;
+    }
+    SDL_RenderSetLogicalSize(renderer, static_cast<int>(ScreenGeometry::kWidth),
+                             static_cast<int>(ScreenGeometry::kHeight));
+    scene = std::make_unique<SceneRenderer>(renderer, assets);
+    audio = std::make_unique<AudioOutput>();
+    if (!audio->open()) Log::warn("No audio output: the game runs silent");
+    lastFrameCounter = 0;
+    return true;
+}
+
+void GameWindow::Impl::close() {
+    // Sound and textures go before the renderer and window they belong to.
+    audio.reset();
+    scene.reset();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    renderer = nullptr;
+    if (window) SDL_DestroyWindow(window);
+    window = nullptr;
+    if (sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS);
+    sdlStarted = false;
+}
+
+bool GameWindow::Impl::handleEvents(Device& device) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) return false;
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) return false;
+        handleEvent(event, device);
+    }
+    return true;
+}
+
+void GameWindow::Impl::handleEvent(const SDL_Event& event, Device& device) {
+    std::optional<Vec2> tap;
+    switch (event.type) {
+        case SDL_MOUSEBUTTONUP:
+            // With a logical size set, SDL reports the pointer in reference-screen units.
+            // Touches also arrive as fingers; the mouse copy of a touch is left out.
+            if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
+                tap = Vec2{static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
+            break;
+        case SDL_FINGERUP:
+            // Fingers come normalised to the logical area.
+            tap = Vec2{event.tfinger.x * ScreenGeometry::kWidth, event.tfinger.y * ScreenGeometry::kHeight};
+            break;
+        case SDL_KEYDOWN:
+            if (event.key.repeat == 0)
+                if (std::string key = keyName(event.key.keysym.sym); !key.empty())
+                    device.service<Keyboard>().press(std::move(key));
+            break;
+        default:
+            break;
+    }
+    if (tap) {
+        Device* target = &device;
+        const Vec2 point = *tap;
+        device.postInput([target, point] { ScreenGeometry::tapAt(*target, point); });
+    }
+}
+
+double GameWindow::Impl::elapsedSeconds() {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const Uint64 previous = lastFrameCounter;
+    lastFrameCounter = now;
+    if (previous == 0) return Device::kDefaultFrame;
+    const double seconds = static_cast<double>(now - previous) / static_cast<double>(SDL_GetPerformanceFrequency());
+    return std::clamp(seconds, 0.0, kLongestFrame);
+}
+
+GameWindow::GameWindow(std::string title, const AssetCatalog& assets)
+    : impl_(std::make_unique<Impl>(std::move(title), assets)) {}
+
+GameWindow::~GameWindow() = default;
+
+bool GameWindow::open() { return impl_->open(); }
+
+bool GameWindow::frame(Device& device) {
+    if (!impl_->window) return false;
+    if (!impl_->handleEvents(device)) return false;
+    device.step(impl_->elapsedSeconds());
+    impl_->audio->update(device);
+    impl_->scene->draw(device);
+    SDL_RenderPresent(impl_->renderer);
+    return true;
+}
+
+void GameWindow::run(Device& device) {
+    while (frame(device)) {
+    }
+}
+
+}  // namespace platform

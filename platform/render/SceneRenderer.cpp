@@ -1,0 +1,428 @@
+#include "platform/render/SceneRenderer.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Device.hpp"
+#include "platform/Image.hpp"
+#include "platform/Log.hpp"
+#include "platform/SceneObject.hpp"
+#include "platform/ScreenGeometry.hpp"
+#include "platform/Text.hpp"
+#include "platform/render/AssetCatalog.hpp"
+
+namespace platform {
+
+namespace {
+
+constexpr int kReferenceWidth = static_cast<int>(ScreenGeometry::kWidth);
+constexpr int kReferenceHeight = static_cast<int>(ScreenGeometry::kHeight);
+constexpr SDL_Color kBackground{18, 22, 30, 255};
+constexpr SDL_Color kMissingPicture{255, 0, 255, 255};
+constexpr std::size_t kLabelCacheSize = 512;
+// Pictures drawn from vector files are rasterised at most this wide.
+constexpr int kLargestVectorRaster = 2048;
+constexpr float kLargestFontPixels = 512;
+constexpr int kLargestScreenshotSide = 8192;
+constexpr float kPi = 3.14159265358979f;
+
+struct TextureDeleter {
+    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+};
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+struct FontDeleter {
+    void operator()(TTF_Font* f) const { TTF_CloseFont(f); }
+};
+struct RendererDeleter {
+    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+};
+using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+using FontPtr = std::unique_ptr<TTF_Font, FontDeleter>;
+using RendererPtr = std::unique_ptr<SDL_Renderer, RendererDeleter>;
+
+Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+
+SDL_Color toSdl(Colour c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
+
+Vec2 worldScaleOf(const SceneObject& object) {
+    Vec2 s{1, 1};
+    for (const SceneObject* p = &object; p; p = p->parent()) {
+        s.x *= p->transform().scale.x;
+        s.y *= p->transform().scale.y;
+    }
+    return s;
+}
+
+SDL_RendererFlip flipOf(Vec2 worldScale) {
+    int flip = SDL_FLIP_NONE;
+    if (worldScale.x < 0) flip |= SDL_FLIP_HORIZONTAL;
+    if (worldScale.y < 0) flip |= SDL_FLIP_VERTICAL;
+    return static_cast<SDL_RendererFlip>(flip);
+}
+
+SDL_FPoint rotateAbout(SDL_FPoint p, SDL_FPoint centre, float cosA, float sinA) {
+    const float dx = p.x - centre.x, dy = p.y - centre.y;
+    return {centre.x + dx * cosA - dy * sinA, centre.y + dx * sinA + dy * cosA};
+}
+
+// Where the object's pivot lands on the reference screen.
+SDL_FPoint pivotOnScreen(const SceneObject& object) {
+    const Vec2 p = ScreenGeometry::toScreen(object.worldPosition());
+    return {p.x, p.y};
+}
+
+bool isVectorFile(const std::filesystem::path& file) { return file.extension() == ".svg"; }
+
+// Rasterising a vector picture again costs a file read; growing in coarse steps keeps a
+// picture that is being scaled up from being rasterised every frame.
+int rasterWidthFor(float pixels) {
+    const int stepped = (static_cast<int>(std::ceil(pixels * 1.25f)) + 63) / 64 * 64;
+    return std::clamp(stepped, 64, kLargestVectorRaster);
+}
+
+// Large sizes snap to a few pixels so an object that grows or shrinks does not render a
+// new label every frame; the texture is scaled to the exact size when drawn.
+int renderedFontSize(float exactPixels) {
+    const int rounded = static_cast<int>(std::lround(exactPixels));
+    return rounded <= 40 ? std::max(rounded, 1) : (rounded + 2) / 4 * 4;
+}
+
+// The sector of a radial fill: unit-square points from 12 o'clock clockwise to `amount`
+// of the way round, the square's corners included where the sweep passes them.
+std::vector<SDL_FPoint> radialOutline(float amount) {
+    std::vector<SDL_FPoint> points{{0.5f, 0.f}};
+    constexpr std::array<SDL_FPoint, 4> kCorners{{{1, 0}, {1, 1}, {0, 1}, {0, 0}}};
+    const float end = amount * 360.f;
+    for (int i = 0; i < 4; ++i)
+        if (45.f + 90.f * static_cast<float>(i) < end) points.push_back(kCorners[static_cast<std::size_t>(i)]);
+    const float theta = end * kPi / 180.f;
+    const float dx = std::sin(theta), dy = -std::cos(theta);
+    const float t = 0.5f / std::max(std::abs(dx), std::abs(dy));
+    points.push_back({0.5f + t * dx, 0.5f + t * dy});
+    return points;
+}
+
+// Where a texture goes: a reference-screen rect, turned about a pivot, maybe mirrored.
+struct Placement {
+    SDL_FRect rect{};
+    SDL_FPoint pivot{};
+    double degreesClockwise = 0;
+    SDL_RendererFlip flip = SDL_FLIP_NONE;
+};
+
+// Draws the part of the texture inside `outline` (unit-square points around the centre,
+// in order). Turns are done here on the vertices: SDL's own turned copy misplaces the
+// pivot in the software renderer when the logical screen is letterboxed. The vertex colour
+// carries the tint, and the texture's own modulation is kept neutral so renderers that
+// combine the two do not tint twice.
+void drawFan(SDL_Renderer* target, SDL_Texture* texture, const Placement& at, SDL_Color tint,
+             const std::vector<SDL_FPoint>& outline) {
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    const float radians = static_cast<float>(at.degreesClockwise) * kPi / 180.f;
+    const float cosA = std::cos(radians), sinA = std::sin(radians);
+    const bool mirrorX = (at.flip & SDL_FLIP_HORIZONTAL) != 0, mirrorY = (at.flip & SDL_FLIP_VERTICAL) != 0;
+    auto vertex = [&](SDL_FPoint uv) {
+        const SDL_FPoint onScreen{at.rect.x + uv.x * at.rect.w, at.rect.y + uv.y * at.rect.h};
+        const SDL_FPoint texel{mirrorX ? 1 - uv.x : uv.x, mirrorY ? 1 - uv.y : uv.y};
+        return SDL_Vertex{rotateAbout(onScreen, at.pivot, cosA, sinA), tint, texel};
+    };
+    std::vector<SDL_Vertex> vertices{vertex({0.5f, 0.5f})};
+    for (SDL_FPoint uv : outline) vertices.push_back(vertex(uv));
+    std::vector<int> indices;
+    for (int i = 1; i + 1 < static_cast<int>(vertices.size()); ++i) indices.insert(indices.end(), {0, i, i + 1});
+    SDL_RenderGeometry(target, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                       static_cast<int>(indices.size()));
+}
+
+void drawTextured(SDL_Renderer* target, SDL_Texture* texture, const Placement& at, SDL_Color tint) {
+    if (at.degreesClockwise == 0 && at.flip == SDL_FLIP_NONE) {
+        SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(texture, tint.a);
+        SDL_RenderCopyF(target, texture, nullptr, &at.rect);
+        return;
+    }
+    static const std::vector<SDL_FPoint> kWholeSquare{{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+    drawFan(target, texture, at, tint, kWholeSquare);
+}
+
+}  // namespace
+
+struct SceneRenderer::Impl {
+    struct Picture {
+        std::optional<std::filesystem::path> file;
+        TexturePtr texture;
+        int width = 0;
+        int height = 0;
+        bool unusable = false;
+        bool sizeSettled = false;  // no sharper raster can be had
+    };
+    struct Label {
+        std::string key;
+        TexturePtr texture;  // null when the text could not be rendered
+        int width = 0;
+        int height = 0;
+    };
+
+    Impl(SDL_Renderer* target, const AssetCatalog& assets) : target(target), assets(assets) {
+        ttfReady = TTF_Init() == 0;
+        if (!ttfReady) Log::error(cat("Text drawing is off: TTF_Init failed: ", TTF_GetError()));
+    }
+    ~Impl() {
+        // Textures and the font go before the libraries that made them.
+        pictures.clear();
+        labels.clear();
+        labelIndex.clear();
+        font.reset();
+        if (ttfReady) TTF_Quit();
+    }
+
+    void draw(const Device& device);
+    void drawTree(const SceneObject& object);
+    void drawImage(const SceneObject& object, const Image& image);
+    void drawMissingPicture(const ScreenRect& rect);
+    void drawText(const SceneObject& object, const Text& text);
+
+    Picture& pictureFor(const std::string& sprite, const ScreenRect& rect);
+    void rasterise(const std::string& sprite, Picture& picture, float pixelsWide);
+    const Label& labelFor(const std::string& text, int pixelSize, int wrapWidth);
+    Label renderLabel(std::string key, const std::string& text, int pixelSize, int wrapWidth);
+    TTF_Font* fontAt(int pixelSize);
+
+    SDL_Renderer* target;
+    const AssetCatalog assets;  // a copy: it is only a folder name, and callers pass temporaries
+    bool ttfReady = false;
+    float outputScale = 1;  // target pixels per reference unit
+    std::unordered_map<std::string, Picture> pictures;
+    std::list<Label> labels;  // most recently used first
+    std::unordered_map<std::string, std::list<Label>::iterator> labelIndex;
+    FontPtr font;
+    int fontPixels = 0;
+    bool fontMissing = false;
+};
+
+void SceneRenderer::Impl::draw(const Device& device) {
+    SDL_RenderSetLogicalSize(target, kReferenceWidth, kReferenceHeight);
+    float scaleX = 1, scaleY = 1;
+    SDL_RenderGetScale(target, &scaleX, &scaleY);
+    outputScale = std::max(scaleX, 0.01f);
+    SDL_SetRenderDrawColor(target, kBackground.r, kBackground.g, kBackground.b, kBackground.a);
+    SDL_RenderClear(target);
+    for (const SceneObject* root : device.roots()) drawTree(*root);
+}
+
+void SceneRenderer::Impl::drawTree(const SceneObject& object) {
+    if (!object.activeSelf()) return;
+    for (const auto& component : object.components()) {
+        if (!component->enabled()) continue;
+        if (const auto* image = dynamic_cast<const Image*>(component.get()))
+            drawImage(object, *image);
+        else if (const auto* text = dynamic_cast<const Text*>(component.get()))
+            drawText(object, *text);
+    }
+    for (const auto& child : object.children()) drawTree(*child);
+}
+
+void SceneRenderer::Impl::drawImage(const SceneObject& object, const Image& image) {
+    if (image.sprite.empty()) return;
+    const ScreenRect rect = ScreenGeometry::rectOf(object);
+    if (!(rect.w > 0 && rect.h > 0)) return;
+    const SDL_Color tint = toSdl(image.colour);
+    if (tint.a == 0) return;
+    Picture& picture = pictureFor(image.sprite, rect);
+    if (!picture.texture) {
+        drawMissingPicture(rect);
+        return;
+    }
+    const Placement at{{rect.x, rect.y, rect.w, rect.h},
+                       pivotOnScreen(object),
+                       -ScreenGeometry::rotationOf(object),
+                       flipOf(worldScaleOf(object))};
+    if (!image.radialFill || image.fillAmount >= 1)
+        drawTextured(target, picture.texture.get(), at, tint);
+    else if (image.fillAmount > 0)
+        drawFan(target, picture.texture.get(), at, tint, radialOutline(image.fillAmount));
+}
+
+void SceneRenderer::Impl::drawMissingPicture(const ScreenRect& rect) {
+    SDL_SetRenderDrawColor(target, kMissingPicture.r, kMissingPicture.g, kMissingPicture.b, kMissingPicture.a);
+    const SDL_FRect outline{rect.x, rect.y, rect.w, rect.h};
+    SDL_RenderDrawRectF(target, &outline);
+}
+
+SceneRenderer::Impl::Picture& SceneRenderer::Impl::pictureFor(const std::string& sprite, const ScreenRect& rect) {
+    auto [it, isNew] = pictures.try_emplace(sprite);
+    Picture& picture = it->second;
+    if (isNew) {
+        picture.file = assets.picture(sprite);
+        if (!picture.file) {
+            Log::warn(cat("No picture named \"", sprite, "\" in ", (assets.root() / "pictures").string()));
+            picture.unusable = true;
+        }
+    }
+    if (picture.unusable) return picture;
+    const bool vector = isVectorFile(*picture.file);
+    float wanted = rect.w * outputScale;
+    // A vector picture keeps its own proportions, so a tall rect may need a wider raster.
+    if (vector && picture.height > 0)
+        wanted = std::max(wanted, rect.h * outputScale * static_cast<float>(picture.width) / picture.height);
+    const bool tooCoarse = vector && !picture.sizeSettled && static_cast<float>(picture.width) < wanted;
+    if (!picture.texture || tooCoarse) rasterise(sprite, picture, wanted);
+    return picture;
+}
+
+void SceneRenderer::Impl::rasterise(const std::string& sprite, Picture& picture, float pixelsWide) {
+    const std::string file = picture.file->string();
+    SurfacePtr surface;
+    if (isVectorFile(*picture.file)) {
+        const int rasterWidth = rasterWidthFor(pixelsWide);
+        if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
+            surface.reset(IMG_LoadSizedSVG_RW(rw, rasterWidth, 0));
+            SDL_RWclose(rw);
+        }
+        picture.sizeSettled = !surface || surface->w + 1 < rasterWidth || rasterWidth >= kLargestVectorRaster;
+    } else {
+        surface.reset(IMG_Load(file.c_str()));
+    }
+    TexturePtr texture;
+    if (surface) texture.reset(SDL_CreateTextureFromSurface(target, surface.get()));
+    if (!texture) {
+        // A picture that once loaded keeps its coarser texture rather than vanishing.
+        if (!picture.texture) {
+            Log::warn(cat("Picture \"", sprite, "\" could not be loaded from ", file, ": ", IMG_GetError()));
+            picture.unusable = true;
+        }
+        return;
+    }
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+    picture.width = surface->w;
+    picture.height = surface->h;
+    picture.texture = std::move(texture);
+}
+
+void SceneRenderer::Impl::drawText(const SceneObject& object, const Text& text) {
+    if (text.text.empty() || !ttfReady) return;
+    const SDL_Color colour = toSdl(text.colour);
+    if (colour.a == 0) return;
+    const Vec2 scale = worldScaleOf(object);
+    const float exact = std::min(text.fontSize * std::abs(scale.y), kLargestFontPixels);
+    if (!(exact >= 1)) return;
+    const int pixelSize = renderedFontSize(exact);
+    const float stretch = exact / static_cast<float>(pixelSize);
+    const ScreenRect rect = ScreenGeometry::rectOf(object);
+    const bool hasRect = rect.w > 0 && rect.h > 0;
+    const int wrapWidth = hasRect ? std::max(1, static_cast<int>(rect.w / stretch)) : 0;
+    const Label& label = labelFor(text.text, pixelSize, wrapWidth);
+    if (!label.texture) return;
+
+    const float w = static_cast<float>(label.width) * stretch, h = static_cast<float>(label.height) * stretch;
+    const Vec2 anchor = hasRect ? rect.centre() : ScreenGeometry::toScreen(object.worldPosition());
+    const SDL_FRect dst{anchor.x - w / 2, anchor.y - h / 2, w, h};
+    const Placement at{dst, pivotOnScreen(object), -ScreenGeometry::rotationOf(object), SDL_FLIP_NONE};
+    drawTextured(target, label.texture.get(), at, colour);
+}
+
+// Labels are rendered white and tinted when drawn, so a colour change costs nothing.
+const SceneRenderer::Impl::Label& SceneRenderer::Impl::labelFor(const std::string& text, int pixelSize, int wrapWidth) {
+    std::string key = cat(pixelSize, '|', wrapWidth, '|', text);
+    if (auto found = labelIndex.find(key); found != labelIndex.end()) {
+        labels.splice(labels.begin(), labels, found->second);
+        return *found->second;
+    }
+    if (labels.size() >= kLabelCacheSize) {
+        labelIndex.erase(labels.back().key);
+        labels.pop_back();
+    }
+    labels.push_front(renderLabel(key, text, pixelSize, wrapWidth));
+    labelIndex.emplace(std::move(key), labels.begin());
+    return labels.front();
+}
+
+SceneRenderer::Impl::Label SceneRenderer::Impl::renderLabel(std::string key, const std::string& text, int pixelSize,
+                                                            int wrapWidth) {
+    Label label{std::move(key), nullptr, 0, 0};
+    TTF_Font* face = fontAt(pixelSize);
+    if (!face) return label;
+    constexpr SDL_Color kWhite{255, 255, 255, 255};
+    SurfacePtr surface(TTF_RenderUTF8_Blended_Wrapped(face, text.c_str(), kWhite, static_cast<Uint32>(wrapWidth)));
+    if (surface) label.texture.reset(SDL_CreateTextureFromSurface(target, surface.get()));
+    if (!label.texture) {
+        Log::warn(cat("Could not render a text of ", text.size(), " bytes at ", pixelSize, " px: ", TTF_GetError()));
+        return label;
+    }
+    SDL_SetTextureBlendMode(label.texture.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(label.texture.get(), SDL_ScaleModeLinear);
+    label.width = surface->w;
+    label.height = surface->h;
+    return label;
+}
+
+TTF_Font* SceneRenderer::Impl::fontAt(int pixelSize) {
+    if (fontMissing) return nullptr;
+    if (!font) {
+        const auto file = assets.font();
+        if (file) font.reset(TTF_OpenFont(file->string().c_str(), pixelSize));
+        if (!font) {
+            Log::error(cat("Texts are not drawn: no usable DejaVu Sans font (", file ? TTF_GetError() : "not installed",
+                           ")"));
+            fontMissing = true;
+            return nullptr;
+        }
+        TTF_SetFontWrappedAlign(font.get(), TTF_WRAPPED_ALIGN_CENTER);
+        fontPixels = pixelSize;
+    }
+    if (fontPixels != pixelSize && TTF_SetFontSize(font.get(), pixelSize) == 0) fontPixels = pixelSize;
+    return font.get();
+}
+
+SceneRenderer::SceneRenderer(SDL_Renderer* target, const AssetCatalog& assets)
+    : impl_(std::make_unique<Impl>(target, assets)) {}
+
+SceneRenderer::~SceneRenderer() = default;
+
+void SceneRenderer::draw(const Device& device) { impl_->draw(device); }
+
+bool saveScreenshot(const Device& device, const AssetCatalog& assets, const std::filesystem::path& png, int width,
+                    int height) {
+    if (width <= 0 || height <= 0 || width > kLargestScreenshotSide || height > kLargestScreenshotSide) {
+        Log::error(cat("Screenshot refused: size ", width, "x", height, " is out of range"));
+        return false;
+    }
+    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!surface) {
+        Log::error(cat("Screenshot failed: no ", width, "x", height, " surface: ", SDL_GetError()));
+        return false;
+    }
+    RendererPtr renderer(SDL_CreateSoftwareRenderer(surface.get()));
+    if (!renderer) {
+        Log::error(cat("Screenshot failed: no software renderer: ", SDL_GetError()));
+        return false;
+    }
+    {
+        SceneRenderer scene(renderer.get(), assets);
+        scene.draw(device);
+        SDL_RenderFlush(renderer.get());
+    }
+    if (IMG_SavePNG(surface.get(), png.string().c_str()) != 0) {
+        Log::error(cat("Screenshot failed: could not write ", png.string(), ": ", IMG_GetError()));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+#pragma once
+// Draws a device's active scene tree with SDL: roots in order, children in sibling order,
+// images (sprite, colour tint, radial fill amount, rotation) and texts, scaled to fit the
+// target and letterboxed around the 1080 x 1920 reference screen. Logic never calls this;
+// it only changes objects and widgets.
+#include <filesystem>
+#include <memory>
+
+struct SDL_Renderer;
+
+namespace platform {
+
+class AssetCatalog;
+class Device;
+
+class SceneRenderer {
+public:
+    SceneRenderer(SDL_Renderer* target, const AssetCatalog& assets);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Clears and draws the tree; the caller presents.
+    void draw(const Device& device);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Draws the device's tree with SDL's software renderer, no window needed, and saves a PNG.
+bool saveScreenshot(const Device& device, const AssetCatalog& assets, const std::filesystem::path& png,
+                    int width = 1080, int height = 1920);
+
+}  // namespace platform

@@ -1,0 +1,103 @@
+#include "platform/render/GameWindow.hpp"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/Button.hpp"
+#include "platform/Device.hpp"
+#include "platform/Keyboard.hpp"
+#include "platform/Log.hpp"
+#include "platform/SceneObject.hpp"
+#include "render/TempAssets.hpp"
+
+using platform::Button;
+using platform::Device;
+using platform::GameWindow;
+using platform::Keyboard;
+using platform::SceneObject;
+
+namespace {
+
+// Runs without a display or sound card: SDL's dummy drivers stand in for both.
+class GameWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        platform::Log::setConsole(false);
+        device.build([&] {
+            SceneObject& root = device.createRoot("Scene");
+            SceneObject& button = root.addChild("Roll");
+            button.setLocalPosition({-270, 480});
+            button.addComponent<Button>().addListener([&] { ++taps; });
+        });
+    }
+    void TearDown() override { platform::Log::setConsole(true); }
+
+    static void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+    static SDL_Event key(SDL_Keycode code) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.sym = code;
+        return e;
+    }
+    // The game window is the only one; SDL numbers windows from 1 as they are made.
+    static Uint32 gameWindowId() {
+        for (Uint32 id = 1; id < 1000; ++id)
+            if (SDL_GetWindowFromID(id)) return id;
+        return 0;
+    }
+    static SDL_Event click(int windowX, int windowY) {
+        SDL_Event e{};
+        e.button.windowID = gameWindowId();
+        e.type = SDL_MOUSEBUTTONUP;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = SDL_RELEASED;
+        e.button.x = windowX;
+        e.button.y = windowY;
+        return e;
+    }
+
+    TempAssets assets;
+    platform::AssetCatalog catalog = assets.catalog();
+    Device device;
+    int taps = 0;
+};
+
+TEST_F(GameWindowTest, KeysReachTheKeyboardAndClicksTheButtonUnderThem) {
+    GameWindow window("Pebblecourt test", catalog);
+    ASSERT_TRUE(window.open());
+    push(key(SDLK_ESCAPE));
+    push(key(SDLK_e));
+    // The window starts at half the reference size, so window (135, 240) is reference
+    // (270, 480), where the button sits.
+    push(click(135, 240));
+    push(click(400, 900));
+    ASSERT_TRUE(window.frame(device));
+
+    auto& keyboard = device.service<Keyboard>();
+    EXPECT_TRUE(keyboard.consume("back"));
+    EXPECT_TRUE(keyboard.consume("e"));
+    EXPECT_EQ(taps, 1);
+    EXPECT_GT(device.time(), 0);
+}
+
+TEST_F(GameWindowTest, FrameAnswersFalseOnceTheWindowIsClosed) {
+    GameWindow unopened("Pebblecourt test", catalog);
+    EXPECT_FALSE(unopened.frame(device));
+
+    GameWindow window("Pebblecourt test", catalog);
+    ASSERT_TRUE(window.open());
+    EXPECT_TRUE(window.frame(device));
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    push(quit);
+    const double before = device.time();
+    EXPECT_FALSE(window.frame(device));
+    EXPECT_EQ(device.time(), before) << "no frame is stepped after the quit";
+}
+
+}  // namespace

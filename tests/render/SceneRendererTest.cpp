@@ -1,0 +1,244 @@
+#include "platform/render/SceneRenderer.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Device.hpp"
+#include "platform/Image.hpp"
+#include "platform/Log.hpp"
+#include "platform/SceneObject.hpp"
+#include "platform/ScreenGeometry.hpp"
+#include "platform/Text.hpp"
+#include "render/TempAssets.hpp"
+
+using platform::Colour;
+using platform::Device;
+using platform::Image;
+using platform::Log;
+using platform::LogLevel;
+using platform::SceneObject;
+using platform::ScreenGeometry;
+using platform::Text;
+using platform::Vec2;
+
+namespace {
+
+constexpr SDL_Color kBackground{18, 22, 30, 255};
+constexpr SDL_Color kWhite{255, 255, 255, 255};
+constexpr SDL_Color kRed{255, 0, 0, 255};
+constexpr SDL_Color kGreen{0, 255, 0, 255};
+constexpr SDL_Color kBlue{0, 0, 255, 255};
+constexpr SDL_Color kYellow{255, 255, 0, 255};
+constexpr SDL_Color kMagenta{255, 0, 255, 255};
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+bool near(SDL_Color a, SDL_Color b, int tolerance = 8) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+std::string show(SDL_Color c) { return platform::cat("(", int(c.r), ",", int(c.g), ",", int(c.b), ")"); }
+
+// Pixels of a picture, read in one fixed layout whatever format it was saved in.
+class Pixels {
+public:
+    explicit Pixels(SDL_Surface* source)
+        : surface_(source ? SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_RGBA32, 0) : nullptr) {}
+    static Pixels fromPng(const std::filesystem::path& png) {
+        SurfacePtr loaded(IMG_Load(png.string().c_str()));
+        return Pixels(loaded.get());
+    }
+    bool valid() const { return surface_ != nullptr; }
+    int width() const { return surface_->w; }
+    int height() const { return surface_->h; }
+    SDL_Color at(int x, int y) const {
+        const auto* row = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch;
+        const Uint8* p = row + x * 4;
+        return {p[0], p[1], p[2], p[3]};
+    }
+    // The pixel where a reference-screen point lands once the screen is fitted, letterboxed, into the picture.
+    SDL_Color atReference(Vec2 screen) const {
+        const float scale = std::min(width() / ScreenGeometry::kWidth, height() / ScreenGeometry::kHeight);
+        const float left = (width() - ScreenGeometry::kWidth * scale) / 2;
+        const float top = (height() - ScreenGeometry::kHeight * scale) / 2;
+        return at(static_cast<int>(left + screen.x * scale), static_cast<int>(top + screen.y * scale));
+    }
+    SDL_Color atWorld(Vec2 world) const { return atReference(ScreenGeometry::toScreen(world)); }
+
+private:
+    SurfacePtr surface_;
+};
+
+SceneObject& picture(SceneObject& parent, std::string name, std::string sprite, Vec2 at, Vec2 size,
+                     Colour colour = {}) {
+    SceneObject& o = parent.addChild(std::move(name));
+    o.setLocalPosition(at);
+    o.transform().size = size;
+    auto& image = o.addComponent<Image>(std::move(sprite));
+    image.colour = colour;
+    return o;
+}
+
+class SceneRendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        assets.addSolidPng("white", kWhite);
+        assets.addSolidSvg("blue", "#0000ff");
+        Log::setConsole(false);
+        sink = Log::addSink([this](LogLevel level, std::string_view, std::string_view message) {
+            if (level >= LogLevel::Warn) warnings.emplace_back(message);
+        });
+    }
+    void TearDown() override {
+        Log::removeSink(sink);
+        Log::setConsole(true);
+    }
+
+    // One object of each kind the renderer treats differently, spread out so none overlaps.
+    void buildScene() {
+        device.build([&] {
+            SceneObject& root = device.createRoot("Scene");
+            root.transform().size = {ScreenGeometry::kWidth, ScreenGeometry::kHeight};
+            picture(root, "Tinted", "white", {-300, 650}, {200, 200}, {1, 0, 0, 1});
+            picture(root, "Vector", "blue", {300, 650}, {200, 200});
+            SceneObject& label = root.addChild("Label");
+            label.setLocalPosition({0, 450});
+            label.transform().size = {500, 100};
+            label.addComponent<Text>("HELLO").colour = {1, 1, 0, 1};
+            label.get<Text>()->fontSize = 80;
+            picture(root, "Hidden", "white", {-300, 300}, {200, 200}).setActive(false);
+            SceneObject& hiddenParent = root.addChild("HiddenParent");
+            hiddenParent.setActive(false);
+            picture(hiddenParent, "Inside", "white", {300, 300}, {200, 200});
+            picture(root, "Under", "white", {-300, -100}, {300, 300}, {0, 1, 0, 1});
+            picture(root, "Over", "white", {-300, -100}, {100, 100}, {1, 0, 0, 1});
+            SceneObject& hand = picture(root, "Hand", "white", {250, -250}, {300, 40}, {1, 1, 0, 1});
+            hand.transform().pivot = {0, 0.5f};
+            hand.transform().rotation = 90;
+            SceneObject& clock = picture(root, "Clock", "white", {-250, -650}, {300, 300});
+            clock.get<Image>()->radialFill = true;
+            clock.get<Image>()->fillAmount = 0.25f;
+        });
+    }
+
+    TempAssets assets;
+    Device device;
+    int sink = 0;
+    std::vector<std::string> warnings;
+};
+
+TEST_F(SceneRendererTest, ScreenshotShowsActiveObjectsInTreeOrderAtTheAskedSize) {
+    buildScene();
+    struct Size {
+        int width;
+        int height;
+    };
+    // The second size is square: the portrait screen is letterboxed inside it.
+    for (Size size : {Size{540, 960}, Size{900, 900}}) {
+        SCOPED_TRACE(platform::cat(size.width, "x", size.height));
+        const auto png = assets.root() / "shot.png";
+        ASSERT_TRUE(platform::saveScreenshot(device, assets.catalog(), png, size.width, size.height));
+        const Pixels shot = Pixels::fromPng(png);
+        ASSERT_TRUE(shot.valid());
+        EXPECT_EQ(shot.width(), size.width);
+        EXPECT_EQ(shot.height(), size.height);
+
+        struct Probe {
+            const char* what;
+            Vec2 world;
+            SDL_Color expected;
+        };
+        const Probe probes[] = {
+            {"png picture tinted red", {-300, 650}, kRed},
+            {"svg picture", {300, 650}, kBlue},
+            {"inactive object", {-300, 300}, kBackground},
+            {"child of an inactive parent", {300, 300}, kBackground},
+            {"later sibling on top", {-300, -100}, kRed},
+            {"earlier sibling around it", {-300 + 120, -100}, kGreen},
+            {"rotated counter-clockwise about its pivot, tinted", {250, -250 + 220}, kYellow},
+            {"not where it pointed before turning", {250 + 220, -250}, kBackground},
+            {"nor turned the wrong way", {250, -250 - 220}, kBackground},
+            {"first quarter of a radial fill", {-250 + 80, -650 + 80}, kWhite},
+            {"past the fill amount", {-250 + 80, -650 - 80}, kBackground},
+            {"last quarter stays empty", {-250 - 80, -650 + 80}, kBackground},
+        };
+        for (const Probe& probe : probes) {
+            const SDL_Color got = shot.atWorld(probe.world);
+            EXPECT_TRUE(near(got, probe.expected)) << probe.what << ": got " << show(got) << ", expected "
+                                                   << show(probe.expected);
+        }
+        // Text: some of the label's area is drawn in its colour.
+        int yellow = 0;
+        for (int x = -250; x < 250; x += 2)
+            for (int y = 400; y < 500; y += 2) yellow += near(shot.atWorld({float(x), float(y)}), kYellow, 40);
+        EXPECT_GT(yellow, 40);
+    }
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
+}
+
+TEST_F(SceneRendererTest, MissingPictureIsOutlinedInMagentaAndReportedOncePerName) {
+    device.build([&] {
+        SceneObject& root = device.createRoot("Scene");
+        picture(root, "Lost", "no_such_picture", {0, 0}, {400, 400});
+        picture(root, "LostAgain", "no_such_picture", {0, 500}, {100, 100});
+        picture(root, "Sneaky", "../pictures/white", {0, -500}, {100, 100});
+    });
+    SurfacePtr target(SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_ARGB8888));
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target.get());
+    ASSERT_NE(renderer, nullptr);
+    {
+        platform::SceneRenderer scene(renderer, assets.catalog());
+        for (int frame = 0; frame < 3; ++frame) scene.draw(device);
+        SDL_RenderFlush(renderer);
+    }
+    SDL_DestroyRenderer(renderer);
+
+    const Pixels frame(target.get());
+    const Vec2 leftEdge = ScreenGeometry::toScreen({-200, 0});
+    EXPECT_TRUE(near(frame.at(int(leftEdge.x), int(leftEdge.y)), kMagenta)) << show(frame.at(int(leftEdge.x), int(leftEdge.y)));
+    EXPECT_TRUE(near(frame.atWorld({0, 0}), kBackground)) << "only the outline is drawn";
+    // A name reaching outside the pictures folder finds nothing, even though the file exists.
+    const Vec2 sneakyEdge = ScreenGeometry::toScreen({-50, -500});
+    EXPECT_TRUE(near(frame.at(int(sneakyEdge.x), int(sneakyEdge.y)), kMagenta));
+    const auto mentioning = [&](std::string_view name) {
+        return std::count_if(warnings.begin(), warnings.end(),
+                             [&](const std::string& w) { return w.find(name) != std::string::npos; });
+    };
+    EXPECT_EQ(mentioning("no_such_picture"), 1);
+    EXPECT_GE(mentioning("../pictures/white"), 1);
+}
+
+TEST_F(SceneRendererTest, ScreenshotRefusesBadSizesAndUnwritablePaths) {
+    buildScene();
+    struct Case {
+        const char* what;
+        std::filesystem::path png;
+        int width;
+        int height;
+    };
+    const Case cases[] = {
+        {"zero width", assets.root() / "a.png", 0, 100},
+        {"negative height", assets.root() / "b.png", 100, -1},
+        {"absurd size", assets.root() / "c.png", 100000, 100000},
+        {"folder that does not exist", assets.root() / "missing" / "d.png", 108, 192},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = warnings.size();
+        EXPECT_FALSE(platform::saveScreenshot(device, assets.catalog(), c.png, c.width, c.height));
+        EXPECT_FALSE(std::filesystem::exists(c.png));
+        EXPECT_GT(warnings.size(), before) << "a failure says why";
+    }
+}
+
+}  // namespace
