@@ -1,0 +1,194 @@
+// pebblecourt: the game on the desktop, against the computer or passed round one screen,
+// and its automation driver, which plays a script of taps and checks with or without a window.
+#include <CLI/CLI.hpp>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "apps/driver/LocalMatch.hpp"
+#include "apps/driver/ScriptDriver.hpp"
+#include "apps/sim/SimOptions.hpp"
+#include "platform/Device.hpp"
+#include "platform/Log.hpp"
+#include "platform/render/AssetCatalog.hpp"
+#include "platform/render/GameWindow.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kScriptHelp = R"(Script commands, one a line (# starts a comment):
+  tap PATH                       tap the button where it is drawn
+  type PATH TEXT                 set the object's text
+  key back|e|...                 press a key
+  wait SECONDS                   run the game that long
+  until PATH visible|hidden|interactable|text=TEXT [TIMEOUT]   run until it holds (30 s)
+  expect PATH visible|hidden|interactable|text=TEXT            check it now
+  shot FILE.png                  save a screenshot
+  dump [PATH]                    print the tree (or the subtree at PATH) as JSON
+  autoplay on|off                let the computer play your seats
+  quit                           stop here
+PATH is "Root/Child/..." or starts at a name found once in the scene: GameFinishWindow/Window.
+A failed command prints its line and what was found, and the exit status is 1.)";
+
+struct Settings {
+    bool passAndPlay = false;
+    bool headless = false;
+    bool realTime = false;
+    int players = 2;
+    int colour = 0;
+    std::string mode = "Classic";
+    std::string script;
+    std::uint64_t seed = 0;
+    bool seedGiven = false;
+};
+
+// Where the preferences live: $XDG_DATA_HOME/pebblecourt or ~/.local/share/pebblecourt, made
+// private to the user. Empty (preferences in memory) when there is no usable place.
+fs::path dataDir() {
+    fs::path base;
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (xdg && *xdg && fs::path(xdg).is_absolute()) base = xdg;
+    else if (home && *home && fs::path(home).is_absolute()) base = fs::path(home) / ".local" / "share";
+    if (base.empty()) {
+        platform::Log::warn("No HOME or XDG_DATA_HOME: preferences are kept for this run only");
+        return {};
+    }
+    const fs::path dir = base / "pebblecourt";
+    std::error_code ec;
+    fs::create_directories(base, ec);
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+        platform::Log::warn(platform::cat("Cannot make ", dir.string(), ": ", std::strerror(errno),
+                                          "; preferences are kept for this run only"));
+        return {};
+    }
+    if (!fs::is_directory(dir, ec)) {
+        platform::Log::warn(platform::cat(dir.string(), " is not a folder; preferences are kept for this run only"));
+        return {};
+    }
+    return dir;
+}
+
+std::optional<std::uint64_t> parseSeed(const std::string& text) {
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+apps::LocalMatch::Setup matchSetup(const Settings& s) {
+    apps::LocalMatch::Setup setup;
+    setup.againstComputer = !s.passAndPlay;
+    setup.players = s.players;
+    setup.mode = *apps::parseMode(s.mode);  // checked by the command line
+    setup.colour = s.colour;
+    return setup;
+}
+
+int runHeadless(const Settings& s, std::istream& script) {
+    // No data folder: a run depends on its script and seed only.
+    platform::Device device(platform::Device::Options{"phone", s.seed, {}});
+    if (!apps::LocalMatch::start(device, matchSetup(s))) {
+        std::cerr << "pebblecourt: the game scene did not load\n";
+        return 1;
+    }
+    platform::AssetCatalog assets;
+    apps::ScriptDriver::Options options;
+    options.realTime = s.realTime;
+    options.seed = s.seed;
+    options.assets = &assets;
+    apps::ScriptDriver driver(device, options);
+    return driver.run(script);
+}
+
+int runWindowed(const Settings& s, std::istream* script) {
+    platform::AssetCatalog assets;
+    platform::GameWindow window("Pebblecourt", assets);
+    if (!window.open()) {
+        std::cerr << "pebblecourt: cannot open a window (is there a display?); "
+                     "--headless --script FILE plays without one\n";
+        return 1;
+    }
+    platform::Device device(platform::Device::Options{"phone", s.seed, dataDir()});
+    if (!apps::LocalMatch::start(device, matchSetup(s))) {
+        std::cerr << "pebblecourt: the game scene did not load\n";
+        return 1;
+    }
+    if (script) {
+        apps::ScriptDriver::Options options;
+        options.seed = s.seed;
+        options.assets = &assets;
+        options.frame = [&] { return window.frame(device); };
+        apps::ScriptDriver driver(device, options);
+        if (driver.run(*script) != 0) return 1;
+        if (driver.quitRequested()) return 0;
+    }
+    window.run(device);  // after a script the person carries on
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Pebblecourt: Ludo on one phone, against the computer or passed round"};
+    app.footer(kScriptHelp);
+    Settings s;
+    bool offlineAsked = false;  // the default anyway; named so that it can exclude --pass-and-play
+    auto* offline = app.add_flag("--offline", offlineAsked, "play against the computer (the default)");
+    app.add_flag("--pass-and-play", s.passAndPlay, "several people take turns on this screen")->excludes(offline);
+    app.add_option("--players", s.players, "seats: 2 or 4 (default 2)")->check(CLI::IsMember({2, 4}));
+    app.add_option("--mode", s.mode, "Classic, Master or Quick (default Classic)")
+        ->check(CLI::IsMember({"Classic", "Master", "Quick"}));
+    app.add_option("--colour", s.colour, "your pawns: 0 blue, 1 red, 2 green, 3 yellow (default 0)")
+        ->check(CLI::Range(0, 3));
+    auto* script = app.add_option("--script", s.script, "run this driver script (- reads standard input)");
+    auto* headless = app.add_flag("--headless", s.headless, "no window, virtual time; needs --script")->needs(script);
+    app.add_flag("--real-time", s.realTime, "headless frames follow the wall clock")->needs(headless);
+    std::string seedText;
+    auto* seed = app.add_option("--seed", seedText, "the device's seed, 0 to 2^64-1 (default 1 headless, random otherwise)")
+                     ->check(CLI::Validator(
+                         [](std::string& text) {
+                             return parseSeed(text) ? std::string() : "the seed must be a whole number from 0 to 2^64-1";
+                         },
+                         "UINT64"));
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? 0 : 2;  // --help answers 0; every mistake 2
+    }
+    s.seedGiven = seed->count() > 0;
+    if (s.seedGiven) s.seed = *parseSeed(seedText);
+    else s.seed = s.headless ? 1 : std::random_device{}();
+    if (auto problem = apps::LocalMatch::problem(matchSetup(s))) {
+        std::cerr << "pebblecourt: " << *problem << "\n";
+        return 2;
+    }
+
+    std::ifstream file;
+    std::istream* in = nullptr;
+    if (!s.script.empty()) {
+        in = &std::cin;
+        if (s.script != "-") {
+            file.open(s.script);
+            if (!file) {
+                std::cerr << "pebblecourt: cannot read the script " << s.script << "\n";
+                return 2;
+            }
+            in = &file;
+        }
+    }
+    // A headless run's output is its dumps and failures; the game's chatter stays below warnings.
+    if (s.headless && !std::getenv("PEBBLE_LOG_LEVEL")) platform::Log::setLevel(platform::LogLevel::Warn);
+    return s.headless ? runHeadless(s, *in) : runWindowed(s, in);
+}
