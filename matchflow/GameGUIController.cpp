@@ -166,6 +166,10 @@ std::vector<PlayerAvatarController*> GameGUIController::cornerAvatars(GameManage
             if (corner != 0 && corner != second) {
                 for (auto* pawn : PlayersPawns[corner].objectsArray) show(pawn, false);
                 show(set[corner], false);
+                // Nobody sits there: its dice and clock are not shown either.
+                show(PlayersDices[corner], false);
+                show(PlayersLocalMultiDices[corner], false);
+                show(PlayersTimers[corner], false);
             }
         if (local && gm.isPlayingWithComputer) {
             objects = {ComputerWithOnePlayers[0], ComputerWithOnePlayers[1]};

@@ -27,7 +27,7 @@ constexpr float kPawnScale = 0.58f;
 constexpr float kPawnSize = 100.f;
 constexpr float kDiceSize = 150.f;
 // Dice and clocks sit beside the board, each near its corner's yard.
-constexpr float kDiceX = 430.f;
+constexpr float kDiceX = 440.f;
 constexpr float kDiceY = 660.f;
 
 Vec2 toVec(BoardPoint p) { return {p.x, p.y}; }
@@ -132,7 +132,7 @@ match::UpdatePlayerTimer& addClock(SceneObject& parent, int corner, match::GameD
     clock.myTimer = mine;
     clock.Gamedice = &dice;
     clock.audioSources.push_back(sound(o, "Alarm", "alarm"));
-    clock.playerchnaceLeft = &child(o, "AutoMoves", {0, -kDiceSize * 0.7f}, {kDiceSize * 2, 40}).addComponent<platform::Text>();
+    clock.playerchnaceLeft = &child(o, "AutoMoves", {0, -kDiceSize}, {kDiceSize * 2, 40}).addComponent<platform::Text>();
     return clock;
 }
 

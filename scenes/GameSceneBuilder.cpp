@@ -30,7 +30,7 @@ namespace {
 constexpr int kCorners = 4;
 constexpr int kAvatars = 22;
 constexpr int kEmoji = 72;
-constexpr float kAvatarX = 300.f;
+constexpr float kAvatarX = 250.f;
 constexpr float kAvatarY = 660.f;
 
 SceneObject& child(SceneObject& parent, std::string name, Vec2 at = {}, Vec2 size = {0, 0}, bool active = true) {
@@ -206,8 +206,12 @@ GameScene GameSceneBuilder::build(platform::Device& device) {
         auto& avatar = addAvatar(seats, c);
         gui.Players[c] = gui.LocalPlayers[c] = &avatar.object();
         gui.PlayersAvatarsButton[c] = &avatar.object();
-        avatar.Timer = &board.clocks[c]->object();
-        gui.PlayersTimers[c] = &board.clocks[c]->object();
+        // The turn clock rings the seat's avatar.
+        SceneObject& clock = board.clocks[c]->object();
+        clock.setLocalPosition(avatar.object().localPosition());
+        clock.transform().size = {196, 196};
+        avatar.Timer = &clock;
+        gui.PlayersTimers[c] = &clock;
         gui.PlayersDices[c] = gui.PlayersLocalMultiDices[c] = &board.dice[c]->object();
         gui.HomeLockObjects[c] = board.homeLocks[c];
         for (auto* pawn : board.pawns[c]) {
