@@ -13,6 +13,8 @@ namespace matchflow {
 class StaticGameVariablesController : public platform::Component {
 public:
     static constexpr std::string_view kObjectName = "StaticGameVariablesContainer";
+    // The avatar pictures are "avatar_01" .. "avatar_22".
+    static constexpr int kAvatarCount = 22;
 
     std::vector<platform::Sprite> emoji;  // pack p holds emoji[p * emojiPerPack ...]
     int emojiPerPack = 12;

@@ -36,6 +36,13 @@ bool parseNumber(std::string_view piece, T& out) {
     return !piece.empty() && ec == std::errc{} && ptr == end;
 }
 
+std::vector<platform::Sprite> scenesAvatarList() {
+    std::vector<platform::Sprite> names;
+    for (int i = 1; i <= matchflow::StaticGameVariablesController::kAvatarCount; ++i)
+        names.push_back(cat(i < 10 ? "avatar_0" : "avatar_", i));
+    return names;
+}
+
 int drawScriptValue(platform::Random& random, GameManager& gm) {
     gm.isHard = true;
     const float x = random.range(0.f, 10.f);
@@ -123,6 +130,8 @@ void OnlineManager::fillEmptySeats(const std::string& namePrefix) {
     Log::info(cat("Required Player    ", gm.requiredPlayers));
     std::vector<platform::Sprite> avatars;
     if (auto* shared = matchflow::StaticGameVariablesController::find()) avatars = shared->avatars;
+    // Started from the menu the game scene is not loaded yet: the scene's own list then.
+    if (avatars.empty()) avatars = scenesAvatarList();
     for (int i = 0; i <= gm.requiredPlayers - 2 && i < static_cast<int>(gm.opponentsIDs.size()); ++i) {
         if (gm.opponentsIDs[i] && !gm.opponentsIDs[i]->empty()) continue;
         // The last picture of the list is never given to a computer seat.

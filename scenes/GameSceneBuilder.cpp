@@ -28,7 +28,6 @@ using platform::Vec2;
 namespace {
 
 constexpr int kCorners = 4;
-constexpr int kAvatars = 22;
 constexpr int kEmoji = 72;
 constexpr float kAvatarX = 250.f;
 constexpr float kAvatarY = 660.f;
@@ -96,7 +95,7 @@ void addChatBubble(SceneObject& parent, int corner, matchflow::GameGUIController
 void addSharedVariables(SceneObject& root) {
     auto& shared = child(root, "StaticGameVariablesContainer").addComponent<matchflow::StaticGameVariablesController>();
     for (int i = 1; i <= kEmoji; ++i) shared.emoji.push_back(numbered("emoji_", i));
-    for (int i = 1; i <= kAvatars; ++i) shared.avatars.push_back(numbered("avatar_", i));
+    for (int i = 1; i <= matchflow::StaticGameVariablesController::kAvatarCount; ++i) shared.avatars.push_back(numbered("avatar_", i));
     shared.Player_name = {"Asha", "Ravi", "Meera", "Kabir", "Tara", "Dev", "Isha", "Arjun"};
 }
 
@@ -129,7 +128,7 @@ matchflow::GameFinishWindowController& addFinishWindow(SceneObject& root, matchf
                                               {i == 0 ? -200.f : 200.f, -480}, {300, 120});
         window.prizeText[i] = &label(*window.PrizeMainObjects[i], "Amount", "0");
     }
-    SceneObject& leave = picture(panel, "LeaveButton", "button_leave", {0, -580}, {400, 120});
+    SceneObject& leave = picture(panel, "LeaveButton", "button_leave", {0, -560}, {150, 150});
     leave.addComponent<platform::Button>().addListener([&gui] { gui.LeaveGame(true); });
     return window;
 }

@@ -25,6 +25,7 @@ bool LocalMatch::start(platform::Device& device, const Setup& setup) {
         auto& gm = match::GameManager::Instance();
         gm.localPlayerId = "me";
         gm.nameMy = "You";
+        gm.avatarMy = "avatar_01";
         gm.mode = setup.mode;
         gm.type = setup.players == 2 ? match::MyGameType::TwoPlayer : match::MyGameType::FourPlayer;
         gm.isColorSelected = setup.colour;

@@ -48,6 +48,7 @@ SimTable::SimTable(const Setup& setup) {
         auto& gm = GameManager::Instance();
         gm.localPlayerId = "me";
         gm.nameMy = "Me";
+        gm.avatarMy = "avatar_01";
         if (setup.kind == SimKind::Computer) {
             gm.offlineMode = true;
             gm.roomOwner = true;
@@ -96,6 +97,7 @@ void SimTable::seatOnline(const Setup& setup) {
         online::OnlineManager::instance().extractBotMoves(script);
         gm.localPlayerId = people[d];
         gm.nameMy = cat("Player ", d + 1);
+        gm.avatarMy = cat("avatar_0", d + 1);
         gm.firstPlayerInGame = firstSeat;
         gm.roomOwner = d == 0;
         gm.isPlayingWithComputer = d == 0;
