@@ -186,6 +186,7 @@ GameScene GameSceneBuilder::build(platform::Device& device) {
     GameScene scene;
     SceneObject& root = device.createRoot(kName);
     root.transform().size = {1080, 1920};
+    picture(root, "Background", "background", {}, {1080, 1920});
     SceneObject& guiObject = child(root, "GUIController");
     auto& gui = guiObject.addComponent<matchflow::GameGUIController>();
     scene.controller = &gui;
