@@ -15,6 +15,7 @@
 #include "platform/Device.hpp"
 #include "platform/Log.hpp"
 #include "platform/Vibration.hpp"
+#include "platform/Widgets.hpp"
 #include "platform/realtime/RealtimeClient.hpp"
 
 namespace match {
@@ -25,14 +26,7 @@ using platform::Log;
 namespace {
 constexpr double kRollAnimationSeconds = 0.3;
 
-void show(platform::SceneObject* o, bool shown) {
-    if (o) o->setActive(shown);
-}
-
-void setPicture(platform::SceneObject* o, const platform::Sprite& sprite) {
-    if (!o) return;
-    if (auto* image = o->get<platform::Image>()) image->sprite = sprite;
-}
+using platform::show;
 }  // namespace
 
 void GameDiceController::onCreate() {
@@ -53,7 +47,7 @@ void GameDiceController::applySkin() {
     auto* catalogue = DiceSelectionScript::instance();
     if (!catalogue) return;
     diceValueSprites = catalogue->skins[tempvalue];
-    setPicture(diceValueObject, catalogue->resting[tempvalue]);
+    platform::setSprite(diceValueObject, catalogue->resting[tempvalue]);
     Manualanimation = DiceSelectionScript::animationState(tempvalue);
 }
 
@@ -137,7 +131,7 @@ void GameDiceController::SetDiceValue() {
     // The animation's end and the timer may both report; the board hears each roll once.
     if (!resultPending_) return;
     resultPending_ = false;
-    if (steps >= 1 && steps <= 6) setPicture(diceValueObject, diceValueSprites[steps - 1]);
+    if (steps >= 1 && steps <= 6) platform::setSprite(diceValueObject, diceValueSprites[steps - 1]);
     show(diceValueObject, true);
     show(diceAnim, false);
     device().service<MatchObserver>().rollShown(seatIndex(), steps);

@@ -5,17 +5,13 @@
 #include "platform/Log.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/Text.hpp"
+#include "platform/Widgets.hpp"
 
 namespace matchflow {
 
 namespace {
-void show(platform::SceneObject* o, bool shown) {
-    if (o) o->setActive(shown);
-}
-void setText(platform::SceneObject* o, const std::string& text) {
-    if (o)
-        if (auto* t = o->get<platform::Text>()) t->text = text;
-}
+using platform::setText;
+using platform::show;
 }  // namespace
 
 void GameFinishWindowController::onStart() {
@@ -24,8 +20,7 @@ void GameFinishWindowController::onStart() {
 
 void GameFinishWindowController::fillSlot(int slot, const match::PlayerObject& seat) {
     show(AvatarsMain[slot], true);
-    if (AvatarsImage[slot])
-        if (auto* image = AvatarsImage[slot]->get<platform::Image>()) image->sprite = seat.avatar;
+    platform::setSprite(AvatarsImage[slot], seat.avatar);
     setText(Names[slot], seat.name);
     if (seat.id == match::GameManager::Instance().localPlayerId) show(Backgrounds[slot], true);
 }

@@ -26,6 +26,7 @@
 #include "platform/Log.hpp"
 #include "platform/ShareSheet.hpp"
 #include "platform/Text.hpp"
+#include "platform/Widgets.hpp"
 
 namespace matchflow {
 
@@ -42,16 +43,9 @@ constexpr const char* kStoreAppPage = "https://pebblecourt.example/app?id=";
 constexpr const char* kWinNote = "Note: 10% service charges on win amount.";
 constexpr const char* kLostNote = "You Lost";
 
-void show(platform::SceneObject* o, bool shown) {
-    if (o) o->setActive(shown);
-}
-void setText(platform::SceneObject* o, const std::string& text) {
-    if (o)
-        if (auto* t = o->get<platform::Text>()) t->text = text;
-}
-void play(platform::AudioSource* s) {
-    if (s) s->play();
-}
+using platform::play;
+using platform::setText;
+using platform::show;
 bool isBotId(const std::string& id) { return id.find(PlayerObject::kBotMarker) != std::string::npos; }
 }  // namespace
 

@@ -2,7 +2,7 @@
 
 #include "platform/AudioSource.hpp"
 #include "platform/SceneObject.hpp"
-#include "platform/Text.hpp"
+#include "platform/Widgets.hpp"
 
 namespace matchflow {
 
@@ -21,14 +21,8 @@ void PlayerAvatarController::setPositionSprite(int index) {
     if (auto* image = Position->get<platform::Image>()) image->sprite = PositionSprites[index];
 }
 
-void PlayerAvatarController::setName(const std::string& text) {
-    if (Name)
-        if (auto* label = Name->get<platform::Text>()) label->text = text;
-}
+void PlayerAvatarController::setName(const std::string& text) { platform::setText(Name, text); }
 
-void PlayerAvatarController::setPicture(const platform::Sprite& sprite) {
-    if (Avatar)
-        if (auto* image = Avatar->get<platform::Image>()) image->sprite = sprite;
-}
+void PlayerAvatarController::setPicture(const platform::Sprite& sprite) { platform::setSprite(Avatar, sprite); }
 
 }  // namespace matchflow

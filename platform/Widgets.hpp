@@ -1,0 +1,19 @@
+#pragma once
+// Small null-safe changes to scene objects that screens make all the time.
+#include <string>
+
+#include "platform/Image.hpp"
+
+namespace platform {
+
+class AudioSource;
+class SceneObject;
+
+void show(SceneObject* object, bool shown);
+// The object's Text, when it has one.
+void setText(SceneObject* object, const std::string& text);
+// The object's Image, when it has one.
+void setSprite(SceneObject* object, const Sprite& sprite);
+void play(AudioSource* sound);
+
+}  // namespace platform
