@@ -4,19 +4,20 @@
 
 #include "match/PlayerObject.hpp"
 #include "platform/Animator.hpp"
+#include "platform/AudioSource.hpp"
 #include "platform/Log.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/Text.hpp"
+#include "platform/Widgets.hpp"
 
 namespace matchflow {
 
 namespace {
-void setShown(platform::SceneObject* o, bool shown) {
-    if (o) o->setActive(shown);
-}
 void playBubble(platform::SceneObject* bubble) {
     if (!bubble) return;
     if (auto* animator = bubble->getInChildren<platform::Animator>(true)) animator->play(ChatBubbles::kAnimation);
+    // A message arriving has its own sound when the scene gives the bubble one.
+    if (auto* sound = bubble->get<platform::AudioSource>()) sound->play();
 }
 }  // namespace
 
@@ -31,8 +32,8 @@ const platform::Sprite* ChatBubbles::emojiAt(int index, const std::vector<platfo
 
 void ChatBubbles::showText(platform::SceneObject* bubble, platform::SceneObject* textObject,
                            platform::SceneObject* imageObject, const std::string& text) {
-    setShown(imageObject, false);
-    setShown(textObject, true);
+    platform::show(imageObject, false);
+    platform::show(textObject, true);
     if (textObject)
         if (auto* label = textObject->getInChildren<platform::Text>(true)) label->text = text;
     playBubble(bubble);
@@ -40,8 +41,8 @@ void ChatBubbles::showText(platform::SceneObject* bubble, platform::SceneObject*
 
 void ChatBubbles::showImage(platform::SceneObject* bubble, platform::SceneObject* textObject,
                             platform::SceneObject* imageObject, const platform::Sprite& sprite) {
-    setShown(textObject, false);
-    setShown(imageObject, true);
+    platform::show(textObject, false);
+    platform::show(imageObject, true);
     if (imageObject)
         if (auto* image = imageObject->getInChildren<platform::Image>(true)) image->sprite = sprite;
     playBubble(bubble);

@@ -87,6 +87,7 @@ void addChatBubble(SceneObject& parent, int corner, matchflow::GameGUIController
                                 cornerPlace(corner, kAvatarX, kAvatarY - 150), {260, 120}, false);
     bubble.addComponent<platform::Image>("chat_bubble");
     bubble.addComponent<platform::Animator>().states["MessageBubbleAnimation"] = {3.0, 0.f, 0.12f, true, true};
+    bubble.addComponent<platform::AudioSource>("message");
     gui.PlayersChatBubbles[corner] = &bubble;
     gui.PlayersChatBubblesText[corner] = &label(bubble, "Text", "", {}, false);
     gui.PlayersChatBubblesImage[corner] = &picture(bubble, "Emoji", "emoji_01", {}, {90, 90}, false);
