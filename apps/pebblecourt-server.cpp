@@ -1,0 +1,193 @@
+// pebblecourt-server: the game's REST backend, and the operator's commands on its data.
+#include <CLI/CLI.hpp>
+#include <spdlog/spdlog.h>
+
+#include <boost/asio.hpp>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "server/rest/BackendApi.hpp"
+#include "server/rest/HttpServer.hpp"
+#include "server/store/Accounts.hpp"
+#include "server/store/Ledger.hpp"
+#include "server/store/MinorUnits.hpp"
+#include "server/store/Settings.hpp"
+#include "server/store/Store.hpp"
+#include "server/store/TablePlans.hpp"
+
+namespace {
+
+// Outside any source tree by default, so a served database is never committed by mistake.
+std::string defaultDataDir() {
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) return std::string(data) + "/pebblecourt-server";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/pebblecourt-server";
+    return "pebblecourt-data";
+}
+
+struct Options {
+    std::string dataDir = defaultDataDir();
+    std::uint16_t port = 8080;
+    std::string bind = "127.0.0.1";
+    int players = 2;
+    std::int64_t tableId = 0;
+    std::string fee, winning;
+    std::string username, amount, reason;
+    std::string key, value;
+};
+
+std::int64_t amountOrExit(const std::string& text, const char* what) {
+    const auto units = server::MinorUnits::parse(text);
+    if (!units) {
+        std::fprintf(stderr, "pebblecourt-server: %s '%s' is not a decimal amount\n", what, text.c_str());
+        std::exit(2);
+    }
+    return *units;
+}
+
+int serve(server::Store& store, const Options& options) {
+    boost::asio::io_context io;
+    server::BackendApi api(store);
+    server::HttpServer http(io, options.bind, options.port, [&api](const server::HttpRequest& r) { return api.handle(r); });
+    boost::asio::signal_set signals(io, SIGINT, SIGTERM);
+    signals.async_wait([&](const boost::system::error_code&, int) {
+        spdlog::info("pebblecourt-server: stopping");
+        http.stop();
+        io.stop();
+    });
+    spdlog::info("pebblecourt-server: serving http://{}:{} from {}", options.bind, http.port(), options.dataDir);
+    io.run();
+    return 0;
+}
+
+int listTables(server::Store& store) {
+    std::printf("%-6s %-8s %10s %10s\n", "id", "players", "fee", "winning");
+    for (const auto& plan : server::TablePlans(store).list()) {
+        std::printf("%-6lld %-8d %10s %10s\n", static_cast<long long>(plan.id), plan.players,
+                    server::MinorUnits::format(plan.fee).c_str(), server::MinorUnits::format(plan.winning).c_str());
+    }
+    return 0;
+}
+
+int addTable(server::Store& store, const Options& o) {
+    const auto id = server::TablePlans(store).add(o.players, amountOrExit(o.fee, "fee"), amountOrExit(o.winning, "winning"));
+    if (!id) {
+        std::fprintf(stderr, "pebblecourt-server: a table needs 2 or 4 players and positive amounts\n");
+        return 1;
+    }
+    std::printf("added table %lld\n", static_cast<long long>(*id));
+    return 0;
+}
+
+int setTable(server::Store& store, const Options& o) {
+    if (!server::TablePlans(store).set(o.tableId, amountOrExit(o.fee, "fee"), amountOrExit(o.winning, "winning"))) {
+        std::fprintf(stderr, "pebblecourt-server: no table %lld, or amounts not positive\n", static_cast<long long>(o.tableId));
+        return 1;
+    }
+    return 0;
+}
+
+int removeTable(server::Store& store, const Options& o) {
+    if (!server::TablePlans(store).remove(o.tableId)) {
+        std::fprintf(stderr, "pebblecourt-server: no table %lld\n", static_cast<long long>(o.tableId));
+        return 1;
+    }
+    return 0;
+}
+
+int credit(server::Store& store, const Options& o) {
+    const auto user = server::Accounts(store).byUsername(o.username);
+    if (!user) {
+        std::fprintf(stderr, "pebblecourt-server: no player '%s'\n", o.username.c_str());
+        return 1;
+    }
+    const auto movement = server::Ledger(store).operatorCredit(user->id, amountOrExit(o.amount, "amount"), o.reason);
+    if (movement.outcome != server::Ledger::Outcome::Done) {
+        std::fprintf(stderr, "pebblecourt-server: refused (a debit needs the balance, and zero moves nothing)\n");
+        return 1;
+    }
+    std::printf("%s now has %s coins\n", user->username.c_str(), server::MinorUnits::format(movement.balance).c_str());
+    return 0;
+}
+
+int listSettings(server::Store& store) {
+    server::Settings settings(store);
+    for (const char* key : {"difficulty", "botswinning", "version"}) std::printf("%s = %s\n", key, settings.get(key).c_str());
+    return 0;
+}
+
+int setSetting(server::Store& store, const Options& o) {
+    if (!server::Settings(store).set(o.key, o.value)) {
+        std::fprintf(stderr, "pebblecourt-server: refused; difficulty is Easy or Hard, botswinning On or Off, version a short text\n");
+        return 1;
+    }
+    return 0;
+}
+
+int check(server::Store& store) {
+    const auto differences = server::Ledger(store).check();
+    for (const auto& d : differences) {
+        std::printf("%s (%lld) %s: stored %s, ledger %s\n", d.username.c_str(), static_cast<long long>(d.userId),
+                    d.wallet.c_str(), server::MinorUnits::format(d.stored).c_str(),
+                    server::MinorUnits::format(d.fromLedger).c_str());
+    }
+    if (differences.empty()) std::printf("every balance equals its ledger\n");
+    return differences.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Pebblecourt backend server"};
+    Options o;
+    app.add_option("--data-dir", o.dataDir, "folder of the database")->capture_default_str();
+    app.add_option("--http-port", o.port, "port to listen on (0 picks a free one)")->capture_default_str();
+    app.add_option("--bind", o.bind, "address to listen on")->capture_default_str();
+
+    auto* tables = app.add_subcommand("tables", "list and change the table plans");
+    tables->require_subcommand(1);
+    auto* list = tables->add_subcommand("list", "show every table");
+    auto* add = tables->add_subcommand("add", "add a table");
+    add->add_option("--players", o.players, "2 or 4")->required();
+    add->add_option("--fee", o.fee, "entry fee in coins")->required();
+    add->add_option("--win", o.winning, "winning amount in coins")->required();
+    auto* set = tables->add_subcommand("set", "change a table's amounts");
+    set->add_option("id", o.tableId)->required();
+    set->add_option("--fee", o.fee, "entry fee in coins")->required();
+    set->add_option("--win", o.winning, "winning amount in coins")->required();
+    auto* remove = tables->add_subcommand("remove", "remove a table");
+    remove->add_option("id", o.tableId)->required();
+
+    auto* creditCommand = app.add_subcommand("credit", "an operator's adjustment of a balance (negative to debit)");
+    creditCommand->add_option("username", o.username)->required();
+    creditCommand->add_option("amount", o.amount)->required();
+    creditCommand->add_option("reason", o.reason)->required();
+    auto* checkCommand = app.add_subcommand("check", "recompute every balance from the ledger");
+    auto* settings = app.add_subcommand("settings", "the computer players' settings and the app version");
+    settings->require_subcommand(1);
+    auto* settingsList = settings->add_subcommand("list", "show the settings");
+    auto* settingsSet = settings->add_subcommand("set", "change one setting");
+    settingsSet->add_option("key", o.key, "difficulty, botswinning or version")->required();
+    settingsSet->add_option("value", o.value)->required();
+    app.require_subcommand(0, 1);
+    CLI11_PARSE(app, argc, argv);
+
+    try {
+        server::StoreOptions storeOptions;
+        storeOptions.dataDir = o.dataDir;
+        server::Store store(std::move(storeOptions));
+        if (*list) return listTables(store);
+        if (*add) return addTable(store, o);
+        if (*set) return setTable(store, o);
+        if (*remove) return removeTable(store, o);
+        if (*creditCommand) return credit(store, o);
+        if (*checkCommand) return check(store);
+        if (*settingsList) return listSettings(store);
+        if (*settingsSet) return setSetting(store, o);
+        return serve(store, o);
+    } catch (const std::exception& error) {
+        spdlog::error("pebblecourt-server: {}", error.what());
+        return 1;
+    }
+}

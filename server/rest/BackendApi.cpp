@@ -1,0 +1,328 @@
+#include "server/rest/BackendApi.hpp"
+
+#include <nlohmann/json.hpp>
+#include <spdlog/spdlog.h>
+
+#include <array>
+#include <charconv>
+#include <string_view>
+
+#include "server/store/MinorUnits.hpp"
+
+namespace server {
+
+namespace {
+
+// Ordered: message and status must come first for the game's flat-text reading.
+using json = nlohmann::ordered_json;
+
+constexpr std::size_t kMaxNameBytes = 64;
+constexpr std::size_t kMaxFullNameBytes = 100;
+constexpr std::size_t kMaxShortFieldBytes = 20;
+
+// Names end up in flat-text answers, where a comma, colon or quote would split or fake a value.
+bool validUsername(std::string_view name) {
+    if (name.size() < 3 || name.size() > 32) return false;
+    for (char c : name) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                           c == '_' || c == '-';
+        if (!plain) return false;
+    }
+    return true;
+}
+
+HttpResponse answer(const json& body, int status = 200) { return {status, body.dump()}; }
+
+// The usual shape: one record as element 0 of result_push.
+HttpResponse row(json record, int status = 200) { return answer(json{{"result_push", json::array({std::move(record)})}}, status); }
+
+json statusRow(std::string_view status, std::string_view message) {
+    json r = json::object();
+    r["message"] = message;
+    r["status"] = status;
+    return r;
+}
+
+HttpResponse refusal(std::string_view message, int status = 200) { return row(statusRow("False", message), status); }
+
+HttpResponse unauthorised() { return refusal("Login required", 401); }
+HttpResponse forbidden() { return refusal("Not your account", 403); }
+
+// The first required field that is missing or empty, if any.
+std::optional<std::string> missingField(const FormFields& form, std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        if (form.get(name).empty()) return std::string(name);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> parseId(std::string_view text) {
+    std::int64_t id = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
+    if (error != std::errc{} || end != text.data() + text.size() || id <= 0) return std::nullopt;
+    return id;
+}
+
+std::string bearerToken(const std::string& header) {
+    constexpr std::string_view kPrefix = "Bearer ";
+    if (header.size() <= kPrefix.size() || header.compare(0, kPrefix.size(), kPrefix) != 0) return {};
+    return header.substr(kPrefix.size());
+}
+
+std::string count(std::int64_t n) { return std::to_string(n); }
+std::string money(std::int64_t units) { return MinorUnits::format(units); }
+
+// The fields anyone may see of a player.
+json publicRecord(const UserRecord& u) {
+    return json{{"username", u.username}, {"my_referral_code", u.myReferralCode}, {"reference_code", u.referenceCode},
+                {"uid", count(u.id)}};
+}
+
+json fullRecord(const UserRecord& u, const std::string& version) {
+    json r = publicRecord(u);
+    r["version"] = version;
+    r["fullname"] = u.fullname;
+    r["dob"] = u.dob;
+    r["mobile"] = u.mobile;
+    r["email"] = u.email;
+    r["coins"] = money(u.coins);
+    r["online_amount"] = money(u.onlineAmount);
+    r["offline_amount"] = money(u.offlineAmount);
+    r["paytm"] = u.paytm;
+    r["upi"] = u.upi;
+    r["bank_name"] = u.bankName;
+    r["ifsc_code"] = u.ifscCode;
+    r["account"] = u.account;
+    r["deposite_amount"] = money(u.depositAmount);
+    r["withdraw_amount"] = money(u.withdrawAmount);
+    r["games_won"] = count(u.gamesWon);
+    r["cash_won"] = money(u.cashWon);
+    r["aadhar_first"] = u.aadharFirst;
+    r["aadhar_second"] = u.aadharSecond;
+    r["pan_pic"] = u.panPic;
+    r["profile_pic"] = u.profilePic;
+    return r;
+}
+
+std::string_view movementMessage(Ledger::Outcome outcome) {
+    switch (outcome) {
+        case Ledger::Outcome::Done: return "Done";
+        case Ledger::Outcome::NoSuchUser: return "No such player";
+        case Ledger::Outcome::NoSuchTable: return "No such table";
+        case Ledger::Outcome::WrongAmount: return "Amount does not match the table";
+        case Ledger::Outcome::InsufficientBalance: return "Please Check Your Balance";
+        case Ledger::Outcome::NoUnsettledFee: return "No unsettled entry fee for this table";
+    }
+    return "Refused";
+}
+
+HttpResponse movementAnswer(const Ledger::Movement& movement, std::string_view success) {
+    if (movement.outcome != Ledger::Outcome::Done) return refusal(movementMessage(movement.outcome));
+    json r = statusRow("True", success);
+    r["amount"] = money(movement.moved < 0 ? -movement.moved : movement.moved);
+    r["coins"] = money(movement.balance);
+    return row(std::move(r));
+}
+
+}  // namespace
+
+BackendApi::BackendApi(Store& store)
+    : accounts_(store), ledger_(store), plans_(store), settings_(store), notifications_(store) {}
+
+HttpResponse BackendApi::handle(const HttpRequest& request) {
+    const auto question = request.target.find('?');
+    const std::string path = request.target.substr(0, question);
+    const std::string query = question == std::string::npos ? std::string{} : request.target.substr(question + 1);
+    if (request.method == "GET") return handleGet(request, path, query);
+    if (request.method == "POST") return handlePost(request, path);
+    return refusal("Method not allowed", 405);
+}
+
+HttpResponse BackendApi::handleGet(const HttpRequest& request, const std::string& path, const std::string& query) {
+    constexpr std::string_view kRecordPrefix = "/public/api/client_details/my_referral_code=";
+    if (path.rfind(kRecordPrefix, 0) == 0) {
+        const auto code = FormFields::decode(std::string_view(path).substr(kRecordPrefix.size()));
+        if (!code || code->empty() || code->size() > kMaxNameBytes) return refusal("Invalid referral code");
+        return record(request, *code);
+    }
+    if (path == "/public/api/betting") return bettingTables();
+    if (path == "/quillfen/api/gamedifficulty.php") return botSetting("difficulty", "Easy");
+    if (path == "/quillfen/api/botswinning.php") return botSetting("botswinning", "Off");
+    if (path == "/api/client_details.php") return statistics(request, query);
+    return refusal("Not found", 404);
+}
+
+HttpResponse BackendApi::handlePost(const HttpRequest& request, const std::string& path) {
+    if (request.contentType.rfind("application/x-www-form-urlencoded", 0) != 0) {
+        return refusal("A URL-encoded form is expected");
+    }
+    std::string error;
+    const auto form = FormFields::parse(request.body, &error);
+    if (!form) {
+        spdlog::info("http: refused form for {}: {}", path, error);
+        return refusal(error);
+    }
+    if (path == "/public/api/login") return login(request, *form);
+    if (path == "/public/api/signup") return signup(*form);
+    if (path == "/public/api/forgot-password") return forgotPassword(*form);
+    if (path == "/public/api/reset-password") return resetPassword(*form);
+    if (path == "/public/api/deduction") return deduction(request, *form, false);
+    if (path == "/public/api/private-deduction") return deduction(request, *form, true);
+    if (path == "/public/api/winning") return winning(request, *form);
+    if (path == "/public/api/test-notification") return notification(request, *form);
+    return refusal("Not found", 404);
+}
+
+std::optional<std::int64_t> BackendApi::caller(const HttpRequest& request) {
+    return accounts_.userForToken(bearerToken(request.authorization));
+}
+
+HttpResponse BackendApi::login(const HttpRequest& request, const FormFields& form) {
+    if (form.get("username").empty()) return refusal("UserName Can't be Blank");
+    if (form.get("password").empty()) return refusal("Password Can't be Blank");
+    // No account has a name outside the sign-up rules; such text is neither looked up nor logged.
+    if (!validUsername(form.get("username"))) return refusal("wrong username and password");
+    const auto result = accounts_.login(form.get("username"), form.get("password"), request.remoteAddress);
+    if (result.outcome == Accounts::LoginOutcome::RateLimited) {
+        return refusal("Too many failed logins, please try again later");
+    }
+    if (result.outcome == Accounts::LoginOutcome::WrongCredentials) return refusal("wrong username and password");
+    // Message and status come first: the game reads this answer as flat text too, and
+    // takes the first occurrence of each key.
+    json r = statusRow("True", "Login Successfull");
+    r.update(fullRecord(*result.user, settings_.get("version")));
+    r["token"] = result.token;
+    return row(std::move(r));
+}
+
+HttpResponse BackendApi::signup(const FormFields& form) {
+    auto failure = [](std::string_view message, std::string_view status = "False") {
+        json body{{"result_push", json::array({statusRow(status, message)})}, {"errors", json::array({message})}};
+        return answer(body);
+    };
+    if (const auto missing = missingField(form, {"username", "password", "fullname", "dob", "mobile", "email"})) {
+        return failure("The " + *missing + " field is required");
+    }
+    SignupForm fields{form.get("username"), form.get("password"), form.get("fullname"),
+                      form.get("dob"),      form.get("mobile"),   form.get("email")};
+    if (!validUsername(fields.username)) {
+        return failure("The username must be 3 to 32 letters, digits, '.', '_' or '-'");
+    }
+    if (fields.fullname.size() > kMaxFullNameBytes || fields.dob.size() > kMaxShortFieldBytes ||
+        fields.mobile.size() > kMaxShortFieldBytes) {
+        return failure("A field is too long");
+    }
+    if (fields.password.size() < 6) return failure("The password must be at least 6 characters");
+    if (fields.email.find('@') == std::string::npos || fields.email.size() > 254) return failure("Invalid Email id");
+    switch (accounts_.signup(fields)) {
+        case Accounts::SignupOutcome::UsernameTaken: return failure("The username has already been taken", "false");
+        case Accounts::SignupOutcome::EmailTaken: return failure("The email has already been taken");
+        case Accounts::SignupOutcome::Created: break;
+    }
+    const auto user = accounts_.byUsername(fields.username);
+    json r = statusRow("True", "Registration successfull");
+    r["username"] = user->username;
+    r["reference_code"] = user->referenceCode;
+    r["my_referral_code"] = user->myReferralCode;
+    return row(std::move(r));
+}
+
+HttpResponse BackendApi::forgotPassword(const FormFields& form) {
+    if (form.get("email").empty()) return answer(json{{"result_push", "Email Id Can't be Blank"}, {"status", "false"}});
+    // The same answer whether or not the address is known: the form does not tell who plays here.
+    accounts_.requestReset(form.get("email"));
+    return answer(json{{"result_push", "OTP containing mail sent."}, {"status", "true"}});
+}
+
+HttpResponse BackendApi::resetPassword(const FormFields& form) {
+    if (const auto missing = missingField(form, {"email", "otp", "password", "confirm_password"})) {
+        return row(statusRow("false", "The " + *missing + " field is required"));
+    }
+    if (form.get("password") != form.get("confirm_password")) {
+        return row(statusRow("false", "Password and Confirm Password Must be same"));
+    }
+    if (form.get("password").size() < 6) return row(statusRow("false", "The password must be at least 6 characters"));
+    if (accounts_.resetPassword(form.get("email"), form.get("otp"), form.get("password")) != Accounts::ResetOutcome::Done) {
+        return row(statusRow("false", "Invalid or expired OTP"));
+    }
+    return row(statusRow("true", "Password changed successfully"));
+}
+
+HttpResponse BackendApi::record(const HttpRequest& request, const std::string& code) {
+    const auto me = caller(request);
+    if (!me) return unauthorised();
+    const auto user = accounts_.byReferralCode(code);
+    if (!user) return refusal("No such player");
+    if (user->id != *me) return row(publicRecord(*user));
+    return row(fullRecord(*user, settings_.get("version")));
+}
+
+HttpResponse BackendApi::bettingTables() {
+    json tables = json::array();
+    for (const auto& plan : plans_.list()) {
+        tables.push_back(json{{"table_id", count(plan.id)},
+                              {"betting type", count(plan.players)},
+                              {"betting value ", money(plan.fee)},  // the game reads the key with its trailing space
+                              {"winning amount", money(plan.winning)}});
+    }
+    return answer(json{{"result_push", std::move(tables)}});
+}
+
+HttpResponse BackendApi::deduction(const HttpRequest& request, const FormFields& form, bool privateTable) {
+    const auto me = caller(request);
+    if (!me) return unauthorised();
+    if (const auto missing = missingField(form, {"user_id", "amount", "table_id"})) {
+        return refusal("The " + *missing + " field is required");
+    }
+    if (parseId(form.get("user_id")) != me) return forbidden();
+    const auto amount = privateTable ? MinorUnits::parseWhole(form.get("amount")) : MinorUnits::parse(form.get("amount"));
+    if (!amount || *amount <= 0) return refusal("Invalid amount");
+    if (form.get("table_id").size() > kMaxNameBytes) return refusal("No such table");
+    const auto movement = privateTable ? ledger_.payPrivateFee(*me, *amount, form.get("table_id"))
+                                       : ledger_.payFee(*me, *amount, form.get("table_id"));
+    return movementAnswer(movement, "Amount Deducted Successfully");
+}
+
+HttpResponse BackendApi::winning(const HttpRequest& request, const FormFields& form) {
+    const auto me = caller(request);
+    if (!me) return unauthorised();
+    if (const auto missing = missingField(form, {"user_id", "amount", "table_id", "key"})) {
+        return refusal("The " + *missing + " field is required");
+    }
+    if (parseId(form.get("user_id")) != me) return forbidden();
+    const auto amount = MinorUnits::parse(form.get("amount"));
+    if (!amount || *amount <= 0) return refusal("Invalid amount");
+    return movementAnswer(ledger_.claimWinning(*me, *amount, form.get("table_id")), "Winning Amount Added Successfully");
+}
+
+HttpResponse BackendApi::notification(const HttpRequest& request, const FormFields& form) {
+    if (!caller(request)) return unauthorised();
+    if (const auto missing = missingField(form, {"title", "message"})) {
+        return refusal("The " + *missing + " field is required");
+    }
+    notifications_.add(form.get("title"), form.get("message"));
+    return row(statusRow("True", "Notification stored"));
+}
+
+HttpResponse BackendApi::botSetting(const char* key, const char* fallback) {
+    return row(json{{key, settings_.get(key, fallback)}});
+}
+
+HttpResponse BackendApi::statistics(const HttpRequest& request, const std::string& query) {
+    const auto me = caller(request);
+    if (!me) return unauthorised();
+    std::string error;
+    const auto fields = FormFields::parse(query, &error);
+    if (!fields) return refusal(error);
+    const auto user = accounts_.byReferralCode(fields->get("my_referral_code"));
+    if (!user) return refusal("No such player");
+    const auto stats = ledger_.statistics(user->id);
+    // Flat on purpose: the game reads this answer as text with its brackets kept.
+    json body = statusRow("True", "Statistics");
+    body["game_played_count"] = count(stats.gamesPlayed);
+    body["two_player_count"] = count(stats.twoPlayerWins);
+    body["four_player_count"] = count(stats.fourPlayerWins);
+    return answer(body);
+}
+
+}  // namespace server

@@ -1,0 +1,64 @@
+#include "server/rest/FormFields.hpp"
+
+namespace server {
+
+namespace {
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+}  // namespace
+
+std::optional<std::string> FormFields::decode(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '+') {
+            c = ' ';
+        } else if (c == '%') {
+            if (i + 2 >= text.size()) return std::nullopt;
+            const int high = hexValue(text[i + 1]);
+            const int low = hexValue(text[i + 2]);
+            if (high < 0 || low < 0) return std::nullopt;
+            c = static_cast<char>(high * 16 + low);
+            i += 2;
+        }
+        if (c == '\0') return std::nullopt;
+        out += c;
+    }
+    return out;
+}
+
+std::optional<FormFields> FormFields::parse(std::string_view text, std::string* error) {
+    FormFields form;
+    while (!text.empty()) {
+        const auto amp = text.find('&');
+        const auto pair = text.substr(0, amp);
+        text = amp == std::string_view::npos ? std::string_view{} : text.substr(amp + 1);
+        if (pair.empty()) continue;
+        const auto eq = pair.find('=');
+        auto name = decode(pair.substr(0, eq));
+        auto value = decode(eq == std::string_view::npos ? std::string_view{} : pair.substr(eq + 1));
+        if (!name || !value) {
+            *error = "Malformed form encoding";
+            return std::nullopt;
+        }
+        if (value->size() > kMaxValueBytes || name->size() > kMaxValueBytes) {
+            *error = "Field " + name->substr(0, 64) + " is too long";
+            return std::nullopt;
+        }
+        form.fields_.insert_or_assign(std::move(*name), std::move(*value));
+    }
+    return form;
+}
+
+const std::string& FormFields::get(std::string_view name) const {
+    static const std::string kEmpty;
+    const auto it = fields_.find(name);
+    return it == fields_.end() ? kEmpty : it->second;
+}
+
+}  // namespace server

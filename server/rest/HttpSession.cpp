@@ -1,0 +1,85 @@
+#include "server/rest/HttpSession.hpp"
+
+#include <spdlog/spdlog.h>
+
+#include <chrono>
+
+namespace server {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+
+namespace {
+constexpr auto kIdleTimeout = std::chrono::seconds(60);
+
+std::string pathOnly(const std::string& target) { return target.substr(0, target.find('?')); }
+}  // namespace
+
+HttpSession::HttpSession(asio::ip::tcp::socket socket, std::shared_ptr<const HttpServer::Handler> handler)
+    : stream_(std::move(socket)), handler_(std::move(handler)) {
+    beast::error_code ec;
+    const auto endpoint = stream_.socket().remote_endpoint(ec);
+    remoteAddress_ = ec ? "unknown" : endpoint.address().to_string();
+}
+
+void HttpSession::readRequest() {
+    parser_.emplace();
+    parser_->body_limit(HttpServer::kMaxBodyBytes);
+    parser_->header_limit(HttpServer::kMaxHeaderBytes);
+    stream_.expires_after(kIdleTimeout);
+    http::async_read(stream_, buffer_, *parser_,
+                     [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onRead(ec); });
+}
+
+void HttpSession::onRead(beast::error_code ec) {
+    if (ec == http::error::end_of_stream || ec == beast::error::timeout || ec == asio::error::connection_reset) {
+        return close();
+    }
+    if (ec) {
+        spdlog::info("http: bad request from {}: {}", remoteAddress_, ec.message());
+        HttpResponse refusal{ec == http::error::body_limit ? 413 : 400,
+                             R"({"result_push":[{"message":"Request refused","status":"False"}]})"};
+        return send(refusal, false);
+    }
+    const auto& message = parser_->get();
+    send(answer(message), message.keep_alive());
+}
+
+HttpResponse HttpSession::answer(const http::request<http::string_body>& message) {
+    const HttpRequest request{std::string(message.method_string()),
+                              std::string(message.target()),
+                              std::string(message[http::field::content_type]),
+                              std::string(message[http::field::authorization]),
+                              message.body(),
+                              remoteAddress_};
+    HttpResponse response;
+    try {
+        response = (*handler_)(request);
+    } catch (const std::exception& error) {
+        spdlog::error("http: {} {} failed: {}", request.method, pathOnly(request.target), error.what());
+        response = {500, R"({"result_push":[{"message":"Server error","status":"False"}]})"};
+    }
+    spdlog::info("http: {} {} {} -> {}", remoteAddress_, request.method, pathOnly(request.target), response.status);
+    return response;
+}
+
+void HttpSession::send(const HttpResponse& response, bool keepAlive) {
+    auto reply = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(response.status), 11);
+    reply->set(http::field::server, "pebblecourt-server");
+    reply->set(http::field::content_type, response.contentType);
+    reply->keep_alive(keepAlive);
+    reply->body() = response.body;
+    reply->prepare_payload();
+    http::async_write(stream_, *reply, [self = shared_from_this(), reply, keepAlive](beast::error_code ec, std::size_t) {
+        if (ec || !keepAlive) return self->close();
+        self->readRequest();
+    });
+}
+
+void HttpSession::close() {
+    beast::error_code ignored;
+    stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+}
+
+}  // namespace server

@@ -1,0 +1,205 @@
+#include "server/store/Accounts.hpp"
+
+#include <spdlog/spdlog.h>
+
+namespace server {
+
+namespace {
+constexpr std::string_view kRecordColumns =
+    "SELECT u.id, u.username, u.fullname, u.dob, u.mobile, u.email, u.my_referral_code, u.reference_code, "
+    "u.coins, u.online_amount, u.offline_amount, u.paytm, u.upi, u.bank_name, u.ifsc_code, u.account, "
+    "u.deposite_amount, u.withdraw_amount, "
+    "(SELECT COUNT(*) FROM ledger w WHERE w.user_id = u.id AND w.kind = 'winning'), "
+    "(SELECT COALESCE(SUM(delta), 0) FROM ledger w WHERE w.user_id = u.id AND w.kind = 'winning'), "
+    "u.aadhar_first, u.aadhar_second, u.pan_pic, u.profile_pic FROM users u ";
+
+UserRecord readRecord(const Statement& row) {
+    UserRecord r;
+    int c = 0;
+    r.id = row.integer(c++);
+    for (std::string* field : {&r.username, &r.fullname, &r.dob, &r.mobile, &r.email, &r.myReferralCode, &r.referenceCode}) {
+        *field = row.text(c++);
+    }
+    for (std::int64_t* field : {&r.coins, &r.onlineAmount, &r.offlineAmount}) *field = row.integer(c++);
+    for (std::string* field : {&r.paytm, &r.upi, &r.bankName, &r.ifscCode, &r.account}) *field = row.text(c++);
+    for (std::int64_t* field : {&r.depositAmount, &r.withdrawAmount, &r.gamesWon, &r.cashWon}) *field = row.integer(c++);
+    for (std::string* field : {&r.aadharFirst, &r.aadharSecond, &r.panPic, &r.profilePic}) *field = row.text(c++);
+    return r;
+}
+}  // namespace
+
+const std::string& Accounts::unknownUserHash() {
+    if (unknownUserHash_.empty()) unknownUserHash_ = store_.secrets().hashPassword(Secrets::randomToken());
+    return unknownUserHash_;
+}
+
+std::optional<UserRecord> Accounts::selectOne(std::string_view where, std::string_view value) {
+    auto query = store_.db().prepare(std::string(kRecordColumns) + std::string(where));
+    query.bind(1, value);
+    if (!query.step()) return std::nullopt;
+    return readRecord(query);
+}
+
+std::optional<UserRecord> Accounts::byId(std::int64_t id) {
+    auto query = store_.db().prepare(std::string(kRecordColumns) + "WHERE u.id = ?");
+    query.bind(1, id);
+    if (!query.step()) return std::nullopt;
+    return readRecord(query);
+}
+
+std::optional<UserRecord> Accounts::byReferralCode(std::string_view code) {
+    return selectOne("WHERE u.my_referral_code = ?", code);
+}
+
+std::optional<UserRecord> Accounts::byUsername(std::string_view username) {
+    return selectOne("WHERE u.username = ?", username);
+}
+
+std::string Accounts::uniqueReferralCode() {
+    for (;;) {
+        auto code = Secrets::randomReferralCode();
+        auto query = store_.db().prepare("SELECT 1 FROM users WHERE my_referral_code = ?");
+        query.bind(1, code);
+        if (!query.step()) return code;
+    }
+}
+
+Accounts::SignupOutcome Accounts::signup(const SignupForm& form) {
+    // Hash before the transaction: Argon2id is deliberately slow.
+    const auto hash = store_.secrets().hashPassword(form.password);
+    auto outcome = SignupOutcome::Created;
+    store_.db().transaction([&] {
+        auto taken = store_.db().prepare("SELECT username = ? COLLATE NOCASE FROM users WHERE username = ? OR email = ?");
+        taken.bind(1, form.username).bind(2, form.username).bind(3, form.email);
+        if (taken.step()) {
+            outcome = taken.integer(0) ? SignupOutcome::UsernameTaken : SignupOutcome::EmailTaken;
+            return;
+        }
+        const auto code = uniqueReferralCode();
+        store_.db()
+            .prepare("INSERT INTO users (username, password_hash, fullname, dob, mobile, email, my_referral_code, "
+                     "reference_code, created) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+            .bind(1, form.username).bind(2, hash).bind(3, form.fullname).bind(4, form.dob).bind(5, form.mobile)
+            .bind(6, form.email).bind(7, code).bind(8, code).bind(9, store_.now())
+            .run();
+    });
+    if (outcome == SignupOutcome::Created) spdlog::info("accounts: signed up {}", form.username);
+    return outcome;
+}
+
+int Accounts::recentFailures(std::string_view column, std::string_view value) {
+    auto query = store_.db().prepare("SELECT COUNT(*) FROM login_attempts WHERE " + std::string(column) +
+                                     " = ? AND at > ?");
+    query.bind(1, value).bind(2, store_.now() - kFailureWindowSeconds);
+    query.step();
+    return static_cast<int>(query.integer(0));
+}
+
+Accounts::Login Accounts::login(std::string_view username, std::string_view password, std::string_view address) {
+    if (recentFailures("username", username) >= kMaxFailuresPerAccount ||
+        recentFailures("address", address) >= kMaxFailuresPerAddress) {
+        spdlog::info("accounts: login of {} from {} refused: too many failures", username, address);
+        return {LoginOutcome::RateLimited, std::nullopt, {}};
+    }
+    std::string hash;
+    {
+        auto query = store_.db().prepare("SELECT password_hash FROM users WHERE username = ?");
+        query.bind(1, username);
+        if (query.step()) hash = query.text(0);
+    }
+    // An unknown name costs the same hashing work as a known one, so timing does not tell
+    // which names are players.
+    const bool known = !hash.empty();
+    const bool matches = store_.secrets().verifyPassword(known ? hash : unknownUserHash(), password) && known;
+    if (!matches) {
+        store_.db().transaction([&] {
+            store_.db()
+                .prepare("DELETE FROM login_attempts WHERE at <= ?")
+                .bind(1, store_.now() - kFailureWindowSeconds)
+                .run();
+            store_.db()
+                .prepare("INSERT INTO login_attempts (username, address, at) VALUES (?, ?, ?)")
+                .bind(1, username).bind(2, address).bind(3, store_.now())
+                .run();
+        });
+        spdlog::info("accounts: login of {} from {} failed", username, address);
+        return {LoginOutcome::WrongCredentials, std::nullopt, {}};
+    }
+    auto user = byUsername(username);
+    const auto token = Secrets::randomToken();
+    store_.db()
+        .prepare("INSERT INTO sessions (token_hash, user_id, created) VALUES (?, ?, ?)")
+        .bind(1, Secrets::digest(token)).bind(2, user->id).bind(3, store_.now())
+        .run();
+    spdlog::info("accounts: {} logged in", user->username);
+    return {LoginOutcome::Success, std::move(user), token};
+}
+
+std::optional<std::int64_t> Accounts::userForToken(std::string_view token) {
+    if (token.empty()) return std::nullopt;
+    auto query = store_.db().prepare("SELECT user_id FROM sessions WHERE token_hash = ? AND created > ?");
+    query.bind(1, Secrets::digest(token)).bind(2, store_.now() - kSessionSeconds);
+    if (!query.step()) return std::nullopt;
+    return query.integer(0);
+}
+
+void Accounts::requestReset(std::string_view email) {
+    std::optional<std::int64_t> user;
+    std::string address;
+    {
+        auto query = store_.db().prepare("SELECT id, email FROM users WHERE email = ?");
+        query.bind(1, email);
+        if (query.step()) {
+            user = query.integer(0);
+            address = query.text(1);
+        }
+    }
+    if (!user) {
+        spdlog::info("accounts: reset asked for an unknown address");
+        return;
+    }
+    {
+        // One mail a minute at most: the form cannot be used to flood a mailbox.
+        auto recent = store_.db().prepare("SELECT 1 FROM reset_codes WHERE user_id = ? AND expires > ?");
+        recent.bind(1, *user).bind(2, store_.now() + kResetCodeSeconds - kResetMailGapSeconds);
+        if (recent.step()) {
+            spdlog::info("accounts: reset for user {} asked again too soon", *user);
+            return;
+        }
+    }
+    const auto code = Secrets::randomCode(6);
+    store_.db()
+        .prepare("INSERT OR REPLACE INTO reset_codes (user_id, code_hash, expires, tries) VALUES (?, ?, ?, 0)")
+        .bind(1, *user).bind(2, Secrets::digest(code)).bind(3, store_.now() + kResetCodeSeconds)
+        .run();
+    store_.mail().sendResetCode(address, code);
+}
+
+Accounts::ResetOutcome Accounts::resetPassword(std::string_view email, std::string_view code, std::string_view newPassword) {
+    std::int64_t user = 0;
+    std::string codeHash;
+    {
+        auto query = store_.db().prepare(
+            "SELECT r.user_id, r.code_hash FROM reset_codes r JOIN users u ON u.id = r.user_id "
+            "WHERE u.email = ? AND r.expires > ? AND r.tries < ?");
+        query.bind(1, email).bind(2, store_.now()).bind(3, kMaxResetTries);
+        if (!query.step()) return ResetOutcome::WrongCode;
+        user = query.integer(0);
+        codeHash = query.text(1);
+    }
+    if (Secrets::digest(code) != codeHash) {
+        store_.db().prepare("UPDATE reset_codes SET tries = tries + 1 WHERE user_id = ?").bind(1, user).run();
+        return ResetOutcome::WrongCode;
+    }
+    const auto hash = store_.secrets().hashPassword(newPassword);
+    store_.db().transaction([&] {
+        store_.db().prepare("UPDATE users SET password_hash = ? WHERE id = ?").bind(1, hash).bind(2, user).run();
+        store_.db().prepare("DELETE FROM reset_codes WHERE user_id = ?").bind(1, user).run();
+        // A reset ends every open session: whoever knew the old password is logged out.
+        store_.db().prepare("DELETE FROM sessions WHERE user_id = ?").bind(1, user).run();
+    });
+    spdlog::info("accounts: password of user {} reset", user);
+    return ResetOutcome::Done;
+}
+
+}  // namespace server

@@ -1,0 +1,57 @@
+#pragma once
+// Every balance change is one ledger row written in the same transaction as the balance.
+// A winning settles one unsettled entry fee of the same player at the same table, for at
+// most that table's winning amount, so a repeated claim moves nothing.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "server/store/Store.hpp"
+
+namespace server {
+
+class Ledger {
+public:
+    enum class Outcome { Done, NoSuchUser, NoSuchTable, WrongAmount, InsufficientBalance, NoUnsettledFee };
+
+    struct Movement {
+        Outcome outcome;
+        std::int64_t moved = 0;    // units actually booked (negative for a fee)
+        std::int64_t balance = 0;  // coins after the movement
+    };
+
+    struct Difference {
+        std::int64_t userId;
+        std::string username;
+        std::string wallet;
+        std::int64_t stored;
+        std::int64_t fromLedger;
+    };
+
+    struct Statistics {
+        std::int64_t gamesPlayed = 0, twoPlayerWins = 0, fourPlayerWins = 0;
+    };
+
+    explicit Ledger(Store& store) : store_(store) {}
+
+    // The fee must be the listed fee of the table.
+    Movement payFee(std::int64_t user, std::int64_t amount, std::string_view tableId);
+    // A private room has no listed plan: any positive whole fee, booked against its id.
+    Movement payPrivateFee(std::int64_t user, std::int64_t amount, std::string_view tableId);
+    Movement claimWinning(std::int64_t user, std::int64_t amount, std::string_view tableId);
+    // An operator's adjustment; a debit needs the balance.
+    Movement operatorCredit(std::int64_t user, std::int64_t amount, std::string_view reason);
+
+    // Every wallet whose stored figure differs from the sum of its ledger rows.
+    std::vector<Difference> check();
+    Statistics statistics(std::int64_t user);
+
+private:
+    Movement book(std::int64_t user, std::int64_t delta, std::string_view kind, std::string_view tableId,
+                  std::int64_t settles, std::string_view reason);
+
+    Store& store_;
+};
+
+}  // namespace server

@@ -1,0 +1,19 @@
+#pragma once
+// Writes each mail as a file (owner-readable only) into an outbox folder, for the mail
+// relay to deliver. Codes are never logged.
+#include <filesystem>
+
+#include "server/store/MailSender.hpp"
+
+namespace server {
+
+class OutboxMailSender : public MailSender {
+public:
+    explicit OutboxMailSender(std::filesystem::path folder);
+    void sendResetCode(const std::string& email, const std::string& code) override;
+
+private:
+    std::filesystem::path folder_;
+};
+
+}  // namespace server

@@ -1,0 +1,123 @@
+#include "server/store/SchemaMigrations.hpp"
+
+#include <spdlog/spdlog.h>
+
+#include <array>
+#include <string_view>
+
+namespace server {
+
+namespace {
+
+constexpr std::string_view kAccountsAndLedger = R"sql(
+CREATE TABLE users (
+    id INTEGER PRIMARY KEY,
+    username TEXT NOT NULL UNIQUE COLLATE NOCASE,
+    password_hash TEXT NOT NULL,
+    fullname TEXT NOT NULL,
+    dob TEXT NOT NULL,
+    mobile TEXT NOT NULL,
+    email TEXT NOT NULL UNIQUE COLLATE NOCASE,
+    my_referral_code TEXT NOT NULL UNIQUE,
+    reference_code TEXT NOT NULL,
+    coins INTEGER NOT NULL DEFAULT 0,
+    online_amount INTEGER NOT NULL DEFAULT 0,
+    offline_amount INTEGER NOT NULL DEFAULT 0,
+    paytm TEXT NOT NULL DEFAULT '',
+    upi TEXT NOT NULL DEFAULT '',
+    bank_name TEXT NOT NULL DEFAULT '',
+    ifsc_code TEXT NOT NULL DEFAULT '',
+    account TEXT NOT NULL DEFAULT '',
+    deposite_amount INTEGER NOT NULL DEFAULT 0,
+    withdraw_amount INTEGER NOT NULL DEFAULT 0,
+    aadhar_first TEXT NOT NULL DEFAULT '0',
+    aadhar_second TEXT NOT NULL DEFAULT '0',
+    pan_pic TEXT NOT NULL DEFAULT '0',
+    profile_pic TEXT NOT NULL DEFAULT '0',
+    created INTEGER NOT NULL
+);
+CREATE TABLE sessions (
+    token_hash TEXT PRIMARY KEY,
+    user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    created INTEGER NOT NULL
+);
+CREATE TABLE login_attempts (
+    id INTEGER PRIMARY KEY,
+    username TEXT NOT NULL COLLATE NOCASE,
+    address TEXT NOT NULL,
+    at INTEGER NOT NULL
+);
+CREATE INDEX login_attempts_by_user ON login_attempts(username, at);
+CREATE INDEX login_attempts_by_address ON login_attempts(address, at);
+CREATE TABLE reset_codes (
+    user_id INTEGER PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE,
+    code_hash TEXT NOT NULL,
+    expires INTEGER NOT NULL,
+    tries INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE tables (
+    table_id INTEGER PRIMARY KEY,
+    betting_type INTEGER NOT NULL CHECK (betting_type IN (2, 4)),
+    betting_value INTEGER NOT NULL CHECK (betting_value > 0),
+    winning_amount INTEGER NOT NULL CHECK (winning_amount > 0)
+);
+CREATE TABLE ledger (
+    id INTEGER PRIMARY KEY,
+    user_id INTEGER NOT NULL REFERENCES users(id),
+    wallet TEXT NOT NULL DEFAULT 'coins' CHECK (wallet IN ('coins', 'online_amount', 'offline_amount')),
+    delta INTEGER NOT NULL,
+    kind TEXT NOT NULL,
+    table_id TEXT,
+    settles INTEGER REFERENCES ledger(id),
+    reason TEXT NOT NULL DEFAULT '',
+    created INTEGER NOT NULL
+);
+CREATE INDEX ledger_by_user ON ledger(user_id, kind);
+-- A fee is settled by at most one winning.
+CREATE UNIQUE INDEX ledger_settles_once ON ledger(settles) WHERE settles IS NOT NULL;
+CREATE VIEW unsettled_fees AS
+    SELECT f.id, f.user_id, f.table_id, -f.delta AS amount, f.created FROM ledger f
+    WHERE f.kind = 'fee' AND NOT EXISTS (SELECT 1 FROM ledger w WHERE w.settles = f.id);
+CREATE TABLE notifications (
+    id INTEGER PRIMARY KEY,
+    title TEXT NOT NULL,
+    message TEXT NOT NULL,
+    created INTEGER NOT NULL
+);
+CREATE TABLE settings (
+    key TEXT PRIMARY KEY,
+    value TEXT NOT NULL
+);
+)sql";
+
+// Stakes in minor units; a winning is the pot less the ten per cent service charge.
+constexpr std::string_view kStartingPlans = R"sql(
+INSERT INTO tables (betting_type, betting_value, winning_amount) VALUES
+    (2, 1000, 1800), (2, 2500, 4500), (2, 5000, 9000), (2, 10000, 18000), (2, 25000, 45000), (2, 50000, 90000),
+    (4, 1000, 3600), (4, 2500, 9000), (4, 5000, 18000), (4, 10000, 36000), (4, 25000, 90000);
+INSERT INTO settings (key, value) VALUES ('difficulty', 'Easy'), ('botswinning', 'Off'), ('version', '0.1');
+)sql";
+
+constexpr std::array<std::string_view, 2> kSteps{kAccountsAndLedger, kStartingPlans};
+
+}  // namespace
+
+int SchemaMigrations::latestVersion() { return static_cast<int>(kSteps.size()); }
+
+int SchemaMigrations::currentVersion(Database& db) {
+    db.execute("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+    auto query = db.prepare("SELECT MAX(version) FROM schema_version");
+    return query.step() && !query.isNull(0) ? static_cast<int>(query.integer(0)) : 0;
+}
+
+void SchemaMigrations::apply(Database& db, int target) {
+    for (int version = currentVersion(db) + 1; version <= target && version <= latestVersion(); ++version) {
+        db.transaction([&] {
+            db.execute(kSteps[static_cast<std::size_t>(version - 1)]);
+            db.prepare("INSERT INTO schema_version (version) VALUES (?)").bind(1, version).run();
+        });
+        spdlog::info("store: schema upgraded to version {}", version);
+    }
+}
+
+}  // namespace server

@@ -1,0 +1,71 @@
+#include "server/store/Secrets.hpp"
+
+#include <sodium.h>
+
+#include <stdexcept>
+#include <vector>
+
+namespace server {
+
+namespace {
+std::string toHex(const unsigned char* bytes, std::size_t size) {
+    std::string hex(size * 2 + 1, '\0');
+    sodium_bin2hex(hex.data(), hex.size(), bytes, size);
+    hex.pop_back();
+    return hex;
+}
+void ensureSodium() {
+    if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
+}
+}  // namespace
+
+Secrets::Secrets(Strength strength)
+    : opsLimit_(strength == Strength::Interactive ? crypto_pwhash_OPSLIMIT_INTERACTIVE : crypto_pwhash_OPSLIMIT_MIN),
+      memLimit_(strength == Strength::Interactive ? crypto_pwhash_MEMLIMIT_INTERACTIVE : crypto_pwhash_MEMLIMIT_MIN) {
+    ensureSodium();
+}
+
+std::string Secrets::hashPassword(std::string_view password) const {
+    char hash[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str_alg(hash, password.data(), password.size(), opsLimit_, memLimit_,
+                              crypto_pwhash_ALG_ARGON2ID13) != 0) {
+        throw std::runtime_error("password hashing ran out of memory");
+    }
+    return hash;
+}
+
+bool Secrets::verifyPassword(std::string_view hash, std::string_view password) const {
+    const std::string stored(hash);
+    return crypto_pwhash_str_verify(stored.c_str(), password.data(), password.size()) == 0;
+}
+
+std::string Secrets::randomToken() {
+    ensureSodium();
+    unsigned char bytes[32];
+    randombytes_buf(bytes, sizeof bytes);
+    return toHex(bytes, sizeof bytes);
+}
+
+std::string Secrets::randomCode(int digits) {
+    ensureSodium();
+    std::string code;
+    for (int i = 0; i < digits; ++i) code += static_cast<char>('0' + randombytes_uniform(10));
+    return code;
+}
+
+std::string Secrets::randomReferralCode() {
+    ensureSodium();
+    static constexpr std::string_view kAlphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    std::string code;
+    for (int i = 0; i < 8; ++i) code += kAlphabet[randombytes_uniform(static_cast<std::uint32_t>(kAlphabet.size()))];
+    return code;
+}
+
+std::string Secrets::digest(std::string_view secret) {
+    ensureSodium();
+    unsigned char out[crypto_generichash_BYTES];
+    crypto_generichash(out, sizeof out, reinterpret_cast<const unsigned char*>(secret.data()), secret.size(), nullptr, 0);
+    return toHex(out, sizeof out);
+}
+
+}  // namespace server

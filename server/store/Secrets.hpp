@@ -1,0 +1,28 @@
+#pragma once
+// Password hashes (Argon2id), session tokens and one-time codes, all from libsodium.
+// Tokens and codes are stored only as their digest.
+#include <string>
+#include <string_view>
+
+namespace server {
+
+class Secrets {
+public:
+    enum class Strength { Interactive, Minimal };  // Minimal is for tests only
+
+    explicit Secrets(Strength strength = Strength::Interactive);
+
+    std::string hashPassword(std::string_view password) const;
+    bool verifyPassword(std::string_view hash, std::string_view password) const;
+
+    static std::string randomToken();             // 32 random bytes as hex
+    static std::string randomCode(int digits);    // decimal one-time code
+    static std::string randomReferralCode();      // 8 upper-case letters and digits
+    static std::string digest(std::string_view secret);  // BLAKE2b-256 as hex
+
+private:
+    unsigned long long opsLimit_;
+    std::size_t memLimit_;
+};
+
+}  // namespace server

@@ -1,0 +1,19 @@
+#pragma once
+// One player's account row as the record answers show it; money in minor units.
+#include <cstdint>
+#include <string>
+
+namespace server {
+
+struct UserRecord {
+    std::int64_t id = 0;
+    std::string username, fullname, dob, mobile, email;
+    std::string myReferralCode, referenceCode;
+    std::int64_t coins = 0, onlineAmount = 0, offlineAmount = 0;
+    std::string paytm, upi, bankName, ifscCode, account;
+    std::int64_t depositAmount = 0, withdrawAmount = 0;
+    std::int64_t gamesWon = 0, cashWon = 0;  // from the ledger's winnings
+    std::string aadharFirst, aadharSecond, panPic, profilePic;
+};
+
+}  // namespace server

@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "BackendFixture.hpp"
+#include "server/store/Settings.hpp"
+
+using testing_support::BackendFixture;
+using testing_support::flatValue;
+
+namespace {
+
+class BackendAccountsTest : public BackendFixture {};
+
+TEST_F(BackendAccountsTest, SignupThenLoginAnswersTheRecordBothReadingsAndAToken) {
+    const auto signup = post("/public/api/signup",
+                             "username=ana&password=pa%24%24word&fullname=Ana+Maria&dob=01-02-1990&mobile=98765&"
+                             "email=ana%40mail.test&vcode=0.1&token=abcdef123");
+    EXPECT_EQ(signup.field("message"), "Registration successfull");
+    EXPECT_EQ(signup.field("status"), "True");
+    EXPECT_EQ(signup.field("reference_code").size(), 8u);
+
+    const auto login = post("/public/api/login", "username=ana&password=pa%24%24word");
+    ASSERT_EQ(login.status, 200);
+    // The game reads the login answer as flat text first, then as JSON.
+    EXPECT_EQ(flatValue(login.body, "message"), "Login Successfull");
+    EXPECT_EQ(flatValue(login.body, "status"), "True");
+    EXPECT_EQ(flatValue(login.body, "username"), "ana");
+    EXPECT_EQ(flatValue(login.body, "coins"), "0");
+    EXPECT_EQ(flatValue(login.body, "my_referral_code"), signup.field("my_referral_code"));
+    EXPECT_EQ(flatValue(login.body, "reference_code"), signup.field("reference_code"));
+    EXPECT_EQ(flatValue(login.body, "uid"), login.field("uid"));
+    EXPECT_EQ(login.field("fullname"), "Ana Maria");
+    EXPECT_EQ(login.field("email"), "ana@mail.test");
+    EXPECT_EQ(login.field("profile_pic"), "0");
+    EXPECT_EQ(login.field("version"), "0.1");
+    EXPECT_EQ(login.field("token").size(), 64u);
+}
+
+TEST_F(BackendAccountsTest, SignupRefusesMissingTakenAndWeakInput) {
+    newPlayer("bob");
+    struct Case {
+        std::string form, status, message;
+    };
+    const std::vector<Case> cases{
+        {"username=bob&password=secret9&fullname=B&dob=1-1-1990&mobile=1&email=other%40mail.test", "false",
+         "The username has already been taken"},
+        {"username=BOB&password=secret9&fullname=B&dob=1-1-1990&mobile=1&email=other%40mail.test", "false",
+         "The username has already been taken"},
+        {"username=bob2&password=secret9&fullname=B&dob=1-1-1990&mobile=1&email=bob%40mail.test", "False",
+         "The email has already been taken"},
+        {"username=carl&password=secret9&fullname=C&dob=1-1-1990&mobile=1", "False", "The email field is required"},
+        {"username=carl&password=123&fullname=C&dob=1-1-1990&mobile=1&email=c%40mail.test", "False",
+         "The password must be at least 6 characters"},
+        {"username=carl&password=secret9&fullname=C&dob=1-1-1990&mobile=1&email=nomail", "False", "Invalid Email id"},
+        {"username=a%2Cstatus%3ATrue&password=secret9&fullname=C&dob=1-1-1990&mobile=1&email=c%40mail.test", "False",
+         "The username must be 3 to 32 letters, digits, '.', '_' or '-'"},
+        {"username=al&password=secret9&fullname=C&dob=1-1-1990&mobile=1&email=c%40mail.test", "False",
+         "The username must be 3 to 32 letters, digits, '.', '_' or '-'"},
+    };
+    for (const auto& c : cases) {
+        const auto reply = post("/public/api/signup", c.form);
+        EXPECT_EQ(reply.field("status"), c.status) << c.form;
+        EXPECT_EQ(reply.field("message"), c.message) << c.form;
+        EXPECT_EQ(reply.json["errors"][0], c.message) << c.form;
+    }
+}
+
+TEST_F(BackendAccountsTest, WrongPasswordsAreLimitedPerAccountForFifteenMinutes) {
+    newPlayer("cleo");
+    for (int i = 0; i < 5; ++i) {
+        const auto wrong = post("/public/api/login", "username=cleo&password=guess" + std::to_string(i));
+        EXPECT_EQ(flatValue(wrong.body, "message"), "wrong username and password");
+        EXPECT_EQ(flatValue(wrong.body, "status"), "False");
+        EXPECT_EQ(wrong.field("token"), "<absent>");
+    }
+    const auto limited = post("/public/api/login", "username=cleo&password=secretcleo");
+    EXPECT_EQ(limited.field("status"), "False");
+    EXPECT_EQ(limited.field("message"), "Too many failed logins, please try again later");
+
+    now += 15 * 60 + 1;
+    EXPECT_EQ(post("/public/api/login", "username=cleo&password=secretcleo").field("status"), "True");
+    EXPECT_EQ(post("/public/api/login", "username=nobody&password=x").field("message"), "wrong username and password");
+}
+
+TEST_F(BackendAccountsTest, OneAddressGuessingManyAccountsIsLimitedToo) {
+    newPlayer("dora");
+    for (int name = 0; name < 5; ++name) {
+        for (int i = 0; i < 4; ++i) post("/public/api/login", "username=guess" + std::to_string(name) + "&password=x");
+    }
+    EXPECT_EQ(post("/public/api/login", "username=dora&password=secretdora").field("message"),
+              "Too many failed logins, please try again later");
+}
+
+TEST_F(BackendAccountsTest, PasswordResetWithTheMailedCode) {
+    const auto first = newPlayer("dina");
+    const auto forgot = post("/public/api/forgot-password", "email=dina%40mail.test");
+    EXPECT_EQ(forgot.json["result_push"], "OTP containing mail sent.");
+    EXPECT_EQ(forgot.json["status"], "true");
+    const auto code = mail.lastCode("dina@mail.test");
+    ASSERT_TRUE(code.has_value());
+    ASSERT_EQ(code->size(), 6u);
+
+    // An unknown address gets the same answer and no mail.
+    EXPECT_EQ(post("/public/api/forgot-password", "email=who%40mail.test").json["status"], "true");
+    EXPECT_FALSE(mail.lastCode("who@mail.test").has_value());
+
+    const std::string wrongCode = (*code)[0] == '1' ? "222222" : "111111";
+    const auto refusals = std::vector<std::string>{
+        "email=dina%40mail.test&otp=" + wrongCode + "&password=newpass1&confirm_password=newpass1",
+        "email=dina%40mail.test&otp=" + *code + "&password=newpass1&confirm_password=newpass2",
+        "email=dina%40mail.test&otp=" + *code + "&password=newpass1",
+    };
+    for (const auto& form : refusals) EXPECT_EQ(flatValue(post("/public/api/reset-password", form).body, "status"), "false") << form;
+
+    const auto reset = post("/public/api/reset-password",
+                            "email=dina%40mail.test&otp=" + *code + "&password=newpass1&confirm_password=newpass1");
+    EXPECT_EQ(flatValue(reset.body, "status"), "true");
+    // The code is used up, the old password and the old session are gone.
+    EXPECT_EQ(flatValue(post("/public/api/reset-password",
+                             "email=dina%40mail.test&otp=" + *code + "&password=other11&confirm_password=other11")
+                            .body,
+                        "status"),
+              "false");
+    EXPECT_EQ(post("/public/api/login", "username=dina&password=secretdina").field("status"), "False");
+    EXPECT_EQ(post("/public/api/login", "username=dina&password=newpass1").field("status"), "True");
+    EXPECT_EQ(get("/public/api/client_details/my_referral_code=" + first.field("my_referral_code"), first.field("token")).status,
+              401);
+}
+
+TEST_F(BackendAccountsTest, ResetCodeExpires) {
+    newPlayer("emil");
+    post("/public/api/forgot-password", "email=emil%40mail.test");
+    const auto code = mail.lastCode("emil@mail.test").value_or("");
+    now += 15 * 60 + 1;
+    EXPECT_EQ(flatValue(post("/public/api/reset-password",
+                             "email=emil%40mail.test&otp=" + code + "&password=newpass1&confirm_password=newpass1")
+                            .body,
+                        "status"),
+              "false");
+}
+
+TEST_F(BackendAccountsTest, TheFullRecordIsServedOnlyToItsOwnToken) {
+    const auto fay = newPlayer("fay");
+    const auto gus = newPlayer("gus");
+    const std::string path = "/public/api/client_details/my_referral_code=" + fay.field("my_referral_code");
+
+    const auto own = get(path, fay.field("token"));
+    EXPECT_EQ(own.field("email"), "fay@mail.test");
+    EXPECT_EQ(own.field("coins"), "0");
+    EXPECT_EQ(own.field("fullname"), "fay Full");
+    EXPECT_EQ(own.field("uid"), fay.field("uid"));
+
+    const auto other = get(path, gus.field("token"));
+    EXPECT_EQ(other.field("username"), "fay");
+    EXPECT_EQ(other.field("uid"), fay.field("uid"));
+    EXPECT_EQ(other.field("reference_code"), fay.field("reference_code"));
+    EXPECT_EQ(other.r0().size(), 4u) << other.body;
+
+    EXPECT_EQ(get(path).status, 401);
+    EXPECT_EQ(get(path, "not-a-token").status, 401);
+    EXPECT_EQ(get("/public/api/client_details/my_referral_code=NOSUCH", fay.field("token")).field("status"), "False");
+}
+
+TEST_F(BackendAccountsTest, SessionsEndAfterThirtyDays) {
+    const auto ola = newPlayer("ola");
+    const std::string path = "/public/api/client_details/my_referral_code=" + ola.field("my_referral_code");
+    now += 30 * 24 * 3600 - 1;
+    EXPECT_EQ(get(path, ola.field("token")).status, 200);
+    now += 2;
+    EXPECT_EQ(get(path, ola.field("token")).status, 401);
+}
+
+TEST_F(BackendAccountsTest, AResetAskedAgainWithinAMinuteKeepsTheFirstCode) {
+    newPlayer("pia");
+    post("/public/api/forgot-password", "email=pia%40mail.test");
+    const auto first = mail.lastCode("pia@mail.test");
+    for (int i = 0; i < 3; ++i) post("/public/api/forgot-password", "email=pia%40mail.test");
+    EXPECT_EQ(mail.lastCode("pia@mail.test"), first);
+    now += 61;
+    std::optional<std::string> second;
+    // A new code is drawn after the gap; a six-digit draw may repeat, so allow a few.
+    for (int i = 0; i < 3 && (!second || second == first); ++i, now += 61) {
+        post("/public/api/forgot-password", "email=pia%40mail.test");
+        second = mail.lastCode("pia@mail.test");
+    }
+    EXPECT_NE(second, first);
+}
+
+TEST_F(BackendAccountsTest, BadInputIsRefusedWithAMessage) {
+    struct Case {
+        std::string path, body, contentType;
+        int status;
+    };
+    const std::string tooLong(5000, 'a');
+    const std::vector<Case> cases{
+        {"/public/api/login", "username=a%zz&password=b", "application/x-www-form-urlencoded", 200},
+        {"/public/api/login", "username=a%2", "application/x-www-form-urlencoded", 200},
+        {"/public/api/login", "username=a%00b&password=b", "application/x-www-form-urlencoded", 200},
+        {"/public/api/login", "username=" + tooLong + "&password=b", "application/x-www-form-urlencoded", 200},
+        {"/public/api/login", "password=b", "application/x-www-form-urlencoded", 200},
+        {"/public/api/login", R"({"username":"a"})", "application/json", 200},
+        {"/public/api/nowhere", "a=b", "application/x-www-form-urlencoded", 404},
+        {"/public/api/login", std::string(70 * 1024, 'x'), "application/x-www-form-urlencoded", 413},
+    };
+    for (const auto& c : cases) {
+        const auto reply = request(boost::beast::http::verb::post, c.path, c.body, "", c.contentType);
+        EXPECT_EQ(reply.status, c.status) << c.body.substr(0, 40);
+        EXPECT_EQ(reply.field("status"), "False") << c.body.substr(0, 40);
+        EXPECT_NE(reply.field("message"), "<absent>");
+    }
+    // The server is still there.
+    EXPECT_EQ(get("/public/api/betting").status, 200);
+}
+
+TEST_F(BackendAccountsTest, BotSettingsAndNotifications) {
+    EXPECT_EQ(get("/quillfen/api/gamedifficulty.php").field("difficulty"), "Easy");
+    EXPECT_EQ(get("/quillfen/api/botswinning.php").field("botswinning"), "Off");
+    EXPECT_EQ(connections(), 1) << "the answers above kept one connection alive";
+    {
+        server::Store store(operatorOptions());
+        server::Settings settings(store);
+        EXPECT_TRUE(settings.set("difficulty", "Hard"));
+        EXPECT_TRUE(settings.set("botswinning", "On"));
+        EXPECT_FALSE(settings.set("botswinning", "on"));
+        EXPECT_FALSE(settings.set("version", "1,2"));
+        EXPECT_FALSE(settings.set("colour", "red"));
+    }
+    EXPECT_EQ(get("/quillfen/api/gamedifficulty.php").field("difficulty"), "Hard");
+    EXPECT_EQ(get("/quillfen/api/botswinning.php").field("botswinning"), "On");
+    const auto hal = newPlayer("hal");
+    EXPECT_EQ(post("/public/api/test-notification", "title=Hi&message=Spin+now").status, 401);
+    EXPECT_EQ(post("/public/api/test-notification", "title=Hi&message=Spin+now", hal.field("token")).field("status"), "True");
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+#pragma once
+// The real backend on a free loopback port with a fresh database in a temporary folder,
+// a clock the test moves, and a mail sender that keeps the codes it was given.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include "server/rest/BackendApi.hpp"
+#include "server/rest/HttpServer.hpp"
+#include "server/store/MailSender.hpp"
+#include "server/store/Store.hpp"
+
+namespace testing_support {
+
+class RecordingMailSender : public server::MailSender {
+public:
+    void sendResetCode(const std::string& email, const std::string& code) override {
+        std::lock_guard lock(mutex_);
+        codes_[email] = code;
+    }
+    std::optional<std::string> lastCode(const std::string& email) {
+        std::lock_guard lock(mutex_);
+        const auto it = codes_.find(email);
+        if (it == codes_.end()) return std::nullopt;
+        return it->second;
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<std::string, std::string> codes_;
+};
+
+struct Reply {
+    int status = 0;
+    std::string body;
+    nlohmann::json json;  // null when the body is not JSON
+    // Element 0 of result_push, or null.
+    const nlohmann::json& r0() const {
+        static const nlohmann::json kNull;
+        const auto it = json.find("result_push");
+        return it != json.end() && it->is_array() && !it->empty() ? (*it)[0] : kNull;
+    }
+    std::string field(const char* key) const {
+        const auto& row = r0();
+        return row.is_object() && row.contains(key) ? row[key].get<std::string>() : std::string("<absent>");
+    }
+};
+
+// The game's flat-text reading: braces, brackets and quotes removed, then the text after
+// "key:" up to the next comma.
+inline std::string flatValue(std::string text, const std::string& key) {
+    std::erase_if(text, [](char c) { return c == '{' || c == '}' || c == '[' || c == ']' || c == '"'; });
+    const auto at = text.find(key + ":");
+    if (at == std::string::npos) return "<absent>";
+    const auto start = at + key.size() + 1;
+    return text.substr(start, text.find(',', start) - start);
+}
+
+class BackendFixture : public ::testing::Test {
+protected:
+    static constexpr std::int64_t kStartTime = 1'800'000'000;
+
+    BackendFixture() {
+        dataDir_ = std::filesystem::temp_directory_path() /
+                   ("pebble-backend-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
+        std::filesystem::remove_all(dataDir_);
+        server::StoreOptions options;
+        options.dataDir = dataDir_;
+        options.strength = server::Secrets::Strength::Minimal;
+        options.clock = [this] { return now.load(); };
+        options.mail = &mail;
+        store_.emplace(std::move(options));
+        api_.emplace(*store_);
+        http_.emplace(io_, "127.0.0.1", 0, [this](const server::HttpRequest& r) { return api_->handle(r); });
+        worker_ = std::thread([this] { io_.run(); });
+    }
+
+    ~BackendFixture() override {
+        boost::asio::post(io_, [this] { http_->stop(); });
+        work_.reset();
+        io_.stop();
+        worker_.join();
+        http_.reset();
+        api_.reset();
+        store_.reset();
+        std::filesystem::remove_all(dataDir_);
+    }
+
+    // The store as the operator's commands see it: a second connection to the same file.
+    server::StoreOptions operatorOptions() {
+        server::StoreOptions options;
+        options.dataDir = dataDir_;
+        options.strength = server::Secrets::Strength::Minimal;
+        options.clock = [this] { return now.load(); };
+        options.mail = &mail;
+        return options;
+    }
+
+    Reply request(boost::beast::http::verb verb, const std::string& target, const std::string& body,
+                  const std::string& token, const std::string& contentType) {
+        namespace http = boost::beast::http;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                if (!socket_.is_open()) {
+                    socket_.connect({boost::asio::ip::make_address("127.0.0.1"), http_->port()});
+                    ++connections_;
+                }
+                http::request<http::string_body> req(verb, target, 11);
+                req.set(http::field::host, "127.0.0.1");
+                if (!token.empty()) req.set(http::field::authorization, "Bearer " + token);
+                if (verb == http::verb::post) {
+                    req.set(http::field::content_type, contentType);
+                    req.body() = body;
+                }
+                req.keep_alive(true);
+                req.prepare_payload();
+                http::write(socket_, req);
+                http::response<http::string_body> res;
+                http::read(socket_, buffer_, res);
+                if (!res.keep_alive()) socket_.close();
+                Reply reply{static_cast<int>(res.result_int()), res.body(), {}};
+                reply.json = nlohmann::json::parse(reply.body, nullptr, false);
+                return reply;
+            } catch (const boost::system::system_error&) {
+                socket_.close();  // the server closed a kept-alive connection: one new try
+            }
+        }
+        ADD_FAILURE() << "no answer for " << target;
+        return {};
+    }
+
+    Reply post(const std::string& path, const std::string& form, const std::string& token = "") {
+        return request(boost::beast::http::verb::post, path, form, token, "application/x-www-form-urlencoded");
+    }
+    Reply get(const std::string& path, const std::string& token = "") {
+        return request(boost::beast::http::verb::get, path, "", token, "");
+    }
+
+    // Signs up and logs in; answers the login reply.
+    Reply newPlayer(const std::string& name) {
+        const auto signup = post("/public/api/signup", "username=" + name + "&password=secret" + name + "&fullname=" + name +
+                                                           "%20Full&dob=1-2-1990&mobile=555" + "&email=" + name + "%40mail.test");
+        EXPECT_EQ(signup.field("status"), "True") << signup.body;
+        return post("/public/api/login", "username=" + name + "&password=secret" + name);
+    }
+
+    int connections() const { return connections_; }
+
+    std::atomic<std::int64_t> now{kStartTime};
+    RecordingMailSender mail;
+
+private:
+    static int& counter() {
+        static int n = 0;
+        return n;
+    }
+
+    std::filesystem::path dataDir_;
+    boost::asio::io_context io_;
+    std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work_{
+        boost::asio::make_work_guard(io_)};
+    std::optional<server::Store> store_;
+    std::optional<server::BackendApi> api_;
+    std::optional<server::HttpServer> http_;
+    std::thread worker_;
+    boost::asio::io_context clientIo_;  // the test's own connection, used synchronously
+    boost::asio::ip::tcp::socket socket_{clientIo_};
+    boost::beast::flat_buffer buffer_;
+    int connections_ = 0;
+};
+
+}  // namespace testing_support

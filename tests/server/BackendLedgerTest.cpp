@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "BackendFixture.hpp"
+#include "server/store/Accounts.hpp"
+#include "server/store/Ledger.hpp"
+#include "server/store/MinorUnits.hpp"
+#include "server/store/SchemaMigrations.hpp"
+#include "server/store/TablePlans.hpp"
+
+using testing_support::BackendFixture;
+using testing_support::flatValue;
+using testing_support::Reply;
+
+namespace {
+
+class BackendLedgerTest : public BackendFixture {
+protected:
+    // Gives the player coins the way an operator does.
+    void credit(const std::string& username, const std::string& amount) {
+        server::Store store(operatorOptions());
+        const auto user = server::Accounts(store).byUsername(username);
+        ASSERT_TRUE(user.has_value());
+        ASSERT_EQ(server::Ledger(store).operatorCredit(user->id, *server::MinorUnits::parse(amount), "welcome").outcome,
+                  server::Ledger::Outcome::Done);
+    }
+    Reply fee(const Reply& player, const std::string& amount, const std::string& table) {
+        return post("/public/api/deduction", "user_id=" + player.field("uid") + "&amount=" + amount + "&table_id=" + table,
+                    player.field("token"));
+    }
+    Reply winning(const Reply& player, const std::string& amount, const std::string& table) {
+        return post("/public/api/winning",
+                    "user_id=" + player.field("uid") + "&amount=" + amount + "&table_id=" + table + "&key=k1",
+                    player.field("token"));
+    }
+    std::string balance(const Reply& player) {
+        return get("/public/api/client_details/my_referral_code=" + player.field("my_referral_code"), player.field("token"))
+            .field("coins");
+    }
+    std::size_t differences() {
+        server::Store store(operatorOptions());
+        return server::Ledger(store).check().size();
+    }
+};
+
+TEST_F(BackendLedgerTest, BettingListsEveryTableWithTheTrailingSpaceKey) {
+    const auto reply = get("/public/api/betting");
+    ASSERT_TRUE(reply.json["result_push"].is_array());
+    ASSERT_FALSE(reply.json["result_push"].empty());
+    std::set<std::string> types;
+    for (const auto& table : reply.json["result_push"]) {
+        ASSERT_EQ(table.size(), 4u) << table.dump();
+        EXPECT_TRUE(table.contains("table_id"));
+        EXPECT_TRUE(table.contains("winning amount"));
+        EXPECT_TRUE(table.contains("betting value ")) << table.dump();
+        types.insert(table["betting type"].get<std::string>());
+    }
+    EXPECT_EQ(types, (std::set<std::string>{"2", "4"}));
+    EXPECT_EQ(reply.r0()["table_id"], "1");
+    EXPECT_EQ(reply.r0()["betting value "], "10");
+    EXPECT_EQ(reply.r0()["winning amount"], "18");
+}
+
+TEST_F(BackendLedgerTest, AWinningSettlesOnePaidFeeOnceUpToTheTablesAmount) {
+    const auto ivy = newPlayer("ivy");
+    credit("ivy", "100");
+
+    // No fee paid at table 1 yet: nothing to win there.
+    EXPECT_EQ(winning(ivy, "18", "1").field("status"), "False");
+
+    const auto paid = fee(ivy, "10", "1");
+    EXPECT_EQ(paid.field("status"), "True");
+    EXPECT_EQ(paid.field("coins"), "90");
+
+    // The claim is capped at the table's winning amount of 18.
+    const auto won = winning(ivy, "50", "1");
+    EXPECT_EQ(won.field("status"), "True");
+    EXPECT_EQ(won.field("amount"), "18");
+    EXPECT_EQ(balance(ivy), "108");
+
+    const auto again = winning(ivy, "18", "1");
+    EXPECT_EQ(again.field("status"), "False");
+    EXPECT_EQ(again.field("message"), "No unsettled entry fee for this table");
+    EXPECT_EQ(winning(ivy, "45", "2").field("status"), "False");  // the fee was for table 1
+    EXPECT_EQ(balance(ivy), "108");
+
+    const auto record = get("/public/api/client_details/my_referral_code=" + ivy.field("my_referral_code"), ivy.field("token"));
+    EXPECT_EQ(record.field("games_won"), "1");
+    EXPECT_EQ(record.field("cash_won"), "18");
+    const auto stats = get("/api/client_details.php?my_referral_code=" + ivy.field("my_referral_code"), ivy.field("token"));
+    // The game reads this one as flat text with its opening brackets kept.
+    EXPECT_EQ(flatValue(stats.body, "status"), "True");
+    EXPECT_EQ(flatValue(stats.body, "game_played_count"), "1");
+    EXPECT_EQ(flatValue(stats.body, "two_player_count"), "1");
+    EXPECT_EQ(flatValue(stats.body, "four_player_count"), "0");
+    EXPECT_EQ(differences(), 0u);
+}
+
+TEST_F(BackendLedgerTest, FeesNeedTheBalanceTheListedAmountAndTheOwnAccount) {
+    const auto jo = newPlayer("joe");
+    const auto kim = newPlayer("kim");
+    credit("joe", "15");
+    struct Case {
+        std::string amount, table;
+        int status;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {"25", "2", 200, "Please Check Your Balance"},
+        {"11", "1", 200, "Amount does not match the table"},
+        {"10", "99", 200, "No such table"},
+        {"10", "26x", 200, "No such table"},
+        {"ten", "1", 200, "Invalid amount"},
+        {"1e1", "1", 200, "Invalid amount"},
+        {"-10", "1", 200, "Invalid amount"},
+    };
+    for (const auto& c : cases) {
+        const auto reply = fee(jo, c.amount, c.table);
+        EXPECT_EQ(reply.status, c.status) << c.amount << " at " << c.table;
+        EXPECT_EQ(reply.field("status"), "False") << c.amount << " at " << c.table;
+        EXPECT_EQ(reply.field("message"), c.message) << c.amount << " at " << c.table;
+    }
+    // Someone else's token, or none, moves nothing.
+    EXPECT_EQ(post("/public/api/deduction", "user_id=" + jo.field("uid") + "&amount=10&table_id=1", kim.field("token")).status,
+              403);
+    EXPECT_EQ(post("/public/api/deduction", "user_id=" + jo.field("uid") + "&amount=10&table_id=1").status, 401);
+    EXPECT_EQ(balance(jo), "15");
+    EXPECT_EQ(differences(), 0u);
+}
+
+TEST_F(BackendLedgerTest, DecimalAmountsAreBookedExactly) {
+    const auto lea = newPlayer("lea");
+    credit("lea", "100");
+    std::string table;
+    {
+        server::Store store(operatorOptions());
+        table = std::to_string(*server::TablePlans(store).add(2, 1250, 2250));
+    }
+    EXPECT_EQ(fee(lea, "12.5", table).field("coins"), "87.5");
+    EXPECT_EQ(winning(lea, "22.50", table).field("coins"), "110");
+
+    const auto priv = post("/public/api/private-deduction", "user_id=" + lea.field("uid") + "&amount=7&table_id=room42",
+                           lea.field("token"));
+    EXPECT_EQ(priv.field("coins"), "103");
+    EXPECT_EQ(post("/public/api/private-deduction", "user_id=" + lea.field("uid") + "&amount=7.5&table_id=room42",
+                   lea.field("token"))
+                  .field("message"),
+              "Invalid amount");
+    EXPECT_EQ(differences(), 0u);
+}
+
+TEST_F(BackendLedgerTest, CheckFindsABalanceThatDisagreesWithTheLedger) {
+    newPlayer("max");
+    credit("max", "5");
+    server::Store store(operatorOptions());
+    store.db().execute("UPDATE users SET coins = coins + 1 WHERE username = 'max'");
+    const auto found = server::Ledger(store).check();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].username, "max");
+    EXPECT_EQ(found[0].stored, 501);
+    EXPECT_EQ(found[0].fromLedger, 500);
+    EXPECT_EQ(server::SchemaMigrations::currentVersion(store.db()), server::SchemaMigrations::latestVersion());
+}
+
+TEST_F(BackendLedgerTest, OperatorsChangeTablePlansWithinTheirRules) {
+    server::Store store(operatorOptions());
+    server::TablePlans plans(store);
+    const auto before = plans.list().size();
+    EXPECT_FALSE(plans.add(3, 1000, 1800).has_value());
+    EXPECT_FALSE(plans.add(2, 0, 1800).has_value());
+    EXPECT_FALSE(plans.add(4, 1000, -1).has_value());
+    const auto id = plans.add(4, 20000, 72000);
+    ASSERT_TRUE(id.has_value());
+    EXPECT_TRUE(plans.set(*id, 30000, 108000));
+    EXPECT_FALSE(plans.set(*id, 0, 108000));
+    EXPECT_FALSE(plans.set(9999, 100, 100));
+    EXPECT_EQ(plans.find(*id)->winning, 108000);
+    EXPECT_EQ(get("/public/api/betting").json["result_push"].size(), before + 1);
+    EXPECT_TRUE(plans.remove(*id));
+    EXPECT_FALSE(plans.remove(*id));
+    EXPECT_EQ(plans.list().size(), before);
+}
+
+TEST(MinorUnitsTest, ParsesDecimalTextWithoutFloats) {
+    const std::vector<std::pair<std::string, std::optional<std::int64_t>>> cases{
+        {"12.5", 1250}, {"10", 1000}, {"0.05", 5}, {"3.50", 350}, {"7.100", 710}, {"-2", -200}, {"0", 0},
+        {"1.234", std::nullopt}, {"1e3", std::nullopt}, {"", std::nullopt}, {"1.", std::nullopt}, {".5", std::nullopt},
+        {"12,5", std::nullopt}, {" 1", std::nullopt}, {"-", std::nullopt}, {"9999999999999", std::nullopt},
+    };
+    for (const auto& [text, units] : cases) EXPECT_EQ(server::MinorUnits::parse(text), units) << '"' << text << '"';
+    EXPECT_EQ(server::MinorUnits::parseWhole("7"), 700);
+    EXPECT_EQ(server::MinorUnits::parseWhole("7.0"), std::nullopt);
+}
+
+TEST(MinorUnitsTest, FormatsTheShortestDecimal) {
+    const std::vector<std::pair<std::int64_t, std::string>> cases{
+        {1250, "12.5"}, {1000, "10"}, {5, "0.05"}, {0, "0"}, {-350, "-3.5"}, {-5, "-0.05"}, {123456, "1234.56"}};
+    for (const auto& [units, text] : cases) EXPECT_EQ(server::MinorUnits::format(units), text) << units;
+}
+
+}  // namespace
