@@ -1,0 +1,54 @@
+#pragma once
+// Where the backend lives and the other settings of a deployment, read from the settings
+// file in the data directory: "key = value" lines, "#" starting a comment. Keys that are
+// not set keep their loopback defaults; unknown keys, malformed lines and bad values are
+// refused with a warning and the rest of the file still applies.
+#include <array>
+#include <cstddef>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace backend {
+
+enum class Server { Account, Notification, Site, Plans, Withdrawal };
+
+class BackendSettings {
+public:
+    static constexpr std::string_view kFileName = "backend.cfg";
+    static constexpr std::string_view kDefaultBaseUrl = "http://127.0.0.1:8080";
+
+    BackendSettings();
+
+    // Defaults when the file is missing or unreadable.
+    static BackendSettings load(const std::filesystem::path& file);
+    // The settings file of a data directory; defaults for an empty directory path.
+    static BackendSettings loadFromDataDir(const std::filesystem::path& dataDir);
+    // `source` names the text in warnings.
+    static BackendSettings parse(std::string_view text, std::string_view source = "settings");
+
+    // Sets one key; answers false (with a warning) for unknown keys and bad values.
+    bool set(std::string_view key, std::string_view value, std::string_view where = "settings");
+
+    // Base URL of a server, without a trailing "/".
+    const std::string& baseUrl(Server server) const { return bases_[index(server)]; }
+    // The base URL with `path` appended as written.
+    std::string url(Server server, std::string_view path) const;
+    // A complete URL used by one screen ("otp_url", "bet_url", ...); empty for unknown names.
+    std::string screenUrl(std::string_view name) const;
+    // The fixed app token sent with a sign-up: six lower-case letters and three digits.
+    const std::string& appToken() const { return appToken_; }
+    double requestTimeoutSeconds() const { return requestTimeoutSeconds_; }
+
+private:
+    static std::size_t index(Server server) { return static_cast<std::size_t>(server); }
+    void readLine(std::string_view line, std::string_view where);
+
+    std::array<std::string, 5> bases_;
+    std::map<std::string, std::string, std::less<>> screenUrls_;  // set in the file
+    std::string appToken_ = "pebble001";
+    double requestTimeoutSeconds_ = 15.0;
+};
+
+}  // namespace backend

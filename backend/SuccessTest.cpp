@@ -1,0 +1,9 @@
+#include "backend/SuccessTest.hpp"
+
+namespace backend {
+
+bool SuccessTest::passes(std::string_view message, std::string_view status) const {
+    return (!message_.empty() && message == message_) || (!status_.empty() && status == status_);
+}
+
+}  // namespace backend
