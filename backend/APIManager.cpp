@@ -1,0 +1,567 @@
+#include "backend/APIManager.hpp"
+
+#include <charconv>
+#include <cstdio>
+#include <initializer_list>
+#include <optional>
+#include <utility>
+
+#include "backend/BackendPaths.hpp"
+#include "backend/FlatAnswer.hpp"
+#include "backend/JsonAnswer.hpp"
+#include "backend/SuccessTest.hpp"
+#include "match/GameManager.hpp"
+#include "platform/Device.hpp"
+#include "platform/Log.hpp"
+#include "platform/Preferences.hpp"
+#include "platform/SceneObject.hpp"
+#include "platform/web/PercentEncoding.hpp"
+#include "platform/web/WebClient.hpp"
+#include "platform/web/WebForm.hpp"
+#include "platform/web/WebRequest.hpp"
+
+namespace backend {
+
+using platform::cat;
+using platform::Log;
+using platform::WebForm;
+using platform::WebRequest;
+using Request = std::shared_ptr<WebRequest>;
+
+namespace {
+
+std::optional<float> parseDecimal(std::string_view text) {
+    float value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+std::optional<int> parseWhole(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// The same text an amount travels as: at most 7 significant digits, no trailing zeros.
+std::string decimalText(float value) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(value));
+    return buf;
+}
+
+std::chrono::year_month_day clockToday() {
+    return std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
+}
+
+// The first check that fails, as its message.
+std::optional<std::string_view> firstBlank(std::initializer_list<std::pair<const std::string*, std::string_view>> checks) {
+    for (const auto& [value, message] : checks)
+        if (value->empty()) return message;
+    return std::nullopt;
+}
+
+bool loginRefused(const std::string& message, const std::string& status) {
+    return message == "wrong username and password" || message == "User does not exist" || message == "Login Fail" ||
+           status == "False" || status == "false";
+}
+
+}  // namespace
+
+// ---- shared plumbing ----
+
+platform::Preferences& APIManager::preferences() const { return device().preferences(); }
+
+match::GameManager& APIManager::game() const {
+    platform::Device::Scope scope(device());
+    return match::GameManager::Instance();
+}
+
+AccountFields& APIManager::account() const { return device().service<AccountFields>(); }
+
+bool APIManager::isGuest() const { return game().userID.find("Guest") != std::string::npos; }
+
+void APIManager::setLoading(bool shown) {
+    if (loadingPanel) loadingPanel->setActive(shown);
+}
+
+void APIManager::chooseAvatar() {
+    auto& gm = game();
+    gm.avatarMyIndex = device().random().range(0, kAvatarCount);
+    gm.avatarMy = cat("avatar_", gm.avatarMyIndex < 9 ? "0" : "", gm.avatarMyIndex + 1);
+}
+
+void APIManager::loadMenu() {
+    if (device().activeScene() != kMenuScene && device().sceneRegistry().has(kMenuScene)) device().loadScene(kMenuScene);
+}
+
+std::string APIManager::accountUrl(std::string_view path) const { return settings.url(Server::Account, path); }
+
+std::string APIManager::playerRecordUrl() const {
+    return accountUrl(BackendPaths::playerRecord) + platform::percentEncode(game().userID);
+}
+
+APIManager::Sent APIManager::send(Request request) {
+    url = request->url();
+    request->setTimeoutSeconds(settings.requestTimeoutSeconds());
+    const auto session = preferences().getString(kSessionKey);
+    if (!session.empty()) request->setBearerToken(session);
+    Log::info(cat("backend: ", request->method(), " ", request->urlForLog()));
+    platform::WebClient::of(device()).send(request);
+    return {std::move(request), InFlight(inFlight_)};
+}
+
+void APIManager::showError(std::string_view message) {
+    if (errorLabel) errorLabel->text = std::string(message);
+    restartErrorClear();
+}
+
+void APIManager::restartErrorClear() {
+    // The delay always runs from the newest message.
+    stopSequence(errorClear_);
+    errorClear_ = startSequence(clearErrorsLater());
+}
+
+platform::Task APIManager::clearErrorsLater() {
+    co_await platform::seconds(kErrorClearSeconds);
+    if (errorLabel) errorLabel->text.clear();
+}
+
+// ---- login ----
+
+void APIManager::OnLoginBtnClick(std::string username, std::string password) {
+    if (const auto blank = firstBlank({{&username, "UserName Can't be Blank"}, {&password, "Password Can't be Blank"}})) {
+        showError(*blank);
+        return;
+    }
+    // A new login must not travel with the previous player's session.
+    preferences().deleteKey(kSessionKey);
+    auto request = send(WebRequest::post(accountUrl(BackendPaths::login),
+                                         WebForm().add("username", std::move(username)).add("password", std::move(password))));
+    setLoading(true);
+    startSequence(loginAnswer(std::move(request)));
+}
+
+platform::Task APIManager::loginAnswer(Sent sent) {
+    const auto& request = sent.request;
+    co_await platform::until([&] { return request->done(); });
+    if (request->failed()) {
+        Log::info(cat("backend: login failed: ", request->error()));
+        if (errorLabel) errorLabel->text = "Invalid Login";
+        setLoading(false);
+        restartErrorClear();
+        co_return;
+    }
+    const FlatAnswer flat(request->body());
+    results = flat.value("message");
+    status = flat.value("status");
+    auto& gm = game();
+    gm.nameMy = flat.value("username");
+    if (success::login.passes(results, status)) {
+        chooseAvatar();
+        gm.coinsCount = parseDecimal(flat.value("coins")).value_or(0);
+        auto& fields = account();
+        fields.onlineAmount = flat.value("online_amount");
+        fields.offlineAmount = flat.value("offline_amount");
+        setLoading(false);
+        gm.userID = flat.value("my_referral_code");
+        fields.Uid = flat.value("uid");
+        fields.friendrefferalCode = flat.value("reference_code");
+        preferences().setString(kLoginKey, gm.userID);
+        Log::info(cat("backend: logged in as ", gm.nameMy));
+        if (!readLoginRecord(request->body())) co_return;
+    }
+    if (errorLabel) errorLabel->text = results;
+    if (loginRefused(results, status)) setLoading(false);
+    restartErrorClear();
+}
+
+// The rest of the record from the login answer; false when it stops at a missing member.
+bool APIManager::readLoginRecord(std::string_view body) {
+    const auto answer = JsonAnswer::parse(body);
+    if (!answer) return false;
+    if (const auto token = answer->record("token"); token && !token->empty()) {
+        preferences().setString(kSessionKey, *token);
+    }
+    auto& fields = account();
+    if (!fields.readVersion(*answer)) Log::info("Catch for version called");
+    if (!fields.readProfile(*answer)) return false;
+    loadMenu();
+    return true;
+}
+
+// ---- sign-up ----
+
+void APIManager::OnRegisterBtnClick(SignUpForm form) {
+    if (const auto blank = firstBlank({{&form.username, "Name Can't be Blank"},
+                                       {&form.password, "Password Can't be Blank"},
+                                       {&form.fullname, "Full Name Can't be Blank"},
+                                       {&form.day, "Date Can't be Blank"},
+                                       {&form.month, "month Can't be Blank"},
+                                       {&form.year, "Year Can't be Blank"},
+                                       {&form.mobile, "Mobile Number Can't be Blank"},
+                                       {&form.email, "Email Id Can't be Blank"}})) {
+        showError(*blank);
+        return;
+    }
+    if (!adult(form)) return;
+    const auto dob = form.day + "-" + form.month + "-" + form.year;
+    account().mobileNumber = form.mobile;
+    auto request = send(WebRequest::post(accountUrl(BackendPaths::signup), WebForm()
+                                                                               .add("username", form.username)
+                                                                               .add("password", form.password)
+                                                                               .add("fullname", form.fullname)
+                                                                               .add("dob", dob)
+                                                                               .add("mobile", form.mobile)
+                                                                               .add("email", form.email)
+                                                                               .add("vcode", appVersion)
+                                                                               .add("token", settings.appToken())));
+    setLoading(true);
+    startSequence(signupAnswer(std::move(request)));
+}
+
+// Whole years since the typed birthday; a date that is not numbers stops the sign-up silently.
+bool APIManager::adult(const SignUpForm& form) {
+    const auto bd = parseWhole(form.day), bm = parseWhole(form.month), by = parseWhole(form.year);
+    if (!bd || !bm || !by) {
+        Log::info("backend: sign-up date of birth is not a date");
+        return false;
+    }
+    const auto now = today ? today() : clockToday();
+    const int d = static_cast<int>(static_cast<unsigned>(now.day()));
+    const int m = static_cast<int>(static_cast<unsigned>(now.month()));
+    int y = static_cast<int>(now.year());
+    if (d < *bd) {
+        if (m - 1 < *bm) --y;
+    } else if (m < *bm) {
+        --y;
+    }
+    if (y >= *by) age = y - *by;
+    if (age >= kAdultAge) return true;
+    showError("You are not +18.");
+    return false;
+}
+
+platform::Task APIManager::signupAnswer(Sent sent) {
+    const auto& request = sent.request;
+    co_await platform::until([&] { return request->done(); });
+    const auto answer = JsonAnswer::parse(request->body());
+    if (request->failed()) {
+        const auto error = answer ? answer->firstError() : std::nullopt;
+        if (errorLabel) errorLabel->text = error.value_or("");
+        setLoading(false);
+        restartErrorClear();
+        co_return;
+    }
+    if (!answer) co_return;
+    const auto message = answer->record("message");
+    const auto state = answer->record("status");
+    if (!message || !state) co_return;
+    results = *message;
+    status = *state;
+    // Only a created account carries its codes.
+    if (const auto code = answer->record("reference_code")) account().friendrefferalCode = *code;
+    if (success::signup.passes(results, status)) {
+        setLoading(false);
+        Log::info("backend: signed up");
+    }
+    constexpr std::string_view kTaken = "The username has already been taken";
+    if (results == kTaken || status == "false") {
+        if (errorLabel) errorLabel->text = std::string(kTaken);
+        setLoading(false);
+    } else if (errorLabel) {
+        errorLabel->text = results;
+    }
+    restartErrorClear();
+}
+
+// ---- guest ----
+
+void APIManager::GuestLogin() {
+    auto& prefs = preferences();
+    if (!prefs.hasKey(kCoinsKey)) {
+        prefs.setString(kGuestKey, cat("Guest", device().random().range(1000, 10000)));
+        prefs.setString(kCoinsKey, kGuestStartCoins);
+    }
+    auto& gm = game();
+    gm.nameMy = prefs.getString(kGuestKey);
+    gm.userID = gm.nameMy;
+    const auto coins = parseDecimal(prefs.getString(kCoinsKey));
+    if (!coins) Log::warn("backend: the saved guest balance is not a number; starting from 0");
+    gm.coinsCount = coins.value_or(0);
+    chooseAvatar();
+}
+
+// ---- password reset ----
+
+void APIManager::ResetPassword(std::string email) {
+    if (email.empty()) {
+        showError("Email Id Can't be Blank");
+        return;
+    }
+    auto request = send(WebRequest::post(accountUrl(BackendPaths::forgotPassword), WebForm().add("email", std::move(email))));
+    setLoading(true);
+    startSequence(forgotAnswer(std::move(request)));
+}
+
+platform::Task APIManager::forgotAnswer(Sent sent) {
+    const auto& request = sent.request;
+    co_await platform::until([&] { return request->done(); });
+    if (request->failed()) {
+        Log::info("error");
+        restartErrorClear();
+        co_return;
+    }
+    const auto answer = JsonAnswer::parse(request->body());
+    if (!answer) co_return;
+    const auto message = answer->field("result_push");
+    const auto state = answer->field("status");
+    if (!message || !state) co_return;
+    results = *message;
+    status = *state;
+    if (success::forgotPassword.passes(results, status)) {
+        setLoading(false);
+        showError("OTP sent to email id");
+    } else if (errorLabel) {
+        errorLabel->text = results;
+    }
+}
+
+void APIManager::OnChangePasswordBtnClick(std::string email, std::string otp, std::string password, std::string confirm) {
+    if (const auto blank = firstBlank({{&email, "Email Id Can't be Blank"},
+                                       {&otp, "OTP Can't be Blank"},
+                                       {&password, "Password Can't be Blank"},
+                                       {&confirm, "Confirm Password Can't be Blank"}})) {
+        showError(*blank);
+        return;
+    }
+    auto request = send(WebRequest::post(accountUrl(BackendPaths::resetPassword), WebForm()
+                                                                                      .add("email", std::move(email))
+                                                                                      .add("otp", std::move(otp))
+                                                                                      .add("password", std::move(password))
+                                                                                      .add("confirm_password", std::move(confirm))));
+    setLoading(true);
+    startSequence(resetAnswer(std::move(request)));
+}
+
+platform::Task APIManager::resetAnswer(Sent sent) {
+    const auto& request = sent.request;
+    co_await platform::until([&] { return request->done(); });
+    if (request->failed()) {
+        Log::info("error");
+        setLoading(false);
+        restartErrorClear();
+        co_return;
+    }
+    const FlatAnswer flat(request->body());
+    results = flat.value("message");
+    status = flat.value("status");
+    if (status == "true") {
+        setLoading(false);
+        showError(results);
+    } else if (status == "false") {
+        setLoading(false);
+    } else if (errorLabel) {
+        errorLabel->text = results;
+    }
+}
+
+// ---- logout ----
+
+void APIManager::LogOut() {
+    auto& gm = game();
+    gm.userID.clear();
+    gm.nameMy.clear();
+    gm.avatarMy.clear();
+    gm.avatarMyIndex = 0;
+    preferences().deleteAll();
+    if (playerStatsPanel) playerStatsPanel->setActive(false);
+    Log::info("Log out");
+}
+
+// ---- player record ----
+
+void APIManager::GetPlayerData() { startSequence(recordAnswer(send(WebRequest::get(playerRecordUrl())))); }
+
+platform::Task APIManager::recordAnswer(Sent sent) {
+    const auto& request = sent.request;
+    co_await platform::until([&] { return request->done(); });
+    // An answer that is not a record (no connection, refused) changes nothing.
+    const auto answer = JsonAnswer::parse(request->body());
+    if (!answer || !readRecord(*answer)) co_return;
+    loadMenu();
+}
+
+bool APIManager::readRecord(const JsonAnswer& answer) {
+    auto& fields = account();
+    if (!fields.readVersion(answer)) Log::info("Catch for version called");
+    const auto name = answer.record("username");
+    const auto coins = answer.record("coins");
+    if (!name || !coins) return false;
+    const auto balance = parseDecimal(*coins);
+    if (!balance) {
+        Log::warn("backend: the record's balance is not a number");
+        return false;
+    }
+    userName = *name;
+    if (!fields.readIdentity(answer) || !fields.readProfile(answer)) return false;
+    auto& gm = game();
+    gm.nameMy = userName;
+    chooseAvatar();
+    gm.coinsCount = *balance;
+    return true;
+}
+
+// ---- table list ----
+
+void APIManager::Betting() {
+    startSequence(bettingAnswer(send(WebRequest::get(accountUrl(BackendPaths::betting)))));
+}
+
+platform::Task APIManager::bettingAnswer(Sent sent) {
+    const auto& request = sent.request;
+    co_await platform::until([&] { return request->done(); });
+    twoPlayerBetting.clear();
+    fourPlayerBetting.clear();
+    const auto answer = JsonAnswer::parse(request->body());
+    if (!answer) co_return;
+    for (std::size_t i = 0; i < answer->resultPushCount(); ++i) {
+        if (!readTable(*answer, i)) co_return;
+    }
+}
+
+// One table of the list; false when the element is not a table, which ends the list there.
+bool APIManager::readTable(const JsonAnswer& answer, std::size_t index) {
+    const auto id = answer.resultPush(index, "table_id");
+    const auto type = answer.resultPush(index, "betting type");
+    if (!id || !type) return false;
+    tablevalue = *id;
+    const bool two = *type == "2";
+    if (!two && *type != "4") return true;
+    const auto feeText = answer.resultPush(index, "betting value ");
+    const auto winText = answer.resultPush(index, "winning amount");
+    const auto fee = feeText ? parseDecimal(*feeText) : std::nullopt;
+    const auto win = winText ? parseDecimal(*winText) : std::nullopt;
+    if (!fee || !win) {
+        Log::warn(cat("backend: table ", *id, " has no readable fee or winning amount"));
+        return false;
+    }
+    bettingValue = *fee;
+    const match::Betting table(two ? match::BettingType::TwoPlayer : match::BettingType::FourPlayer, *fee, *win);
+    (two ? twoPlayerBetting : fourPlayerBetting).push_back({*id, table});
+    if (index == 0) {
+        auto& gm = game();
+        gm.currentBettingIndex = 0;
+        gm.currentBetAmount = *fee;
+        gm.currentWinningAmount = *win;
+        gm.currentBetting = table;
+        gm.payoutCoins = *fee;
+    }
+    return true;
+}
+
+// ---- coin ledger ----
+
+void APIManager::DeductCoins(float amount) {
+    auto& gm = game();
+    Log::info(cat("Deduct coins", amount, " ", gm.coinsCount));
+    if (isGuest()) {
+        gm.coinsCount -= amount;
+        preferences().setString(kCoinsKey, decimalText(gm.coinsCount));
+        return;
+    }
+    Log::info(cat("ValueTable", tablevalue));
+    auto request = send(WebRequest::post(
+        accountUrl(BackendPaths::deduction),
+        WebForm().add("user_id", account().Uid).addDecimal("amount", amount).add("table_id", tablevalue)));
+    startSequence(coinsAnswer(std::move(request), -amount));
+}
+
+void APIManager::AddCoins(float amount) {
+    auto& gm = game();
+    Log::info(cat("Increase coins", amount));
+    if (isGuest()) {
+        gm.coinsCount += amount;
+        preferences().setString(kCoinsKey, decimalText(gm.coinsCount));
+        return;
+    }
+    auto request = send(WebRequest::post(accountUrl(BackendPaths::winning), WebForm()
+                                                                                .add("user_id", account().Uid)
+                                                                                .addDecimal("amount", amount)
+                                                                                .add("table_id", tablevalue)
+                                                                                .add("key", tableKey)));
+    startSequence(coinsAnswer(std::move(request), amount));
+}
+
+// The balance moves only once the server confirms; a refusal changes nothing and shows nothing.
+platform::Task APIManager::coinsAnswer(Sent sent, float change) {
+    const auto& request = sent.request;
+    co_await platform::until([&] { return request->done(); });
+    Log::info(cat("backend: coins answer status ", request->status()));
+    const auto answer = JsonAnswer::parse(request->body());
+    const auto state = answer ? answer->record("status") : std::nullopt;
+    if (!state) co_return;
+    status = *state;
+    if (!success::deduction.passes({}, status)) co_return;
+    auto& gm = game();
+    gm.coinsCount += change;
+    if (change > 0) Log::info(cat("Add coins", change, " ", gm.coinsCount));
+}
+
+// ---- bot settings and statistics ----
+
+void APIManager::BotDifficulty() {
+    startSequence(botAnswer(send(WebRequest::get(settings.url(Server::Plans, BackendPaths::botDifficulty))), "difficulty"));
+}
+
+void APIManager::BotMatch() {
+    startSequence(botAnswer(send(WebRequest::get(settings.url(Server::Plans, BackendPaths::botWinning))), "botswinning"));
+}
+
+platform::Task APIManager::botAnswer(Sent sent, std::string key) {
+    const auto& request = sent.request;
+    co_await platform::until([&] { return request->done(); });
+    const auto answer = JsonAnswer::parse(request->body());
+    const auto value = answer ? answer->record(key) : std::nullopt;
+    if (!value) co_return;
+    auto& gm = game();
+    if (key == "difficulty") {
+        Log::info(cat("is hard", *value));
+        gm.isHard = *value != "Easy";
+    } else {
+        Log::info(cat("is on", *value));
+        gm.isMultiplayerBot = *value == "On";
+    }
+}
+
+void APIManager::PlayerStats() {
+    auto& gm = game();
+    Log::info(cat("backend: statistics of ", gm.userID, " guest ", isGuest()));
+    if (isGuest()) return;
+    if (playerNameTxt) playerNameTxt->text = gm.nameMy;
+    if (playerStatsPanel) playerStatsPanel->setActive(true);
+    const auto query = cat(BackendPaths::statistics, "?my_referral_code=", platform::percentEncode(gm.userID));
+    startSequence(statsAnswer(send(WebRequest::get(settings.url(Server::Plans, query)))));
+}
+
+platform::Task APIManager::statsAnswer(Sent sent) {
+    const auto& request = sent.request;
+    co_await platform::until([&] { return request->done(); });
+    if (request->failed()) {
+        Log::info("error");
+        restartErrorClear();
+        co_return;
+    }
+    const FlatAnswer flat(request->body(), FlatAnswer::Brackets::KeepOpening);
+    status = flat.value("status");
+    if (!success::statistics.passes({}, status)) {
+        if (errorLabel) errorLabel->text = results;
+        co_return;
+    }
+    if (gamesWonTxt) gamesWonTxt->text = flat.value("game_played_count");
+    if (twoWonTxt) twoWonTxt->text = flat.value("two_player_count");
+    if (fourWonTxt) fourWonTxt->text = flat.value("four_player_count");
+}
+
+}  // namespace backend

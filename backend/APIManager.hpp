@@ -1,0 +1,160 @@
+#pragma once
+// The account requests of the login screen: login, sign-up, guest play, password reset and
+// logout, the player record, the table list, the entry fee and winning of a match, the bot
+// settings and the statistics panel. Each operation returns at once; its request and answer
+// run as a timed sequence of this component and end with it.
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "backend/AccountFields.hpp"
+#include "backend/BackendSettings.hpp"
+#include "match/MatchTypes.hpp"
+#include "platform/Component.hpp"
+#include "platform/Text.hpp"
+
+namespace platform {
+class Preferences;
+class SceneObject;
+class WebRequest;
+}  // namespace platform
+
+namespace match {
+class GameManager;
+}
+
+namespace backend {
+
+class JsonAnswer;
+
+// What the sign-up panel's inputs hold, as typed.
+struct SignUpForm {
+    std::string username;
+    std::string password;
+    std::string fullname;
+    std::string day;
+    std::string month;
+    std::string year;
+    std::string mobile;
+    std::string email;
+};
+
+// One table of the table list with the id the ledger knows it by.
+struct TableEntry {
+    std::string tableId;
+    match::Betting betting;
+};
+
+class APIManager : public platform::Component {
+public:
+    // Preference keys: the saved login, the session token the server gave at login, and the guest account.
+    static constexpr std::string_view kLoginKey = "Logintoken";
+    static constexpr std::string_view kSessionKey = "sessiontoken";
+    static constexpr std::string_view kGuestKey = "guest";
+    static constexpr std::string_view kCoinsKey = "coins";
+    static constexpr std::string_view kGuestStartCoins = "500";
+    static constexpr std::string_view kMenuScene = "MenuScene";
+    static constexpr double kErrorClearSeconds = 2.0;
+    static constexpr int kAdultAge = 18;
+    static constexpr int kAvatarCount = 22;
+
+    // Set by the scene; every widget may be absent.
+    BackendSettings settings;
+    platform::Text* errorLabel = nullptr;
+    platform::SceneObject* loadingPanel = nullptr;
+    platform::SceneObject* playerStatsPanel = nullptr;
+    platform::Text* playerNameTxt = nullptr;
+    platform::Text* gamesWonTxt = nullptr;
+    platform::Text* twoWonTxt = nullptr;
+    platform::Text* fourWonTxt = nullptr;
+    std::string appVersion = "1.0";
+    // Today's date for the age check; the phone's clock unless a test sets it.
+    std::function<std::chrono::year_month_day()> today;
+
+    // Shared by all requests: the last URL built and the last answer's status and message.
+    std::string url;
+    std::string status;
+    std::string results;
+    std::string userName;
+    // Table id and key sent with fees and winnings.
+    std::string tablevalue;
+    std::string tableKey = "1";
+    float bettingValue = 0;
+    int age = 0;
+    std::vector<TableEntry> twoPlayerBetting;
+    std::vector<TableEntry> fourPlayerBetting;
+
+    void OnLoginBtnClick(std::string username, std::string password);
+    void OnRegisterBtnClick(SignUpForm form);
+    void GuestLogin();
+    void ResetPassword(std::string email);
+    void OnChangePasswordBtnClick(std::string email, std::string otp, std::string password, std::string confirm);
+    void LogOut();
+    void GetPlayerData();
+    void Betting();
+    void DeductCoins(float amount);
+    void AddCoins(float amount);
+    void BotDifficulty();
+    void BotMatch();
+    void PlayerStats();
+
+    // Requests sent and not yet answered (or abandoned with their sequence).
+    int requestsInFlight() const { return inFlight_; }
+    // Writes the message into the error label and restarts the clear.
+    void showError(std::string_view message);
+    void restartErrorClear();
+
+private:
+    // Counts a request from its sending until the sequence reading it is gone, whether it
+    // ended or was ended with this component.
+    class InFlight {
+    public:
+        explicit InFlight(int& count) : count_(&count) { ++count; }
+        InFlight(InFlight&& other) noexcept : count_(other.count_) { other.count_ = nullptr; }
+        InFlight& operator=(InFlight&&) = delete;
+        ~InFlight() {
+            if (count_) --*count_;
+        }
+
+    private:
+        int* count_;
+    };
+    struct Sent {
+        std::shared_ptr<platform::WebRequest> request;
+        InFlight counted;
+    };
+
+    platform::Preferences& preferences() const;
+    match::GameManager& game() const;
+    AccountFields& account() const;
+    bool isGuest() const;
+    void setLoading(bool shown);
+    void chooseAvatar();
+    void loadMenu();
+    Sent send(std::shared_ptr<platform::WebRequest> request);
+    std::string accountUrl(std::string_view path) const;
+    std::string playerRecordUrl() const;
+    bool adult(const SignUpForm& form);
+
+    platform::Task clearErrorsLater();
+    platform::Task loginAnswer(Sent sent);
+    bool readLoginRecord(std::string_view body);
+    platform::Task signupAnswer(Sent sent);
+    platform::Task forgotAnswer(Sent sent);
+    platform::Task resetAnswer(Sent sent);
+    platform::Task recordAnswer(Sent sent);
+    bool readRecord(const JsonAnswer& answer);
+    platform::Task bettingAnswer(Sent sent);
+    bool readTable(const JsonAnswer& answer, std::size_t index);
+    platform::Task coinsAnswer(Sent sent, float change);
+    platform::Task botAnswer(Sent sent, std::string key);
+    platform::Task statsAnswer(Sent sent);
+
+    platform::Scheduler::Id errorClear_{};
+    int inFlight_ = 0;
+};
+
+}  // namespace backend

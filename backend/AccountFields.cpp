@@ -1,0 +1,52 @@
+#include "backend/AccountFields.hpp"
+
+#include <initializer_list>
+#include <utility>
+
+#include "backend/JsonAnswer.hpp"
+
+namespace backend {
+
+namespace {
+
+using Binding = std::pair<const char*, std::string*>;
+
+bool readInOrder(const JsonAnswer& answer, std::initializer_list<Binding> bindings) {
+    for (const auto& [key, field] : bindings) {
+        auto value = answer.record(key);
+        if (!value) return false;
+        *field = std::move(*value);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool AccountFields::readVersion(const JsonAnswer& answer) { return readInOrder(answer, {{"version", &appVersionFromApi}}); }
+
+bool AccountFields::readIdentity(const JsonAnswer& answer) {
+    return readInOrder(answer, {{"uid", &Uid},
+                                {"reference_code", &friendrefferalCode},
+                                {"online_amount", &onlineAmount},
+                                {"offline_amount", &offlineAmount}});
+}
+
+bool AccountFields::readProfile(const JsonAnswer& answer) {
+    return readInOrder(answer, {{"fullname", &playerName},
+                                {"mobile", &mobileNumber},
+                                {"email", &emailId},
+                                {"paytm", &paytmNumber},
+                                {"upi", &upiID},
+                                {"bank_name", &bankName},
+                                {"ifsc_code", &bankIfscCode},
+                                {"account", &accountNumber},
+                                {"deposite_amount", &depositAmount},
+                                {"withdraw_amount", &withdraw},
+                                {"games_won", &gamesWon},
+                                {"cash_won", &cashWon},
+                                {"aadhar_first", &adharcardFront},
+                                {"aadhar_second", &adharcardBack},
+                                {"pan_pic", &pancard}});
+}
+
+}  // namespace backend

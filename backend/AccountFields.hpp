@@ -1,0 +1,45 @@
+#pragma once
+// The logged-in player's account as the record readers leave it: one set per device,
+// reached as device.service<AccountFields>(), empty until a record is read and never saved.
+#include <string>
+
+namespace backend {
+
+class JsonAnswer;
+
+class AccountFields {
+public:
+    std::string Uid;                 // backend user id, sent as user_id
+    std::string searchUserId;        // recipient chosen by the friend look-up
+    std::string friendrefferalCode;  // the code the player shares
+    std::string onlineAmount;
+    std::string offlineAmount;
+    std::string otp;
+    std::string upiID;
+    std::string bankName;
+    std::string paytmNumber;
+    std::string accountNumber;
+    std::string bankIfscCode;
+    std::string playerName;
+    std::string cashWon;
+    std::string gamesWon;
+    std::string withdraw;
+    std::string depositAmount;
+    std::string adharcardFront;
+    std::string adharcardBack;
+    std::string pancard;
+    std::string emailId;
+    std::string mobileNumber;
+    std::string appLink;
+    std::string appVersionFromApi;
+
+    // The version published by the server; false (nothing changed) when it is absent.
+    bool readVersion(const JsonAnswer& answer);
+    // Full name, contact, payout details and totals of element 0 of result_push, in that
+    // order. A missing member stops the reading there: the fields before it are kept.
+    bool readProfile(const JsonAnswer& answer);
+    // Ids and amounts of the record: uid, reference code, online and offline amounts.
+    bool readIdentity(const JsonAnswer& answer);
+};
+
+}  // namespace backend

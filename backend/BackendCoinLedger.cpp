@@ -1,0 +1,30 @@
+#include "backend/BackendCoinLedger.hpp"
+
+#include "backend/APIManager.hpp"
+#include "platform/Device.hpp"
+#include "platform/Log.hpp"
+
+namespace backend {
+
+namespace {
+
+// Looked up at each call: the manager lives in a scene and may come and go.
+APIManager* managerOf(platform::Device& device, const char* what, float amount) {
+    auto* manager = device.findComponent<APIManager>(true);
+    if (!manager) platform::Log::warn(platform::cat("backend: no account manager for the ", what, " of ", amount));
+    return manager;
+}
+
+}  // namespace
+
+void BackendCoinLedger::DeductCoins(float amount) {
+    match::CoinLedger::DeductCoins(amount);
+    if (auto* manager = managerOf(device_, "entry fee", amount)) manager->DeductCoins(amount);
+}
+
+void BackendCoinLedger::AddCoins(float amount) {
+    match::CoinLedger::AddCoins(amount);
+    if (auto* manager = managerOf(device_, "winning", amount)) manager->AddCoins(amount);
+}
+
+}  // namespace backend

@@ -1,0 +1,25 @@
+#pragma once
+// The match's coin ledger routed to the server: the entry fee and the winning go through
+// the device's APIManager. Install it as the device's match::CoinLedger service.
+#include "match/CoinLedger.hpp"
+
+namespace platform {
+class Device;
+}
+
+namespace backend {
+
+class BackendCoinLedger : public match::CoinLedger {
+public:
+    explicit BackendCoinLedger(platform::Device& device) : device_(device) {}
+
+    // Recorded as the base does, then sent; without an APIManager on the device (a
+    // scene change in between) the movement is logged and dropped.
+    void DeductCoins(float amount) override;
+    void AddCoins(float amount) override;
+
+private:
+    platform::Device& device_;
+};
+
+}  // namespace backend

@@ -1,0 +1,306 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <unistd.h>
+#include <string>
+
+#include "ClientDevice.hpp"
+#include "LiveBackend.hpp"
+#include "LogCapture.hpp"
+#include "LoopbackHttpServer.hpp"
+#include "backend/APIManager.hpp"
+#include "backend/AccountFields.hpp"
+#include "backend/BackendCoinLedger.hpp"
+#include "match/GameManager.hpp"
+#include "platform/Device.hpp"
+#include "platform/SceneObject.hpp"
+#include "platform/Text.hpp"
+#include "platform/web/WebClient.hpp"
+
+namespace {
+
+using backend::APIManager;
+using backend::SignUpForm;
+using backend::testing::ClientDevice;
+using backend::testing::LiveBackend;
+using backend::testing::LogCapture;
+
+class APIManagerTest : public ::testing::Test {
+protected:
+    LogCapture log;
+    LiveBackend server;
+    ClientDevice phone{server.baseUrl()};
+};
+
+TEST_F(APIManagerTest, SignUpThenLoginSavesTheSessionAndFillsTheAccount) {
+    phone.signUp("ann");
+    EXPECT_EQ(phone.error->text, "Registration successfull");
+    EXPECT_FALSE(phone.preferences().hasKey(APIManager::kLoginKey)) << "a sign-up does not log in";
+
+    phone.logIn("ann");
+    auto& gm = phone.game();
+    EXPECT_EQ(gm.nameMy, "ann");
+    EXPECT_FALSE(gm.userID.empty());
+    EXPECT_EQ(phone.preferences().getString(APIManager::kLoginKey), gm.userID);
+    const auto session = phone.preferences().getString(APIManager::kSessionKey);
+    EXPECT_FALSE(session.empty());
+    EXPECT_FALSE(log.mentions(session)) << "the session token never reaches the log";
+    EXPECT_FALSE(log.mentions("secretann"));
+    EXPECT_FALSE(phone.loading->activeSelf());
+
+    const auto& fields = phone.account();
+    EXPECT_FALSE(fields.Uid.empty());
+    EXPECT_FALSE(fields.friendrefferalCode.empty());
+    EXPECT_EQ(fields.playerName, "ann Full");
+    EXPECT_EQ(fields.emailId, "ann@mail.test");
+    EXPECT_EQ(fields.mobileNumber, "555");
+    EXPECT_EQ(fields.appVersionFromApi, "0.1");
+    EXPECT_EQ(fields.gamesWon, "0");
+
+    // The record read later goes with the session and sets the balance to the server's figure.
+    server.credit("ann", "75.5");
+    gm.nameMy.clear();
+    phone.api->GetPlayerData();
+    ASSERT_TRUE(phone.settle());
+    EXPECT_FLOAT_EQ(gm.coinsCount, 75.5f);
+    EXPECT_EQ(gm.nameMy, "ann");
+    EXPECT_EQ(phone.account().playerName, "ann Full");
+}
+
+TEST_F(APIManagerTest, TheSavedLoginLivesInAnOwnerOnlyFile) {
+    const auto dataDir = std::filesystem::temp_directory_path() / ("pebble-phone-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dataDir);
+    std::filesystem::create_directories(dataDir);
+    {
+        ClientDevice saved(server.baseUrl(), {"phone", 1, dataDir});
+        saved.signUp("jon");
+        saved.logIn("jon");
+        const auto file = saved.preferences().file();
+        ASSERT_TRUE(std::filesystem::exists(file));
+        const auto perms = std::filesystem::status(file).permissions();
+        EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+                  std::filesystem::perms::none);
+    }
+    // A new start of the same phone finds the saved login and its session.
+    ClientDevice again(server.baseUrl(), {"phone", 1, dataDir});
+    EXPECT_FALSE(again.preferences().getString(APIManager::kLoginKey).empty());
+    again.game().userID = again.preferences().getString(APIManager::kLoginKey);
+    again.api->GetPlayerData();
+    ASSERT_TRUE(again.settle());
+    EXPECT_EQ(again.account().playerName, "jon Full");
+    std::filesystem::remove_all(dataDir);
+}
+
+TEST_F(APIManagerTest, ARefusedLoginShowsTheServersMessageForTwoSeconds) {
+    phone.signUp("bob");
+    phone.device.runFor(3);
+    phone.api->OnLoginBtnClick("bob", "not-his-password");
+    ASSERT_TRUE(phone.settle());
+    EXPECT_EQ(phone.error->text, "wrong username and password");
+    EXPECT_FALSE(phone.loading->activeSelf());
+    EXPECT_TRUE(phone.game().userID.empty());
+    EXPECT_FALSE(phone.preferences().hasKey(APIManager::kLoginKey));
+
+    phone.device.runFor(1.9);
+    EXPECT_EQ(phone.error->text, "wrong username and password");
+    phone.device.runFor(0.2);
+    EXPECT_EQ(phone.error->text, "");
+}
+
+TEST_F(APIManagerTest, AForgottenPasswordIsResetWithTheMailedCode) {
+    phone.signUp("hal");
+    phone.api->ResetPassword("hal@mail.test");
+    ASSERT_TRUE(phone.settle());
+    EXPECT_EQ(phone.error->text, "OTP sent to email id");
+    EXPECT_FALSE(phone.loading->activeSelf());
+    const auto code = server.mail.lastCode("hal@mail.test");
+    ASSERT_TRUE(code.has_value());
+
+    // A wrong code is refused quietly; the right one sets the new password.
+    phone.api->OnChangePasswordBtnClick("hal@mail.test", "000000" == *code ? "111111" : "000000", "newsecret", "newsecret");
+    ASSERT_TRUE(phone.settle());
+    EXPECT_EQ(phone.api->status, "false");
+    EXPECT_FALSE(phone.loading->activeSelf());
+    phone.api->OnChangePasswordBtnClick("hal@mail.test", *code, "newsecret", "newsecret");
+    ASSERT_TRUE(phone.settle());
+    EXPECT_EQ(phone.api->status, "true");
+    EXPECT_FALSE(log.mentions(*code));
+    EXPECT_FALSE(log.mentions("newsecret"));
+
+    phone.api->OnLoginBtnClick("hal", "newsecret");
+    ASSERT_TRUE(phone.settle());
+    EXPECT_EQ(phone.error->text, "Login Successfull");
+    EXPECT_FALSE(phone.game().userID.empty());
+}
+
+TEST_F(APIManagerTest, ALoginWithNoServerSaysInvalidLogin) {
+    ClientDevice offline("http://127.0.0.1:" + std::to_string(backend::testing::LoopbackHttpServer::closedPort()));
+    offline.api->OnLoginBtnClick("ivy", "secretivy");
+    EXPECT_TRUE(offline.loading->activeSelf());
+    ASSERT_TRUE(offline.settle());
+    EXPECT_EQ(offline.error->text, "Invalid Login");
+    EXPECT_FALSE(offline.loading->activeSelf());
+    EXPECT_FALSE(offline.preferences().hasKey(APIManager::kLoginKey));
+}
+
+TEST_F(APIManagerTest, BlankOrUnderageFormsAreRefusedWithoutAsking) {
+    struct Case {
+        SignUpForm form;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"", "pw", "Full", "1", "2", "1990", "555", "a@b.cd"}, "Name Can't be Blank"},
+        {{"cat", "pw", "Full", "", "2", "1990", "555", "a@b.cd"}, "Date Can't be Blank"},
+        {{"cat", "pw", "Full", "1", "2", "1990", "555", ""}, "Email Id Can't be Blank"},
+        // Born tomorrow eighteen years ago: still seventeen.
+        {{"cat", "pw", "Full", "24", "12", "2008", "555", "a@b.cd"}, "You are not +18."},
+    };
+    for (const auto& c : cases) {
+        phone.api->OnRegisterBtnClick(c.form);
+        EXPECT_EQ(phone.error->text, c.message);
+        EXPECT_EQ(phone.api->requestsInFlight(), 0) << c.message;
+    }
+    phone.api->OnLoginBtnClick("", "pw");
+    EXPECT_EQ(phone.error->text, "UserName Can't be Blank");
+
+    // Born today eighteen years ago: old enough.
+    phone.api->OnRegisterBtnClick({"cat", "secretcat", "Full", "23", "12", "2008", "555", "cat@mail.test"});
+    ASSERT_TRUE(phone.settle());
+    EXPECT_EQ(phone.error->text, "Registration successfull");
+    EXPECT_FALSE(phone.loading->activeSelf());
+
+    // The server's refusal reaches the label.
+    phone.api->OnRegisterBtnClick({"cat", "secretcat", "Full", "23", "12", "2008", "555", "other@mail.test"});
+    EXPECT_TRUE(phone.loading->activeSelf());
+    ASSERT_TRUE(phone.settle());
+    EXPECT_EQ(phone.error->text, "The username has already been taken");
+    EXPECT_FALSE(phone.loading->activeSelf());
+}
+
+TEST_F(APIManagerTest, AGuestPlaysOnThePhoneAloneAndLogoutForgetsIt) {
+    ClientDevice offline("http://127.0.0.1:" + std::to_string(backend::testing::LoopbackHttpServer::closedPort()));
+    offline.api->GuestLogin();
+    auto& gm = offline.game();
+    const auto guest = offline.preferences().getString(APIManager::kGuestKey);
+    ASSERT_EQ(guest.size(), 9u);
+    EXPECT_EQ(guest.rfind("Guest", 0), 0u);
+    EXPECT_EQ(gm.userID, guest);
+    EXPECT_FLOAT_EQ(gm.coinsCount, 500);
+
+    offline.api->DeductCoins(10.25f);
+    offline.api->AddCoins(2);
+    EXPECT_EQ(offline.api->requestsInFlight(), 0);
+    EXPECT_EQ(offline.preferences().getString(APIManager::kCoinsKey), "491.75");
+    offline.api->GuestLogin();
+    EXPECT_EQ(offline.preferences().getString(APIManager::kGuestKey), guest) << "the same phone keeps its guest";
+    EXPECT_FLOAT_EQ(gm.coinsCount, 491.75f);
+
+    offline.api->LogOut();
+    EXPECT_TRUE(gm.userID.empty());
+    EXPECT_TRUE(gm.nameMy.empty());
+    EXPECT_FALSE(offline.preferences().hasKey(APIManager::kCoinsKey));
+    EXPECT_FALSE(offline.preferences().hasKey(APIManager::kGuestKey));
+}
+
+TEST_F(APIManagerTest, LogoutDeletesTheSavedLoginAndSession) {
+    phone.signUp("dan");
+    phone.logIn("dan");
+    phone.preferences().setInt("Finishing", 1);
+    ASSERT_TRUE(phone.preferences().hasKey(APIManager::kSessionKey));
+    phone.api->LogOut();
+    for (const auto key : {APIManager::kLoginKey, APIManager::kSessionKey, std::string_view("Finishing")})
+        EXPECT_FALSE(phone.preferences().hasKey(key)) << key;
+}
+
+TEST_F(APIManagerTest, TheTableListSplitsByTypeAndMakesTheFirstTableCurrent) {
+    phone.api->Betting();
+    ASSERT_TRUE(phone.settle());
+    const auto& two = phone.api->twoPlayerBetting;
+    const auto& four = phone.api->fourPlayerBetting;
+    ASSERT_EQ(two.size(), 6u);
+    ASSERT_EQ(four.size(), 5u);
+    EXPECT_FLOAT_EQ(two[0].betting.bettingValue, 10);
+    EXPECT_FLOAT_EQ(two[0].betting.winningAmount, 18);
+    EXPECT_EQ(four[4].betting.bettingType, match::BettingType::FourPlayer);
+    EXPECT_FLOAT_EQ(four[4].betting.winningAmount, 900);
+    EXPECT_EQ(phone.api->tablevalue, four[4].tableId) << "the last table read";
+    auto& gm = phone.game();
+    ASSERT_TRUE(gm.currentBetting.has_value());
+    EXPECT_FLOAT_EQ(gm.currentBetAmount, 10);
+    EXPECT_FLOAT_EQ(gm.currentWinningAmount, 18);
+    EXPECT_FLOAT_EQ(gm.payoutCoins, 10);
+}
+
+TEST_F(APIManagerTest, AFeeThenAWinningThroughTheMatchLedgerMoveTheServersBalance) {
+    phone.signUp("eve");
+    server.credit("eve", "100");
+    phone.logIn("eve");
+    auto& gm = phone.game();
+    ASSERT_FLOAT_EQ(gm.coinsCount, 100);
+    phone.api->Betting();
+    ASSERT_TRUE(phone.settle());
+    phone.api->tablevalue = phone.api->twoPlayerBetting.at(0).tableId;
+
+    auto& ledger = phone.device.installService<match::CoinLedger>(std::make_unique<backend::BackendCoinLedger>(phone.device));
+    ledger.DeductCoins(10);
+    ASSERT_TRUE(phone.settle());
+    EXPECT_FLOAT_EQ(gm.coinsCount, 90);
+    EXPECT_EQ(server.balance("eve"), "90");
+    ledger.AddCoins(18);
+    ASSERT_TRUE(phone.settle());
+    EXPECT_FLOAT_EQ(gm.coinsCount, 108);
+    EXPECT_EQ(server.balance("eve"), "108");
+    EXPECT_EQ(ledger.deductions, std::vector<float>{10});
+    EXPECT_EQ(ledger.credits, std::vector<float>{18});
+
+    // The fee is settled: a second winning for it is refused and moves nothing.
+    phone.device.runFor(APIManager::kErrorClearSeconds);
+    ledger.AddCoins(18);
+    ASSERT_TRUE(phone.settle());
+    EXPECT_FLOAT_EQ(gm.coinsCount, 108);
+    EXPECT_EQ(server.balance("eve"), "108");
+    EXPECT_EQ(phone.error->text, "") << "a refused movement shows nothing";
+}
+
+TEST_F(APIManagerTest, AWinningWithoutAFeeIsRefusedAndAFeeBeyondTheBalanceToo) {
+    phone.signUp("fay");
+    server.credit("fay", "5");
+    phone.logIn("fay");
+    phone.api->Betting();
+    ASSERT_TRUE(phone.settle());
+    phone.api->tablevalue = phone.api->twoPlayerBetting.at(0).tableId;
+    auto& gm = phone.game();
+
+    phone.api->AddCoins(18);
+    ASSERT_TRUE(phone.settle());
+    phone.api->DeductCoins(10);
+    ASSERT_TRUE(phone.settle());
+    EXPECT_FLOAT_EQ(gm.coinsCount, 5);
+    EXPECT_EQ(server.balance("fay"), "5");
+    EXPECT_EQ(phone.api->status, "False");
+}
+
+TEST_F(APIManagerTest, BotDifficultyAndStatisticsComeFromThePlansServer) {
+    phone.signUp("gus");
+    phone.logIn("gus");
+    auto& gm = phone.game();
+    gm.isHard = true;
+    phone.api->BotDifficulty();
+    ASSERT_TRUE(phone.settle());
+    EXPECT_FALSE(gm.isHard) << "the server's difficulty is Easy";
+
+    platform::Text played, two, four, name;
+    phone.api->gamesWonTxt = &played;
+    phone.api->twoWonTxt = &two;
+    phone.api->fourWonTxt = &four;
+    phone.api->playerNameTxt = &name;
+    phone.api->PlayerStats();
+    ASSERT_TRUE(phone.settle());
+    EXPECT_EQ(name.text, "gus");
+    EXPECT_EQ(played.text, "0");
+    EXPECT_EQ(two.text, "0");
+    EXPECT_EQ(four.text, "0");
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+#pragma once
+// A phone with the login screen's APIManager on a root object, talking to one base URL for
+// every server, with an error label and a loading panel.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <utility>
+
+#include "backend/APIManager.hpp"
+#include "backend/AccountFields.hpp"
+#include "match/GameManager.hpp"
+#include "platform/Device.hpp"
+#include "platform/SceneObject.hpp"
+#include "platform/Text.hpp"
+#include "platform/web/WebClient.hpp"
+
+namespace backend::testing {
+
+// Today is fixed at 2026-12-23 for the age check.
+class ClientDevice {
+public:
+    explicit ClientDevice(const std::string& baseUrl, platform::Device::Options options = {}) : device(std::move(options)) {
+        device.build([&] {
+            auto& root = device.createRoot("Login");
+            api = &root.addComponent<backend::APIManager>();
+            error = &root.addChild("Error").addComponent<platform::Text>();
+            loading = &root.addChild("Loading");
+        });
+        for (const char* key : {"account_url", "plans_url"}) EXPECT_TRUE(api->settings.set(key, baseUrl)) << key;
+        api->errorLabel = error;
+        api->loadingPanel = loading;
+        api->today = [] { return std::chrono::year_month_day{std::chrono::year{2026}, std::chrono::month{12}, std::chrono::day{23}}; };
+        // Frames step in virtual time, far faster than a socket answers: let each poll wait a little.
+        platform::WebClient::of(device).setFrameWait(std::chrono::milliseconds(5));
+    }
+
+    // Steps frames until every request has been answered and read.
+    bool settle() { return device.runUntil([&] { return api->requestsInFlight() == 0; }, 60.0); }
+    match::GameManager& game() {
+        platform::Device::Scope scope(device);
+        return match::GameManager::Instance();
+    }
+    backend::AccountFields& account() { return device.service<backend::AccountFields>(); }
+    platform::Preferences& preferences() { return device.preferences(); }
+
+    void signUp(const std::string& name) {
+        api->OnRegisterBtnClick({name, "secret" + name, name + " Full", "1", "2", "1990", "555", name + "@mail.test"});
+        ASSERT_TRUE(settle());
+    }
+    void logIn(const std::string& name) {
+        api->OnLoginBtnClick(name, "secret" + name);
+        ASSERT_TRUE(settle());
+    }
+
+    platform::Device device;
+    backend::APIManager* api = nullptr;
+    platform::Text* error = nullptr;
+    platform::SceneObject* loading = nullptr;
+};
+
+}  // namespace backend::testing
