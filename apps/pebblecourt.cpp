@@ -15,6 +15,7 @@
 #include <random>
 #include <string>
 
+#include "apps/driver/EmbeddedBackend.hpp"
 #include "apps/driver/LocalMatch.hpp"
 #include "apps/driver/ScriptDriver.hpp"
 #include "apps/sim/SimOptions.hpp"
@@ -22,6 +23,8 @@
 #include "platform/Log.hpp"
 #include "platform/render/AssetCatalog.hpp"
 #include "platform/render/GameWindow.hpp"
+#include "scenes/GameSceneBuilder.hpp"
+#include "scenes/LoginSplashBuilder.hpp"
 
 namespace {
 
@@ -43,6 +46,7 @@ A failed command prints its line and what was found, and the exit status is 1.)"
 
 struct Settings {
     bool passAndPlay = false;
+    bool menu = false;
     bool headless = false;
     bool realTime = false;
     int players = 2;
@@ -96,11 +100,23 @@ apps::LocalMatch::Setup matchSetup(const Settings& s) {
     return setup;
 }
 
+// The login screen first, as a phone starts; the match options are not used.
+bool startAtLogin(platform::Device& device) {
+    scenes::GameSceneBuilder::registerScenes(device);
+    device.loadScene(scenes::LoginSplashBuilder::kName);
+    device.step();  // the scene loads at the end of this frame
+    return device.activeScene() == scenes::LoginSplashBuilder::kName;
+}
+
+bool startFirstScene(platform::Device& device, const Settings& s) {
+    return s.menu ? startAtLogin(device) : apps::LocalMatch::start(device, matchSetup(s));
+}
+
 int runHeadless(const Settings& s, std::istream& script) {
     // No data folder: a run depends on its script and seed only.
     platform::Device device(platform::Device::Options{"phone", s.seed, {}});
-    if (!apps::LocalMatch::start(device, matchSetup(s))) {
-        std::cerr << "pebblecourt: the game scene did not load\n";
+    if (!startFirstScene(device, s)) {
+        std::cerr << "pebblecourt: the first scene did not load\n";
         return 1;
     }
     platform::AssetCatalog assets;
@@ -120,9 +136,13 @@ int runWindowed(const Settings& s, std::istream* script) {
                      "--headless --script FILE plays without one\n";
         return 1;
     }
-    platform::Device device(platform::Device::Options{"phone", s.seed, dataDir()});
-    if (!apps::LocalMatch::start(device, matchSetup(s))) {
-        std::cerr << "pebblecourt: the game scene did not load\n";
+    const fs::path data = dataDir();
+    // Declared before the device: the services outlive the requests the device sends them.
+    apps::EmbeddedBackend services;
+    if (apps::EmbeddedBackend::wanted(data)) services.start(data);
+    platform::Device device(platform::Device::Options{"phone", s.seed, data});
+    if (!startFirstScene(device, s)) {
+        std::cerr << "pebblecourt: the first scene did not load\n";
         return 1;
     }
     if (script) {
@@ -146,7 +166,9 @@ int main(int argc, char** argv) {
     Settings s;
     bool offlineAsked = false;  // the default anyway; named so that it can exclude --pass-and-play
     auto* offline = app.add_flag("--offline", offlineAsked, "play against the computer (the default)");
-    app.add_flag("--pass-and-play", s.passAndPlay, "several people take turns on this screen")->excludes(offline);
+    auto* passAndPlay =
+        app.add_flag("--pass-and-play", s.passAndPlay, "several people take turns on this screen")->excludes(offline);
+    app.add_flag("--menu", s.menu, "start at the login screen instead of a match")->excludes(offline, passAndPlay);
     app.add_option("--players", s.players, "seats: 2 or 4 (default 2)")->check(CLI::IsMember({2, 4}));
     app.add_option("--mode", s.mode, "Classic, Master or Quick (default Classic)")
         ->check(CLI::IsMember({"Classic", "Master", "Quick"}));

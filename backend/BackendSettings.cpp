@@ -167,6 +167,11 @@ bool BackendSettings::set(std::string_view key, std::string_view value, std::str
         appToken_ = std::string(value);
         return true;
     }
+    if (key == "embedded") {
+        if (value != "true" && value != "false") return refuse("not true or false");
+        embedded_ = value == "true";
+        return true;
+    }
     if (key == "request_timeout_seconds") {
         double seconds = 0;
         const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);

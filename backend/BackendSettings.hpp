@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,9 @@ public:
     // The fixed app token sent with a sign-up: six lower-case letters and three digits.
     const std::string& appToken() const { return appToken_; }
     double requestTimeoutSeconds() const { return requestTimeoutSeconds_; }
+    // "embedded = true|false": whether the game starts the services inside itself; unset
+    // when the file does not say.
+    std::optional<bool> embedded() const { return embedded_; }
 
 private:
     static std::size_t index(Server server) { return static_cast<std::size_t>(server); }
@@ -49,6 +53,7 @@ private:
     std::map<std::string, std::string, std::less<>> screenUrls_;  // set in the file
     std::string appToken_ = "pebble001";
     double requestTimeoutSeconds_ = 15.0;
+    std::optional<bool> embedded_;
 };
 
 }  // namespace backend

@@ -1,4 +1,5 @@
 #include "scenes/GameSceneBuilder.hpp"
+#include "scenes/LoginSplashBuilder.hpp"
 
 #include <string>
 
@@ -234,6 +235,7 @@ GameScene GameSceneBuilder::build(platform::Device& device) {
 }
 
 void GameSceneBuilder::registerScenes(platform::Device& device) {
+    LoginSplashBuilder::registerScene(device);
     // The menus come later; until then the menu scene is an empty stage to return to.
     device.sceneRegistry().add("MenuScene", 1, [](platform::Device& d) { d.createRoot("MenuScene"); });
     device.sceneRegistry().add(kName, kBuildIndex, [](platform::Device& d) { build(d); });

@@ -1,0 +1,90 @@
+#include "apps/driver/EmbeddedBackend.hpp"
+
+#include <utility>  // before asio, which uses std::exchange without it
+
+#include <boost/asio.hpp>
+
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "backend/BackendSettings.hpp"
+#include "platform/Log.hpp"
+#include "server/rest/BackendApi.hpp"
+#include "server/rest/HttpServer.hpp"
+#include "server/store/Store.hpp"
+
+namespace apps {
+
+struct EmbeddedBackend::Running {
+    explicit Running(server::StoreOptions options, std::uint16_t port)
+        : store(std::move(options)), api(store), http(io, std::string(kAddress), port, [this](const server::HttpRequest& r) {
+              return api.handle(r);
+          }) {
+        worker = std::thread([this] { io.run(); });
+    }
+    ~Running() {
+        boost::asio::post(io, [this] { http.stop(); });
+        work.reset();
+        io.stop();
+        worker.join();
+    }
+
+    boost::asio::io_context io;
+    std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work{
+        boost::asio::make_work_guard(io)};
+    server::Store store;
+    server::BackendApi api;
+    server::HttpServer http;
+    std::thread worker;
+};
+
+EmbeddedBackend::EmbeddedBackend() = default;
+EmbeddedBackend::~EmbeddedBackend() { stop(); }
+
+bool EmbeddedBackend::wanted(const std::filesystem::path& dataDir) {
+    const auto file = dataDir / backend::BackendSettings::kFileName;
+    std::error_code ec;
+    if (dataDir.empty() || !std::filesystem::exists(file, ec)) return true;
+    // A settings file names the services to use unless it asks for the embedded ones.
+    return backend::BackendSettings::load(file).embedded().value_or(false);
+}
+
+bool EmbeddedBackend::answering(std::uint16_t port) {
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::socket socket(io);
+    boost::system::error_code ec;
+    socket.connect({boost::asio::ip::make_address(std::string(kAddress)), port}, ec);
+    return !ec;
+}
+
+bool EmbeddedBackend::start(const std::filesystem::path& dataDir, std::uint16_t port) {
+    if (running_) return true;
+    if (answering(port)) {
+        platform::Log::info(platform::cat("services: using the ones already answering on port ", port));
+        return true;
+    }
+    if (dataDir.empty()) {
+        platform::Log::warn("services: no data folder to keep their database in; not started");
+        return false;
+    }
+    server::StoreOptions options;
+    options.dataDir = dataDir / kFolder;
+    try {
+        running_ = std::make_unique<Running>(std::move(options), port);
+    } catch (const std::exception& e) {
+        platform::Log::error(platform::cat("services: not started: ", e.what()));
+        return answering(port);  // another client may have won the race for the port
+    }
+    platform::Log::info(platform::cat("services: serving on ", kAddress, ":", running_->http.port()));
+    return true;
+}
+
+bool EmbeddedBackend::serving() const { return running_ != nullptr; }
+
+std::uint16_t EmbeddedBackend::port() const { return running_ ? running_->http.port() : 0; }
+
+void EmbeddedBackend::stop() { running_.reset(); }
+
+}  // namespace apps

@@ -1,0 +1,42 @@
+#pragma once
+// The game's REST services inside the game's own process, for a machine with no server
+// configured: they listen on the loopback address with their database in the client's data
+// folder. A second client on the same machine finds them already answering and uses those.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+namespace apps {
+
+class EmbeddedBackend {
+public:
+    static constexpr std::uint16_t kDefaultPort = 8080;
+    static constexpr std::string_view kAddress = "127.0.0.1";
+    static constexpr std::string_view kFolder = "services";
+
+    EmbeddedBackend();
+    ~EmbeddedBackend();
+    EmbeddedBackend(const EmbeddedBackend&) = delete;
+    EmbeddedBackend& operator=(const EmbeddedBackend&) = delete;
+
+    // Whether the data folder's settings leave the services to this process: no settings
+    // file at all, or one that says "embedded = true".
+    static bool wanted(const std::filesystem::path& dataDir);
+    // Whether something accepts connections on the loopback port.
+    static bool answering(std::uint16_t port);
+
+    // Serves on the port from a worker thread unless something answers there already.
+    // Answers whether the services can be reached (ours or the other's).
+    bool start(const std::filesystem::path& dataDir, std::uint16_t port = kDefaultPort);
+    // Whether this process serves them.
+    bool serving() const;
+    std::uint16_t port() const;
+    void stop();
+
+private:
+    struct Running;
+    std::unique_ptr<Running> running_;
+};
+
+}  // namespace apps

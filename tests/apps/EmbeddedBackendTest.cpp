@@ -1,0 +1,71 @@
+// The services a client starts inside itself when no server is configured, and the second
+// client that finds them already answering.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "apps/driver/EmbeddedBackend.hpp"
+#include "server/store/Store.hpp"
+
+namespace {
+
+using apps::EmbeddedBackend;
+namespace fs = std::filesystem;
+
+class EmbeddedBackendTest : public ::testing::Test {
+protected:
+    EmbeddedBackendTest() {
+        static int counter = 0;
+        dir = fs::temp_directory_path() / ("pebble-embedded-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    ~EmbeddedBackendTest() override { fs::remove_all(dir); }
+    void writeSettings(const std::string& text) { std::ofstream(dir / "backend.cfg") << text; }
+
+    fs::path dir;
+};
+
+TEST_F(EmbeddedBackendTest, WantedWithoutSettingsOrWhenTheSettingsAskForIt) {
+    EXPECT_TRUE(EmbeddedBackend::wanted(dir)) << "no settings file";
+    const std::pair<const char*, bool> cases[] = {
+        {"account_url = http://example.test\n", false},
+        {"embedded = true\n", true},
+        {"# here\n  embedded = true  \n", true},
+        {"embedded = false\n", false},
+        {"embedded = yes please\n", false},
+        {"# embedded = true\n", false},
+    };
+    for (const auto& [text, wanted] : cases) {
+        writeSettings(text);
+        EXPECT_EQ(EmbeddedBackend::wanted(dir), wanted) << text;
+    }
+}
+
+TEST_F(EmbeddedBackendTest, SecondClientUsesTheServicesAlreadyAnswering) {
+    EmbeddedBackend first;
+    ASSERT_TRUE(first.start(dir, 0));
+    ASSERT_TRUE(first.serving());
+    const auto port = first.port();
+    ASSERT_NE(port, 0);
+    EXPECT_TRUE(EmbeddedBackend::answering(port));
+    EXPECT_TRUE(fs::exists(dir / EmbeddedBackend::kFolder / server::Store::kFileName)) << "the database is in the data folder";
+
+    EmbeddedBackend second;
+    EXPECT_TRUE(second.start(dir, port));
+    EXPECT_FALSE(second.serving()) << "the running services are used, not a second copy";
+
+    first.stop();
+    EXPECT_FALSE(EmbeddedBackend::answering(port));
+}
+
+TEST_F(EmbeddedBackendTest, NoDataFolderMeansNoServices) {
+    EmbeddedBackend services;
+    EXPECT_FALSE(services.start({}, 0));
+    EXPECT_FALSE(services.serving());
+}
+
+}  // namespace

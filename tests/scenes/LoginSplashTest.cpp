@@ -1,0 +1,196 @@
+// The start scene: the login panel appears after the splash, a guest goes on to the menu, a
+// saved login fetches the player record instead, and the panels sign up and log in against
+// the real backend.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "backend/APIManager.hpp"
+#include "backend/AccountFields.hpp"
+#include "backend/BackendCoinLedger.hpp"
+#include "backend/LiveBackend.hpp"
+#include "match/CoinLedger.hpp"
+#include "match/GameManager.hpp"
+#include "platform/Button.hpp"
+#include "platform/Device.hpp"
+#include "platform/SceneObject.hpp"
+#include "platform/Text.hpp"
+#include "platform/web/WebClient.hpp"
+#include "scenes/GameSceneBuilder.hpp"
+#include "scenes/LoginSplashBuilder.hpp"
+
+namespace {
+
+using backend::APIManager;
+using scenes::LoginSplashBuilder;
+
+// A temporary data directory whose settings file points every server at `baseUrl`.
+class DataDir {
+public:
+    explicit DataDir(const std::string& baseUrl = {}) {
+        static int counter = 0;
+        path = std::filesystem::temp_directory_path() /
+               ("pebble-login-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+        if (baseUrl.empty()) return;
+        std::ofstream(path / backend::BackendSettings::kFileName) << "account_url = " << baseUrl << "\n"
+                                                                  << "plans_url = " << baseUrl << "\n";
+    }
+    ~DataDir() { std::filesystem::remove_all(path); }
+    DataDir(const DataDir&) = delete;
+    DataDir& operator=(const DataDir&) = delete;
+
+    std::filesystem::path path;
+};
+
+struct Phone {
+    explicit Phone(const std::filesystem::path& dataDir) : device(platform::Device::Options{"phone", 5, dataDir}) {
+        scenes::GameSceneBuilder::registerScenes(device);
+        // Frames step in virtual time, far faster than a socket answers: let each poll wait a little.
+        platform::WebClient::of(device).setFrameWait(std::chrono::milliseconds(5));
+    }
+
+    void start() {
+        device.loadScene(LoginSplashBuilder::kBuildIndex);
+        device.step();
+    }
+    platform::SceneObject& at(const std::string& path) {
+        auto* found = device.findPath(std::string(LoginSplashBuilder::kCanvasRoot) + "/" + path);
+        if (!found) ADD_FAILURE() << "no object at " << path;
+        return *found;
+    }
+    void type(const std::string& path, const std::string& text) { at(path).get<platform::Text>()->text = text; }
+    bool tap(const std::string& path) { return at(path).get<platform::Button>()->tap(); }
+    APIManager* api() const { return device.findComponent<APIManager>(true); }
+    bool settle() {
+        return device.runUntil([&] { return api()->requestsInFlight() == 0 && !device.sceneLoadPending(); }, 60.0);
+    }
+    match::GameManager& game() {
+        platform::Device::Scope scope(device);
+        return match::GameManager::Instance();
+    }
+
+    platform::Device device;
+};
+
+TEST(LoginSplashTest, StartSceneShowsTheLoginPanelAfterTheSplashAndAsksNothing) {
+    DataDir dir;
+    Phone phone(dir.path);
+    phone.start();
+    ASSERT_EQ(phone.device.activeScene(), LoginSplashBuilder::kName);
+    EXPECT_NE(dynamic_cast<backend::BackendCoinLedger*>(&phone.device.service<match::CoinLedger>()), nullptr)
+        << "the match's fees and winnings go to the backend";
+
+    auto& login = phone.at("LoginPanel");
+    phone.device.runFor(3.0);
+    EXPECT_FALSE(login.activeSelf());
+    phone.device.runFor(0.2);
+    EXPECT_TRUE(login.activeSelf());
+    EXPECT_FALSE(phone.at("ChoosePanel").activeSelf());
+    EXPECT_FALSE(phone.at("SignUpPanel").activeSelf());
+    EXPECT_EQ(phone.api()->requestsInFlight(), 0) << "nothing is asked of the backend without a saved login";
+    EXPECT_TRUE(phone.api()->url.empty());
+}
+
+TEST(LoginSplashTest, GuestGoesOnToTheMenuKeepingTheBackendRoot) {
+    DataDir dir;
+    Phone phone(dir.path);
+    phone.start();
+    phone.device.runFor(3.2);
+    ASSERT_TRUE(phone.tap("LoginPanel/Guest"));
+    phone.device.step();
+    EXPECT_EQ(phone.device.activeScene(), APIManager::kMenuScene);
+    EXPECT_EQ(phone.game().userID.rfind("Guest", 0), 0u) << phone.game().userID;
+    EXPECT_EQ(phone.device.findPath(LoginSplashBuilder::kCanvasRoot), nullptr) << "the login screen ends with its scene";
+    ASSERT_NE(phone.api(), nullptr) << "the APIManager lives across scene loads";
+
+    // Back at the login screen (a logout) the same APIManager is found again, not a second one.
+    auto* api = phone.api();
+    phone.device.loadScene(LoginSplashBuilder::kName);
+    phone.device.step();
+    EXPECT_EQ(phone.device.findComponents<APIManager>(true).size(), 1u);
+    EXPECT_EQ(phone.api(), api);
+}
+
+TEST(LoginSplashTest, FailedPlayerRecordLeavesTheLoadingPageUntilItsTimeAndNoLoginPanel) {
+    DataDir dir("http://127.0.0.1:1");  // nothing listens there
+    Phone phone(dir.path);
+    phone.device.preferences().setString(APIManager::kLoginKey, "ABC123");
+    phone.start();
+    phone.device.runFor(3.2);
+    auto* loading = &phone.at("LoadingPage");
+    EXPECT_TRUE(loading->activeSelf());
+    EXPECT_EQ(phone.game().userID, "ABC123");
+    ASSERT_TRUE(phone.settle());
+    EXPECT_TRUE(loading->activeSelf()) << "the loading page waits for its own time, not the answer";
+    phone.device.runFor(3.0);
+    EXPECT_FALSE(loading->activeSelf());
+    EXPECT_FALSE(phone.at("LoginPanel").activeSelf());
+    EXPECT_EQ(phone.device.activeScene(), LoginSplashBuilder::kName) << "no menu without a record, and no retry";
+    EXPECT_EQ(phone.api()->requestsInFlight(), 0);
+}
+
+TEST(LoginSplashTest, PanelsSignUpAndLogInAgainstTheBackend) {
+    backend::testing::LiveBackend server;
+    DataDir dir(server.baseUrl());
+    {
+        Phone phone(dir.path);
+        phone.start();
+        phone.device.runFor(3.2);
+        ASSERT_TRUE(phone.tap("LoginPanel/SignUp"));
+        EXPECT_FALSE(phone.at("LoginPanel").activeSelf());
+        const std::pair<const char*, const char*> form[] = {
+            {"Username", "ann"}, {"Password", "secretann"}, {"Fullname", "Ann Lee"}, {"Day", "1"},
+            {"Month", "2"},      {"Year", "1990"},          {"Mobile", "555"},       {"Email", "ann@mail.test"}};
+        for (const auto& [name, value] : form) phone.type(std::string("SignUpPanel/") + name, value);
+        ASSERT_TRUE(phone.tap("SignUpPanel/Register"));
+        ASSERT_TRUE(phone.settle());
+        EXPECT_EQ(phone.device.activeScene(), LoginSplashBuilder::kName) << "a sign-up does not log in";
+        EXPECT_EQ(phone.api()->errorLabel->text, "Registration successfull");
+
+        ASSERT_TRUE(phone.tap("SignUpPanel/Back"));
+        phone.type("LoginPanel/Username", "ann");
+        phone.type("LoginPanel/Password", "secretann");
+        ASSERT_TRUE(phone.tap("LoginPanel/Login"));
+        ASSERT_TRUE(phone.settle());
+        EXPECT_EQ(phone.device.activeScene(), APIManager::kMenuScene);
+        EXPECT_EQ(phone.game().nameMy, "ann");
+        const auto& fields = phone.device.service<backend::AccountFields>();
+        EXPECT_FALSE(fields.Uid.empty());
+        EXPECT_FALSE(fields.friendrefferalCode.empty());
+        EXPECT_EQ(phone.device.preferences().getString(APIManager::kLoginKey), phone.game().userID);
+    }
+
+    // The next start finds the saved login: no login panel, the record is fetched and the menu follows.
+    Phone again(dir.path);
+    again.start();
+    bool loginShown = false;
+    const auto watchLoginPanel = [&] {
+        const auto* panel = again.device.findPath(std::string(LoginSplashBuilder::kCanvasRoot) + "/LoginPanel");
+        loginShown = loginShown || (panel && panel->activeSelf());
+    };
+    ASSERT_TRUE(again.device.runUntil(
+        [&] {
+            watchLoginPanel();
+            return !again.api()->url.empty();
+        },
+        4.0));
+    EXPECT_EQ(again.game().userID, again.device.preferences().getString(APIManager::kLoginKey))
+        << "the saved login names the player before the record is asked for";
+    ASSERT_TRUE(again.device.runUntil(
+        [&] {
+            watchLoginPanel();
+            return again.device.activeScene() == APIManager::kMenuScene;
+        },
+        60.0));
+    EXPECT_FALSE(loginShown);
+    EXPECT_FALSE(again.api()->loadingPanel->activeSelf()) << "the loading page does not stay over the menu";
+    EXPECT_EQ(again.game().nameMy, "ann");
+}
+
+}  // namespace
