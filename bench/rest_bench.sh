@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# rest_bench: what one durable entry fee costs over the real REST backend, beside a read with the
+# same login check, a trivial answer from the same server, and the bare SQLite transaction.
+# Expects the release build:
+#   cmake --preset release && cmake --build --preset release --target pebblecourt-server rest_sqlite_baseline
+# Everything listens and connects on 127.0.0.1 only; every load run is bounded by wrk's -d.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+SERVER=build/release/apps/pebblecourt-server
+BASELINE=build/release/bench/rest_sqlite_baseline
+LUA=bench/rest_bench.lua
+DURATION=${REST_BENCH_DURATION:-5s}
+CONNECTIONS=${REST_BENCH_CONNECTIONS:-8}
+HOST=127.0.0.1
+
+for tool in curl wrk; do
+  command -v "$tool" >/dev/null || { echo "rest_bench: '$tool' is missing (./pebble setup installs it)" >&2; exit 1; }
+done
+for program in "$SERVER" "$BASELINE"; do
+  [ -x "$program" ] || { echo "rest_bench: $program is missing; build the release targets first" >&2; exit 1; }
+done
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/rest-bench.XXXXXX")
+SERVER_PID=""
+cleanup() {
+  if [ -n "$SERVER_PID" ] && kill -0 "$SERVER_PID" 2>/dev/null; then
+    kill "$SERVER_PID" 2>/dev/null || true
+    wait "$SERVER_PID" 2>/dev/null || true
+  fi
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+DATA="$WORK/data"
+mkdir -p "$DATA"
+# Port 0: the server picks a free port and says which in its log.
+"$SERVER" --data-dir "$DATA" --bind "$HOST" --http-port 0 >"$WORK/server.log" 2>&1 &
+SERVER_PID=$!
+PORT=""
+for _ in $(seq 1 100); do
+  PORT=$(sed -n "s#.*serving http://$HOST:\([0-9]*\).*#\1#p" "$WORK/server.log" | head -n1)
+  [ -n "$PORT" ] && break
+  kill -0 "$SERVER_PID" 2>/dev/null || { cat "$WORK/server.log" >&2; echo "rest_bench: server exited" >&2; exit 1; }
+  sleep 0.1
+done
+[ -n "$PORT" ] || { echo "rest_bench: server did not report its port" >&2; exit 1; }
+BASE="http://$HOST:$PORT"
+
+# The value of a string field in the backend's JSON answer (first occurrence).
+field() { sed -n "s/.*\"$1\":\"\([^\"]*\)\".*/\1/p" <<<"$2" | head -n1; }
+
+USER_NAME=benchplayer
+PASSWORD=bench-password-1
+signup=$(curl -sS --max-time 10 -X POST "$BASE/public/api/signup" \
+  --data-urlencode "username=$USER_NAME" --data-urlencode "password=$PASSWORD" \
+  --data-urlencode "fullname=Bench Player" --data-urlencode "dob=2000-01-01" \
+  --data-urlencode "mobile=5550100" --data-urlencode "email=bench@example.invalid" \
+  --data-urlencode "vcode=0000" --data-urlencode "token=bench")
+[ "$(field status "$signup")" = "True" ] || { echo "rest_bench: sign-up refused: $signup" >&2; exit 1; }
+
+login=$(curl -sS --max-time 10 -X POST "$BASE/public/api/login" \
+  --data-urlencode "username=$USER_NAME" --data-urlencode "password=$PASSWORD")
+TOKEN=$(field token "$login")
+UID_=$(field uid "$login")
+CODE=$(field my_referral_code "$login")
+[ -n "$TOKEN" ] && [ -n "$UID_" ] && [ -n "$CODE" ] || { echo "rest_bench: login refused" >&2; exit 1; }
+
+# Enough coins that no fee in the run is refused for the balance.
+"$SERVER" --data-dir "$DATA" credit "$USER_NAME" 1000000000 "rest bench" >/dev/null
+
+# The first table plan and its fee, as the game would read them.
+read -r TABLE_ID FEE < <("$SERVER" --data-dir "$DATA" tables list 2>/dev/null | awk '$1 ~ /^[0-9]+$/ {print $1, $3; exit}')
+[ -n "${TABLE_ID:-}" ] || { echo "rest_bench: no table plan" >&2; exit 1; }
+
+# Runs wrk once; prints a result line and leaves "RPS P99MS" in $WORK/last.
+run() {
+  local name=$1 url=$2 out
+  out=$(wrk -t1 -c"$CONNECTIONS" -d"$DURATION" --timeout 5s --latency -s "$LUA" "$url")
+  local rps p99 refused
+  rps=$(awk '/^Requests\/sec:/ {print $2}' <<<"$out")
+  p99=$(awk '$1 == "99%" {v=$2; if (v ~ /us$/) {sub(/us$/,"",v); v/=1000} else if (v ~ /ms$/) {sub(/ms$/,"",v)} \
+        else if (v ~ /s$/) {sub(/s$/,"",v); v*=1000}; printf "%.3f", v}' <<<"$out")
+  refused=$(awk '/^refused answers:/ {print $3}' <<<"$out")
+  local errors
+  errors=$(grep -E 'Socket errors|Non-2xx' <<<"$out" || true)
+  printf '%-28s %10.1f req/s   p99 %8s ms   refused %s\n' "$name" "$rps" "$p99" "${refused:-?}"
+  [ -n "$errors" ] && echo "  $errors"
+  echo "$rps $p99" >"$WORK/last"
+}
+
+echo "rest_bench: wrk -t1 -c$CONNECTIONS -d$DURATION on $BASE (table $TABLE_ID, fee $FEE)"
+BENCH_METHOD=POST BENCH_TOKEN="$TOKEN" BENCH_EXPECT="Amount Deducted" \
+  BENCH_BODY="user_id=$UID_&amount=$FEE&table_id=$TABLE_ID" \
+  run "(a) POST deduction" "$BASE/public/api/deduction"
+read -r FEE_RPS _ <"$WORK/last"
+BENCH_METHOD=GET BENCH_TOKEN="$TOKEN" BENCH_EXPECT="\"coins\"" BENCH_BODY="" \
+  run "(b) GET own record" "$BASE/public/api/client_details/my_referral_code=$CODE"
+BENCH_METHOD=GET BENCH_TOKEN="" BENCH_EXPECT="difficulty" BENCH_BODY="" \
+  run "(c) GET gamedifficulty" "$BASE/quillfen/api/gamedifficulty.php"
+read -r TRIVIAL_RPS _ <"$WORK/last"
+
+# The ledger must still add up after the load.
+"$SERVER" --data-dir "$DATA" check | sed 's/^/server check: /'
+
+echo "(d) bare SQLite fee loop:"
+bare=$(TMPDIR="$WORK" "$BASELINE")
+sed 's/^/  /' <<<"$bare"
+BARE_TPS=$(awk '/^transactions\/s:/ {print $2}' <<<"$bare")
+
+awk -v f="$FEE_RPS" -v t="$TRIVIAL_RPS" -v b="$BARE_TPS" 'BEGIN {
+  printf "ratio deduction/trivial: %.3f\n", (t > 0 ? f / t : 0)
+  printf "ratio deduction/bare:    %.3f\n", (b > 0 ? f / b : 0)
+}'
