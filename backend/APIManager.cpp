@@ -478,6 +478,20 @@ void APIManager::DeductCoins(float amount) {
     startSequence(coinsAnswer(std::move(request), -amount));
 }
 
+void APIManager::DeductpCoins(int amount) {
+    auto& gm = game();
+    Log::info(cat("Deduct Private Coins", amount, " ", gm.coinsCount));
+    if (isGuest()) {
+        gm.coinsCount -= static_cast<float>(amount);
+        preferences().setString(kCoinsKey, decimalText(gm.coinsCount));
+        return;
+    }
+    Log::info(cat("ValueTable", tablevalue));
+    auto request = send(WebRequest::post(accountUrl(BackendPaths::privateDeduction),
+                                         WebForm().add("user_id", account().Uid).add("amount", amount).add("table_id", tablevalue)));
+    startSequence(coinsAnswer(std::move(request), -static_cast<float>(amount)));
+}
+
 void APIManager::AddCoins(float amount) {
     auto& gm = game();
     Log::info(cat("Increase coins", amount));

@@ -96,6 +96,8 @@ public:
     void GetPlayerData();
     void Betting();
     void DeductCoins(float amount);
+    // The fee of a private table, a whole number of coins.
+    void DeductpCoins(int amount);
     void AddCoins(float amount);
     void BotDifficulty();
     void BotMatch();

@@ -69,6 +69,23 @@ std::string bearerToken(const std::string& header) {
     return header.substr(kPrefix.size());
 }
 
+// The older sign-up names the account by its mobile number: digits only, so it is a valid
+// login name and safe inside a flat-text answer.
+bool validMobile(std::string_view mobile) {
+    if (mobile.size() < 6 || mobile.size() > 15) return false;
+    for (char c : mobile) {
+        if (c < '0' || c > '9') return false;
+    }
+    return true;
+}
+
+// A flat object whose keys the older form reads as text: message, status, userid.
+HttpResponse registerAnswer(std::string_view status, std::string_view message, std::string_view userId = {}) {
+    json r = statusRow(status, message);
+    r["userid"] = userId;
+    return answer(r);
+}
+
 std::string count(std::int64_t n) { return std::to_string(n); }
 std::string money(std::int64_t units) { return MinorUnits::format(units); }
 
@@ -149,6 +166,7 @@ HttpResponse BackendApi::handleGet(const HttpRequest& request, const std::string
     if (path == "/quillfen/api/gamedifficulty.php") return botSetting("difficulty", "Easy");
     if (path == "/quillfen/api/botswinning.php") return botSetting("botswinning", "Off");
     if (path == "/api/client_details.php") return statistics(request, query);
+    if (path == "/quillfen/api/user_info.php") return userInfo(request, query);
     return refusal("Not found", 404);
 }
 
@@ -164,6 +182,7 @@ HttpResponse BackendApi::handlePost(const HttpRequest& request, const std::strin
     }
     if (path == "/public/api/login") return login(request, *form);
     if (path == "/public/api/signup") return signup(*form);
+    if (path == "/quillfen/api/register_user.php") return registerUser(*form);
     if (path == "/public/api/forgot-password") return forgotPassword(*form);
     if (path == "/public/api/reset-password") return resetPassword(*form);
     if (path == "/public/api/deduction") return deduction(request, *form, false);
@@ -224,6 +243,48 @@ HttpResponse BackendApi::signup(const FormFields& form) {
     r["username"] = user->username;
     r["reference_code"] = user->referenceCode;
     r["my_referral_code"] = user->myReferralCode;
+    return row(std::move(r));
+}
+
+HttpResponse BackendApi::registerUser(const FormFields& form) {
+    if (const auto missing = missingField(form, {"fullname", "email", "mobile", "password", "cpassword", "pincode", "ref"})) {
+        return registerAnswer("False", "The " + *missing + " field is required");
+    }
+    const auto& password = form.get("password");
+    if (password != form.get("cpassword")) return registerAnswer("False", "Password and Confirm Password Must be same");
+    if (password.size() < 6) return registerAnswer("False", "The password must be at least 6 characters");
+    if (!validMobile(form.get("mobile"))) return registerAnswer("False", "The mobile number must be 6 to 15 digits");
+    const auto& email = form.get("email");
+    if (email.find('@') == std::string::npos || email.size() > 254) return registerAnswer("False", "Invalid Email id");
+    if (form.get("fullname").size() > kMaxFullNameBytes || form.get("pincode").size() > kMaxShortFieldBytes ||
+        form.get("ref").size() > kMaxNameBytes) {
+        return registerAnswer("False", "A field is too long");
+    }
+    // The pin code and the inviter's code are checked for size only: no column keeps them.
+    const SignupForm fields{form.get("mobile"), password, form.get("fullname"), "", form.get("mobile"), email};
+    switch (accounts_.signup(fields)) {
+        case Accounts::SignupOutcome::UsernameTaken: return registerAnswer("False", "The mobile has already been taken");
+        case Accounts::SignupOutcome::EmailTaken: return registerAnswer("False", "The email has already been taken");
+        case Accounts::SignupOutcome::Created: break;
+    }
+    const auto user = accounts_.byUsername(fields.username);
+    return registerAnswer("True", "User Register Successfully", count(user->id));
+}
+
+HttpResponse BackendApi::userInfo(const HttpRequest& request, const std::string& query) {
+    std::string error;
+    const auto fields = FormFields::parse(query, &error);
+    if (!fields) return refusal(error);
+    const auto id = parseId(fields->get("userid"));
+    if (!id) return refusal("Invalid user id");
+    const auto user = accounts_.byId(*id);
+    if (!user) return refusal("No such player");
+    // Anyone may ask by id, so others learn only the id and the shareable code: the login
+    // name of these accounts is a mobile number.
+    json r = json{{"uid", count(user->id)}, {"my_referral_code", user->myReferralCode}};
+    if (caller(request) != user->id) return row(std::move(r));
+    r["fullname"] = user->fullname;
+    r["coins"] = money(user->coins);
     return row(std::move(r));
 }
 

@@ -29,6 +29,8 @@ private:
 
     HttpResponse login(const HttpRequest& request, const FormFields& form);
     HttpResponse signup(const FormFields& form);
+    HttpResponse registerUser(const FormFields& form);
+    HttpResponse userInfo(const HttpRequest& request, const std::string& query);
     HttpResponse forgotPassword(const FormFields& form);
     HttpResponse resetPassword(const FormFields& form);
     HttpResponse record(const HttpRequest& request, const std::string& code);

@@ -281,6 +281,38 @@ TEST_F(APIManagerTest, AWinningWithoutAFeeIsRefusedAndAFeeBeyondTheBalanceToo) {
     EXPECT_EQ(phone.api->status, "False");
 }
 
+TEST_F(APIManagerTest, APrivateTableFeeIsAWholeAmountTakenOnlyWhenCovered) {
+    phone.signUp("pia");
+    server.credit("pia", "30");
+    phone.logIn("pia");
+    auto& gm = phone.game();
+    phone.api->tablevalue = "private-7";
+
+    phone.api->DeductpCoins(25);
+    ASSERT_TRUE(phone.settle());
+    EXPECT_EQ(phone.api->url, phone.api->settings.url(backend::Server::Account, "/public/api/private-deduction"));
+    EXPECT_EQ(phone.api->status, "True");
+    EXPECT_FLOAT_EQ(gm.coinsCount, 5);
+    EXPECT_EQ(server.balance("pia"), "5");
+
+    // Beyond the balance: refused, and the phone's figure stays the server's.
+    phone.device.runFor(APIManager::kErrorClearSeconds);
+    phone.api->DeductpCoins(25);
+    ASSERT_TRUE(phone.settle());
+    EXPECT_EQ(phone.api->status, "False");
+    EXPECT_FLOAT_EQ(gm.coinsCount, 5);
+    EXPECT_EQ(server.balance("pia"), "5");
+    EXPECT_EQ(phone.error->text, "") << "a refused movement shows nothing";
+}
+
+TEST_F(APIManagerTest, AGuestPaysAPrivateTableFeeOnThePhone) {
+    phone.api->GuestLogin();
+    phone.api->DeductpCoins(100);
+    EXPECT_FLOAT_EQ(phone.game().coinsCount, 400);
+    EXPECT_EQ(phone.preferences().getString(APIManager::kCoinsKey), "400");
+    EXPECT_EQ(phone.api->requestsInFlight(), 0) << "the backend is never asked about a guest";
+}
+
 TEST_F(APIManagerTest, BotDifficultyAndStatisticsComeFromThePlansServer) {
     phone.signUp("gus");
     phone.logIn("gus");

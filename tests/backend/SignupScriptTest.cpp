@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "ClientDevice.hpp"
+#include "LiveBackend.hpp"
+#include "LogCapture.hpp"
+#include "backend/JsonAnswer.hpp"
+#include "backend/SignupScript.hpp"
+#include "platform/Text.hpp"
+#include "platform/web/WebClient.hpp"
+#include "platform/web/WebForm.hpp"
+#include "platform/web/WebRequest.hpp"
+
+namespace {
+
+using backend::OlderSignUpForm;
+using backend::SignupScript;
+using backend::testing::ClientDevice;
+using backend::testing::LiveBackend;
+using backend::testing::LogCapture;
+
+OlderSignUpForm formFor(const std::string& mobile, const std::string& email) {
+    return {"Ria Full", email, "Secret#1", "Secret#1", mobile, "411001", "FRIEND1"};
+}
+
+// The login-screen phone with the older sign-up form beside its APIManager.
+class SignupScriptTest : public ::testing::Test {
+protected:
+    SignupScriptTest() {
+        phone.device.build([&] {
+            auto& root = phone.device.createRoot("OldSignup");
+            form = &root.addComponent<SignupScript>();
+            label = &root.addChild("ErrorMsg").addComponent<platform::Text>();
+        });
+        EXPECT_TRUE(form->settings.set("plans_url", server.baseUrl()));
+        form->errorMsg = label;
+    }
+
+    bool settle() { return phone.device.runUntil([&] { return !form->requestInFlight(); }, 60.0); }
+    void registerUser(const OlderSignUpForm& fields) {
+        form->OnRegisterBtnClick(fields);
+        ASSERT_TRUE(settle());
+    }
+    std::shared_ptr<platform::WebRequest> fetch(std::shared_ptr<platform::WebRequest> request, const std::string& bearer = {}) {
+        if (!bearer.empty()) request->setBearerToken(bearer);
+        platform::WebClient::of(phone.device).send(request);
+        EXPECT_TRUE(phone.device.runUntil([&] { return request->done(); }, 60.0));
+        return request;
+    }
+    std::optional<backend::JsonAnswer> userInfo(const std::string& userId, const std::string& bearer = {}) {
+        const auto request = fetch(platform::WebRequest::get(server.baseUrl() + "/quillfen/api/user_info.php?userid=" + userId), bearer);
+        return backend::JsonAnswer::parse(request->body());
+    }
+
+    LogCapture log;
+    LiveBackend server;
+    ClientDevice phone{server.baseUrl()};
+    SignupScript* form = nullptr;
+    platform::Text* label = nullptr;
+};
+
+TEST_F(SignupScriptTest, ARegistrationKeepsTheUserIdAndOpensALoginByMobile) {
+    registerUser(formFor("9876543210", "ria@mail.test"));
+    EXPECT_EQ(label->text, "User Register Successfully");
+    EXPECT_EQ(form->status, "True");
+    const auto userId = phone.preferences().getString(SignupScript::kTokenKey);
+    ASSERT_FALSE(userId.empty());
+    EXPECT_EQ(phone.preferences().getString(SignupScript::kSignUpKey), "1");
+    EXPECT_FALSE(log.mentions("Secret#1")) << "the password travels in the query but never reaches a log";
+    phone.device.runFor(SignupScript::kErrorClearSeconds);
+    EXPECT_EQ(label->text, "");
+
+    // The same account the newer screens use: the mobile number is its login name.
+    phone.api->OnLoginBtnClick("9876543210", "Secret#1");
+    ASSERT_TRUE(phone.settle());
+    EXPECT_EQ(phone.account().Uid, userId);
+    EXPECT_EQ(phone.account().playerName, "Ria Full");
+}
+
+TEST_F(SignupScriptTest, UserInfoShowsNameAndBalanceOnlyToTheOwnSession) {
+    registerUser(formFor("9876543210", "ria@mail.test"));
+    const auto ria = phone.preferences().getString(SignupScript::kTokenKey);
+    server.credit("9876543210", "40");
+    phone.api->OnLoginBtnClick("9876543210", "Secret#1");
+    ASSERT_TRUE(phone.settle());
+    const auto session = phone.preferences().getString(backend::APIManager::kSessionKey);
+    ASSERT_FALSE(session.empty());
+
+    const auto own = userInfo(ria, session);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->record("fullname"), "Ria Full");
+    EXPECT_EQ(own->record("coins"), "40");
+
+    const auto anonymous = userInfo(ria);
+    ASSERT_TRUE(anonymous);
+    EXPECT_EQ(anonymous->record("uid"), ria);
+    EXPECT_FALSE(anonymous->record("fullname"));
+    EXPECT_FALSE(anonymous->record("username")) << "the login name is the mobile number";
+    EXPECT_FALSE(anonymous->record("coins"));
+
+    registerUser(formFor("9000000001", "sam@mail.test"));
+    const auto sam = phone.preferences().getString(SignupScript::kTokenKey);
+    ASSERT_NE(sam, ria);
+    const auto other = userInfo(sam, session);
+    ASSERT_TRUE(other);
+    EXPECT_FALSE(other->record("coins")) << "another player's session sees public fields only";
+
+    for (const char* bad : {"", "abc", "-1", "999999"}) {
+        const auto refused = userInfo(bad);
+        ASSERT_TRUE(refused) << bad;
+        EXPECT_EQ(refused->record("status"), "False") << bad;
+    }
+}
+
+TEST_F(SignupScriptTest, ATakenMobileOrEmailIsRefusedWithTheServersMessage) {
+    registerUser(formFor("9876543210", "ria@mail.test"));
+    const auto first = phone.preferences().getString(SignupScript::kTokenKey);
+
+    registerUser(formFor("9876543210", "other@mail.test"));
+    EXPECT_EQ(label->text, "The mobile has already been taken");
+    EXPECT_EQ(form->status, "False");
+    registerUser(formFor("9111111111", "ria@mail.test"));
+    EXPECT_EQ(label->text, "The email has already been taken");
+    EXPECT_EQ(phone.preferences().getString(SignupScript::kTokenKey), first) << "a refusal carries no user id";
+}
+
+TEST_F(SignupScriptTest, IncompleteFormsAreRefusedWithoutAsking) {
+    struct Case {
+        void (*spoil)(OlderSignUpForm&);
+        const char* message;
+    };
+    const Case cases[] = {
+        {[](OlderSignUpForm& f) { f.name.clear(); }, "Name Can't be Blank"},
+        {[](OlderSignUpForm& f) { f.emailId.clear(); }, "Email Can't be Blank"},
+        {[](OlderSignUpForm& f) { f.password.clear(); }, "Password Can't be Blank"},
+        {[](OlderSignUpForm& f) { f.password = f.confirmPassword = "Ab#12"; },
+         "password must contain minimum 6 character and maximum 12 characters."},
+        {[](OlderSignUpForm& f) { f.confirmPassword.clear(); }, "Confirm Password Can't be Blank"},
+        {[](OlderSignUpForm& f) { f.confirmPassword = "Secret#2"; }, "Password and Confirm Password Must be same"},
+        {[](OlderSignUpForm& f) { f.city.clear(); }, "City Can't be Blank"},
+        {[](OlderSignUpForm& f) { f.mobileNumber.clear(); }, "Mobile Number Can't be Blank"},
+        {[](OlderSignUpForm& f) { f.refferalCode.clear(); }, "Refferal code Can't be Blank"},
+    };
+    for (const auto& c : cases) {
+        auto fields = formFor("9876543210", "ria@mail.test");
+        c.spoil(fields);
+        form->OnRegisterBtnClick(fields);
+        EXPECT_FALSE(form->requestInFlight()) << c.message;
+        EXPECT_EQ(label->text, c.message);
+    }
+    EXPECT_EQ(server.balance("9876543210"), "<no such player>");
+}
+
+TEST_F(SignupScriptTest, TheServerRefusesFormsTheOlderScreenWouldNotSend) {
+    auto post = [&](const std::string& mobile, const std::string& email, const std::string& confirm) {
+        const auto request = fetch(platform::WebRequest::post(server.baseUrl() + "/quillfen/api/register_user.php",
+                                                              platform::WebForm()
+                                                                  .add("fullname", "Ria Full")
+                                                                  .add("email", email)
+                                                                  .add("mobile", mobile)
+                                                                  .add("password", "Secret#1")
+                                                                  .add("cpassword", confirm)
+                                                                  .add("pincode", "411001")
+                                                                  .add("ref", "FRIEND1")));
+        return request->body();
+    };
+    EXPECT_NE(post("9876543210", "ria@mail.test", "Secret#2").find("Password and Confirm Password Must be same"), std::string::npos);
+    EXPECT_NE(post("98765,status:True", "ria@mail.test", "Secret#1").find("6 to 15 digits"), std::string::npos);
+    EXPECT_NE(post("12345", "ria@mail.test", "Secret#1").find("6 to 15 digits"), std::string::npos);
+    EXPECT_NE(post("9876543210", "no-at-sign", "Secret#1").find("Invalid Email id"), std::string::npos);
+    EXPECT_EQ(server.balance("9876543210"), "<no such player>");
+    EXPECT_NE(post("9876543210", "ria@mail.test", "Secret#1").find("User Register Successfully"), std::string::npos);
+}
+
+}  // namespace
