@@ -7,38 +7,13 @@
 #include <fstream>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "backend/BackendSettings.hpp"
 #include "platform/Log.hpp"
-#include "server/rest/BackendApi.hpp"
-#include "server/rest/HttpServer.hpp"
+#include "server/rest/BackendService.hpp"
 #include "server/store/Store.hpp"
 
 namespace apps {
-
-struct EmbeddedBackend::Running {
-    explicit Running(server::StoreOptions options, std::uint16_t port)
-        : store(std::move(options)), api(store), http(io, std::string(kAddress), port, [this](const server::HttpRequest& r) {
-              return api.handle(r);
-          }) {
-        worker = std::thread([this] { io.run(); });
-    }
-    ~Running() {
-        boost::asio::post(io, [this] { http.stop(); });
-        work.reset();
-        io.stop();
-        worker.join();
-    }
-
-    boost::asio::io_context io;
-    std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work{
-        boost::asio::make_work_guard(io)};
-    server::Store store;
-    server::BackendApi api;
-    server::HttpServer http;
-    std::thread worker;
-};
 
 EmbeddedBackend::EmbeddedBackend() = default;
 EmbeddedBackend::~EmbeddedBackend() { stop(); }
@@ -72,18 +47,18 @@ bool EmbeddedBackend::start(const std::filesystem::path& dataDir, std::uint16_t 
     server::StoreOptions options;
     options.dataDir = dataDir / kFolder;
     try {
-        running_ = std::make_unique<Running>(std::move(options), port);
+        running_ = std::make_unique<server::BackendService>(std::move(options), std::string(kAddress), port);
     } catch (const std::exception& e) {
         platform::Log::error(platform::cat("services: not started: ", e.what()));
         return answering(port);  // another client may have won the race for the port
     }
-    platform::Log::info(platform::cat("services: serving on ", kAddress, ":", running_->http.port()));
+    platform::Log::info(platform::cat("services: serving on ", kAddress, ":", running_->port()));
     return true;
 }
 
 bool EmbeddedBackend::serving() const { return running_ != nullptr; }
 
-std::uint16_t EmbeddedBackend::port() const { return running_ ? running_->http.port() : 0; }
+std::uint16_t EmbeddedBackend::port() const { return running_ ? running_->port() : 0; }
 
 void EmbeddedBackend::stop() { running_.reset(); }
 

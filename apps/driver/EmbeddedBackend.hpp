@@ -7,6 +7,10 @@
 #include <memory>
 #include <string_view>
 
+namespace server {
+class BackendService;
+}
+
 namespace apps {
 
 class EmbeddedBackend {
@@ -35,8 +39,7 @@ public:
     void stop();
 
 private:
-    struct Running;
-    std::unique_ptr<Running> running_;
+    std::unique_ptr<server::BackendService> running_;
 };
 
 }  // namespace apps

@@ -44,41 +44,21 @@ int RealtimeClient::addListener(Listener listener) {
     return listeners_.back().id;
 }
 
-int RealtimeClient::addEventListener(EventListener listener) {
+template <class F>
+int RealtimeClient::addTo(F Listener::*slot, F handler) {
     Listener l;
-    l.onEvent = std::move(listener);
+    l.*slot = std::move(handler);
     return addListener(std::move(l));
 }
 
-int RealtimeClient::addCallListener(CallListener listener) {
-    Listener l;
-    l.onCall = std::move(listener);
-    return addListener(std::move(l));
+int RealtimeClient::addEventListener(EventListener l) { return addTo(&Listener::onEvent, std::move(l)); }
+int RealtimeClient::addCallListener(CallListener l) { return addTo(&Listener::onCall, std::move(l)); }
+int RealtimeClient::addPlayerJoinedListener(PlayerListener l) { return addTo(&Listener::onPlayerJoined, std::move(l)); }
+int RealtimeClient::addPlayerLeftListener(PlayerListener l) { return addTo(&Listener::onPlayerLeft, std::move(l)); }
+int RealtimeClient::addMasterSwitchedListener(PlayerListener l) {
+    return addTo(&Listener::onMasterSwitched, std::move(l));
 }
-
-int RealtimeClient::addPlayerJoinedListener(PlayerListener listener) {
-    Listener l;
-    l.onPlayerJoined = std::move(listener);
-    return addListener(std::move(l));
-}
-
-int RealtimeClient::addPlayerLeftListener(PlayerListener listener) {
-    Listener l;
-    l.onPlayerLeft = std::move(listener);
-    return addListener(std::move(l));
-}
-
-int RealtimeClient::addMasterSwitchedListener(PlayerListener listener) {
-    Listener l;
-    l.onMasterSwitched = std::move(listener);
-    return addListener(std::move(l));
-}
-
-int RealtimeClient::addJoinedRoomListener(JoinListener listener) {
-    Listener l;
-    l.onJoinedRoom = std::move(listener);
-    return addListener(std::move(l));
-}
+int RealtimeClient::addJoinedRoomListener(JoinListener l) { return addTo(&Listener::onJoinedRoom, std::move(l)); }
 
 void RealtimeClient::removeListener(int id) {
     std::erase_if(listeners_, [&](const Listener& l) { return l.id == id; });

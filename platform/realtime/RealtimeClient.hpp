@@ -106,6 +106,8 @@ private:
         JoinListener onJoinedRoom;
     };
     int addListener(Listener listener);
+    template <class F>
+    int addTo(F Listener::*slot, F handler);
     bool isListening(int id) const;
     template <class F, class Arg>
     void deliverTo(F Listener::*slot, const Arg& arg);

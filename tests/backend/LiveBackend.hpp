@@ -10,8 +10,7 @@
 #include <unistd.h>
 
 #include "server/BackendFixture.hpp"
-#include "server/rest/BackendApi.hpp"
-#include "server/rest/HttpServer.hpp"
+#include "server/rest/BackendService.hpp"
 #include "server/store/Accounts.hpp"
 #include "server/store/Ledger.hpp"
 #include "server/store/MinorUnits.hpp"
@@ -26,25 +25,16 @@ public:
         dataDir_ = std::filesystem::temp_directory_path() /
                    ("pebble-client-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         std::filesystem::remove_all(dataDir_);
-        store_.emplace(options());
-        api_.emplace(*store_);
-        http_.emplace(io_, "127.0.0.1", 0, [this](const server::HttpRequest& r) { return api_->handle(r); });
-        worker_ = std::thread([this] { io_.run(); });
+        service_.emplace(options(), "127.0.0.1", 0);
     }
     ~LiveBackend() {
-        boost::asio::post(io_, [this] { http_->stop(); });
-        work_.reset();
-        io_.stop();
-        worker_.join();
-        http_.reset();
-        api_.reset();
-        store_.reset();
+        service_.reset();
         std::filesystem::remove_all(dataDir_);
     }
     LiveBackend(const LiveBackend&) = delete;
     LiveBackend& operator=(const LiveBackend&) = delete;
 
-    std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(http_->port()); }
+    std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(service_->port()); }
 
     // The operator's view of the store: a second connection to the same file.
     void credit(const std::string& username, const std::string& amount) {
@@ -72,12 +62,7 @@ private:
     }
 
     std::filesystem::path dataDir_;
-    boost::asio::io_context io_;
-    std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work_{
-        boost::asio::make_work_guard(io_)};
-    std::optional<server::Store> store_;
-    std::optional<server::BackendApi> api_;
-    std::optional<server::HttpServer> http_;
+    std::optional<server::BackendService> service_;
     std::thread worker_;
 };
 

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "server/rest/BackendApi.hpp"
+#include "server/rest/BackendService.hpp"
 #include "server/rest/HttpServer.hpp"
 #include "server/store/MailSender.hpp"
 #include "server/store/Store.hpp"
@@ -75,25 +76,11 @@ protected:
         dataDir_ = std::filesystem::temp_directory_path() /
                    ("pebble-backend-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
         std::filesystem::remove_all(dataDir_);
-        server::StoreOptions options;
-        options.dataDir = dataDir_;
-        options.strength = server::Secrets::Strength::Minimal;
-        options.clock = [this] { return now.load(); };
-        options.mail = &mail;
-        store_.emplace(std::move(options));
-        api_.emplace(*store_);
-        http_.emplace(io_, "127.0.0.1", 0, [this](const server::HttpRequest& r) { return api_->handle(r); });
-        worker_ = std::thread([this] { io_.run(); });
+        service_.emplace(operatorOptions(), "127.0.0.1", 0);
     }
 
     ~BackendFixture() override {
-        boost::asio::post(io_, [this] { http_->stop(); });
-        work_.reset();
-        io_.stop();
-        worker_.join();
-        http_.reset();
-        api_.reset();
-        store_.reset();
+        service_.reset();
         std::filesystem::remove_all(dataDir_);
     }
 
@@ -113,7 +100,7 @@ protected:
         for (int attempt = 0; attempt < 2; ++attempt) {
             try {
                 if (!socket_.is_open()) {
-                    socket_.connect({boost::asio::ip::make_address("127.0.0.1"), http_->port()});
+                    socket_.connect({boost::asio::ip::make_address("127.0.0.1"), service_->port()});
                     ++connections_;
                 }
                 http::request<http::string_body> req(verb, target, 11);
@@ -167,13 +154,7 @@ private:
     }
 
     std::filesystem::path dataDir_;
-    boost::asio::io_context io_;
-    std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work_{
-        boost::asio::make_work_guard(io_)};
-    std::optional<server::Store> store_;
-    std::optional<server::BackendApi> api_;
-    std::optional<server::HttpServer> http_;
-    std::thread worker_;
+    std::optional<server::BackendService> service_;
     boost::asio::io_context clientIo_;  // the test's own connection, used synchronously
     boost::asio::ip::tcp::socket socket_{clientIo_};
     boost::beast::flat_buffer buffer_;
