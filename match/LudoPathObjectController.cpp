@@ -11,12 +11,14 @@ namespace match {
 
 void LudoPathObjectController::onCreate() {
     if (auto* picture = object().get<platform::Image>()) picture->setEnabled(false);
-    Guicontroller = device().findComponent<MatchController>(true);
 }
 
 void LudoPathObjectController::AddPawn(LudoPawnController* pawn) {
     pawns.push_back(pawn);
-    if (isProtectedPlace && Guicontroller) Guicontroller->StarSound();
+    if (!isProtectedPlace) return;
+    // Looked up on the first star landing, not by each of the board's squares at creation.
+    if (!Guicontroller) Guicontroller = device().findComponent<MatchController>(true);
+    if (Guicontroller) Guicontroller->StarSound();
 }
 
 bool LudoPathObjectController::RemovePawn(LudoPawnController* pawn) {
