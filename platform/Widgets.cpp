@@ -15,6 +15,10 @@ void setText(SceneObject* object, const std::string& text) {
     if (auto* label = object->get<Text>()) label->text = text;
 }
 
+void setText(Text* label, std::string_view text) {
+    if (label) label->text = std::string(text);
+}
+
 void setSprite(SceneObject* object, const Sprite& sprite) {
     if (!object) return;
     if (auto* image = object->get<Image>()) image->sprite = sprite;

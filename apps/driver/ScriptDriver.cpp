@@ -11,6 +11,7 @@
 #include "matchflow/AutoPlayer.hpp"
 #include "platform/Button.hpp"
 #include "platform/Device.hpp"
+#include "platform/Application.hpp"
 #include "platform/Keyboard.hpp"
 #include "platform/Log.hpp"
 #include "platform/ScreenGeometry.hpp"
@@ -72,9 +73,12 @@ ScriptDriver::ScriptDriver(platform::Device& device, Options options)
 
 ScriptDriver::~ScriptDriver() = default;
 
+// A `quit` line, or a screen that quit the application.
+bool ScriptDriver::quitRequested() const { return quit_ || device_.service<platform::Application>().quitRequested(); }
+
 int ScriptDriver::run(std::istream& script) {
     std::string raw;
-    for (int number = 1; !quit_ && std::getline(script, raw); ++number) {
+    for (int number = 1; !quitRequested() && std::getline(script, raw); ++number) {
         const std::string_view line = trimmed(raw);
         if (line.empty() || line.front() == '#') continue;
         if (auto problem = execute(line)) {

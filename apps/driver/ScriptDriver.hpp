@@ -46,7 +46,7 @@ public:
     int run(std::istream& script);
     // Runs one line that is neither blank nor a comment; answers what went wrong, if anything.
     std::optional<std::string> execute(std::string_view line);
-    bool quitRequested() const { return quit_; }
+    bool quitRequested() const;
 
 private:
     struct Lookup {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/Application.hpp"
 #include "platform/Device.hpp"
 #include "platform/Keyboard.hpp"
 #include "platform/Log.hpp"
@@ -159,6 +160,7 @@ bool GameWindow::frame(Device& device) {
     if (!impl_->window) return false;
     if (!impl_->handleEvents(device)) return false;
     device.step(impl_->elapsedSeconds());
+    if (device.service<Application>().quitRequested()) return false;
     impl_->audio->update(device);
     impl_->scene->draw(device);
     SDL_RenderPresent(impl_->renderer);

@@ -7,14 +7,17 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/Device.hpp"
+#include "platform/DownloadedPictures.hpp"
 #include "platform/Image.hpp"
 #include "platform/Log.hpp"
 #include "platform/SceneObject.hpp"
@@ -35,6 +38,9 @@ constexpr std::size_t kLabelCacheSize = 512;
 constexpr int kLargestVectorRaster = 2048;
 constexpr float kLargestFontPixels = 512;
 constexpr int kLargestScreenshotSide = 8192;
+// Downloaded pictures come from a server: anything wider or taller is refused before decoding.
+constexpr int kLargestDownloadedSide = 4096;
+constexpr std::size_t kLargestDownloadedBytes = 64u << 20;
 constexpr float kPi = 3.14159265358979f;
 
 struct TextureDeleter {
@@ -160,6 +166,63 @@ void drawTextured(SDL_Renderer* target, SDL_Texture* texture, const Placement& a
     drawFan(target, texture, at, tint, kWholeSquare);
 }
 
+struct PictureSize {
+    int width = 0;
+    int height = 0;
+};
+
+std::uint32_t bigEndian(std::string_view bytes, std::size_t at, std::size_t count) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < count; ++i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+// A PNG states its size in the header chunk, which must come first.
+std::optional<PictureSize> pngSize(std::string_view bytes) {
+    constexpr std::string_view kSignature{"\x89PNG\r\n\x1a\n", 8};
+    if (bytes.size() < 24 || !bytes.starts_with(kSignature) || bytes.substr(12, 4) != "IHDR") return std::nullopt;
+    const std::uint32_t w = bigEndian(bytes, 16, 4), h = bigEndian(bytes, 20, 4);
+    if (w > INT32_MAX || h > INT32_MAX) return PictureSize{INT32_MAX, INT32_MAX};
+    return PictureSize{static_cast<int>(w), static_cast<int>(h)};
+}
+
+bool isJpegFrameStart(unsigned char marker) {
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+// A JPEG states its size in the frame header, found by walking the segments before it.
+std::optional<PictureSize> jpegSize(std::string_view bytes) {
+    if (bytes.size() < 4 || bigEndian(bytes, 0, 2) != 0xFFD8) return std::nullopt;
+    std::size_t at = 2;
+    while (at + 4 <= bytes.size()) {
+        if (static_cast<unsigned char>(bytes[at]) != 0xFF) return std::nullopt;
+        const auto marker = static_cast<unsigned char>(bytes[at + 1]);
+        if (marker == 0xFF) {  // fill byte
+            ++at;
+            continue;
+        }
+        if (marker == 0xD9 || marker == 0xDA) return std::nullopt;  // image data before any frame header
+        const std::size_t length = bigEndian(bytes, at + 2, 2);
+        if (length < 2) return std::nullopt;
+        if (isJpegFrameStart(marker)) {
+            if (at + 9 > bytes.size()) return std::nullopt;
+            const std::uint32_t height = bigEndian(bytes, at + 5, 2), width = bigEndian(bytes, at + 7, 2);
+            return PictureSize{static_cast<int>(width), static_cast<int>(height)};
+        }
+        at += 2 + length;
+    }
+    return std::nullopt;
+}
+
+std::optional<PictureSize> statedSize(std::string_view bytes) {
+    if (auto size = pngSize(bytes)) return size;
+    return jpegSize(bytes);
+}
+
+bool fitsDownloadBound(PictureSize size) {
+    return size.width <= kLargestDownloadedSide && size.height <= kLargestDownloadedSide;
+}
+
 }  // namespace
 
 struct SceneRenderer::Impl {
@@ -170,6 +233,14 @@ struct SceneRenderer::Impl {
         int height = 0;
         bool unusable = false;
         bool sizeSettled = false;  // no sharper raster can be had
+    };
+    // A picture decoded from a downloaded slot's bytes. Generations count per service, so
+    // the device is part of what the texture was made from.
+    struct Download {
+        TexturePtr texture;  // null when the slot is empty or its bytes are unusable
+        std::uint64_t deviceSerial = 0;
+        std::uint64_t generation = 0;  // 0: the slot was empty
+        bool tried = false;
     };
     struct Label {
         std::string key;
@@ -185,6 +256,7 @@ struct SceneRenderer::Impl {
     ~Impl() {
         // Textures and the font go before the libraries that made them.
         pictures.clear();
+        downloads.clear();
         labels.clear();
         labelIndex.clear();
         font.reset();
@@ -197,7 +269,10 @@ struct SceneRenderer::Impl {
     void drawMissingPicture(const ScreenRect& rect);
     void drawText(const SceneObject& object, const Text& text);
 
+    SDL_Texture* textureFor(const std::string& sprite, const ScreenRect& rect);
     Picture& pictureFor(const std::string& sprite, const ScreenRect& rect);
+    SDL_Texture* downloadedTexture(const std::string& sprite);
+    TexturePtr decodeDownload(const std::string& sprite, std::string_view bytes);
     void rasterise(const std::string& sprite, Picture& picture, float pixelsWide);
     const Label& labelFor(const std::string& text, int pixelSize, int wrapWidth);
     Label renderLabel(std::string key, const std::string& text, int pixelSize, int wrapWidth);
@@ -208,6 +283,10 @@ struct SceneRenderer::Impl {
     bool ttfReady = false;
     float outputScale = 1;  // target pixels per reference unit
     std::unordered_map<std::string, Picture> pictures;
+    std::unordered_map<std::string, Download> downloads;
+    // The device being drawn and its downloaded pictures, for the length of one draw.
+    std::uint64_t deviceSerial = 0;
+    const DownloadedPictures* downloaded = nullptr;
     std::list<Label> labels;  // most recently used first
     std::unordered_map<std::string, std::list<Label>::iterator> labelIndex;
     FontPtr font;
@@ -222,7 +301,10 @@ void SceneRenderer::Impl::draw(const Device& device) {
     outputScale = std::max(scaleX, 0.01f);
     SDL_SetRenderDrawColor(target, kBackground.r, kBackground.g, kBackground.b, kBackground.a);
     SDL_RenderClear(target);
+    deviceSerial = device.serial();
+    downloaded = device.findService<DownloadedPictures>();
     for (const SceneObject* root : device.roots()) drawTree(*root);
+    downloaded = nullptr;
 }
 
 void SceneRenderer::Impl::drawTree(const SceneObject& object) {
@@ -243,8 +325,8 @@ void SceneRenderer::Impl::drawImage(const SceneObject& object, const Image& imag
     if (!(rect.w > 0 && rect.h > 0)) return;
     const SDL_Color tint = toSdl(image.colour);
     if (tint.a == 0) return;
-    Picture& picture = pictureFor(image.sprite, rect);
-    if (!picture.texture) {
+    SDL_Texture* texture = textureFor(image.sprite, rect);
+    if (!texture) {
         drawMissingPicture(rect);
         return;
     }
@@ -253,15 +335,73 @@ void SceneRenderer::Impl::drawImage(const SceneObject& object, const Image& imag
                        -ScreenGeometry::rotationOf(object),
                        flipOf(worldScaleOf(object))};
     if (!image.radialFill || image.fillAmount >= 1)
-        drawTextured(target, picture.texture.get(), at, tint);
+        drawTextured(target, texture, at, tint);
     else if (image.fillAmount > 0)
-        drawFan(target, picture.texture.get(), at, tint, radialOutline(image.fillAmount));
+        drawFan(target, texture, at, tint, radialOutline(image.fillAmount));
 }
 
 void SceneRenderer::Impl::drawMissingPicture(const ScreenRect& rect) {
     SDL_SetRenderDrawColor(target, kMissingPicture.r, kMissingPicture.g, kMissingPicture.b, kMissingPicture.a);
     const SDL_FRect outline{rect.x, rect.y, rect.w, rect.h};
     SDL_RenderDrawRectF(target, &outline);
+}
+
+SDL_Texture* SceneRenderer::Impl::textureFor(const std::string& sprite, const ScreenRect& rect) {
+    if (DownloadedPictures::isDownloaded(sprite)) return downloadedTexture(sprite);
+    return pictureFor(sprite, rect).texture.get();
+}
+
+// Decodes a slot's bytes once per picture put there; an empty slot or bad bytes are
+// reported once and drawn as missing until the slot gets a new picture.
+SDL_Texture* SceneRenderer::Impl::downloadedTexture(const std::string& sprite) {
+    const auto entry = downloaded ? downloaded->find(sprite) : std::nullopt;
+    const std::uint64_t generation = entry ? entry->generation : 0;
+    Download& download = downloads[sprite];
+    if (download.tried && download.deviceSerial == deviceSerial && download.generation == generation)
+        return download.texture.get();
+    download.tried = true;
+    download.deviceSerial = deviceSerial;
+    download.generation = generation;
+    download.texture.reset();
+    if (!entry)
+        Log::warn(cat("Downloaded picture \"", sprite, "\" is not there (the slot is empty)"));
+    else
+        download.texture = decodeDownload(sprite, *entry->bytes);
+    return download.texture.get();
+}
+
+TexturePtr SceneRenderer::Impl::decodeDownload(const std::string& sprite, std::string_view bytes) {
+    if (bytes.size() > kLargestDownloadedBytes) {
+        Log::warn(cat("Downloaded picture \"", sprite, "\" refused: ", bytes.size(), " bytes is too many"));
+        return nullptr;
+    }
+    const auto stated = statedSize(bytes);
+    if (!stated) {
+        Log::warn(cat("Downloaded picture \"", sprite, "\" is not a PNG or JPEG (", bytes.size(), " bytes)"));
+        return nullptr;
+    }
+    if (!fitsDownloadBound(*stated)) {
+        Log::warn(cat("Downloaded picture \"", sprite, "\" refused: ", stated->width, "x", stated->height,
+                      " is larger than ", kLargestDownloadedSide, " px on a side"));
+        return nullptr;
+    }
+    SurfacePtr surface;
+    if (SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())))
+        surface.reset(IMG_Load_RW(rw, 1));
+    // The decoder's own idea of the size is checked as well as the header's.
+    if (surface && !fitsDownloadBound({surface->w, surface->h})) {
+        Log::warn(cat("Downloaded picture \"", sprite, "\" refused: it decodes to ", surface->w, "x", surface->h));
+        return nullptr;
+    }
+    TexturePtr texture;
+    if (surface) texture.reset(SDL_CreateTextureFromSurface(target, surface.get()));
+    if (!texture) {
+        Log::warn(cat("Downloaded picture \"", sprite, "\" could not be decoded: ", IMG_GetError()));
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+    return texture;
 }
 
 SceneRenderer::Impl::Picture& SceneRenderer::Impl::pictureFor(const std::string& sprite, const ScreenRect& rect) {

@@ -6,11 +6,17 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Device.hpp"
+#include "platform/DownloadedPictures.hpp"
 #include "platform/Image.hpp"
 #include "platform/Log.hpp"
 #include "platform/SceneObject.hpp"
@@ -20,6 +26,7 @@
 
 using platform::Colour;
 using platform::Device;
+using platform::DownloadedPictures;
 using platform::Image;
 using platform::Log;
 using platform::LogLevel;
@@ -79,6 +86,32 @@ private:
     SurfacePtr surface_;
 };
 
+// One renderer kept across frames, drawing into a surface, so its caches live as they do in a window.
+class SoftwareTarget {
+public:
+    explicit SoftwareTarget(const platform::AssetCatalog& assets)
+        : surface_(SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_ARGB8888)),
+          renderer_(SDL_CreateSoftwareRenderer(surface_.get())),
+          scene_(std::make_unique<platform::SceneRenderer>(renderer_, assets)) {}
+    ~SoftwareTarget() {
+        scene_.reset();
+        SDL_DestroyRenderer(renderer_);
+    }
+    SoftwareTarget(const SoftwareTarget&) = delete;
+    SoftwareTarget& operator=(const SoftwareTarget&) = delete;
+
+    Pixels draw(const Device& device, int frames = 3) {
+        for (int i = 0; i < frames; ++i) scene_->draw(device);
+        SDL_RenderFlush(renderer_);
+        return Pixels(surface_.get());
+    }
+
+private:
+    SurfacePtr surface_;
+    SDL_Renderer* renderer_;
+    std::unique_ptr<platform::SceneRenderer> scene_;
+};
+
 SceneObject& picture(SceneObject& parent, std::string name, std::string sprite, Vec2 at, Vec2 size,
                      Colour colour = {}) {
     SceneObject& o = parent.addChild(std::move(name));
@@ -129,6 +162,32 @@ protected:
             clock.get<Image>()->radialFill = true;
             clock.get<Image>()->fillAmount = 0.25f;
         });
+    }
+
+    // The encoded bytes of a one-colour picture, as a server would send them.
+    std::string encodedPicture(SDL_Color colour, bool jpeg = false, int width = 16, int height = 16) const {
+        SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
+        SDL_FillRect(s.get(), nullptr, SDL_MapRGBA(s->format, colour.r, colour.g, colour.b, colour.a));
+        const auto file = assets.root() / (jpeg ? "encoded.jpg" : "encoded.png");
+        const std::string name = file.string();
+        const int failed = jpeg ? IMG_SaveJPG(s.get(), name.c_str(), 95) : IMG_SavePNG(s.get(), name.c_str());
+        EXPECT_EQ(failed, 0) << IMG_GetError();
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    void buildProfilePhoto(Device& on) {
+        on.build([&] {
+            SceneObject& root = on.createRoot("Scene");
+            picture(root, "Photo", DownloadedPictures::spriteOf("profile"), {0, 0}, {400, 400});
+        });
+    }
+    long warningsMentioning(std::string_view text) const {
+        return std::count_if(warnings.begin(), warnings.end(),
+                             [&](const std::string& w) { return w.find(text) != std::string::npos; });
+    }
+    static SDL_Color leftEdgeOfPhoto(const Pixels& frame) {
+        const Vec2 edge = ScreenGeometry::toScreen({-200, 0});
+        return frame.at(int(edge.x), int(edge.y));
     }
 
     TempAssets assets;
@@ -238,6 +297,68 @@ TEST_F(SceneRendererTest, ScreenshotRefusesBadSizesAndUnwritablePaths) {
         EXPECT_FALSE(platform::saveScreenshot(device, assets.catalog(), c.png, c.width, c.height));
         EXPECT_FALSE(std::filesystem::exists(c.png));
         EXPECT_GT(warnings.size(), before) << "a failure says why";
+    }
+}
+
+TEST_F(SceneRendererTest, DownloadedPictureFollowsWhatItsSlotHolds) {
+    buildProfilePhoto(device);
+    auto& pictures = device.service<DownloadedPictures>();
+    SoftwareTarget target(assets.catalog());
+    const std::string sprite = DownloadedPictures::spriteOf("profile");
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        SDL_Color centre;
+        int tolerance;
+    };
+    const Step steps[] = {
+        {"a PNG put in the slot", [&] { pictures.put("profile", encodedPicture(kRed)); }, kRed, 8},
+        {"a JPEG replacing it", [&] { pictures.put("profile", encodedPicture(kGreen, true)); }, kGreen, 24},
+        {"the slot emptied", [&] { pictures.remove("profile"); }, kBackground, 8},
+        {"a new picture after that", [&] { pictures.put("profile", encodedPicture(kBlue)); }, kBlue, 8},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        const Pixels frame = target.draw(device);
+        EXPECT_TRUE(near(frame.atWorld({0, 0}), step.centre, step.tolerance)) << show(frame.atWorld({0, 0}));
+    }
+    EXPECT_EQ(warningsMentioning(sprite), 1) << "only the empty slot is reported, once";
+    EXPECT_EQ(warningsMentioning("No picture named"), 0) << "downloaded sprites are not looked up among the assets";
+}
+
+TEST_F(SceneRendererTest, UnusableDownloadedPictureIsOutlinedAndReportedOncePerPicture) {
+    const std::string png = encodedPicture(kRed);
+    // A JPEG start and a frame header stating 60000 x 60000, with nothing after it.
+    const std::string hugeJpeg{"\xFF\xD8\xFF\xC0\x00\x11\x08\xEA\x60\xEA\x60\x03", 12};
+    struct Case {
+        const char* what;
+        std::optional<std::string> bytes;  // nothing: the device has no downloaded pictures at all
+    };
+    const Case cases[] = {
+        {"bytes that are no picture", std::string("<html>502 Bad Gateway</html>")},
+        {"a PNG cut short", png.substr(0, 40)},
+        {"a PNG wider than allowed", encodedPicture(kRed, false, 4097, 8)},
+        {"a JPEG stating an absurd size", hugeJpeg},
+        {"nothing downloaded on the device", std::nullopt},
+    };
+    const std::string sprite = DownloadedPictures::spriteOf("profile");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        warnings.clear();
+        Device phone;
+        buildProfilePhoto(phone);
+        if (c.bytes) phone.service<DownloadedPictures>().put("profile", *c.bytes);
+        SoftwareTarget target(assets.catalog());
+        const Pixels frame = target.draw(phone);
+        EXPECT_TRUE(near(leftEdgeOfPhoto(frame), kMagenta)) << show(leftEdgeOfPhoto(frame));
+        EXPECT_TRUE(near(frame.atWorld({0, 0}), kBackground)) << "only the outline is drawn";
+        EXPECT_EQ(warningsMentioning(sprite), 1);
+        if (!c.bytes) continue;
+        // The same bad bytes sent again are a new picture, reported again.
+        phone.service<DownloadedPictures>().put("profile", *c.bytes);
+        target.draw(phone);
+        EXPECT_EQ(warningsMentioning(sprite), 2);
     }
 }
 
