@@ -9,12 +9,16 @@
 #include "backend/BackendPaths.hpp"
 #include "backend/FlatAnswer.hpp"
 #include "backend/JsonAnswer.hpp"
+#include "backend/SessionToken.hpp"
 #include "backend/SuccessTest.hpp"
 #include "match/GameManager.hpp"
 #include "platform/Device.hpp"
+#include "platform/DownloadedPictures.hpp"
+#include "platform/Image.hpp"
 #include "platform/Log.hpp"
 #include "platform/Preferences.hpp"
 #include "platform/SceneObject.hpp"
+#include "platform/Widgets.hpp"
 #include "platform/web/PercentEncoding.hpp"
 #include "platform/web/WebClient.hpp"
 #include "platform/web/WebForm.hpp"
@@ -29,6 +33,9 @@ using platform::WebRequest;
 using Request = std::shared_ptr<WebRequest>;
 
 namespace {
+
+using platform::setText;
+using platform::show;
 
 std::optional<float> parseDecimal(std::string_view text) {
     float value = 0;
@@ -62,6 +69,11 @@ std::optional<std::string_view> firstBlank(std::initializer_list<std::pair<const
     return std::nullopt;
 }
 
+
+void empty(std::initializer_list<platform::Text*> inputs) {
+    for (auto* input : inputs) setText(input, {});
+}
+
 bool loginRefused(const std::string& message, const std::string& status) {
     return message == "wrong username and password" || message == "User does not exist" || message == "Login Fail" ||
            status == "False" || status == "false";
@@ -82,8 +94,21 @@ AccountFields& APIManager::account() const { return device().service<AccountFiel
 
 bool APIManager::isGuest() const { return game().userID.find("Guest") != std::string::npos; }
 
-void APIManager::setLoading(bool shown) {
-    if (loadingPanel) loadingPanel->setActive(shown);
+void APIManager::setLoading(bool shown) { show(login_->loadinPanel, shown); }
+
+void APIManager::attach(LoginWidgets& widgets) { login_ = &widgets; }
+
+void APIManager::detach(const LoginWidgets& widgets) {
+    if (login_ == &widgets) login_ = &noLogin_;
+}
+
+void APIManager::attach(MenuWidgets& widgets) {
+    menu_ = &widgets;
+    showRecord();
+}
+
+void APIManager::detach(const MenuWidgets& widgets) {
+    if (menu_ == &widgets) menu_ = &noMenu_;
 }
 
 void APIManager::chooseAvatar() {
@@ -105,15 +130,14 @@ std::string APIManager::playerRecordUrl() const {
 APIManager::Sent APIManager::send(Request request) {
     url = request->url();
     request->setTimeoutSeconds(settings.requestTimeoutSeconds());
-    const auto session = preferences().getString(kSessionKey);
-    if (!session.empty()) request->setBearerToken(session);
+    SessionToken::attach(*request, preferences(), settings);
     Log::info(cat("backend: ", request->method(), " ", request->urlForLog()));
     platform::WebClient::of(device()).send(request);
     return {std::move(request), InFlight(inFlight_)};
 }
 
-void APIManager::showError(std::string_view message) {
-    if (errorLabel) errorLabel->text = std::string(message);
+void APIManager::showError(platform::Text* label, std::string_view message) {
+    setText(label, message);
     restartErrorClear();
 }
 
@@ -125,22 +149,32 @@ void APIManager::restartErrorClear() {
 
 platform::Task APIManager::clearErrorsLater() {
     co_await platform::seconds(kErrorClearSeconds);
-    if (errorLabel) errorLabel->text.clear();
+    const auto& w = *login_;
+    empty({w.errorMsg, w.loginerror, w.ferrorText, w.cerrorText});
+}
+
+void APIManager::CloseSplash() { show(onlineSplashCanvas, true); }
+
+void APIManager::Delayforloading() {
+    show(login_->LoadingPage, false);
+    show(login_->splashCanvas, false);
 }
 
 // ---- login ----
 
 void APIManager::OnLoginBtnClick(std::string username, std::string password) {
     if (const auto blank = firstBlank({{&username, "UserName Can't be Blank"}, {&password, "Password Can't be Blank"}})) {
-        showError(*blank);
+        showError(login_->loginerror, *blank);
         return;
     }
     // A new login must not travel with the previous player's session.
     preferences().deleteKey(kSessionKey);
     auto request = send(WebRequest::post(accountUrl(BackendPaths::login),
                                          WebForm().add("username", std::move(username)).add("password", std::move(password))));
+    CloseSplash();
     setLoading(true);
     startSequence(loginAnswer(std::move(request)));
+    invoke("Delayforloading", kDelayForLoadingSeconds, [this] { Delayforloading(); });
 }
 
 platform::Task APIManager::loginAnswer(Sent sent) {
@@ -148,7 +182,7 @@ platform::Task APIManager::loginAnswer(Sent sent) {
     co_await platform::until([&] { return request->done(); });
     if (request->failed()) {
         Log::info(cat("backend: login failed: ", request->error()));
-        if (errorLabel) errorLabel->text = "Invalid Login";
+        setText(login_->loginerror, "Invalid Login");
         setLoading(false);
         restartErrorClear();
         co_return;
@@ -164,29 +198,32 @@ platform::Task APIManager::loginAnswer(Sent sent) {
         auto& fields = account();
         fields.onlineAmount = flat.value("online_amount");
         fields.offlineAmount = flat.value("offline_amount");
-        setLoading(false);
+        const auto& w = *login_;
+        for (auto* panel : {w.LoginPanel, w.choosePanel, w.splashCanvas, w.loadinPanel}) show(panel, false);
+        empty({w.emailId, w.password});
         gm.userID = flat.value("my_referral_code");
         fields.Uid = flat.value("uid");
         fields.friendrefferalCode = flat.value("reference_code");
         preferences().setString(kLoginKey, gm.userID);
         Log::info(cat("backend: logged in as ", gm.nameMy));
-        if (!readLoginRecord(request->body())) co_return;
+        auto answer = JsonAnswer::parse(request->body());
+        if (!answer || !readLoginRecord(*answer)) co_return;
+        co_await fetchPictures(std::move(*answer));
     }
-    if (errorLabel) errorLabel->text = results;
     if (loginRefused(results, status)) setLoading(false);
-    restartErrorClear();
+    showError(login_->loginerror, results);
 }
 
 // The rest of the record from the login answer; false when it stops at a missing member.
-bool APIManager::readLoginRecord(std::string_view body) {
-    const auto answer = JsonAnswer::parse(body);
-    if (!answer) return false;
-    if (const auto token = answer->record("token"); token && !token->empty()) {
+bool APIManager::readLoginRecord(const JsonAnswer& answer) {
+    if (const auto token = answer.record("token"); token && !token->empty()) {
         preferences().setString(kSessionKey, *token);
     }
     auto& fields = account();
-    if (!fields.readVersion(*answer)) Log::info("Catch for version called");
-    if (!fields.readProfile(*answer)) return false;
+    if (!fields.readVersion(answer)) Log::info("Catch for version called");
+    const bool complete = fields.readProfile(answer);
+    showRecord();
+    if (!complete) return false;
     loadMenu();
     return true;
 }
@@ -202,7 +239,7 @@ void APIManager::OnRegisterBtnClick(SignUpForm form) {
                                        {&form.year, "Year Can't be Blank"},
                                        {&form.mobile, "Mobile Number Can't be Blank"},
                                        {&form.email, "Email Id Can't be Blank"}})) {
-        showError(*blank);
+        showError(login_->errorMsg, *blank);
         return;
     }
     if (!adult(form)) return;
@@ -239,19 +276,20 @@ bool APIManager::adult(const SignUpForm& form) {
     }
     if (y >= *by) age = y - *by;
     if (age >= kAdultAge) return true;
-    showError("You are not +18.");
+    show(login_->error, true);
+    setText(login_->disText, "You are not +18.");
     return false;
 }
 
 platform::Task APIManager::signupAnswer(Sent sent) {
     const auto& request = sent.request;
     co_await platform::until([&] { return request->done(); });
+    CloseSplash();
     const auto answer = JsonAnswer::parse(request->body());
     if (request->failed()) {
         const auto error = answer ? answer->firstError() : std::nullopt;
-        if (errorLabel) errorLabel->text = error.value_or("");
         setLoading(false);
-        restartErrorClear();
+        showError(login_->errorMsg, error.value_or(""));
         co_return;
     }
     if (!answer) co_return;
@@ -262,28 +300,43 @@ platform::Task APIManager::signupAnswer(Sent sent) {
     status = *state;
     // Only a created account carries its codes.
     if (const auto code = answer->record("reference_code")) account().friendrefferalCode = *code;
+    const auto& w = *login_;
     if (success::signup.passes(results, status)) {
-        setLoading(false);
         Log::info("backend: signed up");
+        show(w.SignupPanel, false);
+        setLoading(false);
+        show(w.successPanel, true);
+        invoke("RegisterDone", kRegisterDoneSeconds, [this] { RegisterDone(); });
+        empty({w.name, w.SignUppassword, w.confirmPassword, w.date, w.month, w.year, w.mobileNumber, w.emailIdR});
+        empty({w.emailId, w.password});
     }
     constexpr std::string_view kTaken = "The username has already been taken";
-    if (results == kTaken || status == "false") {
-        if (errorLabel) errorLabel->text = std::string(kTaken);
-        setLoading(false);
-    } else if (errorLabel) {
-        errorLabel->text = results;
-    }
-    restartErrorClear();
+    const bool taken = results == kTaken || status == "false";
+    if (taken) setLoading(false);
+    showError(w.errorMsg, taken ? kTaken : std::string_view(results));
+}
+
+// A sign-up does not log the player in: back to the login panel.
+void APIManager::RegisterDone() {
+    show(login_->LoginPanel, true);
+    show(login_->successPanel, false);
+    show(login_->SignupPanel, false);
+    show(onlineSplashCanvas, false);
 }
 
 // ---- guest ----
 
 void APIManager::GuestLogin() {
+    show(login_->LoginPanel, false);
+    show(login_->LoadingPage, false);
     auto& prefs = preferences();
     if (!prefs.hasKey(kCoinsKey)) {
         prefs.setString(kGuestKey, cat("Guest", device().random().range(1000, 10000)));
         prefs.setString(kCoinsKey, kGuestStartCoins);
     }
+    // A guest plays with the coins kept on this phone; nothing is asked of the backend.
+    if (device().sceneRegistry().nameOf(kMenuBuildIndex)) device().loadScene(kMenuBuildIndex);
+    CloseSplash();
     auto& gm = game();
     gm.nameMy = prefs.getString(kGuestKey);
     gm.userID = gm.nameMy;
@@ -297,7 +350,7 @@ void APIManager::GuestLogin() {
 
 void APIManager::ResetPassword(std::string email) {
     if (email.empty()) {
-        showError("Email Id Can't be Blank");
+        showError(login_->ferrorText, "Email Id Can't be Blank");
         return;
     }
     auto request = send(WebRequest::post(accountUrl(BackendPaths::forgotPassword), WebForm().add("email", std::move(email))));
@@ -320,11 +373,16 @@ platform::Task APIManager::forgotAnswer(Sent sent) {
     if (!message || !state) co_return;
     results = *message;
     status = *state;
+    const auto& w = *login_;
     if (success::forgotPassword.passes(results, status)) {
+        setText(w.ferrorText, "OTP sent to email id");
         setLoading(false);
-        showError("OTP sent to email id");
-    } else if (errorLabel) {
-        errorLabel->text = results;
+        show(w.forgetPasswordPanel, false);
+        show(w.changePasswordPanel, true);
+        restartErrorClear();
+        empty({w.forgotPasswordEmail});
+    } else {
+        setText(w.errorMsg, results);
     }
 }
 
@@ -333,7 +391,7 @@ void APIManager::OnChangePasswordBtnClick(std::string email, std::string otp, st
                                        {&otp, "OTP Can't be Blank"},
                                        {&password, "Password Can't be Blank"},
                                        {&confirm, "Confirm Password Can't be Blank"}})) {
-        showError(*blank);
+        showError(login_->cerrorText, *blank);
         return;
     }
     auto request = send(WebRequest::post(accountUrl(BackendPaths::resetPassword), WebForm()
@@ -357,13 +415,20 @@ platform::Task APIManager::resetAnswer(Sent sent) {
     const FlatAnswer flat(request->body());
     results = flat.value("message");
     status = flat.value("status");
+    const auto& w = *login_;
+    const auto emptyInputs = [&w] { empty({w.changeForgetPasswordEmail, w.otp, w.psswrd, w.cpasswrd}); };
     if (status == "true") {
         setLoading(false);
-        showError(results);
+        show(w.changePasswordPanel, false);
+        show(w.LoginPanel, true);
+        restartErrorClear();
+        emptyInputs();
+        setText(w.cerrorText, results);
     } else if (status == "false") {
         setLoading(false);
-    } else if (errorLabel) {
-        errorLabel->text = results;
+        emptyInputs();
+    } else {
+        setText(w.cerrorText, results);
     }
 }
 
@@ -375,8 +440,11 @@ void APIManager::LogOut() {
     gm.nameMy.clear();
     gm.avatarMy.clear();
     gm.avatarMyIndex = 0;
+    show(login_->LoginPanel, true);
     preferences().deleteAll();
-    if (playerStatsPanel) playerStatsPanel->setActive(false);
+    show(menu_->playerStatsPanel, false);
+    empty({login_->name, login_->password});
+    CloseSplash();
     Log::info("Log out");
 }
 
@@ -388,9 +456,15 @@ platform::Task APIManager::recordAnswer(Sent sent) {
     const auto& request = sent.request;
     co_await platform::until([&] { return request->done(); });
     // An answer that is not a record (no connection, refused) changes nothing.
-    const auto answer = JsonAnswer::parse(request->body());
+    auto answer = JsonAnswer::parse(request->body());
     if (!answer || !readRecord(*answer)) co_return;
+    const auto& w = *login_;
+    show(w.LoginPanel, false);
+    show(w.splashCanvas, false);
+    show(w.LoadingPage, true);
+    show(onlineSplashCanvas, false);
     loadMenu();
+    co_await fetchPictures(std::move(*answer));
 }
 
 bool APIManager::readRecord(const JsonAnswer& answer) {
@@ -405,12 +479,107 @@ bool APIManager::readRecord(const JsonAnswer& answer) {
         return false;
     }
     userName = *name;
-    if (!fields.readIdentity(answer) || !fields.readProfile(answer)) return false;
-    auto& gm = game();
-    gm.nameMy = userName;
-    chooseAvatar();
-    gm.coinsCount = *balance;
-    return true;
+    const bool complete = fields.readIdentity(answer) && fields.readProfile(answer);
+    if (complete) {
+        auto& gm = game();
+        gm.nameMy = userName;
+        chooseAvatar();
+        gm.coinsCount = *balance;
+    }
+    showRecord();
+    return complete;
+}
+
+void APIManager::OnBtn() {
+    show(login_->LoginPanel, false);
+    show(menu_->notificationPanel, false);
+    if (device().sceneRegistry().has(kMenuScene)) device().loadScene(kMenuScene);
+    startSequence(notificationRefresh(send(WebRequest::get(playerRecordUrl()))));
+}
+
+// Only the version and the pictures are read again.
+platform::Task APIManager::notificationRefresh(Sent sent) {
+    const auto& request = sent.request;
+    co_await platform::until([&] { return request->done(); });
+    auto answer = JsonAnswer::parse(request->body());
+    if (!answer) co_return;
+    if (!account().readVersion(*answer)) Log::info("Catch from version");
+    co_await fetchPictures(std::move(*answer));
+}
+
+void APIManager::OnMyProfile() { show(menu_->userDashboard, true); }
+
+platform::Task APIManager::fetchPictures(JsonAnswer answer) {
+    auto& fields = account();
+    struct Document {
+        const char* key;
+        std::string* url;
+        const char* slot;
+    };
+    const Document documents[] = {{"aadhar_first", &fields.adharcardFront, kAdharFrontSlot},
+                                  {"aadhar_second", &fields.adharcardBack, kAdharBackSlot},
+                                  {"pan_pic", &fields.pancard, kPancardSlot}};
+    for (const auto& [key, field, slot] : documents) {
+        auto address = answer.record(key);
+        if (!address) co_return;
+        *field = std::move(*address);
+        co_await fetchPicture(*field, slot);
+    }
+    auto profile = answer.record("profile_pic");
+    if (!profile) co_return;
+    playerImageUrl = std::move(*profile);
+    co_await fetchPicture(playerImageUrl, kProfileSlot);
+    fields.profileImge = pictures().find(platform::DownloadedPictures::spriteOf(kProfileSlot))
+                             ? platform::DownloadedPictures::spriteOf(kProfileSlot)
+                             : platform::Sprite{};
+    if (const auto fullname = answer.record("fullname")) fields.playerName = *fullname;
+    showRecord();
+}
+
+// "0" means there is no picture: nothing is fetched and its widget is hidden.
+platform::Task APIManager::fetchPicture(std::string address, std::string slot) {
+    pictures().remove(slot);
+    showRecord();
+    if (address == kNoPicture) co_return;
+    Sent sent = send(WebRequest::picture(address));
+    const auto& request = sent.request;
+    co_await platform::until([&] { return request->done(); });
+    if (request->failed()) {
+        Log::info(cat("backend: picture ", slot, " could not be fetched: ", request->error()));
+    } else {
+        pictures().put(slot, request->body());
+    }
+    showRecord();
+}
+
+platform::DownloadedPictures& APIManager::pictures() const { return device().service<platform::DownloadedPictures>(); }
+
+void APIManager::showRecord() {
+    const auto& fields = account();
+    const auto& w = *menu_;
+    setText(w.nameP, fields.playerName);
+    setText(w.playername, fields.playerName);
+    setText(w.emailID, fields.emailId);
+    setText(w.mainAccountBalance, decimalText(game().coinsCount));
+    setText(w.totalDeposit, fields.depositAmount);
+    setText(w.totalWithDrawal, fields.withdraw);
+    setText(w.totalgamePlay, fields.gamesWon);
+    setText(w.totalCashWin, fields.cashWon);
+    showPicture(w.adharFront, fields.adharcardFront, kAdharFrontSlot);
+    showPicture(w.adharBack, fields.adharcardBack, kAdharBackSlot);
+    showPicture(w.pancard, fields.pancard, kPancardSlot);
+    showPicture(w.playerImage, playerImageUrl, kProfileSlot);
+    showPicture(w.playerImage3, playerImageUrl, kProfileSlot);
+}
+
+// Shown with its picture once that has arrived, shown empty while it is on its way or failed.
+void APIManager::showPicture(platform::SceneObject* widget, const std::string& address, std::string_view slot) {
+    if (!widget) return;
+    widget->setActive(address != kNoPicture);
+    auto* image = widget->get<platform::Image>();
+    if (!image) return;
+    const auto sprite = platform::DownloadedPictures::spriteOf(slot);
+    image->sprite = pictures().find(sprite) ? sprite : platform::Sprite{};
 }
 
 // ---- table list ----
@@ -553,8 +722,8 @@ void APIManager::PlayerStats() {
     auto& gm = game();
     Log::info(cat("backend: statistics of ", gm.userID, " guest ", isGuest()));
     if (isGuest()) return;
-    if (playerNameTxt) playerNameTxt->text = gm.nameMy;
-    if (playerStatsPanel) playerStatsPanel->setActive(true);
+    setText(menu_->playerNameTxt, gm.nameMy);
+    show(menu_->playerStatsPanel, true);
     const auto query = cat(BackendPaths::statistics, "?my_referral_code=", platform::percentEncode(gm.userID));
     startSequence(statsAnswer(send(WebRequest::get(settings.url(Server::Plans, query)))));
 }
@@ -570,12 +739,13 @@ platform::Task APIManager::statsAnswer(Sent sent) {
     const FlatAnswer flat(request->body(), FlatAnswer::Brackets::KeepOpening);
     status = flat.value("status");
     if (!success::statistics.passes({}, status)) {
-        if (errorLabel) errorLabel->text = results;
+        setText(login_->errorMsg, results);
         co_return;
     }
-    if (gamesWonTxt) gamesWonTxt->text = flat.value("game_played_count");
-    if (twoWonTxt) twoWonTxt->text = flat.value("two_player_count");
-    if (fourWonTxt) fourWonTxt->text = flat.value("four_player_count");
+    const auto& w = *menu_;
+    setText(w.gamesWonTxt, flat.value("game_played_count"));
+    setText(w.twoWonTxt, flat.value("two_player_count"));
+    setText(w.fourWonTxt, flat.value("four_player_count"));
 }
 
 }  // namespace backend

@@ -12,11 +12,15 @@
 
 #include "backend/AccountFields.hpp"
 #include "backend/BackendSettings.hpp"
+#include "backend/LoginWidgets.hpp"
+#include "backend/MenuWidgets.hpp"
+#include "backend/SessionToken.hpp"
 #include "match/MatchTypes.hpp"
 #include "platform/Component.hpp"
 #include "platform/Text.hpp"
 
 namespace platform {
+class DownloadedPictures;
 class Preferences;
 class SceneObject;
 class WebRequest;
@@ -52,24 +56,27 @@ class APIManager : public platform::Component {
 public:
     // Preference keys: the saved login, the session token the server gave at login, and the guest account.
     static constexpr std::string_view kLoginKey = "Logintoken";
-    static constexpr std::string_view kSessionKey = "sessiontoken";
+    static constexpr std::string_view kSessionKey = SessionToken::kPreferenceKey;
     static constexpr std::string_view kGuestKey = "guest";
     static constexpr std::string_view kCoinsKey = "coins";
     static constexpr std::string_view kGuestStartCoins = "500";
     static constexpr std::string_view kMenuScene = "MenuScene";
+    static constexpr int kMenuBuildIndex = 1;
+    // Where the record's pictures are kept once fetched; "0" in the record means none.
+    static constexpr const char* kAdharFrontSlot = "adharFront";
+    static constexpr const char* kAdharBackSlot = "adharBack";
+    static constexpr const char* kPancardSlot = "pancard";
+    static constexpr const char* kProfileSlot = "profile";
+    static constexpr std::string_view kNoPicture = "0";
     static constexpr double kErrorClearSeconds = 2.0;
+    static constexpr double kRegisterDoneSeconds = 2.0;
+    static constexpr double kDelayForLoadingSeconds = 3.0;
     static constexpr int kAdultAge = 18;
     static constexpr int kAvatarCount = 22;
 
-    // Set by the scene; every widget may be absent.
     BackendSettings settings;
-    platform::Text* errorLabel = nullptr;
-    platform::SceneObject* loadingPanel = nullptr;
-    platform::SceneObject* playerStatsPanel = nullptr;
-    platform::Text* playerNameTxt = nullptr;
-    platform::Text* gamesWonTxt = nullptr;
-    platform::Text* twoWonTxt = nullptr;
-    platform::Text* fourWonTxt = nullptr;
+    // The online manager's splash: it outlives the scenes and covers a change of scene.
+    platform::SceneObject* onlineSplashCanvas = nullptr;
     std::string appVersion = "1.0";
     // Today's date for the age check; the phone's clock unless a test sets it.
     std::function<std::chrono::year_month_day()> today;
@@ -79,6 +86,7 @@ public:
     std::string status;
     std::string results;
     std::string userName;
+    std::string playerImageUrl;
     // Table id and key sent with fees and winnings.
     std::string tablevalue;
     std::string tableKey = "1";
@@ -93,7 +101,16 @@ public:
     void ResetPassword(std::string email);
     void OnChangePasswordBtnClick(std::string email, std::string otp, std::string password, std::string confirm);
     void LogOut();
+    // Back from the sign-up's success panel to the login panel.
+    void RegisterDone();
+    // Hides the login path's loading page and splash.
+    void Delayforloading();
+    // Shows the online manager's splash.
+    void CloseSplash();
     void GetPlayerData();
+    // The menu's notification button: back to the menu with the record's pictures fetched again.
+    void OnBtn();
+    void OnMyProfile();
     void Betting();
     void DeductCoins(float amount);
     // The fee of a private table, a whole number of coins.
@@ -105,8 +122,14 @@ public:
 
     // Requests sent and not yet answered (or abandoned with their sequence).
     int requestsInFlight() const { return inFlight_; }
-    // Writes the message into the error label and restarts the clear.
-    void showError(std::string_view message);
+    // The screens hand over their widgets while they exist; the record is shown at once.
+    void attach(LoginWidgets& widgets);
+    void detach(const LoginWidgets& widgets);
+    void attach(MenuWidgets& widgets);
+    void detach(const MenuWidgets& widgets);
+
+    // Writes the message into a label of the login screen and restarts the clear.
+    void showError(platform::Text* label, std::string_view message);
     void restartErrorClear();
 
 private:
@@ -132,8 +155,12 @@ private:
     platform::Preferences& preferences() const;
     match::GameManager& game() const;
     AccountFields& account() const;
+    platform::DownloadedPictures& pictures() const;
     bool isGuest() const;
     void setLoading(bool shown);
+    // Shows what is known of the record on the menu's widgets.
+    void showRecord();
+    void showPicture(platform::SceneObject* widget, const std::string& url, std::string_view slot);
     void chooseAvatar();
     void loadMenu();
     Sent send(std::shared_ptr<platform::WebRequest> request);
@@ -143,18 +170,27 @@ private:
 
     platform::Task clearErrorsLater();
     platform::Task loginAnswer(Sent sent);
-    bool readLoginRecord(std::string_view body);
+    bool readLoginRecord(const JsonAnswer& answer);
     platform::Task signupAnswer(Sent sent);
     platform::Task forgotAnswer(Sent sent);
     platform::Task resetAnswer(Sent sent);
     platform::Task recordAnswer(Sent sent);
     bool readRecord(const JsonAnswer& answer);
+    platform::Task notificationRefresh(Sent sent);
+    // Fetches the record's pictures one after another, then shows the full name again.
+    platform::Task fetchPictures(JsonAnswer answer);
+    platform::Task fetchPicture(std::string url, std::string slot);
     platform::Task bettingAnswer(Sent sent);
     bool readTable(const JsonAnswer& answer, std::size_t index);
     platform::Task coinsAnswer(Sent sent, float change);
     platform::Task botAnswer(Sent sent, std::string key);
     platform::Task statsAnswer(Sent sent);
 
+    // Stand-ins while no screen is attached, so the flows never test for one.
+    LoginWidgets noLogin_;
+    MenuWidgets noMenu_;
+    LoginWidgets* login_ = &noLogin_;
+    MenuWidgets* menu_ = &noMenu_;
     platform::Scheduler::Id errorClear_{};
     int inFlight_ = 0;
 };

@@ -43,10 +43,7 @@ bool AccountFields::readProfile(const JsonAnswer& answer) {
                                 {"deposite_amount", &depositAmount},
                                 {"withdraw_amount", &withdraw},
                                 {"games_won", &gamesWon},
-                                {"cash_won", &cashWon},
-                                {"aadhar_first", &adharcardFront},
-                                {"aadhar_second", &adharcardBack},
-                                {"pan_pic", &pancard}});
+                                {"cash_won", &cashWon}});
 }
 
 }  // namespace backend

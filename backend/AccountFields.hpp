@@ -3,6 +3,8 @@
 // reached as device.service<AccountFields>(), empty until a record is read and never saved.
 #include <string>
 
+#include "platform/Image.hpp"
+
 namespace backend {
 
 class JsonAnswer;
@@ -28,6 +30,7 @@ public:
     std::string adharcardFront;
     std::string adharcardBack;
     std::string pancard;
+    platform::Sprite profileImge;  // the downloaded profile picture, empty until one arrived
     std::string emailId;
     std::string mobileNumber;
     std::string appLink;
@@ -36,7 +39,7 @@ public:
     // The version published by the server; false (nothing changed) when it is absent.
     bool readVersion(const JsonAnswer& answer);
     // Full name, contact, payout details and totals of element 0 of result_push, in that
-    // order. A missing member stops the reading there: the fields before it are kept.
+    // order (the pictures' addresses are read when the pictures are fetched). A missing member stops the reading there: the fields before it are kept.
     bool readProfile(const JsonAnswer& answer);
     // Ids and amounts of the record: uid, reference code, online and offline amounts.
     bool readIdentity(const JsonAnswer& answer);

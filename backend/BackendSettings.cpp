@@ -189,6 +189,15 @@ std::string BackendSettings::url(Server server, std::string_view path) const {
     return out;
 }
 
+bool BackendSettings::isServerUrl(std::string_view url) const {
+    // The base must end where the URL's path begins: "http://a:80" is not "http://a:8080".
+    return std::any_of(bases_.begin(), bases_.end(), [url](const std::string& base) {
+        if (base.empty() || !url.starts_with(base)) return false;
+        const auto rest = url.substr(base.size());
+        return rest.empty() || rest.front() == '/' || rest.front() == '?';
+    });
+}
+
 std::string BackendSettings::screenUrl(std::string_view name) const {
     if (const auto it = screenUrls_.find(name); it != screenUrls_.end()) return it->second;
     if (const auto* d = screenDefault(name)) return url(d->server, d->path);

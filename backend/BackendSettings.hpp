@@ -36,6 +36,8 @@ public:
     const std::string& baseUrl(Server server) const { return bases_[index(server)]; }
     // The base URL with `path` appended as written.
     std::string url(Server server, std::string_view path) const;
+    // Whether a URL leads to one of the configured servers, so that it may carry the session.
+    bool isServerUrl(std::string_view url) const;
     // A complete URL used by one screen ("otp_url", "bet_url", ...); empty for unknown names.
     std::string screenUrl(std::string_view name) const;
     // The fixed app token sent with a sign-up: six lower-case letters and three digits.

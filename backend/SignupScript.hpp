@@ -1,17 +1,20 @@
 #pragma once
-// The older sign-up form: checks what was typed, registers the account on the plans server
-// and keeps the user id it answers with as the "token" preference.
+// The older sign-up form: checks what was typed, registers the account on the plans server,
+// keeps the user id it answers with as the "token" preference and, a little later, shows the
+// player's name (and balance) from the plans server's record of that id.
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "backend/BackendSettings.hpp"
+#include "backend/EmailPattern.hpp"
 #include "platform/Component.hpp"
 #include "platform/Text.hpp"
 
 namespace platform {
+class SceneObject;
 class WebRequest;
-}
+}  // namespace platform
 
 namespace backend {
 
@@ -33,15 +36,31 @@ public:
     static constexpr double kErrorClearSeconds = 2.0;
     static constexpr std::size_t kMinPassword = 6;
     static constexpr std::size_t kMaxPassword = 12;
+    static constexpr std::string_view kPasswordSpecials = "~!@#$%^&*()_-";
+    static constexpr std::string_view kMatchEmailPattern = EmailPattern::kPattern;
+    // The record is asked for this long after a sign-up, once the account has settled.
+    static constexpr double kProfileDelaySeconds = 10.8;
 
     BackendSettings settings;
     platform::Text* errorMsg = nullptr;
+    // Any of these may be missing from a screen.
+    platform::SceneObject* signupPanel = nullptr;
+    platform::SceneObject* loginPanel = nullptr;
+    platform::Text* player = nullptr;
+    platform::Text* coin = nullptr;
 
     // The last answer's message and status.
     std::string results;
     std::string status;
+    // From the player's record. The balance is taken only once `coins` holds one already.
+    std::string playerName;
+    std::string coins;
+
+    static bool validateEmail(std::string_view text) { return EmailPattern::matches(text); }
 
     void OnRegisterBtnClick(OlderSignUpForm form);
+    // Waits, then shows the record of the "token" user id.
+    void OnPlayerProfileData();
     bool requestInFlight() const { return inFlight_; }
 
 private:
@@ -50,8 +69,13 @@ private:
     void restartErrorClear();
     platform::Task clearErrorLater();
     platform::Task registerAnswer(std::shared_ptr<platform::WebRequest> request);
+    void showSignupComplete();
+    std::shared_ptr<platform::WebRequest> sendProfileRequest();
+    platform::Task profileData();
+    void readProfile(const platform::WebRequest& request);
 
     platform::Scheduler::Id errorClear_{};
+    platform::Scheduler::Id profile_{};
     bool inFlight_ = false;
 };
 

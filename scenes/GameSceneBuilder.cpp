@@ -1,5 +1,6 @@
 #include "scenes/GameSceneBuilder.hpp"
 #include "scenes/LoginSplashBuilder.hpp"
+#include "scenes/MenuSceneBuilder.hpp"
 
 #include <string>
 
@@ -236,8 +237,7 @@ GameScene GameSceneBuilder::build(platform::Device& device) {
 
 void GameSceneBuilder::registerScenes(platform::Device& device) {
     LoginSplashBuilder::registerScene(device);
-    // The menus come later; until then the menu scene is an empty stage to return to.
-    device.sceneRegistry().add("MenuScene", 1, [](platform::Device& d) { d.createRoot("MenuScene"); });
+    MenuSceneBuilder::registerScene(device);
     device.sceneRegistry().add(kName, kBuildIndex, [](platform::Device& d) { build(d); });
 }
 

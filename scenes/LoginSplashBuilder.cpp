@@ -7,11 +7,11 @@
 #include "backend/APIManager.hpp"
 #include "backend/BackendCoinLedger.hpp"
 #include "backend/BackendSettings.hpp"
-#include "platform/Button.hpp"
 #include "platform/Device.hpp"
 #include "platform/Image.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/Text.hpp"
+#include "scenes/TextButton.hpp"
 
 namespace scenes {
 
@@ -20,36 +20,65 @@ namespace {
 constexpr float kPanelWidth = 900;
 constexpr float kRowHeight = 120;
 constexpr float kRowGap = 30;
+constexpr platform::Colour kInk{0, 0, 0, 1};
+constexpr platform::Colour kCaptionInk{0.85f, 0.85f, 0.95f, 1};
+constexpr platform::Colour kErrorInk{1, 0.45f, 0.45f, 1};
 
-platform::SceneObject& panel(platform::SceneObject& parent, const std::string& name, float height) {
+constexpr float panelHeight(int rows) { return static_cast<float>(rows) * (kRowHeight + kRowGap) + kRowGap; }
+
+// Panels are hidden until a flow shows them.
+platform::SceneObject& panel(platform::SceneObject& parent, const std::string& name, int rows) {
     auto& p = parent.addChild(name);
-    p.transform().size = {kPanelWidth, height};
-    p.addComponent<platform::Image>("info_panel");
+    p.transform().size = {kPanelWidth, panelHeight(rows)};
+    p.addComponent<platform::Image>("form_panel");
+    p.setActive(false);
     return p;
 }
 
-// Rows stack downwards from the top of their panel.
-platform::Vec2 row(int index, float panelHeight) {
-    return {0, panelHeight / 2 - kRowGap - kRowHeight / 2 - static_cast<float>(index) * (kRowHeight + kRowGap)};
+platform::SceneObject& fullScreen(platform::SceneObject& parent, const std::string& name, const char* sprite) {
+    auto& o = parent.addChild(name);
+    o.transform().size = {1080, 1920};
+    o.addComponent<platform::Image>(sprite);
+    return o;
 }
 
-platform::Text& field(platform::SceneObject& parent, const std::string& name, int index, float panelHeight) {
-    auto& f = parent.addChild(name);
-    f.transform().position = row(index, panelHeight);
-    f.transform().size = {kPanelWidth - 100, kRowHeight};
-    auto& text = f.addComponent<platform::Text>();
-    text.colour = {0, 0, 0, 1};
+// Rows stack downwards from the top of their panel.
+platform::Vec2 row(const platform::SceneObject& panel, int index) {
+    const float top = panel.transform().size.y / 2;
+    return {0, top - kRowGap - kRowHeight / 2 - static_cast<float>(index) * (kRowHeight + kRowGap)};
+}
+
+platform::Text& label(platform::SceneObject& panel, const std::string& name, int index, platform::Colour colour) {
+    auto& l = panel.addChild(name);
+    l.transform().position = row(panel, index);
+    l.transform().size = {kPanelWidth - 100, kRowHeight};
+    auto& text = l.addComponent<platform::Text>();
+    text.colour = colour;
     return text;
 }
 
-void button(platform::SceneObject& parent, const std::string& name, const std::string& label, platform::Vec2 position,
+// An input box in the lower part of the row, its caption above it.
+platform::Text* field(platform::SceneObject& panel, const std::string& name, const std::string& caption, int index) {
+    constexpr float kBoxHeight = 84;
+    auto& box = panel.addChild(name);
+    box.transform().position = row(panel, index) - platform::Vec2{0, (kRowHeight - kBoxHeight) / 2};
+    box.transform().size = {kPanelWidth - 100, kBoxHeight};
+    box.addComponent<platform::Image>("input_field");  // first, so the text is drawn over it
+    auto& text = box.addComponent<platform::Text>();
+    text.colour = kInk;
+    auto& c = box.addChild("Caption");
+    c.transform().position = {0, kBoxHeight / 2 + 18};
+    c.transform().size = {kPanelWidth - 100, 36};
+    auto& captionText = c.addComponent<platform::Text>(caption);
+    captionText.colour = kCaptionInk;
+    captionText.fontSize = 28;
+    return &text;
+}
+
+void button(platform::SceneObject& panel, const std::string& name, const std::string& caption, int index, int column,
             std::function<void()> action) {
-    auto& b = parent.addChild(name);
-    b.transform().position = position;
-    b.transform().size = {380, kRowHeight};
-    b.addComponent<platform::Image>("chat_text_button");
-    b.addComponent<platform::Button>().addListener(std::move(action));
-    b.addChild("Label").addComponent<platform::Text>(label);
+    const float x = (column == 0 ? -1.0f : 1.0f) * (TextButton::kSize.x + 40) / 2;
+    TextButton::add(panel, name, caption, {x, row(panel, index).y}, std::move(action));
 }
 
 }  // namespace
@@ -61,16 +90,10 @@ backend::APIManager& LoginSplashBuilder::persistentApi(platform::Device& device)
     device.keepAcrossLoads(root);
     auto& api = root.addComponent<backend::APIManager>();
     api.settings = backend::BackendSettings::loadFromDataDir(device.dataDir());
-    auto& error = root.addChild("ErrorLabel");
-    error.transform().position = {0, -800};
-    error.transform().size = {kPanelWidth, kRowHeight};
-    api.errorLabel = &error.addComponent<platform::Text>();
-    api.errorLabel->colour = {1, 0.2f, 0.2f, 1};
-    auto& loading = root.addChild("LoadingPanel");
-    loading.transform().size = {1080, 1920};
-    loading.addComponent<platform::Image>("loading");
-    loading.setActive(false);
-    api.loadingPanel = &loading;
+    // Made before every scene's own roots, so drawn beneath them: a backdrop while scenes change.
+    auto& splash = fullScreen(root, "OnlineSplash", "stars");
+    splash.setActive(false);
+    api.onlineSplashCanvas = &splash;
     return api;
 }
 
@@ -82,66 +105,83 @@ LoginSplash LoginSplashBuilder::build(platform::Device& device) {
     auto& canvas = device.createRoot(kCanvasRoot);
     canvas.transform().size = {1080, 1920};
     canvas.addComponent<platform::Image>("background");
-    auto& screen = canvas.addComponent<LoginScreen>();
+    auto& screen = canvas.addComponent<shell::LoginScreen>();
     screen.api = scene.api;
     scene.screen = &screen;
+    auto& w = screen.widgets;
 
-    auto& splash = canvas.addChild("SplashCanvas");
-    splash.transform().size = {1080, 1920};
-    splash.addComponent<platform::Image>("stars");
-    screen.splashCanvas = &splash;
+    w.splashCanvas = &fullScreen(canvas, "SplashCanvas", "stars");
+    w.choosePanel = &canvas.addChild("ChoosePanel");
+    buildLoginPanel(canvas, screen);
+    buildSignUpPanels(canvas, screen);
+    buildPasswordPanels(canvas, screen);
 
-    auto& chooser = canvas.addChild("ChoosePanel");
-    chooser.transform().size = {kPanelWidth, 300};
-    screen.choosePanel = &chooser;
-
-    // The start-up's own loading page: it ends with the scene, unlike the requests' panel.
-    auto& loading = canvas.addChild("LoadingPage");
-    loading.transform().size = {1080, 1920};
-    loading.addComponent<platform::Image>("loading");
-    loading.setActive(false);
-    screen.loadingPage = &loading;
-
-    constexpr float kLoginHeight = 7 * (kRowHeight + kRowGap) + kRowGap;
-    auto& login = panel(canvas, "LoginPanel", kLoginHeight);
-    buildLoginPanel(login, screen);
-    login.setActive(false);
-    screen.loginPanel = &login;
-
-    constexpr float kSignUpHeight = 10 * (kRowHeight + kRowGap) + kRowGap;
-    auto& signUp = panel(canvas, "SignUpPanel", kSignUpHeight);
-    buildSignUpPanel(signUp, screen);
-    signUp.setActive(false);
-    screen.signUpPanel = &signUp;
+    // The start-up's loading page, then the requests' loading panel over everything.
+    w.LoadingPage = &fullScreen(canvas, "LoadingPage", "loading");
+    w.LoadingPage->setActive(false);
+    w.loadinPanel = &fullScreen(canvas, "LoadingPanel", "loading");
+    w.loadinPanel->setActive(false);
     return scene;
 }
 
-void LoginSplashBuilder::buildLoginPanel(platform::SceneObject& login, LoginScreen& screen) {
-    const float h = login.transform().size.y;
-    screen.login.username = &field(login, "Username", 0, h);
-    screen.login.password = &field(login, "Password", 1, h);
-    screen.login.email = &field(login, "Email", 2, h);
-    const auto left = [&](int i) { return platform::Vec2{-210, row(i, h).y}; };
-    const auto right = [&](int i) { return platform::Vec2{210, row(i, h).y}; };
-    button(login, "Login", "Login", left(3), [&screen] { screen.logIn(); });
-    button(login, "SignUp", "Sign up", right(3), [&screen] { screen.showSignUp(); });
-    button(login, "Guest", "Guest", left(4), [&screen] { screen.playAsGuest(); });
-    button(login, "ForgotPassword", "Forgot password", right(4), [&screen] { screen.forgotPassword(); });
+void LoginSplashBuilder::buildLoginPanel(platform::SceneObject& canvas, shell::LoginScreen& screen) {
+    auto& w = screen.widgets;
+    auto& login = panel(canvas, "LoginPanel", 6);
+    w.LoginPanel = &login;
+    w.emailId = field(login, "Username", "User name", 0);
+    w.password = field(login, "Password", "Password", 1);
+    w.loginerror = &label(login, "Error", 2, kErrorInk);
+    button(login, "Login", "Login", 3, 0, [&screen] { screen.logIn(); });
+    button(login, "SignUp", "Sign up", 3, 1, [&screen] { screen.showSignUp(); });
+    button(login, "Guest", "Guest", 4, 0, [&screen] { screen.playAsGuest(); });
+    button(login, "ForgotPassword", "Forgot password", 4, 1, [&screen] { screen.showForgotPassword(); });
 }
 
-void LoginSplashBuilder::buildSignUpPanel(platform::SceneObject& signUp, LoginScreen& screen) {
-    const float h = signUp.transform().size.y;
-    auto& in = screen.signUp;
-    in.username = &field(signUp, "Username", 0, h);
-    in.password = &field(signUp, "Password", 1, h);
-    in.fullname = &field(signUp, "Fullname", 2, h);
-    in.day = &field(signUp, "Day", 3, h);
-    in.month = &field(signUp, "Month", 4, h);
-    in.year = &field(signUp, "Year", 5, h);
-    in.mobile = &field(signUp, "Mobile", 6, h);
-    in.email = &field(signUp, "Email", 7, h);
-    button(signUp, "Register", "Sign up", {-210, row(8, h).y}, [&screen] { screen.submitSignUp(); });
-    button(signUp, "Back", "Back", {210, row(8, h).y}, [&screen] { screen.showLogin(); });
+void LoginSplashBuilder::buildSignUpPanels(platform::SceneObject& canvas, shell::LoginScreen& screen) {
+    auto& w = screen.widgets;
+    auto& signUp = panel(canvas, "SignUpPanel", 10);
+    w.SignupPanel = &signUp;
+    w.name = field(signUp, "Username", "User name", 0);
+    w.SignUppassword = field(signUp, "Password", "Password", 1);
+    w.confirmPassword = field(signUp, "Fullname", "Full name", 2);
+    w.date = field(signUp, "Day", "Day of birth", 3);
+    w.month = field(signUp, "Month", "Month of birth", 4);
+    w.year = field(signUp, "Year", "Year of birth", 5);
+    w.mobileNumber = field(signUp, "Mobile", "Mobile number", 6);
+    w.emailIdR = field(signUp, "Email", "E-mail", 7);
+    w.errorMsg = &label(signUp, "Error", 8, kErrorInk);
+    button(signUp, "Register", "Sign up", 9, 0, [&screen] { screen.submitSignUp(); });
+    button(signUp, "Back", "Back", 9, 1, [&screen] { screen.showLogin(); });
+
+    auto& success = panel(canvas, "SuccessPanel", 2);
+    w.successPanel = &success;
+    label(success, "Message", 0, {1, 1, 1, 1}).text = "Signed up. Log in with your new account.";
+
+    auto& notice = panel(canvas, "AgeNotice", 2);
+    w.error = &notice;
+    w.disText = &label(notice, "Text", 0, kErrorInk);
+    button(notice, "Close", "OK", 1, 0, [&screen] { screen.closeAgeNotice(); });
+}
+
+void LoginSplashBuilder::buildPasswordPanels(platform::SceneObject& canvas, shell::LoginScreen& screen) {
+    auto& w = screen.widgets;
+    // The password messages stay in sight when their panel gives way to the next one.
+    w.ferrorText = &label(canvas, "PasswordNotice", 1, kErrorInk);
+    w.cerrorText = &label(canvas, "NewPasswordNotice", 2, kErrorInk);
+    auto& forgot = panel(canvas, "ForgotPasswordPanel", 2);
+    w.forgetPasswordPanel = &forgot;
+    w.forgotPasswordEmail = field(forgot, "Email", "E-mail of your account", 0);
+    button(forgot, "Send", "Send code", 1, 0, [&screen] { screen.requestPasswordCode(); });
+    button(forgot, "Back", "Back", 1, 1, [&screen] { screen.showLogin(); });
+
+    auto& change = panel(canvas, "ChangePasswordPanel", 5);
+    w.changePasswordPanel = &change;
+    w.changeForgetPasswordEmail = field(change, "Email", "E-mail", 0);
+    w.otp = field(change, "Code", "Code from the e-mail", 1);
+    w.psswrd = field(change, "Password", "New password", 2);
+    w.cpasswrd = field(change, "Confirm", "New password again", 3);
+    button(change, "Change", "Change password", 4, 0, [&screen] { screen.changePassword(); });
+    button(change, "Back", "Back", 4, 1, [&screen] { screen.showLogin(); });
 }
 
 void LoginSplashBuilder::registerScene(platform::Device& device) {

@@ -1,8 +1,9 @@
 #pragma once
-// The start scene: the persistent backend root (the device's APIManager with its error label
-// and loading panel, kept across scene loads) and the login screen's panels: a splash, the
-// chooser, the login panel and the sign-up panel, their inputs being texts to type into.
-#include "scenes/LoginScreen.hpp"
+// The start scene: the persistent backend root (the device's APIManager and the online
+// manager's splash, kept across scene loads) and the login screen: a splash, the chooser,
+// the login, sign-up, sign-up success, forgotten-password and new-password panels, the age
+// notice and the loading panels, their inputs being texts to type into.
+#include "shell/LoginScreen.hpp"
 
 namespace platform {
 class Device;
@@ -17,7 +18,7 @@ namespace scenes {
 
 struct LoginSplash {
     backend::APIManager* api = nullptr;
-    LoginScreen* screen = nullptr;
+    shell::LoginScreen* screen = nullptr;
 };
 
 class LoginSplashBuilder {
@@ -31,11 +32,13 @@ public:
     // backend root is made once per device and found again when the scene is loaded anew.
     static LoginSplash build(platform::Device& device);
     static void registerScene(platform::Device& device);
+    // The device's APIManager, made with the backend root on first use.
+    static backend::APIManager& persistentApi(platform::Device& device);
 
 private:
-    static backend::APIManager& persistentApi(platform::Device& device);
-    static void buildLoginPanel(platform::SceneObject& panel, LoginScreen& screen);
-    static void buildSignUpPanel(platform::SceneObject& panel, LoginScreen& screen);
+    static void buildLoginPanel(platform::SceneObject& canvas, shell::LoginScreen& screen);
+    static void buildSignUpPanels(platform::SceneObject& canvas, shell::LoginScreen& screen);
+    static void buildPasswordPanels(platform::SceneObject& canvas, shell::LoginScreen& screen);
 };
 
 }  // namespace scenes

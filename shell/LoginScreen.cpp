@@ -1,35 +1,49 @@
-#include "scenes/LoginScreen.hpp"
+#include "shell/LoginScreen.hpp"
 
 #include <string>
 
 #include "backend/APIManager.hpp"
 #include "match/GameManager.hpp"
+#include "platform/Application.hpp"
 #include "platform/Device.hpp"
+#include "platform/Keyboard.hpp"
 #include "platform/Log.hpp"
 #include "platform/Preferences.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/Text.hpp"
+#include "platform/Widgets.hpp"
 
-namespace scenes {
+namespace shell {
 
 namespace {
+
+using platform::show;
+
 std::string typed(const platform::Text* field) { return field ? field->text : std::string(); }
+
+
 }  // namespace
 
-void LoginScreen::setShown(platform::SceneObject* object, bool shown) {
-    if (object) object->setActive(shown);
-}
-
 void LoginScreen::onCreate() {
+    platform::Log::info(platform::cat("API Manager", object().name()));
+    if (api) api->attach(widgets);
     // Both wait the same time; started in this order, the first one's effects land first.
     startSequence(openLogin());
     startSequence(loginMenu());
 }
 
+void LoginScreen::onDestroy() {
+    if (api) api->detach(widgets);
+}
+
+void LoginScreen::onUpdate() {
+    if (device().service<platform::Keyboard>().consume("back")) device().service<platform::Application>().quit();
+}
+
 platform::Task LoginScreen::openLogin() {
     co_await platform::seconds(kRevealSeconds);
-    setShown(splashCanvas, true);
-    setShown(choosePanel, false);
+    show(widgets.splashCanvas, true);
+    show(widgets.choosePanel, false);
 }
 
 platform::Task LoginScreen::loginMenu() {
@@ -37,58 +51,65 @@ platform::Task LoginScreen::loginMenu() {
     if (device().preferences().hasKey(backend::APIManager::kLoginKey)) {
         continueWithSavedLogin();
     } else {
-        setShown(loginPanel, true);
+        show(widgets.LoginPanel, true);
     }
 }
 
 void LoginScreen::continueWithSavedLogin() {
-    setShown(choosePanel, false);
+    show(widgets.choosePanel, false);
     {
         platform::Device::Scope scope(device());
         match::GameManager::Instance().userID = device().preferences().getString(backend::APIManager::kLoginKey);
     }
     platform::Log::info("has key");
-    setShown(loadingPage, true);
+    show(widgets.LoadingPage, true);
     invoke("hideLoading", kHideLoadingSeconds, [this] { hideLoading(); });
-    setShown(loginPanel, false);
-    setShown(signUpPanel, false);
+    show(widgets.LoginPanel, false);
+    show(widgets.choosePanel, false);
     if (api) api->GetPlayerData();
 }
 
 void LoginScreen::hideLoading() {
-    setShown(loadingPage, false);
-    setShown(splashCanvas, false);
+    show(widgets.LoadingPage, false);
+    show(widgets.splashCanvas, false);
 }
 
 void LoginScreen::logIn() {
-    if (api) api->OnLoginBtnClick(typed(login.username), typed(login.password));
+    if (api) api->OnLoginBtnClick(typed(widgets.emailId), typed(widgets.password));
 }
 
 void LoginScreen::submitSignUp() {
     if (!api) return;
-    api->OnRegisterBtnClick({typed(signUp.username), typed(signUp.password), typed(signUp.fullname), typed(signUp.day),
-                             typed(signUp.month), typed(signUp.year), typed(signUp.mobile), typed(signUp.email)});
+    const auto& w = widgets;
+    api->OnRegisterBtnClick({typed(w.name), typed(w.SignUppassword), typed(w.confirmPassword), typed(w.date),
+                             typed(w.month), typed(w.year), typed(w.mobileNumber), typed(w.emailIdR)});
 }
 
 void LoginScreen::playAsGuest() {
+    if (api) api->GuestLogin();
+}
+
+void LoginScreen::requestPasswordCode() {
+    if (api) api->ResetPassword(typed(widgets.forgotPasswordEmail));
+}
+
+void LoginScreen::changePassword() {
     if (!api) return;
-    api->GuestLogin();
-    // A guest plays with the coins kept on this phone; nothing is asked of the backend.
-    device().loadScene(1);
+    const auto& w = widgets;
+    api->OnChangePasswordBtnClick(typed(w.changeForgetPasswordEmail), typed(w.otp), typed(w.psswrd), typed(w.cpasswrd));
 }
 
-void LoginScreen::forgotPassword() {
-    if (api) api->ResetPassword(typed(login.email));
+void LoginScreen::showOnly(platform::SceneObject* panel) {
+    for (auto* p : {widgets.LoginPanel, widgets.SignupPanel, widgets.forgetPasswordPanel, widgets.changePasswordPanel})
+        show(p, p == panel);
 }
 
-void LoginScreen::showSignUp() {
-    setShown(loginPanel, false);
-    setShown(signUpPanel, true);
-}
+void LoginScreen::showSignUp() { showOnly(widgets.SignupPanel); }
 
-void LoginScreen::showLogin() {
-    setShown(signUpPanel, false);
-    setShown(loginPanel, true);
-}
+void LoginScreen::showLogin() { showOnly(widgets.LoginPanel); }
 
-}  // namespace scenes
+void LoginScreen::showForgotPassword() { showOnly(widgets.forgetPasswordPanel); }
+
+void LoginScreen::closeAgeNotice() { show(widgets.error, false); }
+
+}  // namespace shell

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "ClientDevice.hpp"
 #include "LogCapture.hpp"
 #include "LoopbackHttpServer.hpp"
+#include "platform/DownloadedPictures.hpp"
+#include "platform/Image.hpp"
 
 namespace {
 
@@ -47,7 +50,7 @@ TEST(APIManagerAnswerTest, LoginSucceedsOnTheMessageOrTheStatusComparedExactly) 
         const auto label = std::string(c.message) + " " + c.status;
         EXPECT_EQ(phone.game().userID, c.loggedIn ? "KIM42" : "") << label;
         EXPECT_EQ(phone.preferences().hasKey(APIManager::kLoginKey), c.loggedIn) << label;
-        EXPECT_EQ(phone.error->text, c.message) << label;
+        EXPECT_EQ(phone.widgets.loginerror->text, c.message) << label;
         EXPECT_EQ(phone.game().nameMy, "kim") << label << ": the name is set whatever the outcome";
         if (c.loggedIn) {
             EXPECT_FLOAT_EQ(phone.game().coinsCount, 12.5f) << label;
@@ -79,6 +82,86 @@ TEST(APIManagerAnswerTest, ARecordMissingAMemberKeepsTheFieldsReadBeforeIt) {
     EXPECT_TRUE(log.mentions("Catch for version called"));
 }
 
+// A record naming its pictures; "0" is a picture the player has not given.
+std::string recordWithPictures(const std::string& front, const std::string& back, const std::string& pan,
+                               const std::string& profile) {
+    return R"({"result_push":[{"version":"0.1","username":"lou","coins":"40.5","uid":"8","reference_code":"R1",)"
+           R"("online_amount":"0","offline_amount":"0","fullname":"Lou Ray","mobile":"556","email":"lou@mail.test",)"
+           R"("paytm":"0","upi":"0","bank_name":"0","ifsc_code":"0","account":"0","deposite_amount":"7",)"
+           R"("withdraw_amount":"2","games_won":"5","cash_won":"9","aadhar_first":")" +
+           front + R"(","aadhar_second":")" + back + R"(","pan_pic":")" + pan + R"(","profile_pic":")" + profile +
+           R"("}]})";
+}
+
+TEST(APIManagerAnswerTest, TheRecordsPicturesAreFetchedInTurnAndShownOnTheDashboard) {
+    // Three pictures elsewhere, the PAN card's missing there; the Aadhaar back is "0".
+    const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + "picture bytes";
+    LoopbackHttpServer pictures({LoopbackHttpServer::answer(200, png + "front"),
+                                 LoopbackHttpServer::answer(404, "gone"),
+                                 LoopbackHttpServer::answer(200, png + "face")});
+    LoopbackHttpServer server(LoopbackHttpServer::answer(
+        200, recordWithPictures(pictures.url("/front.png"), "0", pictures.url("/pan.png"), pictures.url("/me.png"))));
+    LogCapture log;
+    ClientDevice phone(server.url(""));
+    phone.preferences().setString(APIManager::kSessionKey, "session-of-lou");
+    backend::MenuWidgets menu;
+    std::vector<platform::Text*> labels;
+    phone.device.build([&] {
+        auto& root = phone.device.createRoot("Menu");
+        for (auto* slot : {&menu.adharFront, &menu.adharBack, &menu.pancard, &menu.playerImage, &menu.playerImage3}) {
+            *slot = &root.addChild("Picture");
+            (*slot)->addComponent<platform::Image>();
+        }
+        for (auto* slot : {&menu.nameP, &menu.emailID, &menu.mainAccountBalance, &menu.totalDeposit,
+                           &menu.totalWithDrawal, &menu.totalgamePlay, &menu.totalCashWin, &menu.playername}) {
+            *slot = &root.addChild("Label").addComponent<platform::Text>();
+            labels.push_back(*slot);
+        }
+    });
+    phone.api->attach(menu);
+    phone.game().userID = "LOU1";
+    phone.api->GetPlayerData();
+    ASSERT_TRUE(phone.settle());
+
+    const auto& asked = pictures.receivedAll();
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[0].target, "/front.png");
+    EXPECT_EQ(asked[1].target, "/pan.png");
+    EXPECT_EQ(asked[2].target, "/me.png");
+    for (const auto& request : asked)
+        EXPECT_EQ(request.headers.count("authorization"), 0u) << "the session is not sent to another host";
+    EXPECT_EQ(server.received().headers.at("authorization"), "Bearer session-of-lou");
+
+    const auto sprite = [](platform::SceneObject* widget) { return widget->get<platform::Image>()->sprite; };
+    const auto& stored = phone.device.service<platform::DownloadedPictures>();
+    EXPECT_TRUE(menu.adharFront->activeSelf());
+    ASSERT_TRUE(stored.find(sprite(menu.adharFront)));
+    EXPECT_EQ(*stored.find(sprite(menu.adharFront))->bytes, png + "front");
+    EXPECT_FALSE(menu.adharBack->activeSelf()) << "\"0\" hides the widget";
+    EXPECT_TRUE(menu.pancard->activeSelf()) << "a failed download leaves the widget shown";
+    EXPECT_EQ(sprite(menu.pancard), "") << "and empty";
+    EXPECT_EQ(*stored.find(sprite(menu.playerImage))->bytes, png + "face");
+    EXPECT_EQ(sprite(menu.playerImage3), sprite(menu.playerImage));
+    EXPECT_EQ(phone.account().profileImge, sprite(menu.playerImage));
+
+    std::vector<std::string> shown;
+    for (auto* label : labels) shown.push_back(label->text);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Lou Ray", "lou@mail.test", "40.5", "7", "2", "5", "9", "Lou Ray"}));
+    phone.api->detach(menu);
+}
+
+TEST(APIManagerAnswerTest, ARecordWithoutPicturesAsksForNone) {
+    LoopbackHttpServer server(LoopbackHttpServer::answer(200, recordWithPictures("0", "0", "0", "0")));
+    LogCapture log;
+    ClientDevice phone(server.url(""));
+    phone.game().userID = "LOU1";
+    phone.api->GetPlayerData();
+    ASSERT_TRUE(phone.settle());
+    EXPECT_EQ(phone.account().playerName, "Lou Ray");
+    EXPECT_EQ(phone.account().profileImge, "");
+    EXPECT_FALSE(log.mentions("picture")) << "no picture was fetched";
+}
+
 TEST(APIManagerAnswerTest, ATableListStopsAtAnElementWithoutTheSpacedFeeKey) {
     LoopbackHttpServer server(LoopbackHttpServer::answer(
         200, R"({"result_push":[{"table_id":"3","betting type":"4","betting value ":"20","winning amount":"72"},)"
@@ -103,9 +186,9 @@ TEST(APIManagerAnswerTest, ANewerMessageRestartsTheTwoSecondClear) {
     phone.device.runFor(1.5);
     phone.api->OnLoginBtnClick("kim", "");
     phone.device.runFor(1.5);
-    EXPECT_EQ(phone.error->text, "Password Can't be Blank");
+    EXPECT_EQ(phone.widgets.loginerror->text, "Password Can't be Blank");
     phone.device.runFor(0.6);
-    EXPECT_EQ(phone.error->text, "");
+    EXPECT_EQ(phone.widgets.loginerror->text, "");
 }
 
 }  // namespace

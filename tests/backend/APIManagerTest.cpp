@@ -35,8 +35,14 @@ protected:
 
 TEST_F(APIManagerTest, SignUpThenLoginSavesTheSessionAndFillsTheAccount) {
     phone.signUp("ann");
-    EXPECT_EQ(phone.error->text, "Registration successfull");
+    auto& w = phone.widgets;
+    EXPECT_EQ(w.errorMsg->text, "Registration successfull");
     EXPECT_FALSE(phone.preferences().hasKey(APIManager::kLoginKey)) << "a sign-up does not log in";
+    EXPECT_TRUE(w.successPanel->activeSelf());
+    phone.device.runFor(APIManager::kRegisterDoneSeconds);
+    EXPECT_FALSE(w.successPanel->activeSelf());
+    EXPECT_TRUE(w.LoginPanel->activeSelf());
+    EXPECT_FALSE(phone.api->onlineSplashCanvas->activeSelf());
 
     phone.logIn("ann");
     auto& gm = phone.game();
@@ -47,7 +53,13 @@ TEST_F(APIManagerTest, SignUpThenLoginSavesTheSessionAndFillsTheAccount) {
     EXPECT_FALSE(session.empty());
     EXPECT_FALSE(log.mentions(session)) << "the session token never reaches the log";
     EXPECT_FALSE(log.mentions("secretann"));
-    EXPECT_FALSE(phone.loading->activeSelf());
+    EXPECT_FALSE(w.loadinPanel->activeSelf());
+    EXPECT_FALSE(w.LoginPanel->activeSelf());
+
+    // The login path's loading page and splash go three seconds after the button.
+    w.LoadingPage->setActive(true);
+    phone.device.runFor(APIManager::kDelayForLoadingSeconds);
+    EXPECT_FALSE(w.LoadingPage->activeSelf());
 
     const auto& fields = phone.account();
     EXPECT_FALSE(fields.Uid.empty());
@@ -97,23 +109,29 @@ TEST_F(APIManagerTest, ARefusedLoginShowsTheServersMessageForTwoSeconds) {
     phone.device.runFor(3);
     phone.api->OnLoginBtnClick("bob", "not-his-password");
     ASSERT_TRUE(phone.settle());
-    EXPECT_EQ(phone.error->text, "wrong username and password");
-    EXPECT_FALSE(phone.loading->activeSelf());
+    EXPECT_EQ(phone.widgets.loginerror->text, "wrong username and password");
+    EXPECT_FALSE(phone.widgets.loadinPanel->activeSelf());
     EXPECT_TRUE(phone.game().userID.empty());
     EXPECT_FALSE(phone.preferences().hasKey(APIManager::kLoginKey));
 
     phone.device.runFor(1.9);
-    EXPECT_EQ(phone.error->text, "wrong username and password");
+    EXPECT_EQ(phone.widgets.loginerror->text, "wrong username and password");
     phone.device.runFor(0.2);
-    EXPECT_EQ(phone.error->text, "");
+    EXPECT_EQ(phone.widgets.loginerror->text, "");
 }
 
 TEST_F(APIManagerTest, AForgottenPasswordIsResetWithTheMailedCode) {
     phone.signUp("hal");
+    auto& w = phone.widgets;
+    w.forgetPasswordPanel->setActive(true);
+    w.forgotPasswordEmail->text = "hal@mail.test";
     phone.api->ResetPassword("hal@mail.test");
     ASSERT_TRUE(phone.settle());
-    EXPECT_EQ(phone.error->text, "OTP sent to email id");
-    EXPECT_FALSE(phone.loading->activeSelf());
+    EXPECT_EQ(w.ferrorText->text, "OTP sent to email id");
+    EXPECT_FALSE(w.loadinPanel->activeSelf());
+    EXPECT_FALSE(w.forgetPasswordPanel->activeSelf());
+    EXPECT_TRUE(w.changePasswordPanel->activeSelf());
+    EXPECT_EQ(w.forgotPasswordEmail->text, "");
     const auto code = server.mail.lastCode("hal@mail.test");
     ASSERT_TRUE(code.has_value());
 
@@ -121,26 +139,35 @@ TEST_F(APIManagerTest, AForgottenPasswordIsResetWithTheMailedCode) {
     phone.api->OnChangePasswordBtnClick("hal@mail.test", "000000" == *code ? "111111" : "000000", "newsecret", "newsecret");
     ASSERT_TRUE(phone.settle());
     EXPECT_EQ(phone.api->status, "false");
-    EXPECT_FALSE(phone.loading->activeSelf());
+    EXPECT_FALSE(phone.widgets.loadinPanel->activeSelf());
+    w.otp->text = *code;
     phone.api->OnChangePasswordBtnClick("hal@mail.test", *code, "newsecret", "newsecret");
     ASSERT_TRUE(phone.settle());
     EXPECT_EQ(phone.api->status, "true");
+    EXPECT_FALSE(w.changePasswordPanel->activeSelf());
+    EXPECT_TRUE(w.LoginPanel->activeSelf());
+    EXPECT_EQ(w.otp->text, "") << "the code is not left on the screen";
+    EXPECT_EQ(w.cerrorText->text, phone.api->results);
     EXPECT_FALSE(log.mentions(*code));
     EXPECT_FALSE(log.mentions("newsecret"));
 
+    w.password->text = "newsecret";
     phone.api->OnLoginBtnClick("hal", "newsecret");
+    EXPECT_TRUE(phone.api->onlineSplashCanvas->activeSelf());
     ASSERT_TRUE(phone.settle());
-    EXPECT_EQ(phone.error->text, "Login Successfull");
+    EXPECT_EQ(w.loginerror->text, "Login Successfull");
     EXPECT_FALSE(phone.game().userID.empty());
+    EXPECT_FALSE(w.LoginPanel->activeSelf());
+    EXPECT_EQ(w.password->text, "") << "a login empties its inputs";
 }
 
 TEST_F(APIManagerTest, ALoginWithNoServerSaysInvalidLogin) {
     ClientDevice offline("http://127.0.0.1:" + std::to_string(backend::testing::LoopbackHttpServer::closedPort()));
     offline.api->OnLoginBtnClick("ivy", "secretivy");
-    EXPECT_TRUE(offline.loading->activeSelf());
+    EXPECT_TRUE(offline.widgets.loadinPanel->activeSelf());
     ASSERT_TRUE(offline.settle());
-    EXPECT_EQ(offline.error->text, "Invalid Login");
-    EXPECT_FALSE(offline.loading->activeSelf());
+    EXPECT_EQ(offline.widgets.loginerror->text, "Invalid Login");
+    EXPECT_FALSE(offline.widgets.loadinPanel->activeSelf());
     EXPECT_FALSE(offline.preferences().hasKey(APIManager::kLoginKey));
 }
 
@@ -153,29 +180,35 @@ TEST_F(APIManagerTest, BlankOrUnderageFormsAreRefusedWithoutAsking) {
         {{"", "pw", "Full", "1", "2", "1990", "555", "a@b.cd"}, "Name Can't be Blank"},
         {{"cat", "pw", "Full", "", "2", "1990", "555", "a@b.cd"}, "Date Can't be Blank"},
         {{"cat", "pw", "Full", "1", "2", "1990", "555", ""}, "Email Id Can't be Blank"},
-        // Born tomorrow eighteen years ago: still seventeen.
-        {{"cat", "pw", "Full", "24", "12", "2008", "555", "a@b.cd"}, "You are not +18."},
     };
     for (const auto& c : cases) {
         phone.api->OnRegisterBtnClick(c.form);
-        EXPECT_EQ(phone.error->text, c.message);
+        EXPECT_EQ(phone.widgets.errorMsg->text, c.message);
         EXPECT_EQ(phone.api->requestsInFlight(), 0) << c.message;
     }
+    // Too young: the age notice says so.
+    phone.widgets.errorMsg->text.clear();
+    // Born tomorrow eighteen years ago: still seventeen.
+    phone.api->OnRegisterBtnClick({"cat", "pw", "Full", "24", "12", "2008", "555", "a@b.cd"});
+    EXPECT_TRUE(phone.widgets.error->activeSelf());
+    EXPECT_EQ(phone.widgets.disText->text, "You are not +18.");
+    EXPECT_EQ(phone.widgets.errorMsg->text, "");
+    EXPECT_EQ(phone.api->requestsInFlight(), 0);
     phone.api->OnLoginBtnClick("", "pw");
-    EXPECT_EQ(phone.error->text, "UserName Can't be Blank");
+    EXPECT_EQ(phone.widgets.loginerror->text, "UserName Can't be Blank");
 
     // Born today eighteen years ago: old enough.
     phone.api->OnRegisterBtnClick({"cat", "secretcat", "Full", "23", "12", "2008", "555", "cat@mail.test"});
     ASSERT_TRUE(phone.settle());
-    EXPECT_EQ(phone.error->text, "Registration successfull");
-    EXPECT_FALSE(phone.loading->activeSelf());
+    EXPECT_EQ(phone.widgets.errorMsg->text, "Registration successfull");
+    EXPECT_FALSE(phone.widgets.loadinPanel->activeSelf());
 
     // The server's refusal reaches the label.
     phone.api->OnRegisterBtnClick({"cat", "secretcat", "Full", "23", "12", "2008", "555", "other@mail.test"});
-    EXPECT_TRUE(phone.loading->activeSelf());
+    EXPECT_TRUE(phone.widgets.loadinPanel->activeSelf());
     ASSERT_TRUE(phone.settle());
-    EXPECT_EQ(phone.error->text, "The username has already been taken");
-    EXPECT_FALSE(phone.loading->activeSelf());
+    EXPECT_EQ(phone.widgets.errorMsg->text, "The username has already been taken");
+    EXPECT_FALSE(phone.widgets.loadinPanel->activeSelf());
 }
 
 TEST_F(APIManagerTest, AGuestPlaysOnThePhoneAloneAndLogoutForgetsIt) {
@@ -208,9 +241,12 @@ TEST_F(APIManagerTest, LogoutDeletesTheSavedLoginAndSession) {
     phone.logIn("dan");
     phone.preferences().setInt("Finishing", 1);
     ASSERT_TRUE(phone.preferences().hasKey(APIManager::kSessionKey));
+    phone.widgets.name->text = "dan";
     phone.api->LogOut();
     for (const auto key : {APIManager::kLoginKey, APIManager::kSessionKey, std::string_view("Finishing")})
         EXPECT_FALSE(phone.preferences().hasKey(key)) << key;
+    EXPECT_TRUE(phone.widgets.LoginPanel->activeSelf());
+    EXPECT_EQ(phone.widgets.name->text, "");
 }
 
 TEST_F(APIManagerTest, TheTableListSplitsByTypeAndMakesTheFirstTableCurrent) {
@@ -260,7 +296,7 @@ TEST_F(APIManagerTest, AFeeThenAWinningThroughTheMatchLedgerMoveTheServersBalanc
     ASSERT_TRUE(phone.settle());
     EXPECT_FLOAT_EQ(gm.coinsCount, 108);
     EXPECT_EQ(server.balance("eve"), "108");
-    EXPECT_EQ(phone.error->text, "") << "a refused movement shows nothing";
+    EXPECT_EQ(phone.widgets.errorMsg->text + phone.widgets.loginerror->text, "") << "a refused movement shows nothing";
 }
 
 TEST_F(APIManagerTest, AWinningWithoutAFeeIsRefusedAndAFeeBeyondTheBalanceToo) {
@@ -302,7 +338,7 @@ TEST_F(APIManagerTest, APrivateTableFeeIsAWholeAmountTakenOnlyWhenCovered) {
     EXPECT_EQ(phone.api->status, "False");
     EXPECT_FLOAT_EQ(gm.coinsCount, 5);
     EXPECT_EQ(server.balance("pia"), "5");
-    EXPECT_EQ(phone.error->text, "") << "a refused movement shows nothing";
+    EXPECT_EQ(phone.widgets.errorMsg->text + phone.widgets.loginerror->text, "") << "a refused movement shows nothing";
 }
 
 TEST_F(APIManagerTest, AGuestPaysAPrivateTableFeeOnThePhone) {
@@ -323,16 +359,19 @@ TEST_F(APIManagerTest, BotDifficultyAndStatisticsComeFromThePlansServer) {
     EXPECT_FALSE(gm.isHard) << "the server's difficulty is Easy";
 
     platform::Text played, two, four, name;
-    phone.api->gamesWonTxt = &played;
-    phone.api->twoWonTxt = &two;
-    phone.api->fourWonTxt = &four;
-    phone.api->playerNameTxt = &name;
+    backend::MenuWidgets menu;
+    menu.gamesWonTxt = &played;
+    menu.twoWonTxt = &two;
+    menu.fourWonTxt = &four;
+    menu.playerNameTxt = &name;
+    phone.api->attach(menu);
     phone.api->PlayerStats();
     ASSERT_TRUE(phone.settle());
     EXPECT_EQ(name.text, "gus");
     EXPECT_EQ(played.text, "0");
     EXPECT_EQ(two.text, "0");
     EXPECT_EQ(four.text, "0");
+    phone.api->detach(menu);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // A phone with the login screen's APIManager on a root object, talking to one base URL for
-// every server, with an error label and a loading panel.
+// every server, with every panel, label and input of the login screen attached.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,6 +9,7 @@
 
 #include "backend/APIManager.hpp"
 #include "backend/AccountFields.hpp"
+#include "backend/LoginWidgets.hpp"
 #include "match/GameManager.hpp"
 #include "platform/Device.hpp"
 #include "platform/SceneObject.hpp"
@@ -24,12 +25,16 @@ public:
         device.build([&] {
             auto& root = device.createRoot("Login");
             api = &root.addComponent<backend::APIManager>();
-            error = &root.addChild("Error").addComponent<platform::Text>();
-            loading = &root.addChild("Loading");
+            for (auto panel : kPanels) {
+                widgets.*panel = &root.addChild("Panel");
+                (widgets.*panel)->setActive(false);
+            }
+            for (auto text : kTexts) widgets.*text = &root.addChild("Text").addComponent<platform::Text>();
+            api->onlineSplashCanvas = &root.addChild("OnlineSplash");
+            api->onlineSplashCanvas->setActive(false);
         });
         for (const char* key : {"account_url", "plans_url"}) EXPECT_TRUE(api->settings.set(key, baseUrl)) << key;
-        api->errorLabel = error;
-        api->loadingPanel = loading;
+        api->attach(widgets);
         api->today = [] { return std::chrono::year_month_day{std::chrono::year{2026}, std::chrono::month{12}, std::chrono::day{23}}; };
         // Frames step in virtual time, far faster than a socket answers: let each poll wait a little.
         platform::WebClient::of(device).setFrameWait(std::chrono::milliseconds(5));
@@ -55,8 +60,18 @@ public:
 
     platform::Device device;
     backend::APIManager* api = nullptr;
-    platform::Text* error = nullptr;
-    platform::SceneObject* loading = nullptr;
+    backend::LoginWidgets widgets;
+
+private:
+    using W = backend::LoginWidgets;
+    static constexpr platform::SceneObject* W::*kPanels[] = {
+        &W::LoginPanel,          &W::SignupPanel, &W::successPanel, &W::choosePanel,  &W::forgetPasswordPanel,
+        &W::changePasswordPanel, &W::error,       &W::loadinPanel,  &W::LoadingPage, &W::splashCanvas};
+    static constexpr platform::Text* W::*kTexts[] = {
+        &W::loginerror, &W::errorMsg,     &W::ferrorText, &W::cerrorText,          &W::disText,
+        &W::emailId,    &W::password,     &W::name,       &W::SignUppassword,      &W::confirmPassword,
+        &W::date,       &W::month,        &W::year,       &W::mobileNumber,        &W::emailIdR,
+        &W::forgotPasswordEmail, &W::changeForgetPasswordEmail, &W::otp, &W::psswrd, &W::cpasswrd};
 };
 
 }  // namespace backend::testing

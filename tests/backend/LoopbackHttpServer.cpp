@@ -59,9 +59,12 @@ ReceivedRequest parseHead(const std::string& head) {
 
 }  // namespace
 
-LoopbackHttpServer::LoopbackHttpServer(std::string response) : response_(std::move(response)) {
+LoopbackHttpServer::LoopbackHttpServer(std::string response)
+    : LoopbackHttpServer(std::vector<std::string>{std::move(response)}) {}
+
+LoopbackHttpServer::LoopbackHttpServer(std::vector<std::string> responses) : responses_(std::move(responses)) {
     listener_ = listenOnLoopback(port_);
-    thread_ = std::thread([this] { serveOne(); });
+    thread_ = std::thread([this] { serve(); });
 }
 
 LoopbackHttpServer::~LoopbackHttpServer() {
@@ -88,38 +91,52 @@ std::string LoopbackHttpServer::url(const std::string& target) const {
 }
 
 const ReceivedRequest& LoopbackHttpServer::received() {
+    static const ReceivedRequest none;
+    const auto& all = receivedAll();
+    return all.empty() ? none : all.front();
+}
+
+const std::vector<ReceivedRequest>& LoopbackHttpServer::receivedAll() {
     if (thread_.joinable()) thread_.join();
     return received_;
 }
 
-void LoopbackHttpServer::serveOne() {
+void LoopbackHttpServer::serve() {
+    for (const auto& response : responses_)
+        if (!serveOne(response)) return;
+}
+
+bool LoopbackHttpServer::serveOne(const std::string& response) {
     pollfd waiting{listener_, POLLIN, 0};
     while (!stop_) {
         waiting.revents = 0;
         if (::poll(&waiting, 1, 50) > 0 && (waiting.revents & POLLIN)) break;
     }
-    if (!(waiting.revents & POLLIN)) return;
+    if (!(waiting.revents & POLLIN)) return false;
     const int connection = ::accept(listener_, nullptr, nullptr);
-    if (connection < 0) return;
+    if (connection < 0) return false;
+    ReceivedRequest request;
     std::string data;
     char buffer[4096];
     std::size_t headEnd = std::string::npos;
     std::size_t wanted = 0;
     while (true) {
         if (headEnd == std::string::npos && (headEnd = data.find("\r\n\r\n")) != std::string::npos) {
-            received_ = parseHead(data.substr(0, headEnd));
-            const auto length = received_.headers.find("content-length");
-            wanted = headEnd + 4 + (length == received_.headers.end() ? 0 : std::stoul(length->second));
+            request = parseHead(data.substr(0, headEnd));
+            const auto length = request.headers.find("content-length");
+            wanted = headEnd + 4 + (length == request.headers.end() ? 0 : std::stoul(length->second));
         }
         if (headEnd != std::string::npos && data.size() >= wanted) break;
         const auto got = ::recv(connection, buffer, sizeof buffer, 0);
         if (got <= 0) break;
         data.append(buffer, static_cast<std::size_t>(got));
     }
-    if (headEnd != std::string::npos) received_.body = data.substr(headEnd + 4);
-    ::send(connection, response_.data(), response_.size(), MSG_NOSIGNAL);
+    if (headEnd != std::string::npos) request.body = data.substr(headEnd + 4);
+    received_.push_back(std::move(request));
+    ::send(connection, response.data(), response.size(), MSG_NOSIGNAL);
     ::shutdown(connection, SHUT_WR);
     ::close(connection);
+    return true;
 }
 
 }  // namespace backend::testing

@@ -1,11 +1,12 @@
 #pragma once
-// A one-shot HTTP server on 127.0.0.1 for tests: a thread accepts one connection, reads one
-// request and answers it with a canned response, then closes.
+// A canned HTTP server on 127.0.0.1 for tests: a thread accepts one connection per canned
+// response, in order, reads one request on it, answers with that response and closes it.
 #include <atomic>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace backend::testing {
 
@@ -19,6 +20,7 @@ struct ReceivedRequest {
 class LoopbackHttpServer {
 public:
     explicit LoopbackHttpServer(std::string response);
+    explicit LoopbackHttpServer(std::vector<std::string> responses);
     ~LoopbackHttpServer();
     LoopbackHttpServer(const LoopbackHttpServer&) = delete;
     LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
@@ -32,17 +34,19 @@ public:
 
     std::uint16_t port() const { return port_; }
     std::string url(const std::string& target) const;
-    // Waits for the server thread to end and answers what it read.
+    // Waits for the server thread to end and answers the (first) request it read.
     const ReceivedRequest& received();
+    const std::vector<ReceivedRequest>& receivedAll();
 
 private:
-    void serveOne();
+    void serve();
+    bool serveOne(const std::string& response);
 
-    std::string response_;
+    std::vector<std::string> responses_;
     int listener_ = -1;
     std::uint16_t port_ = 0;
     std::atomic<bool> stop_{false};
-    ReceivedRequest received_;
+    std::vector<ReceivedRequest> received_;
     std::thread thread_;
 };
 

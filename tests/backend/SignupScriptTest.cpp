@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "LogCapture.hpp"
 #include "backend/JsonAnswer.hpp"
 #include "backend/SignupScript.hpp"
+#include "platform/SceneObject.hpp"
 #include "platform/Text.hpp"
 #include "platform/web/WebClient.hpp"
 #include "platform/web/WebForm.hpp"
@@ -33,6 +35,11 @@ protected:
             auto& root = phone.device.createRoot("OldSignup");
             form = &root.addComponent<SignupScript>();
             label = &root.addChild("ErrorMsg").addComponent<platform::Text>();
+            form->signupPanel = &root.addChild("SignupPanel");
+            form->loginPanel = &root.addChild("LoginPanel");
+            form->loginPanel->setActive(false);
+            form->player = &root.addChild("Player").addComponent<platform::Text>();
+            form->coin = &root.addChild("Coin").addComponent<platform::Text>();
         });
         EXPECT_TRUE(form->settings.set("plans_url", server.baseUrl()));
         form->errorMsg = label;
@@ -49,6 +56,13 @@ protected:
         EXPECT_TRUE(phone.device.runUntil([&] { return request->done(); }, 60.0));
         return request;
     }
+    // The record is not asked for before the delay since `since` has passed; answers whether
+    // `shown` then holds once the answer has been read.
+    bool shownOnlyAfterTheDelay(double since, const std::function<bool()>& shown) {
+        phone.device.runFor(since + SignupScript::kProfileDelaySeconds - 0.1 - phone.device.time());
+        if (shown()) return false;
+        return phone.device.runUntil(shown, 60.0);
+    }
     std::optional<backend::JsonAnswer> userInfo(const std::string& userId, const std::string& bearer = {}) {
         const auto request = fetch(platform::WebRequest::get(server.baseUrl() + "/quillfen/api/user_info.php?userid=" + userId), bearer);
         return backend::JsonAnswer::parse(request->body());
@@ -61,13 +75,17 @@ protected:
     platform::Text* label = nullptr;
 };
 
-TEST_F(SignupScriptTest, ARegistrationKeepsTheUserIdAndOpensALoginByMobile) {
+TEST_F(SignupScriptTest, ARegistrationKeepsTheUserIdOpensALoginByMobileAndShowsTheRecordLater) {
     registerUser(formFor("9876543210", "ria@mail.test"));
+    const double signedUp = phone.device.time();
     EXPECT_EQ(label->text, "User Register Successfully");
     EXPECT_EQ(form->status, "True");
     const auto userId = phone.preferences().getString(SignupScript::kTokenKey);
     ASSERT_FALSE(userId.empty());
     EXPECT_EQ(phone.preferences().getString(SignupScript::kSignUpKey), "1");
+    EXPECT_TRUE(log.mentions("Signup Complete"));
+    EXPECT_FALSE(form->signupPanel->activeSelf());
+    EXPECT_TRUE(form->loginPanel->activeSelf());
     EXPECT_FALSE(log.mentions("Secret#1")) << "the password travels in the query but never reaches a log";
     phone.device.runFor(SignupScript::kErrorClearSeconds);
     EXPECT_EQ(label->text, "");
@@ -77,6 +95,40 @@ TEST_F(SignupScriptTest, ARegistrationKeepsTheUserIdAndOpensALoginByMobile) {
     ASSERT_TRUE(phone.settle());
     EXPECT_EQ(phone.account().Uid, userId);
     EXPECT_EQ(phone.account().playerName, "Ria Full");
+
+    // The record is read with that login's session, which alone shows the name; no balance
+    // was shown before, so none is taken now.
+    server.credit("9876543210", "40");
+    EXPECT_TRUE(shownOnlyAfterTheDelay(signedUp, [&] { return form->player->text == "Ria Full"; }));
+    EXPECT_EQ(form->playerName, "Ria Full");
+    EXPECT_EQ(form->coin->text, "");
+    EXPECT_EQ(form->coins, "");
+
+    form->coins = "0";
+    form->OnPlayerProfileData();
+    EXPECT_TRUE(shownOnlyAfterTheDelay(phone.device.time(), [&] { return form->coin->text == "40"; }));
+    EXPECT_EQ(form->coins, "40");
+}
+
+TEST_F(SignupScriptTest, ARecordThatCannotBeReadChangesNothing) {
+    registerUser(formFor("9876543210", "ria@mail.test"));
+    form->player->text = form->playerName = "Old Name";
+    form->coin->text = form->coins = "5";
+    auto unchanged = [&] {
+        EXPECT_EQ(form->player->text, "Old Name");
+        EXPECT_EQ(form->playerName, "Old Name");
+        EXPECT_EQ(form->coin->text, "5");
+        EXPECT_EQ(form->coins, "5");
+    };
+
+    // Without a session the server answers the public fields only.
+    EXPECT_TRUE(shownOnlyAfterTheDelay(phone.device.time(), [&] { return log.mentions("carries no name or balance"); }));
+    unchanged();
+
+    ASSERT_TRUE(form->settings.set("plans_url", "http://127.0.0.1:1"));
+    form->OnPlayerProfileData();
+    EXPECT_TRUE(shownOnlyAfterTheDelay(phone.device.time(), [&] { return log.mentions("could not be fetched"); }));
+    unchanged();
 }
 
 TEST_F(SignupScriptTest, UserInfoShowsNameAndBalanceOnlyToTheOwnSession) {
@@ -131,14 +183,28 @@ TEST_F(SignupScriptTest, IncompleteFormsAreRefusedWithoutAsking) {
         void (*spoil)(OlderSignUpForm&);
         const char* message;
     };
+    constexpr const char* kLength = "password must contain minimum 6 character and maximum 12 characters.";
+    constexpr const char* kClasses = "password must contain 1 uppercase character,1 lowercase character,1 special character";
+    // Several faults at once show the first in the form's order; a password that passes its
+    // checks (lengths 6 and 12) leads on to the later ones.
     const Case cases[] = {
-        {[](OlderSignUpForm& f) { f.name.clear(); }, "Name Can't be Blank"},
-        {[](OlderSignUpForm& f) { f.emailId.clear(); }, "Email Can't be Blank"},
+        {[](OlderSignUpForm& f) { f.name.clear(); f.emailId.clear(); }, "Name Can't be Blank"},
+        {[](OlderSignUpForm& f) { f.emailId.clear(); f.password.clear(); }, "Email Can't be Blank"},
+        {[](OlderSignUpForm& f) { f.emailId = "ria@mail"; f.password.clear(); }, "Invalid Email id"},
+        {[](OlderSignUpForm& f) { f.emailId = "ria mail@mail.test"; }, "Invalid Email id"},
         {[](OlderSignUpForm& f) { f.password.clear(); }, "Password Can't be Blank"},
-        {[](OlderSignUpForm& f) { f.password = f.confirmPassword = "Ab#12"; },
-         "password must contain minimum 6 character and maximum 12 characters."},
+        {[](OlderSignUpForm& f) { f.password = "Ab#12"; f.confirmPassword.clear(); }, kLength},
+        {[](OlderSignUpForm& f) { f.password = f.confirmPassword = "Ab#1234567890"; }, kLength},
+        {[](OlderSignUpForm& f) { f.password = f.confirmPassword = "Ab#123"; f.city.clear(); }, "City Can't be Blank"},
+        {[](OlderSignUpForm& f) { f.password = f.confirmPassword = "Ab#123456789"; f.city.clear(); }, "City Can't be Blank"},
         {[](OlderSignUpForm& f) { f.confirmPassword.clear(); }, "Confirm Password Can't be Blank"},
-        {[](OlderSignUpForm& f) { f.confirmPassword = "Secret#2"; }, "Password and Confirm Password Must be same"},
+        {[](OlderSignUpForm& f) { f.password = "secret#1"; f.confirmPassword = "Secret#2"; },
+         "Password and Confirm Password Must be same"},
+        {[](OlderSignUpForm& f) { f.password = f.confirmPassword = "secret#1"; f.city.clear(); }, kClasses},
+        {[](OlderSignUpForm& f) { f.password = f.confirmPassword = "SECRET#1"; }, kClasses},
+        {[](OlderSignUpForm& f) { f.password = f.confirmPassword = "Secret11"; }, kClasses},
+        {[](OlderSignUpForm& f) { f.password = f.confirmPassword = "Secret+1"; }, kClasses},
+        {[](OlderSignUpForm& f) { f.password = f.confirmPassword = "Secret-1"; f.city.clear(); }, "City Can't be Blank"},
         {[](OlderSignUpForm& f) { f.city.clear(); }, "City Can't be Blank"},
         {[](OlderSignUpForm& f) { f.mobileNumber.clear(); }, "Mobile Number Can't be Blank"},
         {[](OlderSignUpForm& f) { f.refferalCode.clear(); }, "Refferal code Can't be Blank"},

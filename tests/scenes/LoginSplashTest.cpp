@@ -15,13 +15,16 @@
 #include "backend/LiveBackend.hpp"
 #include "match/CoinLedger.hpp"
 #include "match/GameManager.hpp"
+#include "platform/Application.hpp"
 #include "platform/Button.hpp"
+#include "platform/Keyboard.hpp"
 #include "platform/Device.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/Text.hpp"
 #include "platform/web/WebClient.hpp"
 #include "scenes/GameSceneBuilder.hpp"
 #include "scenes/LoginSplashBuilder.hpp"
+#include "scenes/MenuSceneBuilder.hpp"
 
 namespace {
 
@@ -106,6 +109,9 @@ TEST(LoginSplashTest, GuestGoesOnToTheMenuKeepingTheBackendRoot) {
     phone.device.step();
     EXPECT_EQ(phone.device.activeScene(), APIManager::kMenuScene);
     EXPECT_EQ(phone.game().userID.rfind("Guest", 0), 0u) << phone.game().userID;
+    const auto* player = phone.device.findPath(std::string(scenes::MenuSceneBuilder::kRoot) + "/Dashboard/Player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->get<platform::Text>()->text, phone.game().userID);
     EXPECT_EQ(phone.device.findPath(LoginSplashBuilder::kCanvasRoot), nullptr) << "the login screen ends with its scene";
     ASSERT_NE(phone.api(), nullptr) << "the APIManager lives across scene loads";
 
@@ -115,6 +121,18 @@ TEST(LoginSplashTest, GuestGoesOnToTheMenuKeepingTheBackendRoot) {
     phone.device.step();
     EXPECT_EQ(phone.device.findComponents<APIManager>(true).size(), 1u);
     EXPECT_EQ(phone.api(), api);
+}
+
+TEST(LoginSplashTest, OnlyTheBackKeyQuitsFromTheLoginScreen) {
+    DataDir dir;
+    Phone phone(dir.path);
+    phone.start();
+    phone.device.runFor(5.0);
+    auto& app = phone.device.service<platform::Application>();
+    EXPECT_FALSE(app.quitRequested());
+    phone.device.service<platform::Keyboard>().press("back");
+    phone.device.step();
+    EXPECT_TRUE(app.quitRequested());
 }
 
 TEST(LoginSplashTest, FailedPlayerRecordLeavesTheLoadingPageUntilItsTimeAndNoLoginPanel) {
@@ -151,15 +169,28 @@ TEST(LoginSplashTest, PanelsSignUpAndLogInAgainstTheBackend) {
         ASSERT_TRUE(phone.tap("SignUpPanel/Register"));
         ASSERT_TRUE(phone.settle());
         EXPECT_EQ(phone.device.activeScene(), LoginSplashBuilder::kName) << "a sign-up does not log in";
-        EXPECT_EQ(phone.api()->errorLabel->text, "Registration successfull");
+        EXPECT_EQ(phone.at("SignUpPanel/Error").get<platform::Text>()->text, "Registration successfull");
+        EXPECT_FALSE(phone.at("SignUpPanel").activeSelf());
+        EXPECT_TRUE(phone.at("SuccessPanel").activeSelf());
+        EXPECT_EQ(phone.at("SignUpPanel/Username").get<platform::Text>()->text, "") << "the form is emptied";
+        phone.device.runFor(APIManager::kRegisterDoneSeconds);
+        EXPECT_FALSE(phone.at("SuccessPanel").activeSelf());
+        EXPECT_TRUE(phone.at("LoginPanel").activeSelf()) << "back to the login panel, not logged in";
 
-        ASSERT_TRUE(phone.tap("SignUpPanel/Back"));
         phone.type("LoginPanel/Username", "ann");
         phone.type("LoginPanel/Password", "secretann");
         ASSERT_TRUE(phone.tap("LoginPanel/Login"));
         ASSERT_TRUE(phone.settle());
         EXPECT_EQ(phone.device.activeScene(), APIManager::kMenuScene);
         EXPECT_EQ(phone.game().nameMy, "ann");
+        const auto shown = [&](const char* path) {
+            return phone.device.findPath(std::string(scenes::MenuSceneBuilder::kRoot) + "/Dashboard/" + path)
+                ->get<platform::Text>()
+                ->text;
+        };
+        EXPECT_EQ(shown("Name"), "Ann Lee") << "the menu shows the record read at login";
+        EXPECT_EQ(shown("Email"), "ann@mail.test");
+        EXPECT_EQ(shown("Balance"), "0");
         const auto& fields = phone.device.service<backend::AccountFields>();
         EXPECT_FALSE(fields.Uid.empty());
         EXPECT_FALSE(fields.friendrefferalCode.empty());
@@ -189,7 +220,7 @@ TEST(LoginSplashTest, PanelsSignUpAndLogInAgainstTheBackend) {
         },
         60.0));
     EXPECT_FALSE(loginShown);
-    EXPECT_FALSE(again.api()->loadingPanel->activeSelf()) << "the loading page does not stay over the menu";
+    EXPECT_FALSE(again.api()->onlineSplashCanvas->activeSelf()) << "the menu takes the splash down";
     EXPECT_EQ(again.game().nameMy, "ann");
 }
 
