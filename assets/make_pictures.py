@@ -2126,6 +2126,18 @@ def tip_panel(doc):
     doc.add(bulb(118, 194, 1.7))
 
 
+@picture("form_panel", 900, 1000)
+def form_panel(doc):
+    # A plain panel for forms: it stretches to any height, so it carries no decoration.
+    doc.add(panel(doc, 0, 0, 900, 1000, 40, border=10))
+
+
+@picture("input_field", 800, 120)
+def input_field(doc):
+    doc.add(rect(0, 0, 800, 120, 22, fill="#ffffff", stroke="#9a8fd0", stroke_width=4))
+    doc.add(rect(6, 6, 788, 20, 12, fill="#000000", opacity=0.06))
+
+
 @picture("info_panel", 800, 900)
 def info_panel(doc):
     doc.add(panel(doc, 0, 0, 800, 900, 44, border=10))
