@@ -17,6 +17,9 @@ enum MatchEventCode : int {
     ChatText = 175,
     ChatEmoji = 176,
     PlayerFinished = 178,
+    // Raised without any receiver acting on them.
+    FriendAdded = 192,
+    GameSceneStarted = 198,
 };
 
 // Integers joined by ";" in plain decimal: "3;0;5".

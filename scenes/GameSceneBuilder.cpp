@@ -21,6 +21,7 @@
 #include "platform/Device.hpp"
 #include "platform/Image.hpp"
 #include "platform/Text.hpp"
+#include "shell/GameInitScript.hpp"
 
 namespace scenes {
 
@@ -194,6 +195,7 @@ GameScene GameSceneBuilder::build(platform::Device& device) {
     auto& gui = guiObject.addComponent<matchflow::GameGUIController>();
     scene.controller = &gui;
     scene.keepAlive = &guiObject.addComponent<matchflow::TempGameManager>();
+    root.addComponent<shell::GameInitScript>();
     addSharedVariables(root);
     scene.board = BoardBuilder::build(device, root, 0);
     const BoardScene& board = scene.board;

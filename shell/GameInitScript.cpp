@@ -1,0 +1,17 @@
+#include "shell/GameInitScript.hpp"
+
+#include "match/GameManager.hpp"
+#include "match/MatchEvents.hpp"
+#include "platform/Device.hpp"
+#include "platform/realtime/RealtimeClient.hpp"
+
+namespace shell {
+
+void GameInitScript::onCreate() {
+    platform::Device::Scope scope(device());
+    if (!match::GameManager::Instance().roomOwner) return;
+    // Outside a room the client sends nothing.
+    device().service<platform::RealtimeClient>().raiseEvent(match::GameSceneStarted, std::monostate{});
+}
+
+}  // namespace shell
