@@ -677,6 +677,16 @@ void APIManager::AddCoins(float amount) {
     startSequence(coinsAnswer(std::move(request), amount));
 }
 
+void APIManager::selectTable(float fee, float winning) {
+    for (const auto* list : {&twoPlayerBetting, &fourPlayerBetting})
+        for (const auto& table : *list)
+            if (table.betting.bettingValue == fee && table.betting.winningAmount == winning) {
+                tablevalue = table.tableId;
+                return;
+            }
+    tablevalue = kUnlistedTable;
+}
+
 // The balance moves only once the server confirms; a refusal changes nothing and shows nothing.
 platform::Task APIManager::coinsAnswer(Sent sent, float change) {
     const auto& request = sent.request;
@@ -721,7 +731,11 @@ platform::Task APIManager::botAnswer(Sent sent, std::string key) {
 void APIManager::PlayerStats() {
     auto& gm = game();
     Log::info(cat("backend: statistics of ", gm.userID, " guest ", isGuest()));
-    if (isGuest()) return;
+    // A guest has no statistics: the login panel is offered instead.
+    if (isGuest()) {
+        show(login_->LoginPanel, true);
+        return;
+    }
     setText(menu_->playerNameTxt, gm.nameMy);
     show(menu_->playerStatsPanel, true);
     const auto query = cat(BackendPaths::statistics, "?my_referral_code=", platform::percentEncode(gm.userID));

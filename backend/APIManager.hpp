@@ -68,6 +68,8 @@ public:
     static constexpr const char* kPancardSlot = "pancard";
     static constexpr const char* kProfileSlot = "profile";
     static constexpr std::string_view kNoPicture = "0";
+    // The table id sent for a match whose fee and winning no listed table has.
+    static constexpr std::string_view kUnlistedTable = "26";
     static constexpr double kErrorClearSeconds = 2.0;
     static constexpr double kRegisterDoneSeconds = 2.0;
     static constexpr double kDelayForLoadingSeconds = 3.0;
@@ -116,6 +118,8 @@ public:
     // The fee of a private table, a whole number of coins.
     void DeductpCoins(int amount);
     void AddCoins(float amount);
+    // Before a match's fee: the first listed table with this fee and winning amount.
+    void selectTable(float fee, float winning);
     void BotDifficulty();
     void BotMatch();
     void PlayerStats();

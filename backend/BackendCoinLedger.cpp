@@ -1,6 +1,7 @@
 #include "backend/BackendCoinLedger.hpp"
 
 #include "backend/APIManager.hpp"
+#include "match/GameManager.hpp"
 #include "platform/Device.hpp"
 #include "platform/Log.hpp"
 
@@ -19,7 +20,13 @@ APIManager* managerOf(platform::Device& device, const char* what, float amount) 
 
 void BackendCoinLedger::DeductCoins(float amount) {
     match::CoinLedger::DeductCoins(amount);
-    if (auto* manager = managerOf(device_, "entry fee", amount)) manager->DeductCoins(amount);
+    auto* manager = managerOf(device_, "entry fee", amount);
+    if (!manager) return;
+    {
+        platform::Device::Scope scope(device_);
+        manager->selectTable(amount, match::GameManager::Instance().currentWinningAmount);
+    }
+    manager->DeductCoins(amount);
 }
 
 void BackendCoinLedger::AddCoins(float amount) {

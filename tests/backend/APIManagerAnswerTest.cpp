@@ -162,6 +162,27 @@ TEST(APIManagerAnswerTest, ARecordWithoutPicturesAsksForNone) {
     EXPECT_FALSE(log.mentions("picture")) << "no picture was fetched";
 }
 
+TEST(APIManagerAnswerTest, TheNotificationRefreshReadsOnlyTheVersionAndThePictures) {
+    LoopbackHttpServer server(LoopbackHttpServer::answer(200, recordWithPictures("0", "0", "0", "0")));
+    LogCapture log;
+    ClientDevice phone(server.url(""));
+    platform::SceneObject* notice = nullptr;
+    phone.device.build([&] { notice = &phone.device.createRoot("Notice"); });
+    backend::MenuWidgets menu;
+    menu.notificationPanel = notice;
+    phone.api->attach(menu);
+    phone.game().userID = "LOU1";
+    phone.game().coinsCount = 3;
+    phone.api->OnBtn();
+    EXPECT_FALSE(notice->activeSelf());
+    ASSERT_TRUE(phone.settle());
+    EXPECT_EQ(phone.account().appVersionFromApi, "0.1");
+    EXPECT_EQ(phone.account().playerName, "Lou Ray") << "the name is shown again after the pictures";
+    EXPECT_FLOAT_EQ(phone.game().coinsCount, 3) << "the balance is not read";
+    EXPECT_EQ(phone.account().Uid, "");
+    phone.api->detach(menu);
+}
+
 TEST(APIManagerAnswerTest, ATableListStopsAtAnElementWithoutTheSpacedFeeKey) {
     LoopbackHttpServer server(LoopbackHttpServer::answer(
         200, R"({"result_push":[{"table_id":"3","betting type":"4","betting value ":"20","winning amount":"72"},)"

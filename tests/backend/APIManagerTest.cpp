@@ -276,10 +276,16 @@ TEST_F(APIManagerTest, AFeeThenAWinningThroughTheMatchLedgerMoveTheServersBalanc
     ASSERT_FLOAT_EQ(gm.coinsCount, 100);
     phone.api->Betting();
     ASSERT_TRUE(phone.settle());
-    phone.api->tablevalue = phone.api->twoPlayerBetting.at(0).tableId;
+    phone.api->selectTable(10, 1);
+    EXPECT_EQ(phone.api->tablevalue, APIManager::kUnlistedTable) << "no table has that pair";
+    // The match is played at the first two-player table; its fee finds the table's id.
+    const auto& table = phone.api->twoPlayerBetting.at(0);
+    ASSERT_FLOAT_EQ(table.betting.bettingValue, 10);
+    gm.currentWinningAmount = table.betting.winningAmount;
 
     auto& ledger = phone.device.installService<match::CoinLedger>(std::make_unique<backend::BackendCoinLedger>(phone.device));
     ledger.DeductCoins(10);
+    EXPECT_EQ(phone.api->tablevalue, table.tableId);
     ASSERT_TRUE(phone.settle());
     EXPECT_FLOAT_EQ(gm.coinsCount, 90);
     EXPECT_EQ(server.balance("eve"), "90");
@@ -346,6 +352,8 @@ TEST_F(APIManagerTest, AGuestPaysAPrivateTableFeeOnThePhone) {
     phone.api->DeductpCoins(100);
     EXPECT_FLOAT_EQ(phone.game().coinsCount, 400);
     EXPECT_EQ(phone.preferences().getString(APIManager::kCoinsKey), "400");
+    phone.api->PlayerStats();
+    EXPECT_TRUE(phone.widgets.LoginPanel->activeSelf()) << "a guest is offered the login instead of statistics";
     EXPECT_EQ(phone.api->requestsInFlight(), 0) << "the backend is never asked about a guest";
 }
 
