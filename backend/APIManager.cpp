@@ -19,6 +19,7 @@
 #include "platform/Preferences.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/Widgets.hpp"
+#include "platform/realtime/RealtimeClient.hpp"
 #include "platform/web/PercentEncoding.hpp"
 #include "platform/web/WebClient.hpp"
 #include "platform/web/WebForm.hpp"
@@ -115,6 +116,10 @@ void APIManager::chooseAvatar() {
     auto& gm = game();
     gm.avatarMyIndex = device().random().range(0, kAvatarCount);
     gm.avatarMy = cat("avatar_", gm.avatarMyIndex < 9 ? "0" : "", gm.avatarMyIndex + 1);
+    // How the other phones of a room will name and picture this player.
+    auto& realtime = device().service<platform::RealtimeClient>();
+    realtime.setLocalPlayerProperty("name", gm.nameMy);
+    realtime.setLocalPlayerProperty("avatarId", std::to_string(gm.avatarMyIndex));
 }
 
 void APIManager::loadMenu() {

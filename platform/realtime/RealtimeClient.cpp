@@ -16,6 +16,18 @@ void RealtimeClient::setBackgroundTimeout(double seconds) {
     backgroundTimeout_ = seconds;
 }
 
+void RealtimeClient::setLocalPlayerProperty(std::string key, std::string value) {
+    auto& stored = localProperties_[key];
+    stored = std::move(value);
+    publishLocalPlayerProperty(key, stored);
+}
+
+std::optional<std::string> RealtimeClient::localPlayerProperty(std::string_view key) const {
+    const auto it = localProperties_.find(key);
+    if (it == localProperties_.end()) return std::nullopt;
+    return it->second;
+}
+
 bool RealtimeClient::raiseEvent(int code, EventContent content) {
     if (code < 0 || code > kMaxEventCode) {
         Log::warn(cat("event code ", code, " is outside 0..199; nothing sent"));

@@ -5,6 +5,7 @@
 // This base is never in a room; transports derive from it.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,6 +62,15 @@ public:
     virtual void leaveRoom() {}
     // A property of the current room ("bt", "fp", "m"...), none outside a room.
     virtual std::optional<std::string> roomProperty(std::string_view /*key*/) const { return std::nullopt; }
+    // A property an actor of the current room set about himself ("name", "avatarId").
+    virtual std::optional<std::string> playerProperty(int /*actor*/, std::string_view /*key*/) const {
+        return std::nullopt;
+    }
+
+    // The local player's own properties ("name", "avatarId"): kept here, and shown to the
+    // other actors of every room joined from now on by a transport that has rooms.
+    void setLocalPlayerProperty(std::string key, std::string value);
+    std::optional<std::string> localPlayerProperty(std::string_view key) const;
 
     // How long the connection may stay quiet while the app is in the background.
     virtual void setBackgroundTimeout(double seconds);
@@ -92,6 +102,8 @@ public:
     void deliverJoinedRoom(const RoomJoinAnswer& answer);
 
 protected:
+    const std::map<std::string, std::string, std::less<>>& localPlayerProperties() const { return localProperties_; }
+    virtual void publishLocalPlayerProperty(const std::string& /*key*/, const std::string& /*value*/) {}
     virtual void sendEvent(int /*code*/, const EventContent& /*content*/) {}
     virtual void sendCall(const std::string& /*name*/, const EventContent& /*argument*/, bool /*buffered*/) {}
 
@@ -112,6 +124,7 @@ private:
     template <class F, class Arg>
     void deliverTo(F Listener::*slot, const Arg& arg);
 
+    std::map<std::string, std::string, std::less<>> localProperties_;
     std::vector<Listener> listeners_;
     int nextListener_ = 1;
     double backgroundTimeout_ = 0;

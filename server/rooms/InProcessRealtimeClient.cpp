@@ -132,9 +132,16 @@ void InProcessRealtimeClient::pump() {
 }
 
 void InProcessRealtimeClient::apply(const RoomJoined& joined) {
-    if (joined.answer.joined)
-        room_ = RoomView{joined.answer.room, joined.actor, joined.masterActor, joined.players, joined.properties};
+    if (joined.answer.joined) {
+        room_ = RoomView{joined.answer.room, joined.actor, joined.masterActor, joined.players, joined.properties, {}};
+        // What the player set before joining reaches the room's other actors now.
+        for (const auto& [key, value] : localPlayerProperties()) service_.setActorProperty(peer_, key, value);
+    }
     deliverJoinedRoom(joined.answer);
+}
+
+void InProcessRealtimeClient::publishLocalPlayerProperty(const std::string& key, const std::string& value) {
+    if (peer_ && room_) service_.setActorProperty(peer_, key, value);
 }
 
 void InProcessRealtimeClient::apply(const platform::RealtimeEvent& event) {
@@ -154,6 +161,7 @@ void InProcessRealtimeClient::apply(const PlayerJoined& joined) {
 void InProcessRealtimeClient::apply(const PlayerLeft& left) {
     if (!room_) return;
     std::erase(room_->players, left.player);
+    room_->playerProperties.erase(left.player.actor);
     deliverPlayerLeft(left.player);
 }
 
@@ -164,7 +172,20 @@ void InProcessRealtimeClient::apply(const MasterChanged& changed) {
 }
 
 void InProcessRealtimeClient::apply(const PropertyChanged& changed) {
-    if (room_ && changed.actor == 0) room_->properties[changed.key] = changed.value;
+    if (!room_) return;
+    auto& properties = changed.actor == 0 ? room_->properties : room_->playerProperties[changed.actor];
+    properties[changed.key] = changed.value;
+}
+
+std::optional<std::string> InProcessRealtimeClient::playerProperty(int actor, std::string_view key) const {
+    if (!room_) return std::nullopt;
+    // The local player's own are known here before the room echoes them.
+    if (actor == room_->actor) return localPlayerProperty(key);
+    const auto found = room_->playerProperties.find(actor);
+    if (found == room_->playerProperties.end()) return std::nullopt;
+    const auto it = found->second.find(std::string(key));
+    if (it == found->second.end()) return std::nullopt;
+    return it->second;
 }
 
 }  // namespace server

@@ -48,12 +48,14 @@ public:
     std::vector<platform::RoomPlayer> players() const override;
     bool isMasterClient() const override { return room_ && room_->master == room_->actor; }
     std::optional<std::string> roomProperty(std::string_view key) const override;
+    std::optional<std::string> playerProperty(int actor, std::string_view key) const override;
     std::string roomName() const { return room_ ? room_->name : std::string{}; }
 
     // Takes the queued deliveries and hands them to the listeners (the pump calls it).
     void pump();
 
 protected:
+    void publishLocalPlayerProperty(const std::string& key, const std::string& value) override;
     void sendEvent(int code, const platform::EventContent& content) override;
     void sendCall(const std::string& name, const platform::EventContent& argument, bool buffered) override;
 
@@ -66,6 +68,7 @@ private:
         int master = 0;
         std::vector<platform::RoomPlayer> players;
         PropertyMap properties;
+        std::map<int, PropertyMap> playerProperties;
     };
     void pumpDestroyed() { pump_ = nullptr; }
     RoomOutcome notConnected(std::string_view request) const;

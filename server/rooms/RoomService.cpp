@@ -185,6 +185,9 @@ void RoomService::admit(PeerId peerId, Room& room) {
     answer.players = playersOf(room);
     answer.properties = room.options.properties;
     enqueue(peerId, std::move(answer));
+    // The joiner learns what the others have told about themselves.
+    for (const auto& other : room.actors)
+        for (const auto& [key, value] : other.properties) enqueue(peerId, PropertyChanged{other.number, key, value});
     for (const auto& call : room.buffer) enqueue(peerId, call);
     enqueueToRoom(room, PlayerJoined{joined}, peerId);
     Log::info(cat("rooms: ", joined.nickname, " joined ", room.name, " as actor ", joined.actor));

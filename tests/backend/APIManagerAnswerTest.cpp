@@ -10,6 +10,7 @@
 #include "LoopbackHttpServer.hpp"
 #include "platform/DownloadedPictures.hpp"
 #include "platform/Image.hpp"
+#include "platform/realtime/RealtimeClient.hpp"
 
 namespace {
 
@@ -56,6 +57,9 @@ TEST(APIManagerAnswerTest, LoginSucceedsOnTheMessageOrTheStatusComparedExactly) 
             EXPECT_FLOAT_EQ(phone.game().coinsCount, 12.5f) << label;
             EXPECT_EQ(phone.account().Uid, "7") << label;
             EXPECT_EQ(phone.account().gamesWon, "3") << label;
+            auto& realtime = phone.device.service<platform::RealtimeClient>();
+            EXPECT_EQ(realtime.localPlayerProperty("name"), "kim") << label;
+            EXPECT_EQ(realtime.localPlayerProperty("avatarId"), std::to_string(phone.game().avatarMyIndex)) << label;
         }
     }
 }

@@ -236,3 +236,23 @@ TEST(RealtimeClientOutsideARoom, AnswersSafelyAndOneRemoveListenerServesEveryKin
     deliverAll();
     EXPECT_TRUE(heard.empty());
 }
+
+TEST_F(InProcessRealtimeClientTest, APlayersOwnPropertiesReachEveryoneInTheRoomLaterJoinersToo) {
+    // alice tells her name before there is a room; bob, joining later, still learns it.
+    alice.client->setLocalPlayerProperty("name", "Alice");
+    alice.client->setLocalPlayerProperty("avatarId", "4");
+    seatAliceAndBob();
+    const int aliceActor = alice.client->localActor();
+    EXPECT_EQ(bob.client->playerProperty(aliceActor, "name"), "Alice");
+    EXPECT_EQ(bob.client->playerProperty(aliceActor, "avatarId"), "4");
+    EXPECT_EQ(alice.client->playerProperty(aliceActor, "name"), "Alice");
+
+    // Set while in the room, it arrives with the next frame step.
+    bob.client->setLocalPlayerProperty("name", "Bob");
+    alice.device.step();
+    EXPECT_EQ(alice.client->playerProperty(bob.client->localActor(), "name"), "Bob");
+
+    alice.client->leaveRoom();
+    bob.device.step();
+    EXPECT_EQ(bob.client->playerProperty(aliceActor, "name"), std::nullopt) << "a leaver's properties go with him";
+}
