@@ -460,6 +460,10 @@ void APIManager::GetPlayerData() { startSequence(recordAnswer(send(WebRequest::g
 platform::Task APIManager::recordAnswer(Sent sent) {
     const auto& request = sent.request;
     co_await platform::until([&] { return request->done(); });
+    if (request->status() == kSessionRefused) {
+        forgetSavedLogin();
+        co_return;
+    }
     // An answer that is not a record (no connection, refused) changes nothing.
     auto answer = JsonAnswer::parse(request->body());
     if (!answer || !readRecord(*answer)) co_return;
@@ -493,6 +497,16 @@ bool APIManager::readRecord(const JsonAnswer& answer) {
     }
     showRecord();
     return complete;
+}
+
+// The server no longer knows the saved session (it ran out, or the password was reset on
+// another phone): keeping it would open every start on an empty screen.
+void APIManager::forgetSavedLogin() {
+    Log::info("backend: the saved login has ended; log in again");
+    preferences().deleteKey(kLoginKey);
+    preferences().deleteKey(kSessionKey);
+    game().userID.clear();
+    show(login_->LoginPanel, true);
 }
 
 void APIManager::OnBtn() {

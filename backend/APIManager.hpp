@@ -70,6 +70,8 @@ public:
     static constexpr std::string_view kNoPicture = "0";
     // The table id sent for a match whose fee and winning no listed table has.
     static constexpr std::string_view kUnlistedTable = "26";
+    // The HTTP status of a request whose session the server does not know.
+    static constexpr long kSessionRefused = 401;
     static constexpr double kErrorClearSeconds = 2.0;
     static constexpr double kRegisterDoneSeconds = 2.0;
     static constexpr double kDelayForLoadingSeconds = 3.0;
@@ -180,6 +182,7 @@ private:
     platform::Task resetAnswer(Sent sent);
     platform::Task recordAnswer(Sent sent);
     bool readRecord(const JsonAnswer& answer);
+    void forgetSavedLogin();
     platform::Task notificationRefresh(Sent sent);
     // Fetches the record's pictures one after another, then shows the full name again.
     platform::Task fetchPictures(JsonAnswer answer);

@@ -153,6 +153,21 @@ TEST(LoginSplashTest, FailedPlayerRecordLeavesTheLoadingPageUntilItsTimeAndNoLog
     EXPECT_EQ(phone.api()->requestsInFlight(), 0);
 }
 
+TEST(LoginSplashTest, ASavedLoginTheServerNoLongerKnowsLeadsBackToTheLoginPanel) {
+    backend::testing::LiveBackend server;
+    DataDir dir(server.baseUrl());
+    Phone phone(dir.path);
+    phone.device.preferences().setString(APIManager::kLoginKey, "ABC123");
+    phone.device.preferences().setString(APIManager::kSessionKey, "ended-session");
+    phone.start();
+    phone.device.runFor(3.2);
+    ASSERT_TRUE(phone.settle());
+    EXPECT_TRUE(phone.at("LoginPanel").activeSelf());
+    EXPECT_FALSE(phone.device.preferences().hasKey(APIManager::kLoginKey));
+    EXPECT_FALSE(phone.device.preferences().hasKey(APIManager::kSessionKey));
+    EXPECT_EQ(phone.device.activeScene(), LoginSplashBuilder::kName);
+}
+
 TEST(LoginSplashTest, PanelsSignUpAndLogInAgainstTheBackend) {
     backend::testing::LiveBackend server;
     DataDir dir(server.baseUrl());
