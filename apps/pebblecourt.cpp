@@ -164,16 +164,21 @@ int main(int argc, char** argv) {
     CLI::App app{"Pebblecourt: Ludo on one phone, against the computer or passed round"};
     app.footer(kScriptHelp);
     Settings s;
-    bool offlineAsked = false;  // the default anyway; named so that it can exclude --pass-and-play
-    auto* offline = app.add_flag("--offline", offlineAsked, "play against the computer (the default)");
+    bool offlineAsked = false;
+    auto* offline = app.add_flag("--offline", offlineAsked, "start a match against the computer");
     auto* passAndPlay =
         app.add_flag("--pass-and-play", s.passAndPlay, "several people take turns on this screen")->excludes(offline);
-    app.add_flag("--menu", s.menu, "start at the login screen instead of a match")->excludes(offline, passAndPlay);
-    app.add_option("--players", s.players, "seats: 2 or 4 (default 2)")->check(CLI::IsMember({2, 4}));
-    app.add_option("--mode", s.mode, "Classic, Master or Quick (default Classic)")
-        ->check(CLI::IsMember({"Classic", "Master", "Quick"}));
-    app.add_option("--colour", s.colour, "your pawns: 0 blue, 1 red, 2 green, 3 yellow (default 0)")
-        ->check(CLI::Range(0, 3));
+    auto* menu = app.add_flag("--menu", s.menu, "start at the login screen (the default)")->excludes(offline, passAndPlay);
+    // A match's own options start that match; they mean nothing at the login screen.
+    auto* players = app.add_option("--players", s.players, "seats: 2 or 4 (default 2)")
+                        ->check(CLI::IsMember({2, 4}))
+                        ->excludes(menu);
+    auto* mode = app.add_option("--mode", s.mode, "Classic, Master or Quick (default Classic)")
+                     ->check(CLI::IsMember({"Classic", "Master", "Quick"}))
+                     ->excludes(menu);
+    auto* colour = app.add_option("--colour", s.colour, "your pawns: 0 blue, 1 red, 2 green, 3 yellow (default 0)")
+                       ->check(CLI::Range(0, 3))
+                       ->excludes(menu);
     auto* script = app.add_option("--script", s.script, "run this driver script (- reads standard input)");
     auto* headless = app.add_flag("--headless", s.headless, "no window, virtual time; needs --script")->needs(script);
     app.add_flag("--real-time", s.realTime, "headless frames follow the wall clock")->needs(headless);
@@ -189,6 +194,9 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return app.exit(e) == 0 ? 0 : 2;  // --help answers 0; every mistake 2
     }
+    // Without a match asked for, the game starts as a phone does: at the login screen.
+    const bool matchAsked = offlineAsked || s.passAndPlay || players->count() + mode->count() + colour->count() > 0;
+    s.menu = !matchAsked;
     s.seedGiven = seed->count() > 0;
     if (s.seedGiven) s.seed = *parseSeed(seedText);
     else s.seed = s.headless ? 1 : std::random_device{}();
