@@ -24,7 +24,7 @@ std::optional<std::string> JsonAnswer::textOf(const nlohmann::json& value) {
     if (value.is_boolean()) return value.get<bool>() ? "True" : "False";
     if (value.is_number_float()) return shortestText(value.get<double>());
     if (value.is_number()) return value.dump();
-    if (value.is_null()) return std::string{};
+    // A null is no value: the readings stop at it as at a missing member.
     return std::nullopt;
 }
 

@@ -16,7 +16,7 @@ TEST(JsonAnswerTest, ValuesReadAsTextWhateverTheirJsonType) {
     EXPECT_EQ(answer->record("fee"), "12.5");
     EXPECT_EQ(answer->record("whole"), "10");
     EXPECT_EQ(answer->record("name"), "Ann");
-    EXPECT_EQ(answer->record("pic"), "");
+    EXPECT_EQ(answer->record("pic"), std::nullopt) << "a null reads like a missing member";
     EXPECT_EQ(answer->record("list"), std::nullopt);  // not a text
 }
 
