@@ -83,6 +83,28 @@ bool validAppToken(std::string_view token) {
     return true;
 }
 
+bool allOf(std::string_view text, bool (*allowed)(char)) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), allowed);
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool isHex(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+bool isPackageCharacter(char c) {
+    return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '_';
+}
+
+// 8-4-4-4-12 hexadecimal digits.
+bool validGuid(std::string_view id) {
+    if (id.size() != 36) return false;
+    for (std::size_t i = 0; i < id.size(); ++i) {
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? id[i] != '-' : !isHex(id[i])) return false;
+    }
+    return true;
+}
+
 const ScreenDefault* screenDefault(std::string_view key) {
     for (const auto& d : kScreenDefaults)
         if (d.key == key) return &d;
@@ -170,6 +192,26 @@ bool BackendSettings::set(std::string_view key, std::string_view value, std::str
     if (key == "embedded") {
         if (value != "true" && value != "false") return refuse("not true or false");
         embedded_ = value == "true";
+        return true;
+    }
+    if (key == "android_package_name") {
+        if (value.size() > 100 || !allOf(value, isPackageCharacter)) return refuse("not a package name of letters, digits, '.' and '_'");
+        deployment_.androidPackageName = std::string(value);
+        return true;
+    }
+    if (key == "store_page_url") {
+        if (!validUrl(value)) return refuse("not an http or https URL");
+        deployment_.storePageUrl = std::string(value);
+        return true;
+    }
+    if (key == "backend_title_id") {
+        if (value.size() != 5 || !allOf(value, isDigit)) return refuse("not five decimal digits");
+        deployment_.BackendTitleID = std::string(value);
+        return true;
+    }
+    if (key == "realtime_app_id" || key == "chat_app_id") {
+        if (!validGuid(value)) return refuse("not an id of the form 8-4-4-4-12 hexadecimal digits");
+        (key == "realtime_app_id" ? deployment_.RealtimeAppID : deployment_.ChatAppID) = std::string(value);
         return true;
     }
     if (key == "request_timeout_seconds") {

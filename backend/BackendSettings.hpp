@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "match/DeploymentSettings.hpp"
+
 namespace backend {
 
 enum class Server { Account, Notification, Site, Plans, Withdrawal };
@@ -46,6 +48,8 @@ public:
     // "embedded = true|false": whether the game starts the services inside itself; unset
     // when the file does not say.
     std::optional<bool> embedded() const { return embedded_; }
+    // The store's identifiers and the services' application ids.
+    const match::DeploymentSettings& deployment() const { return deployment_; }
 
 private:
     static std::size_t index(Server server) { return static_cast<std::size_t>(server); }
@@ -56,6 +60,7 @@ private:
     std::string appToken_ = "pebble001";
     double requestTimeoutSeconds_ = 15.0;
     std::optional<bool> embedded_;
+    match::DeploymentSettings deployment_;
 };
 
 }  // namespace backend

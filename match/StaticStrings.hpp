@@ -31,7 +31,6 @@ struct StaticStrings {
     static constexpr std::string_view notificationMessage = "Get your FREE fortune spin!";
     static constexpr std::string_view IWantPlayAgain = "I want to play again!";
     static constexpr std::string_view cantPlayRightNow = "Can't play right now";
-    static constexpr std::string_view AndroidPackageName = "com.pebblecourt.ludo";
 
     // Preference keys.
     static constexpr std::string_view SoundsKey = "EnableSounds";

@@ -5,6 +5,7 @@
 #include "match/CoinLedger.hpp"
 #include "match/GameBackend.hpp"
 #include "match/GameDiceController.hpp"
+#include "match/DeploymentSettings.hpp"
 #include "match/GameManager.hpp"
 #include "match/IMiniGame.hpp"
 #include "match/LudoGameController.hpp"
@@ -39,7 +40,6 @@ namespace {
 constexpr double kManualHandOverDelay = 2.0;
 constexpr double kManualHandOverGate = 5.0;
 constexpr float kLonePrizeX = 39.9f;
-constexpr const char* kStoreAppPage = "https://pebblecourt.example/app?id=";
 constexpr const char* kWinNote = "Note: 10% service charges on win amount.";
 constexpr const char* kLostNote = "You Lost";
 
@@ -647,8 +647,8 @@ void GameGUIController::ButtonClick(const std::string& id) {
 }
 
 void GameGUIController::ShareScreenShot() {
-    const std::string text = cat(match::StaticStrings::ShareScreenShotText, " ", kStoreAppPage,
-                                 match::StaticStrings::AndroidPackageName);
+    const std::string text =
+        cat(match::StaticStrings::ShareScreenShotText, " ", device().service<match::DeploymentSettings>().appLink());
     device().service<platform::ShareSheet>().share(text, "screenshot.png");
 }
 

@@ -5,8 +5,10 @@
 #include <string>
 
 #include "backend/APIManager.hpp"
+#include "backend/AccountFields.hpp"
 #include "backend/BackendCoinLedger.hpp"
 #include "backend/BackendSettings.hpp"
+#include "match/DeploymentSettings.hpp"
 #include "platform/Device.hpp"
 #include "platform/Image.hpp"
 #include "platform/SceneObject.hpp"
@@ -90,6 +92,9 @@ backend::APIManager& LoginSplashBuilder::persistentApi(platform::Device& device)
     device.keepAcrossLoads(root);
     auto& api = root.addComponent<backend::APIManager>();
     api.settings = backend::BackendSettings::loadFromDataDir(device.dataDir());
+    device.installService<match::DeploymentSettings>(
+        std::make_unique<match::DeploymentSettings>(api.settings.deployment()));
+    device.service<backend::AccountFields>().appLink = api.settings.deployment().appLink();
     // Made before every scene's own roots, so drawn beneath them: a backdrop while scenes change.
     auto& splash = fullScreen(root, "OnlineSplash", "stars");
     splash.setActive(false);

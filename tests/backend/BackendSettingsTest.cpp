@@ -33,8 +33,13 @@ TEST(BackendSettingsTest, GoodLinesApplyAndScreenUrlsFollowTheirServer) {
         "withdrawal_url = http://10.0.0.6\n"
         "bet_url = http://10.0.0.7/bets\n"
         "app_token = abcdef123\n"
-        "request_timeout_seconds = 30\n");
-    EXPECT_EQ(log.warnings(), 0u);
+        "request_timeout_seconds = 30\n"
+        "android_package_name = com.example.ludo_test\n"
+        "store_page_url = https://store.example.test/app?id=\n"
+        "backend_title_id = 4F00D\n"
+        "backend_title_id = 12345\n"
+        "realtime_app_id = 0123abcd-4567-89ef-0123-456789abcdef\n");
+    EXPECT_EQ(log.warnings(), 1u) << "only the title id that is not decimal";
     EXPECT_EQ(settings.baseUrl(Server::Account), "https://accounts.example.test");  // trailing "/" dropped
     EXPECT_EQ(settings.baseUrl(Server::Plans), "http://10.0.0.5:9000");
     EXPECT_EQ(settings.baseUrl(Server::Withdrawal), "http://10.0.0.6");
@@ -43,6 +48,11 @@ TEST(BackendSettingsTest, GoodLinesApplyAndScreenUrlsFollowTheirServer) {
     EXPECT_EQ(settings.screenUrl("otp_url").rfind("https://accounts.example.test/", 0), 0u);
     EXPECT_EQ(settings.appToken(), "abcdef123");
     EXPECT_DOUBLE_EQ(settings.requestTimeoutSeconds(), 30.0);
+    const auto& deployment = settings.deployment();
+    EXPECT_EQ(deployment.appLink(), "https://store.example.test/app?id=com.example.ludo_test");
+    EXPECT_EQ(deployment.BackendTitleID, "12345");
+    EXPECT_EQ(deployment.RealtimeAppID, "0123abcd-4567-89ef-0123-456789abcdef");
+    EXPECT_EQ(deployment.ChatAppID, match::DeploymentSettings{}.ChatAppID);
 }
 
 TEST(BackendSettingsTest, BadLinesAreRefusedWithAWarningAndTheRestStillApplies) {
@@ -58,9 +68,11 @@ TEST(BackendSettingsTest, BadLinesAreRefusedWithAWarningAndTheRestStillApplies) 
         "app_token = abcdefg12\n"
         "request_timeout_seconds = 0\n"
         "request_timeout_seconds = soon\n"
+        "android_package_name = com.example;rm\n"
+        "chat_app_id = 0123abcd-4567-89ef-0123-456789abcdeg\n"
         "withdrawal_url = http://10.0.0.6\n",
         "backend.cfg");
-    EXPECT_EQ(log.warnings(), 10u);
+    EXPECT_EQ(log.warnings(), 12u);
     EXPECT_TRUE(log.mentions("backend.cfg:3"));
     EXPECT_FALSE(log.mentions("ABCDEF123"));  // the token stays out of the log
     const BackendSettings defaults;
