@@ -139,7 +139,7 @@ int runWindowed(const Settings& s, std::istream* script) {
     const fs::path data = dataDir();
     // Declared before the device: the services outlive the requests the device sends them.
     apps::EmbeddedBackend services;
-    if (apps::EmbeddedBackend::wanted(data)) services.start(data);
+    if (apps::EmbeddedBackend::wanted(data)) services.start(data, apps::EmbeddedBackend::portFor(data));
     platform::Device device(platform::Device::Options{"phone", s.seed, data});
     if (!startFirstScene(device, s)) {
         std::cerr << "pebblecourt: the first scene did not load\n";

@@ -4,6 +4,7 @@
 
 #include <boost/asio.hpp>
 
+#include <charconv>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -24,6 +25,17 @@ bool EmbeddedBackend::wanted(const std::filesystem::path& dataDir) {
     if (dataDir.empty() || !std::filesystem::exists(file, ec)) return true;
     // A settings file names the services to use unless it asks for the embedded ones.
     return backend::BackendSettings::load(file).embedded().value_or(false);
+}
+
+std::uint16_t EmbeddedBackend::portFor(const std::filesystem::path& dataDir) {
+    const auto base = backend::BackendSettings::loadFromDataDir(dataDir).baseUrl(backend::Server::Account);
+    const std::string loopback = platform::cat("http://", kAddress, ":");
+    if (!base.starts_with(loopback)) return kDefaultPort;
+    const std::string_view digits = std::string_view(base).substr(loopback.size());
+    unsigned port = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
+    const bool whole = ec == std::errc{} && (end == digits.data() + digits.size() || *end == '/');
+    return whole && port > 0 && port <= 65535 ? static_cast<std::uint16_t>(port) : kDefaultPort;
 }
 
 bool EmbeddedBackend::answering(std::uint16_t port) {

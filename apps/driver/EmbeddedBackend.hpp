@@ -27,6 +27,8 @@ public:
     // Whether the data folder's settings leave the services to this process: no settings
     // file at all, or one that says "embedded = true".
     static bool wanted(const std::filesystem::path& dataDir);
+    // The loopback port the settings' account server names, else the default port.
+    static std::uint16_t portFor(const std::filesystem::path& dataDir);
     // Whether something accepts connections on the loopback port.
     static bool answering(std::uint16_t port);
 

@@ -45,6 +45,20 @@ TEST_F(EmbeddedBackendTest, WantedWithoutSettingsOrWhenTheSettingsAskForIt) {
     }
 }
 
+TEST_F(EmbeddedBackendTest, ServesOnTheLoopbackPortTheSettingsName) {
+    EXPECT_EQ(EmbeddedBackend::portFor(dir), EmbeddedBackend::kDefaultPort) << "no settings file";
+    const std::pair<const char*, std::uint16_t> cases[] = {
+        {"embedded = true\naccount_url = http://127.0.0.1:9123\n", 9123},
+        {"embedded = true\naccount_url = http://127.0.0.1:9123/\n", 9123},
+        {"embedded = true\naccount_url = http://example.test:9123\n", EmbeddedBackend::kDefaultPort},
+        {"embedded = true\naccount_url = http://127.0.0.1:99999\n", EmbeddedBackend::kDefaultPort},
+    };
+    for (const auto& [text, port] : cases) {
+        writeSettings(text);
+        EXPECT_EQ(EmbeddedBackend::portFor(dir), port) << text;
+    }
+}
+
 TEST_F(EmbeddedBackendTest, SecondClientUsesTheServicesAlreadyAnswering) {
     EmbeddedBackend first;
     ASSERT_TRUE(first.start(dir, 0));
