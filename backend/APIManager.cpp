@@ -9,7 +9,7 @@
 #include "backend/BackendPaths.hpp"
 #include "backend/FlatAnswer.hpp"
 #include "backend/JsonAnswer.hpp"
-#include "backend/SessionToken.hpp"
+#include "backend/RequestSender.hpp"
 #include "backend/SuccessTest.hpp"
 #include "match/GameManager.hpp"
 #include "platform/Device.hpp"
@@ -21,7 +21,6 @@
 #include "platform/Widgets.hpp"
 #include "platform/realtime/RealtimeClient.hpp"
 #include "platform/web/PercentEncoding.hpp"
-#include "platform/web/WebClient.hpp"
 #include "platform/web/WebForm.hpp"
 #include "platform/web/WebRequest.hpp"
 
@@ -134,10 +133,7 @@ std::string APIManager::playerRecordUrl() const {
 
 APIManager::Sent APIManager::send(Request request) {
     url = request->url();
-    request->setTimeoutSeconds(settings.requestTimeoutSeconds());
-    SessionToken::attach(*request, preferences(), settings);
-    Log::info(cat("backend: ", request->method(), " ", request->urlForLog()));
-    platform::WebClient::of(device()).send(request);
+    RequestSender::send(device(), settings, request);
     return {std::move(request), InFlight(inFlight_)};
 }
 

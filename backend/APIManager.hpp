@@ -14,7 +14,7 @@
 #include "backend/BackendSettings.hpp"
 #include "backend/LoginWidgets.hpp"
 #include "backend/MenuWidgets.hpp"
-#include "backend/SessionToken.hpp"
+#include "backend/RequestSender.hpp"
 #include "match/MatchTypes.hpp"
 #include "platform/Component.hpp"
 #include "platform/Text.hpp"
@@ -56,7 +56,7 @@ class APIManager : public platform::Component {
 public:
     // Preference keys: the saved login, the session token the server gave at login, and the guest account.
     static constexpr std::string_view kLoginKey = "Logintoken";
-    static constexpr std::string_view kSessionKey = SessionToken::kPreferenceKey;
+    static constexpr std::string_view kSessionKey = RequestSender::kSessionKey;
     static constexpr std::string_view kGuestKey = "guest";
     static constexpr std::string_view kCoinsKey = "coins";
     static constexpr std::string_view kGuestStartCoins = "500";

@@ -8,14 +8,13 @@
 #include "backend/BackendPaths.hpp"
 #include "backend/FlatAnswer.hpp"
 #include "backend/JsonAnswer.hpp"
-#include "backend/SessionToken.hpp"
+#include "backend/RequestSender.hpp"
 #include "backend/SuccessTest.hpp"
 #include "platform/Device.hpp"
 #include "platform/Log.hpp"
 #include "platform/Preferences.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/web/PercentEncoding.hpp"
-#include "platform/web/WebClient.hpp"
 #include "platform/web/WebForm.hpp"
 #include "platform/web/WebRequest.hpp"
 
@@ -89,10 +88,7 @@ void SignupScript::OnRegisterBtnClick(OlderSignUpForm form) {
                                         .add("cpassword", form.confirmPassword)
                                         .add("pincode", form.city)
                                         .add("ref", form.refferalCode));
-    request->setTimeoutSeconds(settings.requestTimeoutSeconds());
-    // The query carries the password: only the path is logged.
-    Log::info(cat("backend: ", request->method(), " ", request->urlForLog()));
-    platform::WebClient::of(device()).send(request);
+    RequestSender::send(device(), settings, request);
     inFlight_ = true;
     startSequence(registerAnswer(std::move(request)));
 }
@@ -140,14 +136,11 @@ platform::Task SignupScript::profileData() {
 }
 
 std::shared_ptr<WebRequest> SignupScript::sendProfileRequest() {
-    auto& preferences = device().preferences();
-    auto request = WebRequest::get(settings.url(
-        Server::Plans, cat(BackendPaths::userInfo, "?userid=", platform::percentEncode(preferences.getString(kTokenKey)))));
-    request->setTimeoutSeconds(settings.requestTimeoutSeconds());
+    const auto userId = device().preferences().getString(kTokenKey);
+    auto request = WebRequest::get(
+        settings.url(Server::Plans, cat(BackendPaths::userInfo, "?userid=", platform::percentEncode(userId))));
     // Without the login's session the record holds public fields only.
-    SessionToken::attach(*request, preferences, settings);
-    Log::info(cat("backend: ", request->method(), " ", request->urlForLog()));
-    platform::WebClient::of(device()).send(request);
+    RequestSender::send(device(), settings, request);
     return request;
 }
 
