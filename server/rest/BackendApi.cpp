@@ -5,6 +5,7 @@
 
 #include <array>
 #include <charconv>
+#include <memory>
 #include <string_view>
 
 #include "server/store/MinorUnits.hpp"
@@ -19,6 +20,10 @@ using json = nlohmann::ordered_json;
 constexpr std::size_t kMaxNameBytes = 64;
 constexpr std::size_t kMaxFullNameBytes = 100;
 constexpr std::size_t kMaxShortFieldBytes = 20;
+
+// Refusals are read as flat text, which cuts a value at its first comma: none may hold one.
+constexpr std::string_view kTooManyLogins = "Too many failed logins. Please try again later";
+constexpr std::string_view kTooManySignups = "Too many sign-ups from this address. Please try again later";
 
 // Names end up in flat-text answers, where a comma, colon or quote would split or fake a value.
 bool validUsername(std::string_view name) {
@@ -79,6 +84,11 @@ bool validMobile(std::string_view mobile) {
     return true;
 }
 
+// The newer sign-up's refusal: the record and the "errors" list both carry the message.
+HttpResponse signupRefusal(std::string_view message, std::string_view status = "False") {
+    return answer(json{{"result_push", json::array({statusRow(status, message)})}, {"errors", json::array({message})}});
+}
+
 // A flat object whose keys the older form reads as text: message, status, userid.
 HttpResponse registerAnswer(std::string_view status, std::string_view message, std::string_view userId = {}) {
     json r = statusRow(status, message);
@@ -95,25 +105,27 @@ json publicRecord(const UserRecord& u) {
                 {"uid", count(u.id)}};
 }
 
+// Every value the game reads as flat text comes before the text a player typed: the flat
+// reading takes the first "key:" it meets, even one inside a full name.
 json fullRecord(const UserRecord& u, const std::string& version) {
     json r = publicRecord(u);
     r["version"] = version;
+    r["coins"] = money(u.coins);
+    r["online_amount"] = money(u.onlineAmount);
+    r["offline_amount"] = money(u.offlineAmount);
+    r["deposite_amount"] = money(u.depositAmount);
+    r["withdraw_amount"] = money(u.withdrawAmount);
+    r["games_won"] = count(u.gamesWon);
+    r["cash_won"] = money(u.cashWon);
     r["fullname"] = u.fullname;
     r["dob"] = u.dob;
     r["mobile"] = u.mobile;
     r["email"] = u.email;
-    r["coins"] = money(u.coins);
-    r["online_amount"] = money(u.onlineAmount);
-    r["offline_amount"] = money(u.offlineAmount);
     r["paytm"] = u.paytm;
     r["upi"] = u.upi;
     r["bank_name"] = u.bankName;
     r["ifsc_code"] = u.ifscCode;
     r["account"] = u.account;
-    r["deposite_amount"] = money(u.depositAmount);
-    r["withdraw_amount"] = money(u.withdrawAmount);
-    r["games_won"] = count(u.gamesWon);
-    r["cash_won"] = money(u.cashWon);
     r["aadhar_first"] = u.aadharFirst;
     r["aadhar_second"] = u.aadharSecond;
     r["pan_pic"] = u.panPic;
@@ -141,12 +153,20 @@ HttpResponse movementAnswer(const Ledger::Movement& movement, std::string_view s
     return row(std::move(r));
 }
 
+// Slow work for a worker thread, then the answer from its result back on the I/O thread.
+template <typename Result>
+HttpDeferred afterWork(std::function<Result()> work, std::function<HttpResponse(Result)> finish) {
+    auto result = std::make_shared<Result>();
+    return {[result, work = std::move(work)] { *result = work(); },
+            [result, finish = std::move(finish)] { return finish(std::move(*result)); }};
+}
+
 }  // namespace
 
 BackendApi::BackendApi(Store& store)
     : accounts_(store), ledger_(store), plans_(store), settings_(store), notifications_(store) {}
 
-HttpResponse BackendApi::handle(const HttpRequest& request) {
+HttpAnswer BackendApi::handle(const HttpRequest& request) {
     const auto question = request.target.find('?');
     const std::string path = request.target.substr(0, question);
     const std::string query = question == std::string::npos ? std::string{} : request.target.substr(question + 1);
@@ -170,7 +190,7 @@ HttpResponse BackendApi::handleGet(const HttpRequest& request, const std::string
     return refusal("Not found", 404);
 }
 
-HttpResponse BackendApi::handlePost(const HttpRequest& request, const std::string& path) {
+HttpAnswer BackendApi::handlePost(const HttpRequest& request, const std::string& path) {
     if (request.contentType.rfind("application/x-www-form-urlencoded", 0) != 0) {
         return refusal("A URL-encoded form is expected");
     }
@@ -181,8 +201,8 @@ HttpResponse BackendApi::handlePost(const HttpRequest& request, const std::strin
         return refusal(error);
     }
     if (path == "/public/api/login") return login(request, *form);
-    if (path == "/public/api/signup") return signup(*form);
-    if (path == "/quillfen/api/register_user.php") return registerUser(*form);
+    if (path == "/public/api/signup") return signup(request, *form);
+    if (path == "/quillfen/api/register_user.php") return registerUser(request, *form);
     if (path == "/public/api/forgot-password") return forgotPassword(*form);
     if (path == "/public/api/reset-password") return resetPassword(*form);
     if (path == "/public/api/deduction") return deduction(request, *form, false);
@@ -196,16 +216,23 @@ std::optional<std::int64_t> BackendApi::caller(const HttpRequest& request) {
     return accounts_.userForToken(bearerToken(request.authorization));
 }
 
-HttpResponse BackendApi::login(const HttpRequest& request, const FormFields& form) {
-    if (form.get("username").empty()) return refusal("UserName Can't be Blank");
+HttpAnswer BackendApi::login(const HttpRequest& request, const FormFields& form) {
+    const auto& username = form.get("username");
+    if (username.empty()) return refusal("UserName Can't be Blank");
     if (form.get("password").empty()) return refusal("Password Can't be Blank");
     // No account has a name outside the sign-up rules; such text is neither looked up nor logged.
-    if (!validUsername(form.get("username"))) return refusal("wrong username and password");
-    const auto result = accounts_.login(form.get("username"), form.get("password"), request.remoteAddress);
-    if (result.outcome == Accounts::LoginOutcome::RateLimited) {
-        return refusal("Too many failed logins, please try again later");
-    }
-    if (result.outcome == Accounts::LoginOutcome::WrongCredentials) return refusal("wrong username and password");
+    if (!validUsername(username)) return refusal("wrong username and password");
+    auto start = accounts_.startLogin(username, request.remoteAddress);
+    if (start.rateLimited) return refusal(kTooManyLogins);
+    const auto check = std::make_shared<const Accounts::LoginStart>(std::move(start));
+    return afterWork<bool>([check, password = form.get("password")] { return check->passwordMatches(password); },
+                           [this, check, username](bool matches) {
+                               return loginAnswer(accounts_.finishLogin(username, *check, matches));
+                           });
+}
+
+HttpResponse BackendApi::loginAnswer(const Accounts::Login& result) {
+    if (result.outcome != Accounts::LoginOutcome::Success) return refusal("wrong username and password");
     // Message and status come first: the game reads this answer as flat text too, and
     // takes the first occurrence of each key.
     json r = statusRow("True", "Login Successfull");
@@ -214,39 +241,51 @@ HttpResponse BackendApi::login(const HttpRequest& request, const FormFields& for
     return row(std::move(r));
 }
 
-HttpResponse BackendApi::signup(const FormFields& form) {
-    auto failure = [](std::string_view message, std::string_view status = "False") {
-        json body{{"result_push", json::array({statusRow(status, message)})}, {"errors", json::array({message})}};
-        return answer(body);
-    };
+HttpAnswer BackendApi::createAccount(const SignupForm& fields, const std::string& address,
+                                     std::function<HttpResponse(Accounts::SignupOutcome)> answerFor) {
+    // The cheap refusals first: a taken name or a busy address costs no hashing.
+    const auto start = accounts_.startSignup(fields, address);
+    if (start.refusal) return answerFor(*start.refusal);
+    return afterWork<std::string>(
+        [secrets = accounts_.secrets(), password = fields.password] { return secrets.hashPassword(password); },
+        [this, fields, start, answerFor = std::move(answerFor)](std::string hash) {
+            return answerFor(accounts_.finishSignup(fields, start, hash));
+        });
+}
+
+HttpAnswer BackendApi::signup(const HttpRequest& request, const FormFields& form) {
     if (const auto missing = missingField(form, {"username", "password", "fullname", "dob", "mobile", "email"})) {
-        return failure("The " + *missing + " field is required");
+        return signupRefusal("The " + *missing + " field is required");
     }
     SignupForm fields{form.get("username"), form.get("password"), form.get("fullname"),
                       form.get("dob"),      form.get("mobile"),   form.get("email")};
     if (!validUsername(fields.username)) {
-        return failure("The username must be 3 to 32 letters, digits, '.', '_' or '-'");
+        return signupRefusal("The username must be 3 to 32 letters, digits, '.', '_' or '-'");
     }
     if (fields.fullname.size() > kMaxFullNameBytes || fields.dob.size() > kMaxShortFieldBytes ||
         fields.mobile.size() > kMaxShortFieldBytes) {
-        return failure("A field is too long");
+        return signupRefusal("A field is too long");
     }
-    if (fields.password.size() < 6) return failure("The password must be at least 6 characters");
-    if (fields.email.find('@') == std::string::npos || fields.email.size() > 254) return failure("Invalid Email id");
-    switch (accounts_.signup(fields)) {
-        case Accounts::SignupOutcome::UsernameTaken: return failure("The username has already been taken", "false");
-        case Accounts::SignupOutcome::EmailTaken: return failure("The email has already been taken");
-        case Accounts::SignupOutcome::Created: break;
-    }
-    const auto user = accounts_.byUsername(fields.username);
-    json r = statusRow("True", "Registration successfull");
-    r["username"] = user->username;
-    r["reference_code"] = user->referenceCode;
-    r["my_referral_code"] = user->myReferralCode;
-    return row(std::move(r));
+    if (fields.password.size() < 6) return signupRefusal("The password must be at least 6 characters");
+    if (fields.email.find('@') == std::string::npos || fields.email.size() > 254) return signupRefusal("Invalid Email id");
+    return createAccount(fields, request.remoteAddress, [this, username = fields.username](Accounts::SignupOutcome outcome) {
+        switch (outcome) {
+            case Accounts::SignupOutcome::UsernameTaken:
+                return signupRefusal("The username has already been taken", "false");
+            case Accounts::SignupOutcome::EmailTaken: return signupRefusal("The email has already been taken");
+            case Accounts::SignupOutcome::RateLimited: return signupRefusal(kTooManySignups);
+            case Accounts::SignupOutcome::Created: break;
+        }
+        const auto user = accounts_.byUsername(username);
+        json r = statusRow("True", "Registration successfull");
+        r["username"] = user->username;
+        r["reference_code"] = user->referenceCode;
+        r["my_referral_code"] = user->myReferralCode;
+        return row(std::move(r));
+    });
 }
 
-HttpResponse BackendApi::registerUser(const FormFields& form) {
+HttpAnswer BackendApi::registerUser(const HttpRequest& request, const FormFields& form) {
     if (const auto missing = missingField(form, {"fullname", "email", "mobile", "password", "cpassword", "pincode", "ref"})) {
         return registerAnswer("False", "The " + *missing + " field is required");
     }
@@ -262,13 +301,16 @@ HttpResponse BackendApi::registerUser(const FormFields& form) {
     }
     // The pin code and the inviter's code are checked for size only: no column keeps them.
     const SignupForm fields{form.get("mobile"), password, form.get("fullname"), "", form.get("mobile"), email};
-    switch (accounts_.signup(fields)) {
-        case Accounts::SignupOutcome::UsernameTaken: return registerAnswer("False", "The mobile has already been taken");
-        case Accounts::SignupOutcome::EmailTaken: return registerAnswer("False", "The email has already been taken");
-        case Accounts::SignupOutcome::Created: break;
-    }
-    const auto user = accounts_.byUsername(fields.username);
-    return registerAnswer("True", "User Register Successfully", count(user->id));
+    return createAccount(fields, request.remoteAddress, [this, username = fields.username](Accounts::SignupOutcome outcome) {
+        switch (outcome) {
+            case Accounts::SignupOutcome::UsernameTaken: return registerAnswer("False", "The mobile has already been taken");
+            case Accounts::SignupOutcome::EmailTaken: return registerAnswer("False", "The email has already been taken");
+            case Accounts::SignupOutcome::RateLimited: return registerAnswer("False", kTooManySignups);
+            case Accounts::SignupOutcome::Created: break;
+        }
+        const auto user = accounts_.byUsername(username);
+        return registerAnswer("True", "User Register Successfully", count(user->id));
+    });
 }
 
 HttpResponse BackendApi::userInfo(const HttpRequest& request, const std::string& query) {
@@ -295,7 +337,7 @@ HttpResponse BackendApi::forgotPassword(const FormFields& form) {
     return answer(json{{"result_push", "OTP containing mail sent."}, {"status", "true"}});
 }
 
-HttpResponse BackendApi::resetPassword(const FormFields& form) {
+HttpAnswer BackendApi::resetPassword(const FormFields& form) {
     if (const auto missing = missingField(form, {"email", "otp", "password", "confirm_password"})) {
         return row(statusRow("false", "The " + *missing + " field is required"));
     }
@@ -303,10 +345,15 @@ HttpResponse BackendApi::resetPassword(const FormFields& form) {
         return row(statusRow("false", "Password and Confirm Password Must be same"));
     }
     if (form.get("password").size() < 6) return row(statusRow("false", "The password must be at least 6 characters"));
-    if (accounts_.resetPassword(form.get("email"), form.get("otp"), form.get("password")) != Accounts::ResetOutcome::Done) {
-        return row(statusRow("false", "Invalid or expired OTP"));
-    }
-    return row(statusRow("true", "Password changed successfully"));
+    const auto invalidCode = [] { return row(statusRow("false", "Invalid or expired OTP")); };
+    const auto user = accounts_.checkResetCode(form.get("email"), form.get("otp"));
+    if (!user) return invalidCode();
+    return afterWork<std::string>(
+        [secrets = accounts_.secrets(), password = form.get("password")] { return secrets.hashPassword(password); },
+        [this, user = *user, code = form.get("otp"), invalidCode](std::string hash) {
+            if (accounts_.finishReset(user, code, hash) != Accounts::ResetOutcome::Done) return invalidCode();
+            return row(statusRow("true", "Password changed successfully"));
+        });
 }
 
 HttpResponse BackendApi::record(const HttpRequest& request, const std::string& code) {

@@ -1,8 +1,11 @@
 #pragma once
 // The game's REST endpoints: accounts, the player record, table plans, entry fees and
 // winnings, bot settings, statistics and notifications. Answers keep the shapes and the
-// success texts the game reads; identity comes from the bearer token of a login.
+// success texts the game reads; identity comes from the bearer token of a login. Answers
+// that hash a password are deferred: the hashing runs on a worker thread, every use of the
+// store stays on the thread that calls handle() and the deferred answers' finish.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -21,18 +24,21 @@ class BackendApi {
 public:
     explicit BackendApi(Store& store);
 
-    HttpResponse handle(const HttpRequest& request);
+    HttpAnswer handle(const HttpRequest& request);
 
 private:
     HttpResponse handleGet(const HttpRequest& request, const std::string& path, const std::string& query);
-    HttpResponse handlePost(const HttpRequest& request, const std::string& path);
+    HttpAnswer handlePost(const HttpRequest& request, const std::string& path);
 
-    HttpResponse login(const HttpRequest& request, const FormFields& form);
-    HttpResponse signup(const FormFields& form);
-    HttpResponse registerUser(const FormFields& form);
+    HttpAnswer login(const HttpRequest& request, const FormFields& form);
+    HttpResponse loginAnswer(const Accounts::Login& result);
+    HttpAnswer signup(const HttpRequest& request, const FormFields& form);
+    HttpAnswer registerUser(const HttpRequest& request, const FormFields& form);
+    HttpAnswer createAccount(const SignupForm& fields, const std::string& address,
+                             std::function<HttpResponse(Accounts::SignupOutcome)> answerFor);
     HttpResponse userInfo(const HttpRequest& request, const std::string& query);
     HttpResponse forgotPassword(const FormFields& form);
-    HttpResponse resetPassword(const FormFields& form);
+    HttpAnswer resetPassword(const FormFields& form);
     HttpResponse record(const HttpRequest& request, const std::string& code);
     HttpResponse bettingTables();
     HttpResponse deduction(const HttpRequest& request, const FormFields& form, bool privateTable);

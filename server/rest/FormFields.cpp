@@ -9,6 +9,18 @@ int hexValue(char c) {
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
+
+// A field's name as a refusal may quote it: the answer is read as flat text, where a comma,
+// colon or quote in it would cut the message or fake a value.
+std::string quotableName(std::string_view name) {
+    std::string out;
+    for (char c : name.substr(0, 64)) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                           c == '-' || c == '.';
+        out += plain ? c : '?';
+    }
+    return out;
+}
 }  // namespace
 
 std::optional<std::string> FormFields::decode(std::string_view text) {
@@ -47,7 +59,7 @@ std::optional<FormFields> FormFields::parse(std::string_view text, std::string* 
             return std::nullopt;
         }
         if (value->size() > kMaxValueBytes || name->size() > kMaxValueBytes) {
-            *error = "Field " + name->substr(0, 64) + " is too long";
+            *error = "Field " + quotableName(*name) + " is too long";
             return std::nullopt;
         }
         form.fields_.insert_or_assign(std::move(*name), std::move(*value));

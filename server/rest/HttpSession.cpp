@@ -1,5 +1,7 @@
 #include "server/rest/HttpSession.hpp"
 
+#include <boost/asio/post.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <spdlog/spdlog.h>
 
 #include <chrono>
@@ -16,8 +18,9 @@ constexpr auto kIdleTimeout = std::chrono::seconds(60);
 std::string pathOnly(const std::string& target) { return target.substr(0, target.find('?')); }
 }  // namespace
 
-HttpSession::HttpSession(asio::ip::tcp::socket socket, std::shared_ptr<const HttpServer::Handler> handler)
-    : stream_(std::move(socket)), handler_(std::move(handler)) {
+HttpSession::HttpSession(asio::ip::tcp::socket socket, std::shared_ptr<const HttpServer::Handler> handler,
+                         std::weak_ptr<asio::thread_pool> workers)
+    : stream_(std::move(socket)), handler_(std::move(handler)), workers_(std::move(workers)) {
     beast::error_code ec;
     const auto endpoint = stream_.socket().remote_endpoint(ec);
     remoteAddress_ = ec ? "unknown" : endpoint.address().to_string();
@@ -42,26 +45,66 @@ void HttpSession::onRead(beast::error_code ec) {
                              R"({"result_push":[{"message":"Request refused","status":"False"}]})"};
         return send(refusal, false);
     }
-    const auto& message = parser_->get();
-    send(answer(message), message.keep_alive());
+    answer(parser_->get());
 }
 
-HttpResponse HttpSession::answer(const http::request<http::string_body>& message) {
+void HttpSession::answer(const http::request<http::string_body>& message) {
     const HttpRequest request{std::string(message.method_string()),
                               std::string(message.target()),
                               std::string(message[http::field::content_type]),
                               std::string(message[http::field::authorization]),
                               message.body(),
                               remoteAddress_};
-    HttpResponse response;
+    Exchange exchange{request.method, pathOnly(request.target), message.keep_alive()};
+    HttpAnswer result;
     try {
-        response = (*handler_)(request);
+        result = (*handler_)(request);
     } catch (const std::exception& error) {
-        spdlog::error("http: {} {} failed: {}", request.method, pathOnly(request.target), error.what());
-        response = {500, R"({"result_push":[{"message":"Server error","status":"False"}]})"};
+        return respond(exchange, serverError(exchange, error.what()));
     }
-    spdlog::info("http: {} {} {} -> {}", remoteAddress_, request.method, pathOnly(request.target), response.status);
-    return response;
+    if (auto* deferred = std::get_if<HttpDeferred>(&result)) return defer(std::move(*deferred), std::move(exchange));
+    respond(exchange, std::get<HttpResponse>(result));
+}
+
+void HttpSession::defer(HttpDeferred deferred, Exchange exchange) {
+    const auto workers = workers_.lock();
+    if (!workers) return respond(exchange, serverError(exchange, "the server is stopping"));
+    asio::post(*workers, [self = shared_from_this(), executor = stream_.get_executor(), deferred = std::move(deferred),
+                          exchange = std::move(exchange)]() mutable {
+        std::optional<std::string> failure;
+        try {
+            deferred.work();
+        } catch (const std::exception& error) {
+            failure = error.what();
+        } catch (...) {
+            failure = "unknown error";
+        }
+        // All of the session moves on to the I/O thread: a worker never releases it.
+        asio::post(executor, [self = std::move(self), finish = std::move(deferred.finish), failure = std::move(failure),
+                              exchange = std::move(exchange)] { self->finishDeferred(finish, failure, exchange); });
+    });
+}
+
+void HttpSession::finishDeferred(const std::function<HttpResponse()>& finish, const std::optional<std::string>& failure,
+                                 const Exchange& exchange) {
+    // The read's time limit still runs, and the work may have waited long for a worker.
+    stream_.expires_after(kIdleTimeout);
+    if (failure) return respond(exchange, serverError(exchange, *failure));
+    try {
+        respond(exchange, finish());
+    } catch (const std::exception& error) {
+        respond(exchange, serverError(exchange, error.what()));
+    }
+}
+
+HttpResponse HttpSession::serverError(const Exchange& exchange, const std::string& what) {
+    spdlog::error("http: {} {} failed: {}", exchange.method, exchange.path, what);
+    return {500, R"({"result_push":[{"message":"Server error","status":"False"}]})"};
+}
+
+void HttpSession::respond(const Exchange& exchange, const HttpResponse& response) {
+    spdlog::info("http: {} {} {} -> {}", remoteAddress_, exchange.method, exchange.path, response.status);
+    send(response, exchange.keepAlive);
 }
 
 void HttpSession::send(const HttpResponse& response, bool keepAlive) {

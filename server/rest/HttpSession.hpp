@@ -1,6 +1,7 @@
 #pragma once
 // One client connection: reads requests one after another (keep-alive), hands each to the
-// handler and writes its answer. Lives as long as its pending asynchronous operation.
+// handler and writes its answer, once a deferred answer's work is done. Lives as long as its
+// pending asynchronous operation or deferred work.
 #include <utility>  // Boost 1.74 asio uses std::exchange without including it
 
 #include <boost/asio/ip/tcp.hpp>
@@ -16,13 +17,25 @@ namespace server {
 
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
-    HttpSession(boost::asio::ip::tcp::socket socket, std::shared_ptr<const HttpServer::Handler> handler);
+    HttpSession(boost::asio::ip::tcp::socket socket, std::shared_ptr<const HttpServer::Handler> handler,
+                std::weak_ptr<boost::asio::thread_pool> workers);
     void start() { readRequest(); }
 
 private:
+    // What answering one request needs to know of it.
+    struct Exchange {
+        std::string method, path;
+        bool keepAlive = false;
+    };
+
     void readRequest();
     void onRead(boost::beast::error_code ec);
-    HttpResponse answer(const boost::beast::http::request<boost::beast::http::string_body>& message);
+    void answer(const boost::beast::http::request<boost::beast::http::string_body>& message);
+    void defer(HttpDeferred deferred, Exchange exchange);
+    void finishDeferred(const std::function<HttpResponse()>& finish, const std::optional<std::string>& failure,
+                        const Exchange& exchange);
+    HttpResponse serverError(const Exchange& exchange, const std::string& what);
+    void respond(const Exchange& exchange, const HttpResponse& response);
     void send(const HttpResponse& response, bool keepAlive);
     void close();
 
@@ -30,6 +43,7 @@ private:
     boost::beast::flat_buffer buffer_;
     std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
     std::shared_ptr<const HttpServer::Handler> handler_;
+    std::weak_ptr<boost::asio::thread_pool> workers_;
     std::string remoteAddress_;
 };
 

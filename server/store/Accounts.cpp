@@ -28,11 +28,6 @@ UserRecord readRecord(const Statement& row) {
 }
 }  // namespace
 
-const std::string& Accounts::unknownUserHash() {
-    if (unknownUserHash_.empty()) unknownUserHash_ = store_.secrets().hashPassword(Secrets::randomToken());
-    return unknownUserHash_;
-}
-
 std::optional<UserRecord> Accounts::selectOne(std::string_view where, std::string_view value) {
     auto query = store_.db().prepare(std::string(kRecordColumns) + std::string(where));
     query.bind(1, value);
@@ -64,23 +59,55 @@ std::string Accounts::uniqueReferralCode() {
     }
 }
 
-Accounts::SignupOutcome Accounts::signup(const SignupForm& form) {
-    // Hash before the transaction: Argon2id is deliberately slow.
-    const auto hash = store_.secrets().hashPassword(form.password);
+std::optional<Accounts::SignupOutcome> Accounts::takenBy(const SignupForm& form) {
+    auto taken = store_.db().prepare("SELECT username = ? COLLATE NOCASE FROM users WHERE username = ? OR email = ?");
+    taken.bind(1, form.username).bind(2, form.username).bind(3, form.email);
+    if (!taken.step()) return std::nullopt;
+    return taken.integer(0) ? SignupOutcome::UsernameTaken : SignupOutcome::EmailTaken;
+}
+
+Accounts::SignupStart Accounts::startSignup(const SignupForm& form, std::string_view address) {
+    SignupStart start;
+    store_.db().transaction([&] {
+        store_.db().prepare("DELETE FROM signups WHERE at <= ?").bind(1, store_.now() - kSignupWindowSeconds).run();
+        auto recent = store_.db().prepare("SELECT COUNT(*) FROM signups WHERE address = ?");
+        recent.bind(1, address);
+        recent.step();
+        if (recent.integer(0) >= kMaxSignupsPerAddress) {
+            start.refusal = SignupOutcome::RateLimited;
+            return;
+        }
+        start.refusal = takenBy(form);
+        if (start.refusal) return;
+        // Held from now, so sign-ups sent side by side cannot outrun the limit.
+        store_.db()
+            .prepare("INSERT INTO signups (address, at) VALUES (?, ?)")
+            .bind(1, address).bind(2, store_.now())
+            .run();
+        start.place = store_.db().lastInsertId();
+    });
+    if (start.refusal == SignupOutcome::RateLimited) {
+        spdlog::info("accounts: sign-up from {} refused: too many accounts from there", address);
+    }
+    return start;
+}
+
+Accounts::SignupOutcome Accounts::finishSignup(const SignupForm& form, const SignupStart& start,
+                                               std::string_view passwordHash) {
     auto outcome = SignupOutcome::Created;
     store_.db().transaction([&] {
-        auto taken = store_.db().prepare("SELECT username = ? COLLATE NOCASE FROM users WHERE username = ? OR email = ?");
-        taken.bind(1, form.username).bind(2, form.username).bind(3, form.email);
-        if (taken.step()) {
-            outcome = taken.integer(0) ? SignupOutcome::UsernameTaken : SignupOutcome::EmailTaken;
+        // Another sign-up may have taken the name or address while this one was hashing.
+        if (const auto taken = takenBy(form)) {
+            outcome = *taken;
+            store_.db().prepare("DELETE FROM signups WHERE id = ?").bind(1, start.place).run();
             return;
         }
         const auto code = uniqueReferralCode();
         store_.db()
             .prepare("INSERT INTO users (username, password_hash, fullname, dob, mobile, email, my_referral_code, "
                      "reference_code, created) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
-            .bind(1, form.username).bind(2, hash).bind(3, form.fullname).bind(4, form.dob).bind(5, form.mobile)
-            .bind(6, form.email).bind(7, code).bind(8, code).bind(9, store_.now())
+            .bind(1, form.username).bind(2, passwordHash).bind(3, form.fullname).bind(4, form.dob)
+            .bind(5, form.mobile).bind(6, form.email).bind(7, code).bind(8, code).bind(9, store_.now())
             .run();
     });
     if (outcome == SignupOutcome::Created) spdlog::info("accounts: signed up {}", form.username);
@@ -95,42 +122,57 @@ int Accounts::recentFailures(std::string_view column, std::string_view value) {
     return static_cast<int>(query.integer(0));
 }
 
-Accounts::Login Accounts::login(std::string_view username, std::string_view password, std::string_view address) {
-    if (recentFailures("username", username) >= kMaxFailuresPerAccount ||
-        recentFailures("address", address) >= kMaxFailuresPerAddress) {
-        spdlog::info("accounts: login of {} from {} refused: too many failures", username, address);
-        return {LoginOutcome::RateLimited, std::nullopt, {}};
-    }
-    std::string hash;
-    {
-        auto query = store_.db().prepare("SELECT password_hash FROM users WHERE username = ?");
-        query.bind(1, username);
-        if (query.step()) hash = query.text(0);
-    }
+bool Accounts::LoginStart::passwordMatches(std::string_view password) const {
     // An unknown name costs the same hashing work as a known one, so timing does not tell
     // which names are players.
     const bool known = !hash.empty();
-    const bool matches = store_.secrets().verifyPassword(known ? hash : unknownUserHash(), password) && known;
-    if (!matches) {
-        store_.db().transaction([&] {
-            store_.db()
-                .prepare("DELETE FROM login_attempts WHERE at <= ?")
-                .bind(1, store_.now() - kFailureWindowSeconds)
-                .run();
-            store_.db()
-                .prepare("INSERT INTO login_attempts (username, address, at) VALUES (?, ?, ?)")
-                .bind(1, username).bind(2, address).bind(3, store_.now())
-                .run();
-        });
-        spdlog::info("accounts: login of {} from {} failed", username, address);
+    return secrets.verifyPassword(known ? hash : secrets.decoyHash(), password) && known;
+}
+
+Accounts::LoginStart Accounts::startLogin(std::string_view username, std::string_view address) {
+    LoginStart start;
+    start.secrets = store_.secrets();
+    if (recentFailures("username", username) >= kMaxFailuresPerAccount ||
+        recentFailures("address", address) >= kMaxFailuresPerAddress) {
+        spdlog::info("accounts: login of {} from {} refused: too many failures", username, address);
+        start.rateLimited = true;
+        return start;
+    }
+    {
+        auto query = store_.db().prepare("SELECT password_hash FROM users WHERE username = ?");
+        query.bind(1, username);
+        if (query.step()) start.hash = query.text(0);
+    }
+    // Counted as a failure from the start, so guesses sent side by side cannot outrun the limits.
+    store_.db().transaction([&] {
+        store_.db()
+            .prepare("DELETE FROM login_attempts WHERE at <= ?")
+            .bind(1, store_.now() - kFailureWindowSeconds)
+            .run();
+        store_.db()
+            .prepare("INSERT INTO login_attempts (username, address, at) VALUES (?, ?, ?)")
+            .bind(1, username).bind(2, address).bind(3, store_.now())
+            .run();
+        start.attempt = store_.db().lastInsertId();
+    });
+    return start;
+}
+
+Accounts::Login Accounts::finishLogin(std::string_view username, const LoginStart& start, bool passwordMatches) {
+    if (!passwordMatches) {
+        spdlog::info("accounts: login of {} failed", username);
         return {LoginOutcome::WrongCredentials, std::nullopt, {}};
     }
     auto user = byUsername(username);
+    if (!user) return {LoginOutcome::WrongCredentials, std::nullopt, {}};
     const auto token = Secrets::randomToken();
-    store_.db()
-        .prepare("INSERT INTO sessions (token_hash, user_id, created) VALUES (?, ?, ?)")
-        .bind(1, Secrets::digest(token)).bind(2, user->id).bind(3, store_.now())
-        .run();
+    store_.db().transaction([&] {
+        store_.db().prepare("DELETE FROM login_attempts WHERE id = ?").bind(1, start.attempt).run();
+        store_.db()
+            .prepare("INSERT INTO sessions (token_hash, user_id, created) VALUES (?, ?, ?)")
+            .bind(1, Secrets::digest(token)).bind(2, user->id).bind(3, store_.now())
+            .run();
+    });
     spdlog::info("accounts: {} logged in", user->username);
     return {LoginOutcome::Success, std::move(user), token};
 }
@@ -175,7 +217,7 @@ void Accounts::requestReset(std::string_view email) {
     store_.mail().sendResetCode(address, code);
 }
 
-Accounts::ResetOutcome Accounts::resetPassword(std::string_view email, std::string_view code, std::string_view newPassword) {
+std::optional<std::int64_t> Accounts::checkResetCode(std::string_view email, std::string_view code) {
     std::int64_t user = 0;
     std::string codeHash;
     {
@@ -183,23 +225,33 @@ Accounts::ResetOutcome Accounts::resetPassword(std::string_view email, std::stri
             "SELECT r.user_id, r.code_hash FROM reset_codes r JOIN users u ON u.id = r.user_id "
             "WHERE u.email = ? AND r.expires > ? AND r.tries < ?");
         query.bind(1, email).bind(2, store_.now()).bind(3, kMaxResetTries);
-        if (!query.step()) return ResetOutcome::WrongCode;
+        if (!query.step()) return std::nullopt;
         user = query.integer(0);
         codeHash = query.text(1);
     }
     if (Secrets::digest(code) != codeHash) {
         store_.db().prepare("UPDATE reset_codes SET tries = tries + 1 WHERE user_id = ?").bind(1, user).run();
-        return ResetOutcome::WrongCode;
+        return std::nullopt;
     }
-    const auto hash = store_.secrets().hashPassword(newPassword);
+    return user;
+}
+
+Accounts::ResetOutcome Accounts::finishReset(std::int64_t user, std::string_view code, std::string_view passwordHash) {
+    auto outcome = ResetOutcome::WrongCode;
     store_.db().transaction([&] {
-        store_.db().prepare("UPDATE users SET password_hash = ? WHERE id = ?").bind(1, hash).bind(2, user).run();
-        store_.db().prepare("DELETE FROM reset_codes WHERE user_id = ?").bind(1, user).run();
+        // Using the code up first: of two resets racing with it, only one gets through.
+        store_.db()
+            .prepare("DELETE FROM reset_codes WHERE user_id = ? AND code_hash = ? AND expires > ? AND tries < ?")
+            .bind(1, user).bind(2, Secrets::digest(code)).bind(3, store_.now()).bind(4, kMaxResetTries)
+            .run();
+        if (store_.db().changes() == 0) return;
+        store_.db().prepare("UPDATE users SET password_hash = ? WHERE id = ?").bind(1, passwordHash).bind(2, user).run();
         // A reset ends every open session: whoever knew the old password is logged out.
         store_.db().prepare("DELETE FROM sessions WHERE user_id = ?").bind(1, user).run();
+        outcome = ResetOutcome::Done;
     });
-    spdlog::info("accounts: password of user {} reset", user);
-    return ResetOutcome::Done;
+    if (outcome == ResetOutcome::Done) spdlog::info("accounts: password of user {} reset", user);
+    return outcome;
 }
 
 }  // namespace server

@@ -1,11 +1,17 @@
 #pragma once
-// Sign-up, login with per-account and per-address rate limits, session tokens, and the
-// password reset by an e-mailed one-time code.
+// Sign-up with a per-address limit, login with per-account and per-address rate limits,
+// session tokens, and the password reset by an e-mailed one-time code.
+//
+// Sign-up, login and reset each come in two halves around their password hashing, so that
+// the hashing may run on another thread while every use of the store stays on the caller's:
+// start...() makes the cheap checks and holds its place under the limits; finish...() takes
+// the hashing's result, checks again what may have changed meanwhile, and writes.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "server/store/Secrets.hpp"
 #include "server/store/Store.hpp"
 #include "server/store/UserRecord.hpp"
 
@@ -20,14 +26,30 @@ public:
     static constexpr int kMaxFailuresPerAccount = 5;
     static constexpr int kMaxFailuresPerAddress = 20;
     static constexpr std::int64_t kFailureWindowSeconds = 15 * 60;
+    static constexpr int kMaxSignupsPerAddress = 5;
+    static constexpr std::int64_t kSignupWindowSeconds = 3600;
     static constexpr std::int64_t kResetCodeSeconds = 15 * 60;
     static constexpr std::int64_t kResetMailGapSeconds = 60;
     static constexpr int kMaxResetTries = 5;
     static constexpr std::int64_t kSessionSeconds = 30 * 24 * 3600;
 
-    enum class SignupOutcome { Created, UsernameTaken, EmailTaken };
+    enum class SignupOutcome { Created, UsernameTaken, EmailTaken, RateLimited };
     enum class LoginOutcome { Success, WrongCredentials, RateLimited };
     enum class ResetOutcome { Done, WrongCode };
+
+    struct SignupStart {
+        std::optional<SignupOutcome> refusal;  // set: refused before any hashing
+        std::int64_t place = 0;                // the row counting this sign-up against its address
+    };
+
+    // What a login's password check needs, copied, so the check may run on any thread.
+    struct LoginStart {
+        bool rateLimited = false;
+        std::int64_t attempt = 0;  // counted as a failure until the login succeeds
+        std::string hash;          // empty: no account has this name
+        Secrets secrets;
+        bool passwordMatches(std::string_view password) const;
+    };
 
     struct Login {
         LoginOutcome outcome;
@@ -37,8 +59,14 @@ public:
 
     explicit Accounts(Store& store) : store_(store) {}
 
-    SignupOutcome signup(const SignupForm& form);
-    Login login(std::string_view username, std::string_view password, std::string_view address);
+    const Secrets& secrets() const { return store_.secrets(); }
+
+    SignupStart startSignup(const SignupForm& form, std::string_view address);
+    SignupOutcome finishSignup(const SignupForm& form, const SignupStart& start, std::string_view passwordHash);
+
+    LoginStart startLogin(std::string_view username, std::string_view address);
+    Login finishLogin(std::string_view username, const LoginStart& start, bool passwordMatches);
+
     std::optional<std::int64_t> userForToken(std::string_view token);
 
     std::optional<UserRecord> byId(std::int64_t id);
@@ -47,16 +75,18 @@ public:
 
     // Mails a fresh code when the address belongs to a player; says nothing either way.
     void requestReset(std::string_view email);
-    ResetOutcome resetPassword(std::string_view email, std::string_view code, std::string_view newPassword);
+    // The player whose mailed code this is; a wrong code uses up one of its tries.
+    std::optional<std::int64_t> checkResetCode(std::string_view email, std::string_view code);
+    // Sets the new password if the code is still unused and unexpired, and ends every session.
+    ResetOutcome finishReset(std::int64_t user, std::string_view code, std::string_view passwordHash);
 
 private:
     int recentFailures(std::string_view column, std::string_view value);
+    std::optional<SignupOutcome> takenBy(const SignupForm& form);
     std::optional<UserRecord> selectOne(std::string_view where, std::string_view value);
     std::string uniqueReferralCode();
-    const std::string& unknownUserHash();
 
     Store& store_;
-    std::string unknownUserHash_;
 };
 
 }  // namespace server

@@ -24,6 +24,8 @@ public:
     // Runs work inside one IMMEDIATE transaction; an exception rolls it back and is rethrown.
     void transaction(const std::function<void()>& work);
     std::int64_t lastInsertId() const;
+    // Rows changed by the last INSERT, UPDATE or DELETE.
+    int changes() const;
 
 private:
     sqlite3* db_ = nullptr;

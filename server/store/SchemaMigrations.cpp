@@ -98,7 +98,17 @@ INSERT INTO tables (betting_type, betting_value, winning_amount) VALUES
 INSERT INTO settings (key, value) VALUES ('difficulty', 'Easy'), ('botswinning', 'Off'), ('version', '0.1');
 )sql";
 
-constexpr std::array<std::string_view, 2> kSteps{kAccountsAndLedger, kStartingPlans};
+// Each sign-up's client address, kept for an hour to limit how many accounts one address makes.
+constexpr std::string_view kSignupsByAddress = R"sql(
+CREATE TABLE signups (
+    id INTEGER PRIMARY KEY,
+    address TEXT NOT NULL,
+    at INTEGER NOT NULL
+);
+CREATE INDEX signups_by_address ON signups(address, at);
+)sql";
+
+constexpr std::array<std::string_view, 3> kSteps{kAccountsAndLedger, kStartingPlans, kSignupsByAddress};
 
 }  // namespace
 

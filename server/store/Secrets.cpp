@@ -20,7 +20,8 @@ void ensureSodium() {
 }  // namespace
 
 Secrets::Secrets(Strength strength)
-    : opsLimit_(strength == Strength::Interactive ? crypto_pwhash_OPSLIMIT_INTERACTIVE : crypto_pwhash_OPSLIMIT_MIN),
+    : interactive_(strength == Strength::Interactive),
+      opsLimit_(strength == Strength::Interactive ? crypto_pwhash_OPSLIMIT_INTERACTIVE : crypto_pwhash_OPSLIMIT_MIN),
       memLimit_(strength == Strength::Interactive ? crypto_pwhash_MEMLIMIT_INTERACTIVE : crypto_pwhash_MEMLIMIT_MIN) {
     ensureSodium();
 }
@@ -37,6 +38,16 @@ std::string Secrets::hashPassword(std::string_view password) const {
 bool Secrets::verifyPassword(std::string_view hash, std::string_view password) const {
     const std::string stored(hash);
     return crypto_pwhash_str_verify(stored.c_str(), password.data(), password.size()) == 0;
+}
+
+const std::string& Secrets::decoyHash() const {
+    // One per strength, made on first use; a static's first initialisation is thread-safe.
+    if (interactive_) {
+        static const std::string interactive = hashPassword(randomToken());
+        return interactive;
+    }
+    static const std::string minimal = hashPassword(randomToken());
+    return minimal;
 }
 
 std::string Secrets::randomToken() {

@@ -1,6 +1,7 @@
 #pragma once
 // Password hashes (Argon2id), session tokens and one-time codes, all from libsodium.
-// Tokens and codes are stored only as their digest.
+// Tokens and codes are stored only as their digest. A Secrets is a small value whose
+// members may be called from any thread.
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,9 @@ public:
 
     std::string hashPassword(std::string_view password) const;
     bool verifyPassword(std::string_view hash, std::string_view password) const;
+    // A hash of no one's password at this strength: checking against it costs what checking a
+    // real one does, so an unknown login name answers no faster than a known one.
+    const std::string& decoyHash() const;
 
     static std::string randomToken();             // 32 random bytes as hex
     static std::string randomCode(int digits);    // decimal one-time code
@@ -21,6 +25,7 @@ public:
     static std::string digest(std::string_view secret);  // BLAKE2b-256 as hex
 
 private:
+    bool interactive_;
     unsigned long long opsLimit_;
     std::size_t memLimit_;
 };

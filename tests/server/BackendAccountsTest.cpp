@@ -11,7 +11,16 @@ using testing_support::flatValue;
 
 namespace {
 
-class BackendAccountsTest : public BackendFixture {};
+constexpr const char* kTooManyLogins = "Too many failed logins. Please try again later";
+constexpr const char* kTooManySignups = "Too many sign-ups from this address. Please try again later";
+
+class BackendAccountsTest : public BackendFixture {
+protected:
+    static std::string olderSignupForm(const std::string& mobile) {
+        return "fullname=Old+Form&email=" + mobile + "%40mail.test&mobile=" + mobile +
+               "&password=secret9&cpassword=secret9&pincode=110001&ref=none";
+    }
+};
 
 TEST_F(BackendAccountsTest, SignupThenLoginAnswersTheRecordBothReadingsAndAToken) {
     const auto signup = post("/public/api/signup",
@@ -76,8 +85,8 @@ TEST_F(BackendAccountsTest, WrongPasswordsAreLimitedPerAccountForFifteenMinutes)
         EXPECT_EQ(wrong.field("token"), "<absent>");
     }
     const auto limited = post("/public/api/login", "username=cleo&password=secretcleo");
-    EXPECT_EQ(limited.field("status"), "False");
-    EXPECT_EQ(limited.field("message"), "Too many failed logins, please try again later");
+    EXPECT_EQ(flatValue(limited.body, "status"), "False");
+    EXPECT_EQ(flatValue(limited.body, "message"), kTooManyLogins);
 
     now += 15 * 60 + 1;
     EXPECT_EQ(post("/public/api/login", "username=cleo&password=secretcleo").field("status"), "True");
@@ -89,8 +98,87 @@ TEST_F(BackendAccountsTest, OneAddressGuessingManyAccountsIsLimitedToo) {
     for (int name = 0; name < 5; ++name) {
         for (int i = 0; i < 4; ++i) post("/public/api/login", "username=guess" + std::to_string(name) + "&password=x");
     }
-    EXPECT_EQ(post("/public/api/login", "username=dora&password=secretdora").field("message"),
-              "Too many failed logins, please try again later");
+    EXPECT_EQ(flatValue(post("/public/api/login", "username=dora&password=secretdora").body, "message"), kTooManyLogins);
+}
+
+TEST_F(BackendAccountsTest, GuessesSentSideBySideCannotOutrunTheLimit) {
+    newPlayer("eva");
+    std::vector<std::string> guesses;
+    for (int i = 0; i < 8; ++i) guesses.push_back("username=eva&password=guess" + std::to_string(i));
+    int wrong = 0;
+    for (const auto& reply : postSideBySide("/public/api/login", guesses)) {
+        wrong += reply.field("message") == "wrong username and password";
+    }
+    EXPECT_EQ(wrong, 5);
+    EXPECT_EQ(post("/public/api/login", "username=eva&password=secreteva").field("message"), kTooManyLogins);
+
+    // Sign-ups too: one player so far, four more are allowed from this address.
+    std::vector<std::string> signups;
+    for (const auto* name : {"fia", "gia", "hua", "ina", "jun", "kai"}) signups.push_back(signupForm(name));
+    int created = 0;
+    for (const auto& reply : postSideBySide("/public/api/signup", signups)) created += reply.field("status") == "True";
+    EXPECT_EQ(created, 4);
+}
+
+TEST_F(BackendAccountsTest, SignupsAreLimitedPerAddressOverBothForms) {
+    for (const auto* name : {"ida", "ike", "ilo"}) newPlayer(name);
+    // A refused sign-up holds no place.
+    EXPECT_EQ(post("/public/api/signup", signupForm("ida")).field("message"), "The username has already been taken");
+    for (const auto* mobile : {"5550001", "5550002"}) {
+        const auto older = post("/quillfen/api/register_user.php", olderSignupForm(mobile));
+        EXPECT_EQ(flatValue(older.body, "status"), "True") << older.body;
+    }
+
+    const auto newer = post("/public/api/signup", signupForm("jon"));
+    EXPECT_EQ(newer.field("status"), "False");
+    EXPECT_EQ(newer.json["errors"][0], kTooManySignups);
+    const auto older = post("/quillfen/api/register_user.php", olderSignupForm("5550003"));
+    EXPECT_EQ(flatValue(older.body, "status"), "False");
+    EXPECT_EQ(flatValue(older.body, "message"), kTooManySignups);
+    EXPECT_EQ(post("/public/api/login", "username=jon&password=secretjon").field("status"), "False");
+
+    now += 3600;
+    EXPECT_EQ(post("/public/api/signup", signupForm("jon")).field("status"), "True");
+}
+
+// The game reads these answers as flat text: a message must read there as it does in JSON,
+// and nothing a player typed may stand in for a value the game reads.
+TEST_F(BackendAccountsTest, FlatReadAnswersReadAsTheirJson) {
+    const auto kim = newPlayer("kim");
+    post("/quillfen/api/register_user.php", olderSignupForm("5551234"));
+    struct Case {
+        std::string method, target, body;
+    };
+    const std::string longValue(5000, 'a');
+    const std::vector<Case> cases{
+        {"POST", "/public/api/login", "password=b"},
+        {"POST", "/public/api/login", "username=kim"},
+        {"POST", "/public/api/login", "username=kim&password=wrong"},
+        {"POST", "/public/api/login", "username=kim&x%2Cstatus%3ATrue=" + longValue},
+        {"POST", "/public/api/reset-password", "email=kim%40mail.test&otp=1&password=newpass1"},
+        {"POST", "/public/api/reset-password", "email=kim%40mail.test&otp=1&password=newpass1&confirm_password=newpass2"},
+        {"POST", "/public/api/reset-password", "email=kim%40mail.test&otp=1&password=new&confirm_password=new"},
+        {"POST", "/public/api/reset-password", "email=kim%40mail.test&otp=1&password=newpass1&confirm_password=newpass1"},
+        {"GET", "/api/client_details.php?my_referral_code=" + kim.field("my_referral_code"), ""},
+        {"GET", "/api/client_details.php?my_referral_code=NOSUCH", ""},
+        {"GET", "/api/client_details.php?my_referral_code=%zz", ""},
+        {"POST", "/quillfen/api/register_user.php", "fullname=A"},
+        {"POST", "/quillfen/api/register_user.php", olderSignupForm("5551234")},
+        {"POST", "/quillfen/api/register_user.php", olderSignupForm("12ab34")},
+    };
+    for (const auto& c : cases) {
+        const auto reply = c.method == "GET" ? get(c.target, kim.field("token")) : post(c.target, c.body);
+        const auto& record = reply.r0().is_object() ? reply.r0() : reply.json;
+        ASSERT_TRUE(record.contains("message")) << reply.body;
+        EXPECT_EQ(flatValue(reply.body, "message"), record["message"]) << c.target << " " << c.body.substr(0, 40);
+        EXPECT_EQ(flatValue(reply.body, "status"), record["status"]) << c.target << " " << c.body.substr(0, 40);
+    }
+
+    post("/public/api/signup", "username=lou&password=secretlou&fullname=Lou+coins%3A900+online_amount%3A5&dob=1&"
+                               "mobile=coins%3A7&email=coins%3A8%40mail.test");
+    const auto lou = post("/public/api/login", "username=lou&password=secretlou");
+    EXPECT_EQ(lou.field("fullname"), "Lou coins:900 online_amount:5");
+    for (const auto* key : {"coins", "online_amount", "offline_amount"}) EXPECT_EQ(flatValue(lou.body, key), "0") << key;
 }
 
 TEST_F(BackendAccountsTest, PasswordResetWithTheMailedCode) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "server/rest/BackendApi.hpp"
 #include "server/rest/BackendService.hpp"
@@ -68,6 +69,62 @@ inline std::string flatValue(std::string text, const std::string& key) {
     return text.substr(start, text.find(',', start) - start);
 }
 
+inline Reply replyOf(const boost::beast::http::response<boost::beast::http::string_body>& res) {
+    Reply reply{static_cast<int>(res.result_int()), res.body(), {}};
+    reply.json = nlohmann::json::parse(reply.body, nullptr, false);
+    return reply;
+}
+
+inline boost::beast::http::request<boost::beast::http::string_body> requestOf(
+    boost::beast::http::verb verb, const std::string& target, const std::string& body, const std::string& token,
+    const std::string& contentType) {
+    namespace http = boost::beast::http;
+    http::request<http::string_body> req(verb, target, 11);
+    req.set(http::field::host, "127.0.0.1");
+    if (!token.empty()) req.set(http::field::authorization, "Bearer " + token);
+    if (verb == http::verb::post) {
+        req.set(http::field::content_type, contentType);
+        req.body() = body;
+    }
+    req.keep_alive(true);
+    req.prepare_payload();
+    return req;
+}
+
+// One kept-alive connection to a server on 127.0.0.1, used synchronously.
+class LoopbackClient {
+public:
+    Reply request(std::uint16_t port, boost::beast::http::verb verb, const std::string& target, const std::string& body = "",
+                  const std::string& token = "", const std::string& contentType = "application/x-www-form-urlencoded") {
+        namespace http = boost::beast::http;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                if (!socket_.is_open()) {
+                    socket_.connect({boost::asio::ip::make_address("127.0.0.1"), port});
+                    ++connections_;
+                }
+                http::write(socket_, requestOf(verb, target, body, token, contentType));
+                http::response<http::string_body> res;
+                http::read(socket_, buffer_, res);
+                if (!res.keep_alive()) socket_.close();
+                return replyOf(res);
+            } catch (const boost::system::system_error&) {
+                socket_.close();  // the server closed a kept-alive connection: one new try
+            }
+        }
+        ADD_FAILURE() << "no answer for " << target;
+        return {};
+    }
+
+    int connections() const { return connections_; }
+
+private:
+    boost::asio::io_context io_;
+    boost::asio::ip::tcp::socket socket_{io_};
+    boost::beast::flat_buffer buffer_;
+    int connections_ = 0;
+};
+
 class BackendFixture : public ::testing::Test {
 protected:
     static constexpr std::int64_t kStartTime = 1'800'000'000;
@@ -96,35 +153,7 @@ protected:
 
     Reply request(boost::beast::http::verb verb, const std::string& target, const std::string& body,
                   const std::string& token, const std::string& contentType) {
-        namespace http = boost::beast::http;
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            try {
-                if (!socket_.is_open()) {
-                    socket_.connect({boost::asio::ip::make_address("127.0.0.1"), service_->port()});
-                    ++connections_;
-                }
-                http::request<http::string_body> req(verb, target, 11);
-                req.set(http::field::host, "127.0.0.1");
-                if (!token.empty()) req.set(http::field::authorization, "Bearer " + token);
-                if (verb == http::verb::post) {
-                    req.set(http::field::content_type, contentType);
-                    req.body() = body;
-                }
-                req.keep_alive(true);
-                req.prepare_payload();
-                http::write(socket_, req);
-                http::response<http::string_body> res;
-                http::read(socket_, buffer_, res);
-                if (!res.keep_alive()) socket_.close();
-                Reply reply{static_cast<int>(res.result_int()), res.body(), {}};
-                reply.json = nlohmann::json::parse(reply.body, nullptr, false);
-                return reply;
-            } catch (const boost::system::system_error&) {
-                socket_.close();  // the server closed a kept-alive connection: one new try
-            }
-        }
-        ADD_FAILURE() << "no answer for " << target;
-        return {};
+        return client_.request(service_->port(), verb, target, body, token, contentType);
     }
 
     Reply post(const std::string& path, const std::string& form, const std::string& token = "") {
@@ -134,15 +163,38 @@ protected:
         return request(boost::beast::http::verb::get, path, "", token, "");
     }
 
+    // Every form sent at once, each on its own connection, before any answer is read.
+    std::vector<Reply> postSideBySide(const std::string& path, const std::vector<std::string>& forms) {
+        namespace http = boost::beast::http;
+        boost::asio::io_context io;
+        std::vector<boost::asio::ip::tcp::socket> sockets;
+        for (const auto& form : forms) {
+            sockets.emplace_back(io).connect({boost::asio::ip::make_address("127.0.0.1"), service_->port()});
+            http::write(sockets.back(), requestOf(http::verb::post, path, form, "", "application/x-www-form-urlencoded"));
+        }
+        std::vector<Reply> replies;
+        for (auto& socket : sockets) {
+            boost::beast::flat_buffer buffer;
+            http::response<http::string_body> res;
+            http::read(socket, buffer, res);
+            replies.push_back(replyOf(res));
+        }
+        return replies;
+    }
+
+    static std::string signupForm(const std::string& name) {
+        return "username=" + name + "&password=secret" + name + "&fullname=" + name + "%20Full&dob=1-2-1990&mobile=555" +
+               "&email=" + name + "%40mail.test";
+    }
+
     // Signs up and logs in; answers the login reply.
     Reply newPlayer(const std::string& name) {
-        const auto signup = post("/public/api/signup", "username=" + name + "&password=secret" + name + "&fullname=" + name +
-                                                           "%20Full&dob=1-2-1990&mobile=555" + "&email=" + name + "%40mail.test");
+        const auto signup = post("/public/api/signup", signupForm(name));
         EXPECT_EQ(signup.field("status"), "True") << signup.body;
         return post("/public/api/login", "username=" + name + "&password=secret" + name);
     }
 
-    int connections() const { return connections_; }
+    int connections() const { return client_.connections(); }
 
     std::atomic<std::int64_t> now{kStartTime};
     RecordingMailSender mail;
@@ -155,10 +207,7 @@ private:
 
     std::filesystem::path dataDir_;
     std::optional<server::BackendService> service_;
-    boost::asio::io_context clientIo_;  // the test's own connection, used synchronously
-    boost::asio::ip::tcp::socket socket_{clientIo_};
-    boost::beast::flat_buffer buffer_;
-    int connections_ = 0;
+    LoopbackClient client_;
 };
 
 }  // namespace testing_support
