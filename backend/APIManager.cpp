@@ -1,7 +1,6 @@
 #include "backend/APIManager.hpp"
 
 #include <charconv>
-#include <cstdio>
 #include <initializer_list>
 #include <optional>
 #include <utility>
@@ -51,12 +50,6 @@ std::optional<int> parseWhole(std::string_view text) {
     return value;
 }
 
-// The same text an amount travels as: at most 7 significant digits, no trailing zeros.
-std::string decimalText(float value) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(value));
-    return buf;
-}
 
 std::chrono::year_month_day clockToday() {
     return std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
@@ -575,7 +568,7 @@ void APIManager::showRecord() {
     setText(w.nameP, fields.playerName);
     setText(w.playername, fields.playerName);
     setText(w.emailID, fields.emailId);
-    setText(w.mainAccountBalance, decimalText(game().coinsCount));
+    setText(w.mainAccountBalance, WebForm::decimalText(game().coinsCount));
     setText(w.totalDeposit, fields.depositAmount);
     setText(w.totalWithDrawal, fields.withdraw);
     setText(w.totalgamePlay, fields.gamesWon);
@@ -650,11 +643,7 @@ bool APIManager::readTable(const JsonAnswer& answer, std::size_t index) {
 void APIManager::DeductCoins(float amount) {
     auto& gm = game();
     Log::info(cat("Deduct coins", amount, " ", gm.coinsCount));
-    if (isGuest()) {
-        gm.coinsCount -= amount;
-        preferences().setString(kCoinsKey, decimalText(gm.coinsCount));
-        return;
-    }
+    if (isGuest()) return moveGuestCoins(-amount);
     Log::info(cat("ValueTable", tablevalue));
     auto request = send(WebRequest::post(
         accountUrl(BackendPaths::deduction),
@@ -665,11 +654,7 @@ void APIManager::DeductCoins(float amount) {
 void APIManager::DeductpCoins(int amount) {
     auto& gm = game();
     Log::info(cat("Deduct Private Coins", amount, " ", gm.coinsCount));
-    if (isGuest()) {
-        gm.coinsCount -= static_cast<float>(amount);
-        preferences().setString(kCoinsKey, decimalText(gm.coinsCount));
-        return;
-    }
+    if (isGuest()) return moveGuestCoins(-static_cast<float>(amount));
     Log::info(cat("ValueTable", tablevalue));
     auto request = send(WebRequest::post(accountUrl(BackendPaths::privateDeduction),
                                          WebForm().add("user_id", account().Uid).add("amount", amount).add("table_id", tablevalue)));
@@ -677,19 +662,21 @@ void APIManager::DeductpCoins(int amount) {
 }
 
 void APIManager::AddCoins(float amount) {
-    auto& gm = game();
     Log::info(cat("Increase coins", amount));
-    if (isGuest()) {
-        gm.coinsCount += amount;
-        preferences().setString(kCoinsKey, decimalText(gm.coinsCount));
-        return;
-    }
+    if (isGuest()) return moveGuestCoins(amount);
     auto request = send(WebRequest::post(accountUrl(BackendPaths::winning), WebForm()
                                                                                 .add("user_id", account().Uid)
                                                                                 .addDecimal("amount", amount)
                                                                                 .add("table_id", tablevalue)
                                                                                 .add("key", tableKey)));
     startSequence(coinsAnswer(std::move(request), amount));
+}
+
+// A guest's coins live on the phone alone.
+void APIManager::moveGuestCoins(float change) {
+    auto& gm = game();
+    gm.coinsCount += change;
+    preferences().setString(kCoinsKey, WebForm::decimalText(gm.coinsCount));
 }
 
 void APIManager::selectTable(float fee, float winning) {

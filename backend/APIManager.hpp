@@ -163,6 +163,7 @@ private:
     AccountFields& account() const;
     platform::DownloadedPictures& pictures() const;
     bool isGuest() const;
+    void moveGuestCoins(float change);
     void setLoading(bool shown);
     // Shows what is known of the record on the menu's widgets.
     void showRecord();

@@ -13,10 +13,12 @@ WebForm& WebForm::add(std::string name, std::string value) {
 
 WebForm& WebForm::add(std::string name, std::int64_t value) { return add(std::move(name), std::to_string(value)); }
 
-WebForm& WebForm::addDecimal(std::string name, float value) {
+WebForm& WebForm::addDecimal(std::string name, float value) { return add(std::move(name), decimalText(value)); }
+
+std::string WebForm::decimalText(float value) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(value));
-    return add(std::move(name), std::string(buf));
+    return buf;
 }
 
 std::string WebForm::encoded() const {

@@ -16,6 +16,7 @@ public:
     WebForm& add(std::string name, int value) { return add(std::move(name), static_cast<std::int64_t>(value)); }
     // Amounts travel as general decimal text with at most 7 significant digits: 10, 12.5.
     WebForm& addDecimal(std::string name, float value);
+    static std::string decimalText(float value);
 
     const std::vector<std::pair<std::string, std::string>>& fields() const { return fields_; }
     // "name=value&name=value" with names and values percent-encoded.
