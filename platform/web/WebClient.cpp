@@ -10,7 +10,7 @@
 #include "platform/Device.hpp"
 #include "platform/Log.hpp"
 #include "platform/SceneObject.hpp"
-#include "platform/web/WebPump.hpp"
+#include "platform/FramePump.hpp"
 
 namespace platform {
 
@@ -123,10 +123,7 @@ WebClient::~WebClient() {
     cancelAll();
     if (transfers_->multi) curl_multi_cleanup(transfers_->multi);
     // When the device goes first its roots, the pump among them, are already gone.
-    if (pump_) {
-        pump_->detach();
-        device_->destroy(pump_->object());
-    }
+    if (pump_) pump_->stop();
 }
 
 WebClient& WebClient::of(Device& device) {
@@ -137,10 +134,7 @@ WebClient& WebClient::of(Device& device) {
 
 void WebClient::attach(Device& device) {
     device_ = &device;
-    Device::Scope scope(device);
-    auto& root = device.createRoot("WebPump");
-    device.keepAcrossLoads(root);
-    pump_ = &root.addComponent<WebPump>(*this);
+    pump_ = &FramePump::start(device, "WebPump", [this] { poll(); }, [this] { pump_ = nullptr; });
 }
 
 std::shared_ptr<WebRequest> WebClient::send(std::shared_ptr<WebRequest> request) {

@@ -12,7 +12,7 @@
 namespace platform {
 
 class Device;
-class WebPump;
+class FramePump;
 
 class WebClient {
 public:
@@ -41,14 +41,12 @@ public:
     void setFrameWait(std::chrono::milliseconds wait) { frameWait_ = wait; }
 
 private:
-    friend class WebPump;
     struct Transfers;
     void attach(Device& device);
-    void pumpDestroyed() { pump_ = nullptr; }
 
     std::unique_ptr<Transfers> transfers_;
     Device* device_ = nullptr;
-    WebPump* pump_ = nullptr;
+    FramePump* pump_ = nullptr;
     std::chrono::milliseconds frameWait_{0};
 };
 

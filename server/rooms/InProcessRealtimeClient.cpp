@@ -5,7 +5,7 @@
 
 #include "platform/Device.hpp"
 #include "platform/Log.hpp"
-#include "server/rooms/RealtimePump.hpp"
+#include "platform/FramePump.hpp"
 #include "server/rooms/RoomService.hpp"
 
 namespace server {
@@ -15,10 +15,7 @@ using platform::Log;
 
 InProcessRealtimeClient::InProcessRealtimeClient(RoomService& service, platform::Device& device)
     : service_(service), device_(device) {
-    platform::Device::Scope scope(device_);
-    auto& root = device_.createRoot("RealtimePump");
-    device_.keepAcrossLoads(root);
-    pump_ = &root.addComponent<RealtimePump>(*this);
+    pump_ = &platform::FramePump::start(device_, "RealtimePump", [this] { pump(); }, [this] { pump_ = nullptr; });
 }
 
 InProcessRealtimeClient::InProcessRealtimeClient(RoomService& service, platform::Device& device, std::string nickname)
@@ -28,10 +25,7 @@ InProcessRealtimeClient::InProcessRealtimeClient(RoomService& service, platform:
 
 InProcessRealtimeClient::~InProcessRealtimeClient() {
     // When the device goes first its roots, the pump among them, are already gone.
-    if (pump_) {
-        pump_->detach();
-        device_.destroy(pump_->object());
-    }
+    if (pump_) pump_->stop();
     if (peer_ && service_.connected(peer_)) service_.disconnect(peer_);
 }
 

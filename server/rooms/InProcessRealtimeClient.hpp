@@ -13,11 +13,11 @@
 
 namespace platform {
 class Device;
-}
+class FramePump;
+}  // namespace platform
 
 namespace server {
 
-class RealtimePump;
 class RoomService;
 
 class InProcessRealtimeClient : public platform::RealtimeClient {
@@ -60,7 +60,6 @@ protected:
     void sendCall(const std::string& name, const platform::EventContent& argument, bool buffered) override;
 
 private:
-    friend class RealtimePump;
     // The room as this client has heard of it so far.
     struct RoomView {
         std::string name;
@@ -70,7 +69,6 @@ private:
         PropertyMap properties;
         std::map<int, PropertyMap> playerProperties;
     };
-    void pumpDestroyed() { pump_ = nullptr; }
     RoomOutcome notConnected(std::string_view request) const;
     void forgetRoom();
     void apply(const RoomJoined& joined);
@@ -83,7 +81,7 @@ private:
 
     RoomService& service_;
     platform::Device& device_;
-    RealtimePump* pump_ = nullptr;
+    platform::FramePump* pump_ = nullptr;
     PeerId peer_ = 0;
     std::optional<RoomView> room_;
     unsigned roomChanges_ = 0;  // counts local leaves, so a pump stops at stale deliveries
