@@ -63,15 +63,11 @@ void LoginScreen::continueWithSavedLogin() {
     }
     platform::Log::info("has key");
     show(widgets.LoadingPage, true);
-    invoke("hideLoading", kHideLoadingSeconds, [this] { hideLoading(); });
     show(widgets.LoginPanel, false);
-    show(widgets.choosePanel, false);
-    if (api) api->GetPlayerData();
-}
-
-void LoginScreen::hideLoading() {
-    show(widgets.LoadingPage, false);
-    show(widgets.splashCanvas, false);
+    if (!api) return;
+    // The same step as after the login button: the loading page and splash go.
+    invoke("hideLoading", backend::APIManager::kDelayForLoadingSeconds, [this] { api->Delayforloading(); });
+    api->GetPlayerData();
 }
 
 void LoginScreen::logIn() {

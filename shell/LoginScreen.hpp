@@ -14,7 +14,6 @@ namespace shell {
 class LoginScreen : public platform::Component {
 public:
     static constexpr double kRevealSeconds = 3.1;
-    static constexpr double kHideLoadingSeconds = 3.0;
 
     // Set by the scene before the screen is created; every widget may be absent.
     backend::APIManager* api = nullptr;
@@ -41,7 +40,6 @@ private:
     platform::Task openLogin();
     platform::Task loginMenu();
     void continueWithSavedLogin();
-    void hideLoading();
     // Shows one of the login screen's panels and hides the others.
     void showOnly(platform::SceneObject* panel);
 };
