@@ -537,9 +537,7 @@ platform::Task APIManager::fetchPictures(JsonAnswer answer) {
     if (!profile) co_return;
     playerImageUrl = std::move(*profile);
     co_await fetchPicture(playerImageUrl, kProfileSlot);
-    fields.profileImge = pictures().find(platform::DownloadedPictures::spriteOf(kProfileSlot))
-                             ? platform::DownloadedPictures::spriteOf(kProfileSlot)
-                             : platform::Sprite{};
+    fields.profileImge = pictures().spriteIfHeld(kProfileSlot);
     if (const auto fullname = answer.record("fullname")) fields.playerName = *fullname;
     showRecord();
 }
@@ -586,8 +584,7 @@ void APIManager::showPicture(platform::SceneObject* widget, const std::string& a
     widget->setActive(address != kNoPicture);
     auto* image = widget->get<platform::Image>();
     if (!image) return;
-    const auto sprite = platform::DownloadedPictures::spriteOf(slot);
-    image->sprite = pictures().find(sprite) ? sprite : platform::Sprite{};
+    image->sprite = pictures().spriteIfHeld(slot);
 }
 
 // ---- table list ----

@@ -17,6 +17,10 @@ void DownloadedPictures::remove(std::string_view slot) {
     if (const auto it = slots_.find(slot); it != slots_.end()) slots_.erase(it);
 }
 
+Sprite DownloadedPictures::spriteIfHeld(std::string_view slot) const {
+    return slots_.contains(slot) ? spriteOf(slot) : Sprite{};
+}
+
 std::optional<DownloadedPictures::Entry> DownloadedPictures::find(std::string_view sprite) const {
     if (!isDownloaded(sprite)) return std::nullopt;
     const auto it = slots_.find(sprite.substr(kPrefix.size()));

@@ -28,6 +28,9 @@ public:
     // The picture behind a sprite name made by put(); nothing for other names or emptied slots.
     std::optional<Entry> find(std::string_view sprite) const;
 
+    // The slot's sprite while it holds a picture, else the empty sprite (nothing drawn).
+    Sprite spriteIfHeld(std::string_view slot) const;
+
     static bool isDownloaded(std::string_view sprite) { return sprite.starts_with(kPrefix); }
     static Sprite spriteOf(std::string_view slot);
 
