@@ -173,8 +173,6 @@ void InProcessRealtimeClient::apply(const PropertyChanged& changed) {
 
 std::optional<std::string> InProcessRealtimeClient::playerProperty(int actor, std::string_view key) const {
     if (!room_) return std::nullopt;
-    // The local player's own are known here before the room echoes them.
-    if (actor == room_->actor) return localPlayerProperty(key);
     const auto found = room_->playerProperties.find(actor);
     if (found == room_->playerProperties.end()) return std::nullopt;
     const auto it = found->second.find(std::string(key));
