@@ -16,6 +16,7 @@
 #include <string>
 
 #include "apps/driver/EmbeddedBackend.hpp"
+#include "backend/BackendSettings.hpp"
 #include "apps/driver/LocalMatch.hpp"
 #include "apps/driver/ScriptDriver.hpp"
 #include "apps/sim/SimOptions.hpp"
@@ -141,6 +142,8 @@ int runWindowed(const Settings& s, std::istream* script) {
     apps::EmbeddedBackend services;
     if (apps::EmbeddedBackend::wanted(data)) services.start(data, apps::EmbeddedBackend::portFor(data));
     platform::Device device(platform::Device::Options{"phone", s.seed, data});
+    // Read before any scene, so a match started straight away shares the deployment's store link.
+    backend::BackendSettings::of(device);
     if (!startFirstScene(device, s)) {
         std::cerr << "pebblecourt: the first scene did not load\n";
         return 1;

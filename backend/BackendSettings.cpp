@@ -4,9 +4,11 @@
 #include <charconv>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <system_error>
 
+#include "platform/Device.hpp"
 #include "platform/Log.hpp"
 
 namespace backend {
@@ -139,6 +141,13 @@ BackendSettings BackendSettings::load(const std::filesystem::path& file) {
 BackendSettings BackendSettings::loadFromDataDir(const std::filesystem::path& dataDir) {
     if (dataDir.empty()) return {};
     return load(dataDir / kFileName);
+}
+
+const BackendSettings& BackendSettings::of(platform::Device& device) {
+    if (const auto* loaded = device.findService<BackendSettings>()) return *loaded;
+    auto& settings = device.installService(std::make_unique<BackendSettings>(loadFromDataDir(device.dataDir())));
+    device.installService(std::make_unique<match::DeploymentSettings>(settings.deployment()));
+    return settings;
 }
 
 BackendSettings BackendSettings::parse(std::string_view text, std::string_view source) {

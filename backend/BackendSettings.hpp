@@ -13,6 +13,10 @@
 
 #include "match/DeploymentSettings.hpp"
 
+namespace platform {
+class Device;
+}
+
 namespace backend {
 
 enum class Server { Account, Notification, Site, Plans, Withdrawal };
@@ -28,6 +32,9 @@ public:
     static BackendSettings load(const std::filesystem::path& file);
     // The settings file of a data directory; defaults for an empty directory path.
     static BackendSettings loadFromDataDir(const std::filesystem::path& dataDir);
+    // The device's settings, read from its data directory once, on first use; the
+    // deployment's identifiers then become the device's DeploymentSettings.
+    static const BackendSettings& of(platform::Device& device);
     // `source` names the text in warnings.
     static BackendSettings parse(std::string_view text, std::string_view source = "settings");
 

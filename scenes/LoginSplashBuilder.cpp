@@ -8,7 +8,6 @@
 #include "backend/AccountFields.hpp"
 #include "backend/BackendCoinLedger.hpp"
 #include "backend/BackendSettings.hpp"
-#include "match/DeploymentSettings.hpp"
 #include "platform/Device.hpp"
 #include "platform/Image.hpp"
 #include "platform/SceneObject.hpp"
@@ -91,9 +90,7 @@ backend::APIManager& LoginSplashBuilder::persistentApi(platform::Device& device)
     auto& root = device.createRoot(kBackendRoot);
     device.keepAcrossLoads(root);
     auto& api = root.addComponent<backend::APIManager>();
-    api.settings = backend::BackendSettings::loadFromDataDir(device.dataDir());
-    device.installService<match::DeploymentSettings>(
-        std::make_unique<match::DeploymentSettings>(api.settings.deployment()));
+    api.settings = backend::BackendSettings::of(device);
     device.service<backend::AccountFields>().appLink = api.settings.deployment().appLink();
     // Made before every scene's own roots, so drawn beneath them: a backdrop while scenes change.
     auto& splash = fullScreen(root, "OnlineSplash", "stars");
