@@ -696,6 +696,9 @@ platform::Task APIManager::coinsAnswer(Sent sent, float change) {
     if (!state) co_return;
     status = *state;
     if (!success::deduction.passes({}, status)) co_return;
+    // The server may move less than asked (a winning is capped by its table's terms): its
+    // "amount" is what was booked, and the balance shows that.
+    if (const auto booked = parseDecimal(answer->record("amount").value_or(""))) change = change < 0 ? -*booked : *booked;
     auto& gm = game();
     gm.coinsCount += change;
     if (change > 0) Log::info(cat("Add coins", change, " ", gm.coinsCount));

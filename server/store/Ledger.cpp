@@ -21,9 +21,8 @@ std::optional<std::int64_t> tableNumber(std::string_view text) {
 }
 }  // namespace
 
-Ledger::Movement Ledger::book(std::int64_t user, std::int64_t delta, std::string_view kind, std::string_view tableId,
-                              std::int64_t settles, std::string_view reason) {
-    Movement movement{Outcome::Done, delta, 0};
+Ledger::Movement Ledger::book(std::int64_t user, const Entry& entry) {
+    Movement movement{Outcome::Done, entry.delta, 0};
     auto& db = store_.db();
     db.transaction([&] {
         auto balance = db.prepare("SELECT coins FROM users WHERE id = ?");
@@ -33,23 +32,25 @@ Ledger::Movement Ledger::book(std::int64_t user, std::int64_t delta, std::string
             return;
         }
         const auto coins = balance.integer(0);
-        if (coins + delta < 0) {
+        if (coins + entry.delta < 0) {
             movement = {Outcome::InsufficientBalance, 0, coins};
             return;
         }
         auto row = db.prepare(
-            "INSERT INTO ledger (user_id, wallet, delta, kind, table_id, settles, reason, created) "
-            "VALUES (?, 'coins', ?, ?, ?, ?, ?, ?)");
-        row.bind(1, user).bind(2, delta).bind(3, kind);
-        if (tableId.empty()) row.bindNull(4); else row.bind(4, tableId);
-        if (settles == 0) row.bindNull(5); else row.bind(5, settles);
-        row.bind(6, reason).bind(7, store_.now()).run();
-        db.prepare("UPDATE users SET coins = coins + ? WHERE id = ?").bind(1, delta).bind(2, user).run();
-        movement.balance = coins + delta;
+            "INSERT INTO ledger (user_id, wallet, delta, kind, table_id, settles, reason, created, plan_players, plan_winning) "
+            "VALUES (?, 'coins', ?, ?, ?, ?, ?, ?, ?, ?)");
+        row.bind(1, user).bind(2, entry.delta).bind(3, entry.kind);
+        if (entry.tableId.empty()) row.bindNull(4); else row.bind(4, entry.tableId);
+        if (entry.settles == 0) row.bindNull(5); else row.bind(5, entry.settles);
+        row.bind(6, entry.reason).bind(7, store_.now());
+        if (entry.plan) row.bind(8, entry.plan->players).bind(9, entry.plan->winning); else row.bindNull(8).bindNull(9);
+        row.run();
+        db.prepare("UPDATE users SET coins = coins + ? WHERE id = ?").bind(1, entry.delta).bind(2, user).run();
+        movement.balance = coins + entry.delta;
     });
     if (movement.outcome == Outcome::Done) {
-        spdlog::info("ledger: user {} {} {} (table {}), balance {}", user, kind, MinorUnits::format(delta),
-                     tableId.empty() ? "-" : tableId, MinorUnits::format(movement.balance));
+        spdlog::debug("ledger: user {} {} {} (table {}), balance {}", user, entry.kind, MinorUnits::format(entry.delta),
+                      entry.tableId.empty() ? "-" : entry.tableId, MinorUnits::format(movement.balance));
     }
     return movement;
 }
@@ -59,28 +60,34 @@ Ledger::Movement Ledger::payFee(std::int64_t user, std::int64_t amount, std::str
     const auto plan = id ? TablePlans(store_).find(*id) : std::nullopt;
     if (!plan) return {Outcome::NoSuchTable};
     if (amount != plan->fee) return {Outcome::WrongAmount};
-    return book(user, -amount, "fee", std::to_string(plan->id), 0, "");
+    return book(user, {-amount, "fee", std::to_string(plan->id), 0, "", plan});
 }
 
 Ledger::Movement Ledger::payPrivateFee(std::int64_t user, std::int64_t amount, std::string_view tableId) {
     if (amount <= 0 || amount % MinorUnits::kPerCoin != 0) return {Outcome::WrongAmount};
-    return book(user, -amount, "private_fee", tableId, 0, "");
+    return book(user, {-amount, "private_fee", tableId, 0, "", std::nullopt});
 }
 
 Ledger::Movement Ledger::claimWinning(std::int64_t user, std::int64_t amount, std::string_view tableId) {
     if (amount <= 0) return {Outcome::WrongAmount};
     const auto id = tableNumber(tableId);
-    const auto plan = id ? TablePlans(store_).find(*id) : std::nullopt;
-    if (!plan) return {Outcome::NoSuchTable};
+    if (!id) return {Outcome::NoSuchTable};
+    const auto table = std::to_string(*id);
+    // The cap is the winning amount of the table as it was when the fee was paid, kept with
+    // the fee; only a fee from before that was kept falls back on the table as it is now.
     auto fee = store_.db().prepare(
-        "SELECT id FROM unsettled_fees WHERE user_id = ? AND table_id = ? ORDER BY created, id LIMIT 1");
-    fee.bind(1, user).bind(2, std::to_string(plan->id));
+        "SELECT f.id, f.plan_players, COALESCE(f.plan_winning, t.winning_amount) FROM unsettled_fees f "
+        "LEFT JOIN tables t ON CAST(t.table_id AS TEXT) = f.table_id "
+        "WHERE f.user_id = ? AND f.table_id = ? ORDER BY f.created, f.id LIMIT 1");
+    fee.bind(1, user).bind(2, table);
     if (!fee.step()) return {Outcome::NoUnsettledFee};
+    if (fee.isNull(2)) return {Outcome::NoSuchTable};
     const auto feeId = fee.integer(0);
+    const auto cap = fee.integer(2);
     // The unique index on settles refuses a second winning for the same fee even if two
     // claims race past the look-up above.
     try {
-        return book(user, std::min(amount, plan->winning), "winning", std::to_string(plan->id), feeId, "");
+        return book(user, {std::min(amount, cap), "winning", table, feeId, "", std::nullopt});
     } catch (const std::runtime_error& error) {
         if (std::string_view(error.what()).find("UNIQUE") == std::string_view::npos) throw;
         return {Outcome::NoUnsettledFee};
@@ -89,7 +96,7 @@ Ledger::Movement Ledger::claimWinning(std::int64_t user, std::int64_t amount, st
 
 Ledger::Movement Ledger::operatorCredit(std::int64_t user, std::int64_t amount, std::string_view reason) {
     if (amount == 0) return {Outcome::WrongAmount};
-    return book(user, amount, "operator", "", 0, reason);
+    return book(user, {amount, "operator", "", 0, reason, std::nullopt});
 }
 
 std::vector<Ledger::Difference> Ledger::check() {
@@ -111,12 +118,13 @@ std::vector<Ledger::Difference> Ledger::check() {
 }
 
 Ledger::Statistics Ledger::statistics(std::int64_t user) {
+    // A winning counts for the player count of the fee it settled, whatever became of its table.
     auto query = store_.db().prepare(
         "SELECT (SELECT COUNT(*) FROM ledger WHERE user_id = ?1 AND kind IN ('fee', 'private_fee')), "
-        "(SELECT COUNT(*) FROM ledger l JOIN tables t ON CAST(t.table_id AS TEXT) = l.table_id "
-        " WHERE l.user_id = ?1 AND l.kind = 'winning' AND t.betting_type = 2), "
-        "(SELECT COUNT(*) FROM ledger l JOIN tables t ON CAST(t.table_id AS TEXT) = l.table_id "
-        " WHERE l.user_id = ?1 AND l.kind = 'winning' AND t.betting_type = 4)");
+        "(SELECT COUNT(*) FROM ledger w JOIN ledger f ON f.id = w.settles "
+        " WHERE w.user_id = ?1 AND w.kind = 'winning' AND f.plan_players = 2), "
+        "(SELECT COUNT(*) FROM ledger w JOIN ledger f ON f.id = w.settles "
+        " WHERE w.user_id = ?1 AND w.kind = 'winning' AND f.plan_players = 4)");
     query.bind(1, user);
     query.step();
     return {query.integer(0), query.integer(1), query.integer(2)};

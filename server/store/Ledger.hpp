@@ -1,13 +1,16 @@
 #pragma once
 // Every balance change is one ledger row written in the same transaction as the balance.
 // A winning settles one unsettled entry fee of the same player at the same table, for at
-// most that table's winning amount, so a repeated claim moves nothing.
+// most the winning amount that table had when the fee was paid (kept with the fee), so a
+// repeated claim moves nothing and a later change of the table changes nothing paid for.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "server/store/Store.hpp"
+#include "server/store/TablePlans.hpp"
 
 namespace server {
 
@@ -48,8 +51,16 @@ public:
     Statistics statistics(std::int64_t user);
 
 private:
-    Movement book(std::int64_t user, std::int64_t delta, std::string_view kind, std::string_view tableId,
-                  std::int64_t settles, std::string_view reason);
+    // One ledger row and the balance it changes.
+    struct Entry {
+        std::int64_t delta;
+        std::string_view kind;
+        std::string_view tableId;
+        std::int64_t settles;  // 0: settles nothing
+        std::string_view reason;
+        std::optional<TablePlan> plan;  // a fee's table terms
+    };
+    Movement book(std::int64_t user, const Entry& entry);
 
     Store& store_;
 };

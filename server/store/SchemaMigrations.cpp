@@ -108,7 +108,23 @@ CREATE TABLE signups (
 CREATE INDEX signups_by_address ON signups(address, at);
 )sql";
 
-constexpr std::array<std::string_view, 3> kSteps{kAccountsAndLedger, kStartingPlans, kSignupsByAddress};
+// A fee keeps the terms of its table as they were when it was paid: raising, lowering or
+// removing the table later changes nothing for the matches already paid for. Fees from
+// before take the table as it stands now, the best that is known of them.
+constexpr std::string_view kFeeTerms = R"sql(
+ALTER TABLE ledger ADD COLUMN plan_players INTEGER;
+ALTER TABLE ledger ADD COLUMN plan_winning INTEGER;
+UPDATE ledger SET
+    plan_players = (SELECT t.betting_type FROM tables t WHERE CAST(t.table_id AS TEXT) = ledger.table_id),
+    plan_winning = (SELECT t.winning_amount FROM tables t WHERE CAST(t.table_id AS TEXT) = ledger.table_id)
+    WHERE kind = 'fee';
+DROP VIEW unsettled_fees;
+CREATE VIEW unsettled_fees AS
+    SELECT f.id, f.user_id, f.table_id, -f.delta AS amount, f.plan_players, f.plan_winning, f.created FROM ledger f
+    WHERE f.kind = 'fee' AND NOT EXISTS (SELECT 1 FROM ledger w WHERE w.settles = f.id);
+)sql";
+
+constexpr std::array<std::string_view, 4> kSteps{kAccountsAndLedger, kStartingPlans, kSignupsByAddress, kFeeTerms};
 
 }  // namespace
 

@@ -323,6 +323,23 @@ TEST_F(APIManagerTest, AWinningWithoutAFeeIsRefusedAndAFeeBeyondTheBalanceToo) {
     EXPECT_EQ(phone.api->status, "False");
 }
 
+TEST_F(APIManagerTest, ACappedWinningRaisesTheBalanceByWhatTheServerPaid) {
+    phone.signUp("cap");
+    server.credit("cap", "100");
+    phone.logIn("cap");
+    phone.api->Betting();
+    ASSERT_TRUE(phone.settle());
+    phone.api->tablevalue = phone.api->twoPlayerBetting.at(0).tableId;
+    auto& gm = phone.game();
+    phone.api->DeductCoins(10);
+    ASSERT_TRUE(phone.settle());
+    phone.api->AddCoins(50);  // the table pays 18
+    ASSERT_TRUE(phone.settle());
+    EXPECT_EQ(phone.api->status, "True");
+    EXPECT_FLOAT_EQ(gm.coinsCount, 108);
+    EXPECT_EQ(server.balance("cap"), "108");
+}
+
 TEST_F(APIManagerTest, APrivateTableFeeIsAWholeAmountTakenOnlyWhenCovered) {
     phone.signUp("pia");
     server.credit("pia", "30");

@@ -98,6 +98,38 @@ TEST_F(BackendLedgerTest, AWinningSettlesOnePaidFeeOnceUpToTheTablesAmount) {
     EXPECT_EQ(differences(), 0u);
 }
 
+TEST_F(BackendLedgerTest, AWinningIsCappedByTheTableAsItWasWhenTheFeeWasPaid) {
+    const auto una = newPlayer("una");
+    credit("una", "100");
+    std::string raised, removed;
+    {
+        server::Store store(operatorOptions());
+        server::TablePlans plans(store);
+        raised = std::to_string(*plans.add(2, 1000, 1800));
+        removed = std::to_string(*plans.add(4, 1000, 3600));
+    }
+    ASSERT_EQ(fee(una, "10", raised).field("status"), "True");
+    ASSERT_EQ(fee(una, "10", removed).field("status"), "True");
+    {
+        server::Store store(operatorOptions());
+        server::TablePlans plans(store);
+        ASSERT_TRUE(plans.set(std::stoll(raised), 1000, 90000));
+        ASSERT_TRUE(plans.remove(std::stoll(removed)));
+    }
+    // The answer tells what was paid, not what was asked.
+    const auto capped = winning(una, "900", raised);
+    EXPECT_EQ(capped.field("status"), "True");
+    EXPECT_EQ(capped.field("amount"), "18");
+    EXPECT_EQ(capped.field("coins"), "98");
+    const auto afterRemoval = winning(una, "36", removed);
+    EXPECT_EQ(afterRemoval.field("status"), "True") << afterRemoval.body;
+    EXPECT_EQ(afterRemoval.field("amount"), "36");
+    const auto stats = get("/api/client_details.php?my_referral_code=" + una.field("my_referral_code"), una.field("token"));
+    EXPECT_EQ(flatValue(stats.body, "two_player_count"), "1");
+    EXPECT_EQ(flatValue(stats.body, "four_player_count"), "1");
+    EXPECT_EQ(differences(), 0u);
+}
+
 TEST_F(BackendLedgerTest, FeesNeedTheBalanceTheListedAmountAndTheOwnAccount) {
     const auto jo = newPlayer("joe");
     const auto kim = newPlayer("kim");

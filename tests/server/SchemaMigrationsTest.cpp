@@ -19,6 +19,10 @@ TEST(SchemaMigrationsTest, AnOlderFileIsUpgradedAndKeepsItsRows) {
         server::SchemaMigrations::apply(db, 1);
         EXPECT_EQ(server::SchemaMigrations::currentVersion(db), 1);
         db.prepare("INSERT INTO tables (betting_type, betting_value, winning_amount) VALUES (2, 700, 1260)").run();
+        server::SchemaMigrations::apply(db, 3);
+        db.execute("INSERT INTO users (id, username, password_hash, fullname, dob, mobile, email, my_referral_code, "
+                   "reference_code, created) VALUES (7, 'old', 'h', 'Old', '', '', 'old@mail.test', 'OLD1', 'OLD1', 0)");
+        db.execute("INSERT INTO ledger (user_id, delta, kind, table_id, created) VALUES (7, -700, 'fee', '1', 0)");
     }
     {
         server::StoreOptions options;
@@ -29,6 +33,11 @@ TEST(SchemaMigrationsTest, AnOlderFileIsUpgradedAndKeepsItsRows) {
         const auto plans = server::TablePlans(store).list();
         EXPECT_GT(plans.size(), 1u);
         EXPECT_EQ(server::TablePlans(store).find(1)->fee, 700);
+        // A fee paid before its table's terms were kept takes them from the table as it stands.
+        auto fee = store.db().prepare("SELECT plan_players, plan_winning FROM unsettled_fees WHERE user_id = 7");
+        ASSERT_TRUE(fee.step());
+        EXPECT_EQ(fee.integer(0), 2);
+        EXPECT_EQ(fee.integer(1), 1260);
     }
     std::filesystem::remove_all(dir);
 }
