@@ -12,10 +12,11 @@ struct CellOffset {
     float y;
 };
 
-constexpr int kSquaresPerQuarter = BoardLayout::kTrackSquares / BoardLayout::kColours;  // 13
-constexpr int kLastTrackPathIndex = BoardLayout::kTrackSquares - 2;                       // 50
-constexpr int kFirstHomeColumnPathIndex = kLastTrackPathIndex + 1;                        // 51
-constexpr int kHomePathIndex = BoardLayout::kPathLength - 1;                              // 56
+using Geometry = match::rules::BoardGeometry;
+constexpr int kSquaresPerQuarter = Geometry::kSquaresPerQuarter;               // 13
+constexpr int kLastTrackPathIndex = Geometry::kLastTrackIndex;                 // 50
+constexpr int kFirstHomeColumnPathIndex = kLastTrackPathIndex + 1;             // 51
+constexpr int kHomePathIndex = Geometry::kHomeIndex;                           // 56
 
 // Blue's quarter of the track, track squares 0..12. The other three quarters are this one turned
 // clockwise about the centre, which keeps the board symmetric by construction.
@@ -69,21 +70,12 @@ BoardPoint BoardLayout::trackSquare(int index) {
     return toBoardPoint(turnedClockwise(kBlueQuarter[static_cast<std::size_t>(square % kSquaresPerQuarter)], quarter));
 }
 
-bool BoardLayout::isProtectedTrackSquare(int index) {
-    if (index < 0 || index >= kTrackSquares) {
-        return false;
-    }
-    const int withinQuarter = index % kSquaresPerQuarter;
-    return withinQuarter == 0 || withinQuarter == 8;
-}
+bool BoardLayout::isProtectedTrackSquare(int index) { return Geometry::isProtectedTrackSquare(index); }
 
-int BoardLayout::entrySquare(int colour) { return kSquaresPerQuarter * validColour(colour); }
+int BoardLayout::entrySquare(int colour) { return Geometry::entrySquare(validColour(colour)); }
 
 int BoardLayout::trackSquareOfPath(int colour, int pathIndex) {
-    if (pathIndex < 0 || pathIndex > kLastTrackPathIndex) {
-        return -1;
-    }
-    return (entrySquare(colour) + pathIndex) % kTrackSquares;
+    return Geometry::trackSquareOfPath(validColour(colour), pathIndex);
 }
 
 BoardPoint BoardLayout::homeColumnSquare(int colour, int step) {

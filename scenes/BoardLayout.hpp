@@ -1,5 +1,7 @@
 #pragma once
 
+#include "match/rules/BoardGeometry.hpp"
+
 namespace scenes {
 
 // A point in board-local units: origin at the board centre, x to the right, y up.
@@ -21,10 +23,11 @@ struct BoardPoint {
 // clamped into their valid range, isProtectedTrackSquare answers false and trackSquareOfPath -1.
 class BoardLayout {
 public:
-    static constexpr int kTrackSquares = 52;
-    static constexpr int kHomeColumnLength = 5;
-    static constexpr int kPathLength = 57;  // entry .. home
-    static constexpr int kColours = 4;
+    using Geometry = match::rules::BoardGeometry;
+    static constexpr int kTrackSquares = Geometry::kTrackSquares;
+    static constexpr int kHomeColumnLength = Geometry::kHomeColumnLength;
+    static constexpr int kPathLength = Geometry::kPathLength;  // entry .. home
+    static constexpr int kColours = Geometry::kCorners;
     static constexpr int kYardPlaces = 4;
     static constexpr float kCellSize = 72.f;
     static constexpr float kBoardSize = 15 * kCellSize;

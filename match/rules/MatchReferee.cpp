@@ -1,0 +1,115 @@
+#include "match/rules/MatchReferee.hpp"
+
+namespace match::rules {
+
+const char* describe(Refusal refusal) {
+    switch (refusal) {
+        case Refusal::None: return "accepted";
+        case Refusal::MatchOver: return "the match is over";
+        case Refusal::NoSuchSeat: return "no such seat in the match";
+        case Refusal::NotThatSeatsTurn: return "it is not that seat's turn";
+        case Refusal::NotWaitingForARoll: return "the seat may not roll now";
+        case Refusal::RollOutOfRange: return "a roll must be 1 to 6";
+        case Refusal::NotWaitingForAMove: return "the seat has no roll to move by";
+        case Refusal::NoSuchPawn: return "no such pawn";
+        case Refusal::PawnCannotMove: return "that pawn cannot move by the roll";
+    }
+    return "refused";
+}
+
+MatchReferee::MatchReferee(const MatchSetup& setup) : board_(Board::create(setup)) {
+    beginTurn(board_, board_.currentSeat);
+}
+
+Refusal MatchReferee::checkRoll(int seat, int value) const {
+    if (phase_ == Phase::Over) return Refusal::MatchOver;
+    if (!board_.isSeat(seat)) return Refusal::NoSuchSeat;
+    if (seat != board_.currentSeat) return Refusal::NotThatSeatsTurn;
+    if (phase_ != Phase::AwaitingRoll) return Refusal::NotWaitingForARoll;
+    if (value < 1 || value > 6) return Refusal::RollOutOfRange;
+    return Refusal::None;
+}
+
+Refusal MatchReferee::checkMove(int seat, int pawn) const {
+    if (phase_ == Phase::Over) return Refusal::MatchOver;
+    if (!board_.isSeat(seat)) return Refusal::NoSuchSeat;
+    if (seat != board_.currentSeat) return Refusal::NotThatSeatsTurn;
+    if (phase_ != Phase::AwaitingMove) return Refusal::NotWaitingForAMove;
+    if (!board_.isPawn(seat, pawn)) return Refusal::NoSuchPawn;
+    if (!mayMove(board_, seat, pawn, roll_)) return Refusal::PawnCannotMove;
+    return Refusal::None;
+}
+
+MatchReferee::RollVerdict MatchReferee::roll(int seat, int value) {
+    RollVerdict verdict;
+    verdict.refusal = checkRoll(seat, value);
+    if (verdict.refusal != Refusal::None) return verdict;
+    roll_ = value;
+    verdict.outcome = resolveRoll(board_, value);
+    if (verdict.outcome.deadlocked) {
+        draw_ = true;
+        phase_ = Phase::Over;
+    } else {
+        phase_ = verdict.outcome.movable.empty() ? Phase::TurnOver : Phase::AwaitingMove;
+    }
+    return verdict;
+}
+
+MatchReferee::MoveVerdict MatchReferee::move(int seat, int pawn) {
+    MoveVerdict verdict;
+    verdict.refusal = checkMove(seat, pawn);
+    if (verdict.refusal != Refusal::None) return verdict;
+    verdict.outcome = apply(board_, {seat, pawn, roll_});
+    phase_ = verdict.outcome.extraRoll ? Phase::AwaitingRoll : Phase::TurnOver;
+    endIfDecided();
+    return verdict;
+}
+
+Refusal MatchReferee::passTurn(int seat) {
+    if (phase_ == Phase::Over) return Refusal::MatchOver;
+    if (!board_.isSeat(seat)) return Refusal::NoSuchSeat;
+    if (seat != board_.currentSeat) return Refusal::NotThatSeatsTurn;
+    const int next = board_.turns.next(seat);
+    if (next < 0) {
+        phase_ = Phase::Over;
+        return Refusal::None;
+    }
+    beginTurn(board_, next);
+    phase_ = Phase::AwaitingRoll;
+    return Refusal::None;
+}
+
+void MatchReferee::leave(int seat) {
+    if (!board_.isSeat(seat) || phase_ == Phase::Over) return;
+    if (board_.turns.leave(seat))
+        for (int p = 0; p < Board::kPawns; ++p) {
+            Pawn& pawn = board_.pawns[seat][p];
+            if (pawn.inJoint()) board_.pawns[seat][pawn.partner].partner = -1;
+            pawn.partner = -1;
+            pawn.main = false;
+            board_.place(seat, p, -1);
+        }
+    endIfDecided();
+    if (phase_ != Phase::Over && seat == board_.currentSeat) {
+        beginTurn(board_, board_.turns.next(seat));
+        phase_ = Phase::AwaitingRoll;
+    }
+}
+
+void MatchReferee::endIfDecided() {
+    if (board_.turns.playing() > 1) return;
+    // The last seat still playing takes the last place.
+    for (int s = 0; s < board_.seats; ++s)
+        if (board_.turns.plays(s)) board_.turns.finish(s);
+    phase_ = Phase::Over;
+}
+
+MatchReferee::Result MatchReferee::result() const {
+    Result r;
+    r.over = phase_ == Phase::Over;
+    r.draw = draw_;
+    r.placings = board_.turns;
+    return r;
+}
+
+}  // namespace match::rules

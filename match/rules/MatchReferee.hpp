@@ -1,0 +1,74 @@
+#pragma once
+// One match checked step by step, for anyone who must not take a player's word for it (a
+// phone receiving another phone's roll or move, the room service relaying them): a roll is
+// taken only from the seat whose turn it is while it may roll, a move only for a pawn that
+// seat's last roll can move, and a refusal says why and changes nothing.
+#include "match/rules/Rules.hpp"
+
+namespace match::rules {
+
+enum class Refusal : std::uint8_t {
+    None,
+    MatchOver,
+    NoSuchSeat,
+    NotThatSeatsTurn,
+    NotWaitingForARoll,
+    RollOutOfRange,
+    NotWaitingForAMove,
+    NoSuchPawn,
+    PawnCannotMove,
+};
+
+// A short English reason for a log line.
+const char* describe(Refusal refusal);
+
+class MatchReferee {
+public:
+    enum class Phase : std::uint8_t { AwaitingRoll, AwaitingMove, TurnOver, Over };
+
+    struct RollVerdict {
+        Refusal refusal = Refusal::None;
+        RollOutcome outcome;
+    };
+    struct MoveVerdict {
+        Refusal refusal = Refusal::None;
+        Outcome outcome;
+    };
+    struct Result {
+        bool over = false;
+        bool draw = false;  // deadlocked: nobody can move again and the match is drawn
+        TurnOrder placings;
+    };
+
+    explicit MatchReferee(const MatchSetup& setup);
+
+    const Board& board() const { return board_; }
+    Phase phase() const { return phase_; }
+    int currentSeat() const { return board_.currentSeat; }
+    int lastRoll() const { return roll_; }
+
+    // Whether the roll or move would be taken now, without taking it.
+    Refusal checkRoll(int seat, int value) const;
+    Refusal checkMove(int seat, int pawn) const;
+
+    RollVerdict roll(int seat, int value);
+    MoveVerdict move(int seat, int pawn);
+    // The seat's turn ends (its own hand-over, or a takeover when its clock ran out) and the
+    // next seat still playing begins. Refused for a seat whose turn it is not.
+    Refusal passTurn(int seat);
+    // The seat goes; when it was the current seat, the next one begins.
+    void leave(int seat);
+    // Match over: placings in finishing order (the last seat still playing takes the last
+    // place), or a draw when the board is deadlocked.
+    Result result() const;
+
+private:
+    void endIfDecided();
+
+    Board board_;
+    Phase phase_ = Phase::AwaitingRoll;
+    int roll_ = 0;
+    bool draw_ = false;
+};
+
+}  // namespace match::rules
