@@ -47,6 +47,12 @@ using platform::play;
 using platform::setText;
 using platform::show;
 bool isBotId(const std::string& id) { return id.find(PlayerObject::kBotMarker) != std::string::npos; }
+
+int chosenColour(const GameManager& gm) { return std::clamp(gm.isColorSelected, 0, GameGUIController::kCorners - 1); }
+
+// The board picture has colour c's yard at corner c; turned a quarter counter-clockwise k
+// times, it brings the chosen colour k to the local corner 0 and colour (i + k) to corner i.
+int colourAtCorner(int corner, const GameManager& gm) { return (corner + chosenColour(gm)) % GameGUIController::kCorners; }
 }  // namespace
 
 // ---- creation and set-up ----
@@ -90,13 +96,13 @@ void GameGUIController::onStart() {
 }
 
 void GameGUIController::chooseColours(GameManager& gm) {
-    const int k = std::clamp(gm.isColorSelected, 0, kCorners - 1);
+    const int k = chosenColour(gm);
     if (k >= 1) {
-        if (ludoBoard) ludoBoard->transform().rotation = -90.f * k;
+        if (ludoBoard) ludoBoard->transform().rotation = 90.f * k;
         if (AllCompManager[k - 1]) ComputerManager = AllCompManager[k - 1];
     }
     for (int corner = 0; corner < kCorners; ++corner) {
-        const platform::Sprite& colour = PawnColorsSprite[((corner - k) % kCorners + kCorners) % kCorners];
+        const platform::Sprite& colour = PawnColorsSprite[colourAtCorner(corner, gm)];
         for (auto* o : playersPawnsColors[corner].objectsArray)
             if (o)
                 if (auto* image = o->get<platform::Image>()) image->sprite = colour;
@@ -256,9 +262,7 @@ int GameGUIController::cornerOf(int seat) const {
 
 int GameGUIController::colourOf(int seat) const {
     const int corner = cornerOf(seat);
-    if (corner < 0) return -1;
-    const int k = std::clamp(GameManager::Instance().isColorSelected, 0, kCorners - 1);
-    return ((corner - k) % kCorners + kCorners) % kCorners;
+    return corner < 0 ? -1 : colourAtCorner(corner, GameManager::Instance());
 }
 
 PlayerAvatarController* GameGUIController::avatarOf(int seat) const {

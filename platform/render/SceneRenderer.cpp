@@ -130,6 +130,47 @@ struct Placement {
     SDL_RendererFlip flip = SDL_FLIP_NONE;
 };
 
+// SDL's software renderer works out each texel in 32-bit integers from the triangle's area:
+// past about 2^29 for (doubled area in target pixels) x (the texture's longer side) it
+// overflows and reads outside the texture (a full-width board crashed, or came out scrambled).
+// Triangles are halved until they stay well below that.
+constexpr float kLargestAreaTimesTexels = float(1 << 26);
+
+float doubledArea(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
+    return std::abs((b.position.x - a.position.x) * (c.position.y - a.position.y) -
+                    (c.position.x - a.position.x) * (b.position.y - a.position.y));
+}
+
+SDL_Vertex midpoint(const SDL_Vertex& a, const SDL_Vertex& b) {
+    return {{(a.position.x + b.position.x) / 2, (a.position.y + b.position.y) / 2},
+            a.color,
+            {(a.tex_coord.x + b.tex_coord.x) / 2, (a.tex_coord.y + b.tex_coord.y) / 2}};
+}
+
+// Splitting at the edges' midpoints keeps the texture mapping exactly as it was. The depth
+// bound stops a runaway object size (a scale gone to infinity) from splitting for ever.
+void addTriangle(std::vector<SDL_Vertex>& vertices, const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c,
+                 float largestDoubledArea, int splitsLeft = 8) {
+    if (splitsLeft > 0 && doubledArea(a, b, c) > largestDoubledArea) {
+        const SDL_Vertex ab = midpoint(a, b), bc = midpoint(b, c), ca = midpoint(c, a);
+        for (const auto& [p, q, r] : {std::array{a, ab, ca}, std::array{ab, b, bc}, std::array{ca, bc, c},
+                                      std::array{ab, bc, ca}})
+            addTriangle(vertices, p, q, r, largestDoubledArea, splitsLeft - 1);
+        return;
+    }
+    vertices.insert(vertices.end(), {a, b, c});
+}
+
+// The largest doubled triangle area, in reference units, the renderer draws safely with this texture.
+float largestSafeDoubledArea(SDL_Renderer* target, SDL_Texture* texture) {
+    int width = 1, height = 1;
+    SDL_QueryTexture(texture, nullptr, nullptr, &width, &height);
+    float scaleX = 1, scaleY = 1;
+    SDL_RenderGetScale(target, &scaleX, &scaleY);
+    const float targetPixelsPerUnit = std::max(scaleX * scaleY, 1e-4f);
+    return kLargestAreaTimesTexels / (targetPixelsPerUnit * static_cast<float>(std::max({width, height, 1})));
+}
+
 // Draws the part of the texture inside `outline` (unit-square points around the centre,
 // in order). Turns are done here on the vertices: SDL's own turned copy misplaces the
 // pivot in the software renderer when the logical screen is letterboxed. The vertex colour
@@ -147,12 +188,12 @@ void drawFan(SDL_Renderer* target, SDL_Texture* texture, const Placement& at, SD
         const SDL_FPoint texel{mirrorX ? 1 - uv.x : uv.x, mirrorY ? 1 - uv.y : uv.y};
         return SDL_Vertex{rotateAbout(onScreen, at.pivot, cosA, sinA), tint, texel};
     };
-    std::vector<SDL_Vertex> vertices{vertex({0.5f, 0.5f})};
-    for (SDL_FPoint uv : outline) vertices.push_back(vertex(uv));
-    std::vector<int> indices;
-    for (int i = 1; i + 1 < static_cast<int>(vertices.size()); ++i) indices.insert(indices.end(), {0, i, i + 1});
-    SDL_RenderGeometry(target, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
-                       static_cast<int>(indices.size()));
+    const float largestDoubledArea = largestSafeDoubledArea(target, texture);
+    const SDL_Vertex centre = vertex({0.5f, 0.5f});
+    std::vector<SDL_Vertex> vertices;
+    for (std::size_t i = 0; i + 1 < outline.size(); ++i)
+        addTriangle(vertices, centre, vertex(outline[i]), vertex(outline[i + 1]), largestDoubledArea);
+    SDL_RenderGeometry(target, texture, vertices.data(), static_cast<int>(vertices.size()), nullptr, 0);
 }
 
 void drawTextured(SDL_Renderer* target, SDL_Texture* texture, const Placement& at, SDL_Color tint) {

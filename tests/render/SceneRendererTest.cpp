@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -22,6 +23,7 @@
 #include "platform/SceneObject.hpp"
 #include "platform/ScreenGeometry.hpp"
 #include "platform/Text.hpp"
+#include "render/Pixels.hpp"
 #include "render/TempAssets.hpp"
 
 using platform::Colour;
@@ -44,47 +46,6 @@ constexpr SDL_Color kGreen{0, 255, 0, 255};
 constexpr SDL_Color kBlue{0, 0, 255, 255};
 constexpr SDL_Color kYellow{255, 255, 0, 255};
 constexpr SDL_Color kMagenta{255, 0, 255, 255};
-
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-
-bool near(SDL_Color a, SDL_Color b, int tolerance = 8) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-}
-
-std::string show(SDL_Color c) { return platform::cat("(", int(c.r), ",", int(c.g), ",", int(c.b), ")"); }
-
-// Pixels of a picture, read in one fixed layout whatever format it was saved in.
-class Pixels {
-public:
-    explicit Pixels(SDL_Surface* source)
-        : surface_(source ? SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_RGBA32, 0) : nullptr) {}
-    static Pixels fromPng(const std::filesystem::path& png) {
-        SurfacePtr loaded(IMG_Load(png.string().c_str()));
-        return Pixels(loaded.get());
-    }
-    bool valid() const { return surface_ != nullptr; }
-    int width() const { return surface_->w; }
-    int height() const { return surface_->h; }
-    SDL_Color at(int x, int y) const {
-        const auto* row = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch;
-        const Uint8* p = row + x * 4;
-        return {p[0], p[1], p[2], p[3]};
-    }
-    // The pixel where a reference-screen point lands once the screen is fitted, letterboxed, into the picture.
-    SDL_Color atReference(Vec2 screen) const {
-        const float scale = std::min(width() / ScreenGeometry::kWidth, height() / ScreenGeometry::kHeight);
-        const float left = (width() - ScreenGeometry::kWidth * scale) / 2;
-        const float top = (height() - ScreenGeometry::kHeight * scale) / 2;
-        return at(static_cast<int>(left + screen.x * scale), static_cast<int>(top + screen.y * scale));
-    }
-    SDL_Color atWorld(Vec2 world) const { return atReference(ScreenGeometry::toScreen(world)); }
-
-private:
-    SurfacePtr surface_;
-};
 
 // One renderer kept across frames, drawing into a surface, so its caches live as they do in a window.
 class SoftwareTarget {
@@ -243,6 +204,39 @@ TEST_F(SceneRendererTest, ScreenshotShowsActiveObjectsInTreeOrderAtTheAskedSize)
         EXPECT_GT(yellow, 40);
     }
     EXPECT_TRUE(warnings.empty()) << warnings.front();
+}
+
+// The board fills the screen's width and is turned by quarters to bring the chosen colour to
+// the player's corner; a picture that large once overflowed the software renderer's
+// triangle arithmetic and crashed it.
+TEST_F(SceneRendererTest, AScreenWidePictureTurnedByQuartersIsDrawnWholeAndTheRightWayRound) {
+    assets.writeText("pictures/quarters.svg",
+                     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\" viewBox=\"0 0 2 2\">"
+                     "<rect x=\"0\" y=\"0\" width=\"1\" height=\"1\" fill=\"#ff0000\"/>"
+                     "<rect x=\"1\" y=\"0\" width=\"1\" height=\"1\" fill=\"#00ff00\"/>"
+                     "<rect x=\"1\" y=\"1\" width=\"1\" height=\"1\" fill=\"#ffff00\"/>"
+                     "<rect x=\"0\" y=\"1\" width=\"1\" height=\"1\" fill=\"#0000ff\"/></svg>\n");
+    // Bottom-left, top-left, top-right, bottom-right of the unturned picture.
+    const std::array<SDL_Color, 4> quarters{kBlue, kRed, kGreen, kYellow};
+    const std::array<Vec2, 4> corners{{{-270, -270}, {-270, 270}, {270, 270}, {270, -270}}};
+    for (int turns = 0; turns < 4; ++turns) {
+        SCOPED_TRACE(platform::cat(turns, " quarter turns counter-clockwise"));
+        Device phone;
+        phone.build([&] {
+            SceneObject& root = phone.createRoot("Scene");
+            picture(root, "Board", "quarters", {0, 0}, {ScreenGeometry::kWidth, ScreenGeometry::kWidth})
+                .transform()
+                .rotation = 90.f * static_cast<float>(turns);
+        });
+        SoftwareTarget target(assets.catalog());
+        const Pixels frame = target.draw(phone, 1);
+        for (std::size_t corner = 0; corner < corners.size(); ++corner) {
+            const SDL_Color expected = quarters[(corner + static_cast<std::size_t>(turns)) % 4];
+            const SDL_Color got = frame.atWorld(corners[corner]);
+            EXPECT_TRUE(near(got, expected)) << "corner " << corner << ": got " << show(got) << ", expected "
+                                             << show(expected);
+        }
+    }
 }
 
 TEST_F(SceneRendererTest, MissingPictureIsOutlinedInMagentaAndReportedOncePerName) {

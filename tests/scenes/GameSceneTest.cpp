@@ -85,7 +85,7 @@ TEST(GameScene, AComputerMatchSeatsTheLocalPlayerAtCornerZeroAndRunsToTheResults
 TEST(GameScene, AChosenColourTurnsTheBoardAndColoursTheLocalCorner) {
     LocalMatch m(LocalMatch::Kind::Computer, MyGameType::TwoPlayer, MyGameMode::Classic, 2);
     auto& gm = m.gm();
-    EXPECT_FLOAT_EQ(m.gui->ludoBoard->transform().rotation, -180.f);
+    EXPECT_FLOAT_EQ(m.gui->ludoBoard->transform().rotation, 180.f);
     auto* local = gm.playerObjects[m.gui->myIndex].pawn(0);
     EXPECT_EQ(local->pawnTop->get<platform::Image>()->sprite, "03");
 }

@@ -1,0 +1,55 @@
+#pragma once
+// Reading back what the renderer drew: pixels of a surface or a saved screenshot, found by
+// reference-screen or scene position, and colour comparisons that say what they saw.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/Log.hpp"
+#include "platform/ScreenGeometry.hpp"
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+inline bool near(SDL_Color a, SDL_Color b, int tolerance = 8) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+inline std::string show(SDL_Color c) { return platform::cat("(", int(c.r), ",", int(c.g), ",", int(c.b), ")"); }
+
+// Pixels of a picture, read in one fixed layout whatever format it was saved in.
+class Pixels {
+public:
+    explicit Pixels(SDL_Surface* source)
+        : surface_(source ? SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_RGBA32, 0) : nullptr) {}
+    static Pixels fromPng(const std::filesystem::path& png) {
+        SurfacePtr loaded(IMG_Load(png.string().c_str()));
+        return Pixels(loaded.get());
+    }
+    bool valid() const { return surface_ != nullptr; }
+    int width() const { return surface_->w; }
+    int height() const { return surface_->h; }
+    SDL_Color at(int x, int y) const {
+        const auto* row = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch;
+        const Uint8* p = row + x * 4;
+        return {p[0], p[1], p[2], p[3]};
+    }
+    // The pixel where a reference-screen point lands once the screen is fitted, letterboxed, into the picture.
+    SDL_Color atReference(platform::Vec2 screen) const {
+        const float scale = std::min(width() / platform::ScreenGeometry::kWidth, height() / platform::ScreenGeometry::kHeight);
+        const float left = (width() - platform::ScreenGeometry::kWidth * scale) / 2;
+        const float top = (height() - platform::ScreenGeometry::kHeight * scale) / 2;
+        return at(static_cast<int>(left + screen.x * scale), static_cast<int>(top + screen.y * scale));
+    }
+    SDL_Color atWorld(platform::Vec2 world) const { return atReference(platform::ScreenGeometry::toScreen(world)); }
+
+private:
+    SurfacePtr surface_;
+};
