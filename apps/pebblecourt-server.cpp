@@ -13,6 +13,7 @@
 #include "server/store/Accounts.hpp"
 #include "server/store/Ledger.hpp"
 #include "server/store/MinorUnits.hpp"
+#include "server/store/SafeLogFormatter.hpp"
 #include "server/store/Settings.hpp"
 #include "server/store/Store.hpp"
 #include "server/store/TablePlans.hpp"
@@ -139,6 +140,7 @@ int check(server::Store& store) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    server::SafeLogFormatter::install();
     CLI::App app{"Pebblecourt backend server"};
     Options o;
     app.add_option("--data-dir", o.dataDir, "folder of the database")->capture_default_str();

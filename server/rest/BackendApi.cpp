@@ -3,7 +3,9 @@
 #include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <memory>
 #include <string_view>
@@ -36,7 +38,11 @@ bool validUsername(std::string_view name) {
     return true;
 }
 
-HttpResponse answer(const json& body, int status = 200) { return {status, body.dump()}; }
+// A record stored before text was checked at the door may hold invalid UTF-8: such bytes are
+// written as U+FFFD rather than failing the whole answer.
+HttpResponse answer(const json& body, int status = 200) {
+    return {status, body.dump(-1, ' ', false, json::error_handler_t::replace)};
+}
 
 // The usual shape: one record as element 0 of result_push.
 HttpResponse row(json record, int status = 200) { return answer(json{{"result_push", json::array({std::move(record)})}}, status); }
@@ -68,10 +74,16 @@ std::optional<std::int64_t> parseId(std::string_view text) {
     return id;
 }
 
-std::string bearerToken(const std::string& header) {
-    constexpr std::string_view kPrefix = "Bearer ";
-    if (header.size() <= kPrefix.size() || header.compare(0, kPrefix.size(), kPrefix) != 0) return {};
-    return header.substr(kPrefix.size());
+// The scheme's name is case-insensitive, as in any HTTP authentication.
+std::string bearerToken(std::string_view header) {
+    constexpr std::string_view kScheme = "bearer ";
+    if (header.size() <= kScheme.size()) return {};
+    for (std::size_t i = 0; i < kScheme.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(header[i])) != kScheme[i]) return {};
+    }
+    header.remove_prefix(kScheme.size());
+    header.remove_prefix(std::min(header.find_first_not_of(' '), header.size()));
+    return std::string(header);
 }
 
 // The older sign-up names the account by its mobile number: digits only, so it is a valid
@@ -197,7 +209,7 @@ HttpAnswer BackendApi::handlePost(const HttpRequest& request, const std::string&
     std::string error;
     const auto form = FormFields::parse(request.body, &error);
     if (!form) {
-        spdlog::info("http: refused form for {}: {}", path, error);
+        spdlog::debug("http: refused form for {}: {}", path, error);
         return refusal(error);
     }
     if (path == "/public/api/login") return login(request, *form);

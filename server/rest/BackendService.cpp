@@ -9,12 +9,14 @@
 
 #include "server/rest/BackendApi.hpp"
 #include "server/rest/HttpServer.hpp"
+#include "server/store/SafeLogFormatter.hpp"
 
 namespace server {
 
 struct BackendService::Running {
     Running(StoreOptions options, const std::string& address, std::uint16_t port)
-        : store(std::move(options)),
+        : logFormat((SafeLogFormatter::install(), true)),
+          store(std::move(options)),
           api(store),
           http(io, address, port, [this](const HttpRequest& r) { return api.handle(r); }) {
         worker = std::thread([this] { io.run(); });
@@ -26,6 +28,7 @@ struct BackendService::Running {
         worker.join();
     }
 
+    bool logFormat;  // installed before anything of the server logs
     boost::asio::io_context io;
     std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work{
         boost::asio::make_work_guard(io)};

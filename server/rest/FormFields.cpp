@@ -1,5 +1,7 @@
 #include "server/rest/FormFields.hpp"
 
+#include <cstdint>
+
 namespace server {
 
 namespace {
@@ -20,6 +22,42 @@ std::string quotableName(std::string_view name) {
         out += plain ? c : '?';
     }
     return out;
+}
+
+// Well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF): SQLite keeps
+// whatever it is given, but a JSON answer holding anything else cannot be written.
+bool validUtf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        int length = 0;
+        std::uint32_t value = 0;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            value = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            value = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            value = lead & 0x07;
+        } else {
+            return false;
+        }
+        if (i + static_cast<std::size_t>(length) > text.size()) return false;
+        for (int k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+            if ((next & 0xC0) != 0x80) return false;
+            value = (value << 6) | (next & 0x3F);
+        }
+        const bool overlong = (length == 3 && value < 0x800) || (length == 4 && value < 0x10000);
+        if (overlong || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
+        i += static_cast<std::size_t>(length);
+    }
+    return true;
 }
 }  // namespace
 
@@ -60,6 +98,10 @@ std::optional<FormFields> FormFields::parse(std::string_view text, std::string* 
         }
         if (value->size() > kMaxValueBytes || name->size() > kMaxValueBytes) {
             *error = "Field " + quotableName(*name) + " is too long";
+            return std::nullopt;
+        }
+        if (!validUtf8(*name) || !validUtf8(*value)) {
+            *error = "Field " + quotableName(*name) + " is not valid UTF-8 text";
             return std::nullopt;
         }
         form.fields_.insert_or_assign(std::move(*name), std::move(*value));

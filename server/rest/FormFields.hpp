@@ -1,7 +1,7 @@
 #pragma once
 // The fields of an application/x-www-form-urlencoded body or query string, percent-decoded.
-// Input is checked as it enters: malformed escapes, NUL bytes and over-long values refuse
-// the whole form.
+// Input is checked as it enters: malformed escapes, NUL bytes, text that is not valid UTF-8
+// and over-long values refuse the whole form.
 #include <cstddef>
 #include <map>
 #include <optional>

@@ -40,7 +40,7 @@ void HttpSession::onRead(beast::error_code ec) {
         return close();
     }
     if (ec) {
-        spdlog::info("http: bad request from {}: {}", remoteAddress_, ec.message());
+        spdlog::debug("http: bad request from {}: {}", remoteAddress_, ec.message());
         HttpResponse refusal{ec == http::error::body_limit ? 413 : 400,
                              R"({"result_push":[{"message":"Request refused","status":"False"}]})"};
         return send(refusal, false);
@@ -103,7 +103,7 @@ HttpResponse HttpSession::serverError(const Exchange& exchange, const std::strin
 }
 
 void HttpSession::respond(const Exchange& exchange, const HttpResponse& response) {
-    spdlog::info("http: {} {} {} -> {}", remoteAddress_, exchange.method, exchange.path, response.status);
+    spdlog::debug("http: {} {} {} -> {}", remoteAddress_, exchange.method, exchange.path, response.status);
     send(response, exchange.keepAlive);
 }
 

@@ -22,7 +22,8 @@ void OutboxMailSender::sendResetCode(const std::string& email, const std::string
     }
     std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::replace);
-    spdlog::info("mail: reset code queued for {}", email);
+    // The file's name only: an e-mail address is personal data the log does not keep.
+    spdlog::info("mail: reset code queued as {}", file.filename().string());
 }
 
 }  // namespace server

@@ -3,6 +3,7 @@
 // a clock the test moves, and a mail sender that keeps the codes it was given.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
@@ -11,6 +12,9 @@
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
+#include <sstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -21,6 +25,7 @@
 #include "server/rest/BackendService.hpp"
 #include "server/rest/HttpServer.hpp"
 #include "server/store/MailSender.hpp"
+#include "server/store/SafeLogFormatter.hpp"
 #include "server/store/Store.hpp"
 
 namespace testing_support {
@@ -125,6 +130,36 @@ private:
     int connections_ = 0;
 };
 
+// The server's log lines written while it lives, at every level, in the server's own format.
+class ServerLogCapture {
+public:
+    ServerLogCapture() : sink_(std::make_shared<spdlog::sinks::ostream_sink_mt>(lines_)), level_(spdlog::get_level()) {
+        spdlog::default_logger()->sinks().push_back(sink_);
+        server::SafeLogFormatter::install();
+        spdlog::set_level(spdlog::level::debug);
+    }
+    ~ServerLogCapture() {
+        auto& sinks = spdlog::default_logger()->sinks();
+        sinks.erase(std::remove(sinks.begin(), sinks.end(), sink_), sinks.end());
+        spdlog::set_level(level_);
+    }
+    ServerLogCapture(const ServerLogCapture&) = delete;
+    ServerLogCapture& operator=(const ServerLogCapture&) = delete;
+
+    std::vector<std::string> lines() {
+        spdlog::default_logger()->flush();
+        std::vector<std::string> out;
+        std::istringstream in(lines_.str());
+        for (std::string line; std::getline(in, line);) out.push_back(line);
+        return out;
+    }
+
+private:
+    std::ostringstream lines_;
+    std::shared_ptr<spdlog::sinks::ostream_sink_mt> sink_;
+    spdlog::level::level_enum level_;
+};
+
 class BackendFixture : public ::testing::Test {
 protected:
     static constexpr std::int64_t kStartTime = 1'800'000'000;
@@ -180,6 +215,21 @@ protected:
             replies.push_back(replyOf(res));
         }
         return replies;
+    }
+
+    // One GET with the Authorization header exactly as given, on a connection of its own.
+    Reply getWithAuthorization(const std::string& path, const std::string& authorization) {
+        namespace http = boost::beast::http;
+        boost::asio::io_context io;
+        boost::asio::ip::tcp::socket socket(io);
+        socket.connect({boost::asio::ip::make_address("127.0.0.1"), service_->port()});
+        auto req = requestOf(http::verb::get, path, "", "", "");
+        req.set(http::field::authorization, authorization);
+        http::write(socket, req);
+        boost::beast::flat_buffer buffer;
+        http::response<http::string_body> res;
+        http::read(socket, buffer, res);
+        return replyOf(res);
     }
 
     static std::string signupForm(const std::string& name) {
