@@ -1,0 +1,20 @@
+// Coin amounts as the server reads them from a form: any text is refused or read exactly,
+// and an amount read writes back as a text that reads the same amount.
+#include <cstdint>
+#include <string>
+
+#include "FuzzInput.hpp"
+#include "server/store/MinorUnits.hpp"
+
+using server::MinorUnits;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    if (const auto units = MinorUnits::parse(text)) {
+        const std::string written = MinorUnits::format(*units);
+        FUZZ_CHECK(MinorUnits::parse(written) == units);
+        FUZZ_CHECK(written.size() <= text.size());
+    }
+    if (const auto whole = MinorUnits::parseWhole(text)) FUZZ_CHECK(*whole % MinorUnits::kPerCoin == 0);
+    return 0;
+}
