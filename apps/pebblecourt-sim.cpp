@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     app.add_option("--players", options.players, "2 or 4");
     app.add_option("--matches", options.matches, "number of matches");
     app.add_option("--seed", options.seed, "seed of the whole run");
-    app.add_option("--kind", kind, "computer, local or online");
+    app.add_option("--kind", kind, "computer, local, online or rules (the rules core alone)");
     app.add_option("--humans", options.humans, "online: phones of people in the room");
     app.add_option("--transcript", transcriptPath, "write one JSON line per event to this file");
     CLI11_PARSE(app, argc, argv);
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     const auto parsedKind = apps::parseKind(kind);
     if (!parsedMode || !parsedKind) {
         std::cerr << "pebblecourt-sim: " << (!parsedMode ? "--mode must be Classic, Master or Quick"
-                                                         : "--kind must be computer, local or online")
+                                                         : "--kind must be computer, local, online or rules")
                   << "\n";
         return 2;
     }

@@ -1,7 +1,8 @@
-// sim_bench: how many whole four-seat Classic matches the headless simulator plays per second
-// of wall time, against a bare rules loop that plays the same rules with the same move score
-// and dice but none of the scenes, coroutines or virtual clock. The ratio is what the engine
-// costs over the rules themselves.
+// sim_bench: how many whole four-seat Classic matches per second of wall time, on one core,
+// the headless scene simulator and the rules core alone (`--kind rules`) play, against a bare
+// rules loop that plays the same rules with the same move score and dice but no joints, no
+// square lists, no scenes, coroutines or virtual clock. The ratios show what the core costs
+// over the bare rules and what the scene costs over both.
 #include <array>
 #include <charconv>
 #include <chrono>
@@ -19,6 +20,7 @@ namespace {
 constexpr std::uint64_t kSeed = 20240601;
 constexpr int kDefaultSimulatorMatches = 200;
 constexpr int kBareMatches = 5000;
+constexpr int kCoreMatches = 2000;
 constexpr int kMaxMatches = 1000000;
 
 // ---- the bare rules loop ----
@@ -209,11 +211,11 @@ struct SimulatorRate {
     int stuck = 0;
 };
 
-SimulatorRate runSimulator(int matches) {
+SimulatorRate runSimulator(apps::SimKind kind, int matches) {
     apps::SimOptions options;
     options.mode = match::MyGameMode::Classic;
     options.players = 4;
-    options.kind = apps::SimKind::Computer;
+    options.kind = kind;
     options.matches = matches;
     options.seed = kSeed;
     const auto summary = apps::Simulator(options).run(nullptr);
@@ -256,13 +258,19 @@ int main(int argc, char** argv) {
     // The game's own log would time the terminal, not the match.
     platform::Log::setLevel(platform::LogLevel::Error);
 
-    const SimulatorRate simulator = runSimulator(*matches);
+    const SimulatorRate simulator = runSimulator(apps::SimKind::Computer, *matches);
+    const SimulatorRate core = runSimulator(apps::SimKind::Rules, kCoreMatches);
     const Rate bare = runBare(kBareMatches);
 
-    std::printf("simulator: %.1f matches/s (mean %.1f turns)\n", simulator.rate.perSecond(), simulator.rate.meanTurns());
+    auto ratio = [](const Rate& a, const Rate& b) { return b.perSecond() > 0 ? a.perSecond() / b.perSecond() : 0.0; };
+    std::printf("scene simulator: %.1f matches/s (mean %.1f turns)\n", simulator.rate.perSecond(),
+                simulator.rate.meanTurns());
     if (simulator.stuck > 0) std::printf("simulator matches stopped at the time limit: %d\n", simulator.stuck);
+    std::printf("rules core (--kind rules): %.1f matches/s (mean %.1f turns)\n", core.rate.perSecond(),
+                core.rate.meanTurns());
     std::printf("bare rules loop: %.1f matches/s (mean %.1f turns)\n", bare.perSecond(), bare.meanTurns());
-    const double ratio = bare.perSecond() > 0 ? simulator.rate.perSecond() / bare.perSecond() : 0.0;
-    std::printf("ratio: %.3f\n", ratio);
-    return simulator.stuck == 0 ? 0 : 1;
+    std::printf("ratio scene / bare: %.3f (target 0.1)\n", ratio(simulator.rate, bare));
+    std::printf("ratio core / bare: %.3f (target 0.5)\n", ratio(core.rate, bare));
+    std::printf("ratio scene / core: %.3f\n", ratio(simulator.rate, core.rate));
+    return simulator.stuck == 0 && core.stuck == 0 ? 0 : 1;
 }

@@ -2,6 +2,13 @@
 
 namespace apps {
 
+std::uint64_t mixSeed(std::uint64_t seed, std::uint64_t salt) {
+    std::uint64_t z = seed + 0x9E3779B97F4A7C15ull * (salt + 1);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
 std::optional<std::string> SimOptions::problem() const {
     if (players != 2 && players != 4) return "--players must be 2 or 4";
     if (matches < 1) return "--matches must be at least 1";
@@ -21,6 +28,7 @@ std::optional<SimKind> parseKind(const std::string& text) {
     if (text == "computer") return SimKind::Computer;
     if (text == "local") return SimKind::Local;
     if (text == "online") return SimKind::Online;
+    if (text == "rules") return SimKind::Rules;
     return std::nullopt;
 }
 

@@ -7,7 +7,8 @@
 
 namespace apps {
 
-enum class SimKind { Computer, Local, Online };
+// Rules: the rules core alone, every seat a computer seat; the others play the game scene.
+enum class SimKind { Computer, Local, Online, Rules };
 
 struct SimOptions {
     match::MyGameMode mode = match::MyGameMode::Classic;
@@ -26,5 +27,7 @@ struct SimOptions {
 std::optional<match::MyGameMode> parseMode(const std::string& text);
 std::optional<SimKind> parseKind(const std::string& text);
 const char* modeName(match::MyGameMode mode);
+// A seed of its own for each phone or purpose of one match seed.
+std::uint64_t mixSeed(std::uint64_t seed, std::uint64_t salt);
 
 }  // namespace apps

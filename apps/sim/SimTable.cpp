@@ -17,15 +17,6 @@ namespace apps {
 using match::GameManager;
 using platform::cat;
 
-namespace {
-std::uint64_t mixSeed(std::uint64_t seed, std::uint64_t salt) {
-    std::uint64_t z = seed + 0x9E3779B97F4A7C15ull * (salt + 1);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
-}  // namespace
-
 SimTable::SimTable(const Setup& setup) {
     const int phones = setup.kind == SimKind::Online ? setup.humans : 1;
     controllers_.resize(phones);

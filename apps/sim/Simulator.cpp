@@ -3,25 +3,43 @@
 #include <chrono>
 #include <iomanip>
 
+#include "apps/sim/RulesTable.hpp"
 #include "apps/sim/SimTable.hpp"
 
 namespace apps {
+
+MatchTally Simulator::playOnScene(std::uint64_t seed, std::ostream* transcript, SimSummary& summary) const {
+    SimTable::Setup setup;
+    setup.kind = options_.kind;
+    setup.mode = options_.mode;
+    setup.seats = options_.players;
+    setup.humans = options_.humans;
+    setup.seed = seed;
+    setup.transcript = transcript;
+    SimTable table(setup);
+    if (!table.playOut(options_.matchTimeLimit)) ++summary.stuck;
+    return table.tally();
+}
+
+MatchTally Simulator::playOnRules(std::uint64_t seed, std::ostream* transcript, SimSummary& summary) const {
+    RulesTable::Setup setup;
+    setup.mode = static_cast<match::rules::Mode>(options_.mode);
+    setup.seats = options_.players;
+    setup.seed = seed;
+    setup.transcript = transcript;
+    RulesTable table(setup);
+    if (!table.playOut()) ++summary.stuck;
+    return table.tally();
+}
 
 SimSummary Simulator::run(std::ostream* transcript) {
     SimSummary summary;
     summary.placings.assign(options_.players, std::vector<int>(options_.players, 0));
     const auto start = std::chrono::steady_clock::now();
     for (int m = 0; m < options_.matches; ++m) {
-        SimTable::Setup setup;
-        setup.kind = options_.kind;
-        setup.mode = options_.mode;
-        setup.seats = options_.players;
-        setup.humans = options_.humans;
-        setup.seed = options_.seed + static_cast<std::uint64_t>(m);
-        setup.transcript = transcript;
-        SimTable table(setup);
-        if (!table.playOut(options_.matchTimeLimit)) ++summary.stuck;
-        const auto& tally = table.tally();
+        const std::uint64_t seed = options_.seed + static_cast<std::uint64_t>(m);
+        const MatchTally tally = options_.kind == SimKind::Rules ? playOnRules(seed, transcript, summary)
+                                                                 : playOnScene(seed, transcript, summary);
         ++summary.matches;
         summary.turns += tally.turns;
         for (std::size_t place = 0; place < tally.order.size(); ++place) {

@@ -3,6 +3,7 @@
 #include <ostream>
 #include <vector>
 
+#include "apps/sim/MatchRecorder.hpp"
 #include "apps/sim/SimOptions.hpp"
 
 namespace apps {
@@ -24,6 +25,8 @@ public:
     SimSummary run(std::ostream* transcript);
 
 private:
+    MatchTally playOnScene(std::uint64_t seed, std::ostream* transcript, SimSummary& summary) const;
+    MatchTally playOnRules(std::uint64_t seed, std::ostream* transcript, SimSummary& summary) const;
     SimOptions options_;
 };
 

@@ -119,7 +119,10 @@ struct RuleCase {
 };
 
 std::string caseName(const RuleCase& c) {
-    const char* kind = c.kind == SimKind::Computer ? "computer" : c.kind == SimKind::Local ? "local" : "online";
+    const char* kind = c.kind == SimKind::Computer ? "computer"
+                       : c.kind == SimKind::Local  ? "local"
+                       : c.kind == SimKind::Online ? "online"
+                                                   : "rules";
     return std::string(apps::modeName(c.mode)) + "_" + kind + "_" + std::to_string(c.players);
 }
 
@@ -238,16 +241,22 @@ private:
         roll_ = 0;
         rollUsed_ = true;
         sixes_ = 0;
+        thirdSix_ = false;
     }
 
     void onRoll(const Line& line) {
         const int s = line.num("seat"), v = line.num("value");
         if (s != turnSeat_) return fail(line, "a roll by a seat whose turn it is not");
         if (v < 1 || v > 6) return fail(line, "a roll outside 1..6");
+        if (thirdSix_) return fail(line, "the seat rolls again after its third six");
         sixes_ = v == 6 ? sixes_ + 1 : 0;
-        if (sixes_ == 3 && isBot(s)) return fail(line, "a computer seat rolls a third six in one turn");
         roll_ = v;
         rollUsed_ = false;
+        // A computer's script is read round, so its third six can come too: the turn passes.
+        if (sixes_ == 3) {
+            thirdSix_ = true;
+            rollUsed_ = true;
+        }
         if (deferred_) {
             if (deferred_->seat != s) return fail(deferred_->first, "the roll of this move was never shown");
             const MoveGroup group = *deferred_;
@@ -395,6 +404,7 @@ private:
     std::set<int> joints_;
     int turnSeat_ = -1, roll_ = 0, sixes_ = 0, places_ = 0;
     bool rollUsed_ = true;
+    bool thirdSix_ = false;
     std::optional<MoveGroup> open_, lastMove_, deferred_;
     std::optional<std::vector<int>> endOrder_;
     std::map<int, long long> digests_;
@@ -457,7 +467,7 @@ TEST_P(TranscriptRules, EveryLineOfEveryMatchKeepsTheRules) {
 std::vector<RuleCase> everyModeKindAndTable() {
     std::vector<RuleCase> cases;
     for (MyGameMode mode : {MyGameMode::Classic, MyGameMode::Master, MyGameMode::Quick})
-        for (SimKind kind : {SimKind::Computer, SimKind::Local, SimKind::Online})
+        for (SimKind kind : {SimKind::Computer, SimKind::Local, SimKind::Online, SimKind::Rules})
             for (int players : {2, 4}) cases.push_back({mode, kind, players});
     return cases;
 }
