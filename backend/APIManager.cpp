@@ -1,5 +1,7 @@
 #include "backend/APIManager.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <initializer_list>
 #include <optional>
@@ -70,6 +72,13 @@ void empty(std::initializer_list<platform::Text*> inputs) {
 bool loginRefused(const std::string& message, const std::string& status) {
     return message == "wrong username and password" || message == "User does not exist" || message == "Login Fail" ||
            status == "False" || status == "false";
+}
+
+// The server says "Hard" or "Easy"; any case is taken, and an unknown word is not hard.
+bool isHardDifficulty(std::string_view difficulty) {
+    constexpr std::string_view kHard = "hard";
+    return std::equal(difficulty.begin(), difficulty.end(), kHard.begin(), kHard.end(),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
 }  // namespace
@@ -723,7 +732,8 @@ platform::Task APIManager::botAnswer(Sent sent, std::string key) {
     auto& gm = game();
     if (key == "difficulty") {
         Log::info(cat("is hard", *value));
-        gm.isHard = *value != "Easy";
+        // Only an operator's deliberate "hard" leans the computer's dice to 4-6.
+        gm.isHard = isHardDifficulty(*value);
     } else {
         Log::info(cat("is on", *value));
         gm.isMultiplayerBot = *value == "On";

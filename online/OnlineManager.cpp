@@ -43,11 +43,11 @@ std::vector<platform::Sprite> scenesAvatarList() {
     return names;
 }
 
-int drawScriptValue(platform::Random& random, GameManager& gm) {
-    gm.isHard = true;
+// Hard computer seats roll 4-6 three times in four; otherwise every face is alike.
+int drawScriptValue(platform::Random& random, const GameManager& gm) {
+    if (!gm.isHard) return random.range(1, 7);
     const float x = random.range(0.f, 10.f);
-    if (gm.isHard) return x <= 7.5f ? random.range(4, 7) : random.range(1, 4);
-    return random.range(1, 7);
+    return x <= 7.5f ? random.range(4, 7) : random.range(1, 4);
 }
 
 }  // namespace

@@ -17,6 +17,8 @@ void MenuScreen::onCreate() {
     if (!api) return;
     api->attach(widgets);
     if (api->onlineSplashCanvas) api->onlineSplashCanvas->setActive(false);
+    // The computer seats' dice follow the operator's difficulty, asked again at every visit.
+    api->BotDifficulty();
 }
 
 void MenuScreen::onDestroy() {

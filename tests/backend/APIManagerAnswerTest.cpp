@@ -203,6 +203,25 @@ TEST(APIManagerAnswerTest, ATableListStopsAtAnElementWithoutTheSpacedFeeKey) {
     EXPECT_EQ(phone.api->tablevalue, "4");
 }
 
+TEST(APIManagerAnswerTest, OnlyAHardDifficultyMakesTheComputerHard) {
+    struct Case {
+        const char* difficulty;
+        bool hard;
+    };
+    for (const Case c : {Case{"Hard", true}, Case{"hard", true}, Case{"Easy", false}, Case{"Medium", false},
+                         Case{"", false}, Case{"Hardest", false}}) {
+        SCOPED_TRACE(c.difficulty);
+        LoopbackHttpServer server(
+            LoopbackHttpServer::answer(200, std::string(R"({"result_push":[{"difficulty":")") + c.difficulty + "\"}]}"));
+        LogCapture log;
+        ClientDevice phone(server.url(""));
+        phone.game().isHard = !c.hard;
+        phone.api->BotDifficulty();
+        ASSERT_TRUE(phone.settle());
+        EXPECT_EQ(phone.game().isHard, c.hard);
+    }
+}
+
 TEST(APIManagerAnswerTest, ANewerMessageRestartsTheTwoSecondClear) {
     LoopbackHttpServer server(LoopbackHttpServer::answer(200, "{}"));
     LogCapture log;

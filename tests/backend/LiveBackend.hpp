@@ -14,6 +14,7 @@
 #include "server/store/Accounts.hpp"
 #include "server/store/Ledger.hpp"
 #include "server/store/MinorUnits.hpp"
+#include "server/store/Settings.hpp"
 #include "server/store/Store.hpp"
 
 namespace backend::testing {
@@ -43,6 +44,10 @@ public:
         ASSERT_TRUE(user.has_value());
         ASSERT_EQ(server::Ledger(store).operatorCredit(user->id, *server::MinorUnits::parse(amount), "welcome").outcome,
                   server::Ledger::Outcome::Done);
+    }
+    void setSetting(const std::string& key, const std::string& value) {
+        server::Store store(options());
+        ASSERT_TRUE(server::Settings(store).set(key, value));
     }
     std::string balance(const std::string& username) {
         server::Store store(options());

@@ -2,6 +2,7 @@
 // reads back, and the refusal of a text that is not a script.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <regex>
 #include <string>
@@ -74,25 +75,42 @@ TEST_F(BotScript, IsAHundredValuesThenAHundredDelaysOfTheTurnTime) {
         }
     }
     EXPECT_TRUE(gm().isPlayingWithComputer);
-    EXPECT_TRUE(gm().isHard);
 }
 
-TEST_F(BotScript, NeverHasThreeSixesInARowAndFavoursHighValues) {
-    int high = 0, total = 0;
-    for (std::uint64_t seed = 1; seed <= 40; ++seed) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        const Script s = readScript(draw(seed));
-        int sixesInARow = 0;
-        for (int v : s.values) {
-            sixesInARow = v == 6 ? sixesInARow + 1 : 0;
-            ASSERT_LT(sixesInARow, 3);
-            high += v >= 4;
-            ++total;
+// Hard computer seats lean to 4-6 three times in four; any other difficulty rolls every face
+// alike. Neither ever has three sixes in a row.
+TEST_F(BotScript, FollowsTheDifficultyAndNeverHasThreeSixesInARow) {
+    struct Case {
+        const char* what;
+        bool hard;
+        double lowestHighShare, highestHighShare;
+    };
+    for (const Case c : {Case{"hard", true, 0.65, 0.85}, Case{"uniform", false, 0.44, 0.54}}) {
+        SCOPED_TRACE(c.what);
+        gm().isHard = c.hard;
+        std::array<int, 7> faces{};
+        int total = 0;
+        for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+            SCOPED_TRACE("seed " + std::to_string(seed));
+            const Script s = readScript(draw(seed));
+            int sixesInARow = 0;
+            for (int v : s.values) {
+                sixesInARow = v == 6 ? sixesInARow + 1 : 0;
+                ASSERT_LT(sixesInARow, 3);
+                ++faces[static_cast<std::size_t>(v)];
+                ++total;
+            }
+        }
+        EXPECT_EQ(gm().isHard, c.hard) << "drawing leaves the difficulty as the backend set it";
+        const double high = static_cast<double>(faces[4] + faces[5] + faces[6]) / total;
+        EXPECT_GE(high, c.lowestHighShare);
+        EXPECT_LE(high, c.highestHighShare);
+        if (c.hard) continue;
+        for (int face = 1; face <= 5; ++face) {
+            const double share = static_cast<double>(faces[static_cast<std::size_t>(face)]) / total;
+            EXPECT_NEAR(share, 1.0 / 6, 0.03) << "face " << face;
         }
     }
-    const double share = static_cast<double>(high) / total;
-    EXPECT_GE(share, 0.65);
-    EXPECT_LE(share, 0.85);
 }
 
 TEST_F(BotScript, ReadsBackWhatItDrew) {

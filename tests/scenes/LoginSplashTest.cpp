@@ -168,6 +168,28 @@ TEST(LoginSplashTest, ASavedLoginTheServerNoLongerKnowsLeadsBackToTheLoginPanel)
     EXPECT_EQ(phone.device.activeScene(), LoginSplashBuilder::kName);
 }
 
+TEST(LoginSplashTest, TheMenuTakesTheComputersDifficultyFromTheServer) {
+    struct Case {
+        const char* setting;  // the operator's; nothing for the server's default
+        bool hard;
+    };
+    for (const Case c : {Case{nullptr, false}, Case{"Hard", true}, Case{"Easy", false}}) {
+        SCOPED_TRACE(c.setting ? c.setting : "default");
+        backend::testing::LiveBackend server;
+        if (c.setting) server.setSetting("difficulty", c.setting);
+        DataDir dir(server.baseUrl());
+        Phone phone(dir.path);
+        phone.game().isHard = !c.hard;
+        phone.start();
+        phone.device.runFor(3.2);
+        ASSERT_TRUE(phone.tap("LoginPanel/Guest"));
+        phone.device.step();
+        ASSERT_EQ(phone.device.activeScene(), APIManager::kMenuScene);
+        ASSERT_TRUE(phone.settle());
+        EXPECT_EQ(phone.game().isHard, c.hard);
+    }
+}
+
 TEST(LoginSplashTest, PanelsSignUpAndLogInAgainstTheBackend) {
     backend::testing::LiveBackend server;
     DataDir dir(server.baseUrl());
