@@ -11,6 +11,8 @@ namespace platform {
 class Button : public Component {
 public:
     bool interactable = true;
+    // A tap here leaves the typing where it is (the keys of an on-screen keyboard).
+    bool keepsFocus = false;
 
     void addListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
     void removeAllListeners() { listeners_.clear(); }

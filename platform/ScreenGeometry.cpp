@@ -4,6 +4,7 @@
 
 #include "platform/Button.hpp"
 #include "platform/Device.hpp"
+#include "platform/InputField.hpp"
 
 namespace platform {
 
@@ -17,12 +18,18 @@ Vec2 worldScale(const SceneObject& o) {
     return s;
 }
 
+bool takesTaps(const SceneObject& o) {
+    if (const auto* b = o.get<Button>(); b && b->canBeTapped()) return true;
+    const auto* f = o.get<InputField>();
+    return f && f->canFocus();
+}
+
 // Depth-first from the last child: the first hit is the one drawn on top.
-Button* topmostButton(SceneObject& o, Vec2 point) {
+SceneObject* topmostTarget(SceneObject& o, Vec2 point) {
     if (!o.activeSelf()) return nullptr;
     for (auto it = o.children().rbegin(); it != o.children().rend(); ++it)
-        if (Button* b = topmostButton(**it, point)) return b;
-    if (auto* b = o.get<Button>(); b && b->canBeTapped() && ScreenGeometry::rectOf(o).contains(point)) return b;
+        if (SceneObject* hit = topmostTarget(**it, point)) return hit;
+    if (takesTaps(o) && ScreenGeometry::rectOf(o).contains(point)) return &o;
     return nullptr;
 }
 }  // namespace
@@ -42,14 +49,16 @@ float ScreenGeometry::rotationOf(const SceneObject& object) {
     return deg;
 }
 
-bool ScreenGeometry::tapAt(Device& device, Vec2 screenPoint) {
+bool ScreenGeometry::tapAt(Device& device, Vec2 screenPoint, TextInput::Pointer by) {
+    SceneObject* hit = nullptr;
     auto roots = device.roots();
-    for (auto it = roots.rbegin(); it != roots.rend(); ++it)
-        if (Button* b = topmostButton(**it, screenPoint)) {
-            Device::Scope scope(device);
-            return b->tap();
-        }
-    return false;
+    for (auto it = roots.rbegin(); it != roots.rend() && !hit; ++it) hit = topmostTarget(**it, screenPoint);
+    Device::Scope scope(device);
+    auto* field = hit ? hit->get<InputField>() : nullptr;
+    auto* button = hit && !field ? hit->get<Button>() : nullptr;
+    if (field || !button || !button->keepsFocus)
+        if (field || device.findService<TextInput>()) TextInput::of(device).tapped(field, screenPoint, by);
+    return field || (button && button->tap());
 }
 
 }  // namespace platform

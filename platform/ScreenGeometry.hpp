@@ -2,6 +2,7 @@
 // Where scene objects land on the reference screen: 1080 x 1920 units, x to the right and
 // y down, the scene's origin at the centre (scene coordinates have y up).
 #include "platform/Geometry.hpp"
+#include "platform/TextInput.hpp"
 
 namespace platform {
 
@@ -29,9 +30,11 @@ public:
     static ScreenRect rectOf(const SceneObject& object);
     // World rotation in degrees, counter-clockwise.
     static float rotationOf(const SceneObject& object);
-    // Taps the topmost interactable button under a reference-screen point; answers whether
-    // one took it. Later siblings are drawn above earlier ones and take the tap first.
-    static bool tapAt(Device& device, Vec2 screenPoint);
+    // Taps the topmost interactable button or input field under a reference-screen point;
+    // answers whether one took it. Later siblings are drawn above earlier ones and take the
+    // tap first. A field takes the focus; a tap anywhere else ends the typing, unless on a
+    // button that keeps the focus (the keys of an on-screen keyboard).
+    static bool tapAt(Device& device, Vec2 screenPoint, TextInput::Pointer by = TextInput::Pointer::Mouse);
 };
 
 }  // namespace platform
