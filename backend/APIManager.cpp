@@ -438,6 +438,7 @@ platform::Task APIManager::resetAnswer(Sent sent) {
 // ---- logout ----
 
 void APIManager::LogOut() {
+    endServerSession();
     auto& gm = game();
     gm.userID.clear();
     gm.nameMy.clear();
@@ -449,6 +450,19 @@ void APIManager::LogOut() {
     empty({login_->name, login_->password});
     CloseSplash();
     Log::info("Log out");
+}
+
+// The token would otherwise keep working on the server long after the phone forgot it. Sent
+// before the preferences go, since the request takes its token from them.
+void APIManager::endServerSession() {
+    if (isGuest() || !preferences().hasKey(kSessionKey)) return;
+    startSequence(logoutAnswer(send(WebRequest::post(accountUrl(BackendPaths::logout), WebForm()))));
+}
+
+platform::Task APIManager::logoutAnswer(Sent sent) {
+    const auto& request = sent.request;
+    co_await platform::until([&] { return request->done(); });
+    Log::info(cat("backend: logout answer status ", request->status()));
 }
 
 // ---- player record ----

@@ -190,6 +190,8 @@ private:
     platform::Task fetchPicture(std::string url, std::string slot);
     platform::Task bettingAnswer(Sent sent);
     bool readTable(const JsonAnswer& answer, std::size_t index);
+    void endServerSession();
+    platform::Task logoutAnswer(Sent sent);
     platform::Task coinsAnswer(Sent sent, float change);
     platform::Task botAnswer(Sent sent, std::string key);
     platform::Task statsAnswer(Sent sent);

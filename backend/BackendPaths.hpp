@@ -11,6 +11,7 @@ struct BackendPaths {
     static constexpr std::string_view signup = "/public/api/signup";
     static constexpr std::string_view forgotPassword = "/public/api/forgot-password";
     static constexpr std::string_view resetPassword = "/public/api/reset-password";
+    static constexpr std::string_view logout = "/public/api/logout";
     static constexpr std::string_view playerRecord = "/public/api/client_details/my_referral_code=";  // + code
     static constexpr std::string_view betting = "/public/api/betting";
     static constexpr std::string_view deduction = "/public/api/deduction";

@@ -221,6 +221,7 @@ HttpAnswer BackendApi::handlePost(const HttpRequest& request, const std::string&
     if (path == "/public/api/private-deduction") return deduction(request, *form, true);
     if (path == "/public/api/winning") return winning(request, *form);
     if (path == "/public/api/test-notification") return notification(request, *form);
+    if (path == "/public/api/logout") return logout(request);
     return refusal("Not found", 404);
 }
 
@@ -326,20 +327,25 @@ HttpAnswer BackendApi::registerUser(const HttpRequest& request, const FormFields
 }
 
 HttpResponse BackendApi::userInfo(const HttpRequest& request, const std::string& query) {
+    const auto me = caller(request);
+    if (!me) return unauthorised();
     std::string error;
     const auto fields = FormFields::parse(query, &error);
     if (!fields) return refusal(error);
     const auto id = parseId(fields->get("userid"));
     if (!id) return refusal("Invalid user id");
+    // Only to the owner: ids are small numbers, and walking them must not list the players'
+    // names and codes (a name is all it takes to aim failed logins at an account).
+    if (*id != *me) return forbidden();
     const auto user = accounts_.byId(*id);
     if (!user) return refusal("No such player");
-    // Anyone may ask by id, so others learn only the id and the shareable code: the login
-    // name of these accounts is a mobile number.
-    json r = json{{"uid", count(user->id)}, {"my_referral_code", user->myReferralCode}};
-    if (caller(request) != user->id) return row(std::move(r));
-    r["fullname"] = user->fullname;
-    r["coins"] = money(user->coins);
-    return row(std::move(r));
+    return row(json{{"uid", count(user->id)}, {"my_referral_code", user->myReferralCode}, {"fullname", user->fullname},
+                    {"coins", money(user->coins)}});
+}
+
+HttpResponse BackendApi::logout(const HttpRequest& request) {
+    if (!accounts_.logout(bearerToken(request.authorization))) return unauthorised();
+    return row(statusRow("True", "Logged out"));
 }
 
 HttpResponse BackendApi::forgotPassword(const FormFields& form) {

@@ -37,6 +37,7 @@ private:
     HttpAnswer createAccount(const SignupForm& fields, const std::string& address,
                              std::function<HttpResponse(Accounts::SignupOutcome)> answerFor);
     HttpResponse userInfo(const HttpRequest& request, const std::string& query);
+    HttpResponse logout(const HttpRequest& request);
     HttpResponse forgotPassword(const FormFields& form);
     HttpAnswer resetPassword(const FormFields& form);
     HttpResponse record(const HttpRequest& request, const std::string& code);

@@ -2,6 +2,9 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
+#include <array>
+
 namespace server {
 
 namespace {
@@ -114,12 +117,28 @@ Accounts::SignupOutcome Accounts::finishSignup(const SignupForm& form, const Sig
     return outcome;
 }
 
-int Accounts::recentFailures(std::string_view column, std::string_view value) {
-    auto query = store_.db().prepare("SELECT COUNT(*) FROM login_attempts WHERE " + std::string(column) +
-                                     " = ? AND at > ?");
-    query.bind(1, value).bind(2, store_.now() - kFailureWindowSeconds);
+Accounts::Failures Accounts::recentFailures(FailuresOf which, std::string_view username, std::string_view address) {
+    static constexpr std::array<std::string_view, 3> kWhere{"username = ?1 AND address = ?2", "address = ?2",
+                                                            "username = ?1"};
+    auto query = store_.db().prepare("SELECT COUNT(*), COALESCE(MAX(at), 0) FROM login_attempts WHERE " +
+                                     std::string(kWhere[static_cast<std::size_t>(which)]) + " AND at > ?3");
+    query.bind(1, username).bind(2, address).bind(3, store_.now() - kFailureWindowSeconds);
     query.step();
-    return static_cast<int>(query.integer(0));
+    return {static_cast<int>(query.integer(0)), query.integer(1)};
+}
+
+bool Accounts::knownAddress(std::string_view username, std::string_view address) {
+    auto query = store_.db().prepare(
+        "SELECT 1 FROM login_addresses a JOIN users u ON u.id = a.user_id WHERE u.username = ? AND a.address = ? AND a.at > ?");
+    query.bind(1, username).bind(2, address).bind(3, store_.now() - kKnownAddressSeconds);
+    return query.step();
+}
+
+std::int64_t Accounts::slowDown(int failures, int freeFailures, std::int64_t last, std::int64_t now) {
+    if (failures < freeFailures) return 0;
+    const int doublings = std::min(failures - freeFailures, 10);
+    const auto delay = std::min<std::int64_t>(std::int64_t{1} << doublings, kFailureWindowSeconds);
+    return std::max<std::int64_t>(0, last + delay - now);
 }
 
 bool Accounts::LoginStart::passwordMatches(std::string_view password) const {
@@ -132,9 +151,17 @@ bool Accounts::LoginStart::passwordMatches(std::string_view password) const {
 Accounts::LoginStart Accounts::startLogin(std::string_view username, std::string_view address) {
     LoginStart start;
     start.secrets = store_.secrets();
-    if (recentFailures("username", username) >= kMaxFailuresPerAccount ||
-        recentFailures("address", address) >= kMaxFailuresPerAddress) {
-        spdlog::info("accounts: login of {} from {} refused: too many failures", username, address);
+    const auto now = store_.now();
+    const auto pair = recentFailures(FailuresOf::AccountAndAddress, username, address);
+    const auto fromAddress = recentFailures(FailuresOf::Address, username, address);
+    auto wait = std::max(slowDown(pair.count, kFreeFailuresPerAccountAndAddress, pair.last, now),
+                         slowDown(fromAddress.count, kFreeFailuresPerAddress, fromAddress.last, now));
+    if (wait == 0 && !knownAddress(username, address)) {
+        const auto onAccount = recentFailures(FailuresOf::Account, username, address);
+        wait = slowDown(onAccount.count, kFreeFailuresPerAccount, onAccount.last, now);
+    }
+    if (wait > 0) {
+        spdlog::info("accounts: login of {} from {} refused for {} s: too many failures", username, address, wait);
         start.rateLimited = true;
         return start;
     }
@@ -143,6 +170,7 @@ Accounts::LoginStart Accounts::startLogin(std::string_view username, std::string
         query.bind(1, username);
         if (query.step()) start.hash = query.text(0);
     }
+    start.address = std::string(address);
     // Counted as a failure from the start, so guesses sent side by side cannot outrun the limits.
     store_.db().transaction([&] {
         store_.db()
@@ -167,7 +195,15 @@ Accounts::Login Accounts::finishLogin(std::string_view username, const LoginStar
     if (!user) return {LoginOutcome::WrongCredentials, std::nullopt, {}};
     const auto token = Secrets::randomToken();
     store_.db().transaction([&] {
-        store_.db().prepare("DELETE FROM login_attempts WHERE id = ?").bind(1, start.attempt).run();
+        // The owner is in: this address's earlier slips on the account are forgiven.
+        store_.db()
+            .prepare("DELETE FROM login_attempts WHERE id = ? OR (username = ? AND address = ?)")
+            .bind(1, start.attempt).bind(2, username).bind(3, start.address)
+            .run();
+        store_.db()
+            .prepare("INSERT OR REPLACE INTO login_addresses (user_id, address, at) VALUES (?, ?, ?)")
+            .bind(1, user->id).bind(2, start.address).bind(3, store_.now())
+            .run();
         store_.db()
             .prepare("INSERT INTO sessions (token_hash, user_id, created) VALUES (?, ?, ?)")
             .bind(1, Secrets::digest(token)).bind(2, user->id).bind(3, store_.now())
@@ -183,6 +219,12 @@ std::optional<std::int64_t> Accounts::userForToken(std::string_view token) {
     query.bind(1, Secrets::digest(token)).bind(2, store_.now() - kSessionSeconds);
     if (!query.step()) return std::nullopt;
     return query.integer(0);
+}
+
+bool Accounts::logout(std::string_view token) {
+    if (token.empty()) return false;
+    store_.db().prepare("DELETE FROM sessions WHERE token_hash = ?").bind(1, Secrets::digest(token)).run();
+    return store_.db().changes() > 0;
 }
 
 void Accounts::requestReset(std::string_view email) {

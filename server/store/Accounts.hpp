@@ -1,6 +1,11 @@
 #pragma once
-// Sign-up with a per-address limit, login with per-account and per-address rate limits,
-// session tokens, and the password reset by an e-mailed one-time code.
+// Sign-up with a per-address limit, login with failures slowed down per account and address
+// together, per address, and per account for addresses it never logged in from; session
+// tokens with logout, and the password reset by an e-mailed one-time code.
+//
+// Failures slow down, they never lock: past a threshold the next try waits a delay that
+// doubles with each failure (at most the window). An account's failures from elsewhere never
+// slow its owner at an address the account logged in from.
 //
 // Sign-up, login and reset each come in two halves around their password hashing, so that
 // the hashing may run on another thread while every use of the store stays on the caller's:
@@ -23,9 +28,11 @@ struct SignupForm {
 
 class Accounts {
 public:
-    static constexpr int kMaxFailuresPerAccount = 5;
-    static constexpr int kMaxFailuresPerAddress = 20;
+    static constexpr int kFreeFailuresPerAccountAndAddress = 5;
+    static constexpr int kFreeFailuresPerAddress = 20;
+    static constexpr int kFreeFailuresPerAccount = 20;  // from addresses it never logged in from
     static constexpr std::int64_t kFailureWindowSeconds = 15 * 60;
+    static constexpr std::int64_t kKnownAddressSeconds = 30 * 24 * 3600;
     static constexpr int kMaxSignupsPerAddress = 5;
     static constexpr std::int64_t kSignupWindowSeconds = 3600;
     static constexpr std::int64_t kResetCodeSeconds = 15 * 60;
@@ -46,6 +53,7 @@ public:
     struct LoginStart {
         bool rateLimited = false;
         std::int64_t attempt = 0;  // counted as a failure until the login succeeds
+        std::string address;
         std::string hash;          // empty: no account has this name
         Secrets secrets;
         bool passwordMatches(std::string_view password) const;
@@ -68,6 +76,10 @@ public:
     Login finishLogin(std::string_view username, const LoginStart& start, bool passwordMatches);
 
     std::optional<std::int64_t> userForToken(std::string_view token);
+    // Ends the session of this token; false when there was none.
+    bool logout(std::string_view token);
+    // Seconds the next try must still wait after `failures` failures, the last at `last`.
+    static std::int64_t slowDown(int failures, int freeFailures, std::int64_t last, std::int64_t now);
 
     std::optional<UserRecord> byId(std::int64_t id);
     std::optional<UserRecord> byReferralCode(std::string_view code);
@@ -81,7 +93,13 @@ public:
     ResetOutcome finishReset(std::int64_t user, std::string_view code, std::string_view passwordHash);
 
 private:
-    int recentFailures(std::string_view column, std::string_view value);
+    struct Failures {
+        int count = 0;
+        std::int64_t last = 0;
+    };
+    enum class FailuresOf { AccountAndAddress, Address, Account };
+    Failures recentFailures(FailuresOf which, std::string_view username, std::string_view address);
+    bool knownAddress(std::string_view username, std::string_view address);
     std::optional<SignupOutcome> takenBy(const SignupForm& form);
     std::optional<UserRecord> selectOne(std::string_view where, std::string_view value);
     std::string uniqueReferralCode();

@@ -124,7 +124,21 @@ CREATE VIEW unsettled_fees AS
     WHERE f.kind = 'fee' AND NOT EXISTS (SELECT 1 FROM ledger w WHERE w.settles = f.id);
 )sql";
 
-constexpr std::array<std::string_view, 4> kSteps{kAccountsAndLedger, kStartingPlans, kSignupsByAddress, kFeeTerms};
+// Where each account last logged in from: a known address is not slowed by failures that
+// other addresses heap on the account.
+constexpr std::string_view kLoginAddresses = R"sql(
+CREATE TABLE login_addresses (
+    user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    address TEXT NOT NULL,
+    at INTEGER NOT NULL,
+    PRIMARY KEY (user_id, address)
+);
+CREATE INDEX login_attempts_by_pair ON login_attempts(username, address, at);
+CREATE INDEX sessions_by_created ON sessions(created);
+)sql";
+
+constexpr std::array<std::string_view, 5> kSteps{kAccountsAndLedger, kStartingPlans, kSignupsByAddress, kFeeTerms,
+                                                 kLoginAddresses};
 
 }  // namespace
 

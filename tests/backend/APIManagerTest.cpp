@@ -242,7 +242,11 @@ TEST_F(APIManagerTest, LogoutDeletesTheSavedLoginAndSession) {
     phone.preferences().setInt("Finishing", 1);
     ASSERT_TRUE(phone.preferences().hasKey(APIManager::kSessionKey));
     phone.widgets.name->text = "dan";
+    const auto token = phone.preferences().getString(APIManager::kSessionKey);
+    ASSERT_TRUE(server.sessionOpen(token));
     phone.api->LogOut();
+    ASSERT_TRUE(phone.settle());
+    EXPECT_FALSE(server.sessionOpen(token)) << "the server ended the session too";
     for (const auto key : {APIManager::kLoginKey, APIManager::kSessionKey, std::string_view("Finishing")})
         EXPECT_FALSE(phone.preferences().hasKey(key)) << key;
     EXPECT_TRUE(phone.widgets.LoginPanel->activeSelf());

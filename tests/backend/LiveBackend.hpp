@@ -55,6 +55,11 @@ public:
         return user ? server::MinorUnits::format(user->coins) : "<no such player>";
     }
 
+    bool sessionOpen(const std::string& token) {
+        server::Store store(options());
+        return server::Accounts(store).userForToken(token).has_value();
+    }
+
     testing_support::RecordingMailSender mail;
 
 private:

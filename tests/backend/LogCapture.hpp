@@ -30,6 +30,7 @@ public:
         for (const auto& l : lines_) n += l.level == platform::LogLevel::Warn;
         return n;
     }
+    void clear() { lines_.clear(); }
     bool mentions(std::string_view text) const {
         for (const auto& l : lines_)
             if (l.message.find(text) != std::string::npos) return true;

@@ -121,10 +121,11 @@ TEST_F(SignupScriptTest, ARecordThatCannotBeReadChangesNothing) {
         EXPECT_EQ(form->coins, "5");
     };
 
-    // Without a session the server answers the public fields only.
-    EXPECT_TRUE(shownOnlyAfterTheDelay(phone.device.time(), [&] { return log.mentions("carries no name or balance"); }));
+    // Without a session the server refuses to answer (401).
+    EXPECT_TRUE(shownOnlyAfterTheDelay(phone.device.time(), [&] { return log.mentions("could not be fetched"); }));
     unchanged();
 
+    log.clear();
     ASSERT_TRUE(form->settings.set("plans_url", "http://127.0.0.1:1"));
     form->OnPlayerProfileData();
     EXPECT_TRUE(shownOnlyAfterTheDelay(phone.device.time(), [&] { return log.mentions("could not be fetched"); }));
@@ -145,22 +146,23 @@ TEST_F(SignupScriptTest, UserInfoShowsNameAndBalanceOnlyToTheOwnSession) {
     EXPECT_EQ(own->record("fullname"), "Ria Full");
     EXPECT_EQ(own->record("coins"), "40");
 
+    // Only the owner is answered: ids cannot be walked to list the players.
     const auto anonymous = userInfo(ria);
     ASSERT_TRUE(anonymous);
-    EXPECT_EQ(anonymous->record("uid"), ria);
-    EXPECT_FALSE(anonymous->record("fullname"));
-    EXPECT_FALSE(anonymous->record("username")) << "the login name is the mobile number";
-    EXPECT_FALSE(anonymous->record("coins"));
+    EXPECT_EQ(anonymous->record("status"), "False");
+    EXPECT_FALSE(anonymous->record("uid"));
+    EXPECT_FALSE(anonymous->record("my_referral_code"));
 
     registerUser(formFor("9000000001", "sam@mail.test"));
     const auto sam = phone.preferences().getString(SignupScript::kTokenKey);
     ASSERT_NE(sam, ria);
     const auto other = userInfo(sam, session);
     ASSERT_TRUE(other);
-    EXPECT_FALSE(other->record("coins")) << "another player's session sees public fields only";
+    EXPECT_EQ(other->record("status"), "False") << "another player's session is refused";
+    EXPECT_FALSE(other->record("my_referral_code"));
 
     for (const char* bad : {"", "abc", "-1", "999999"}) {
-        const auto refused = userInfo(bad);
+        const auto refused = userInfo(bad, session);
         ASSERT_TRUE(refused) << bad;
         EXPECT_EQ(refused->record("status"), "False") << bad;
     }

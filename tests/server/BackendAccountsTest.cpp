@@ -76,7 +76,7 @@ TEST_F(BackendAccountsTest, SignupRefusesMissingTakenAndWeakInput) {
     }
 }
 
-TEST_F(BackendAccountsTest, WrongPasswordsAreLimitedPerAccountForFifteenMinutes) {
+TEST_F(BackendAccountsTest, RepeatedWrongPasswordsFromOneAddressAreSlowedDownNotLocked) {
     newPlayer("cleo");
     for (int i = 0; i < 5; ++i) {
         const auto wrong = post("/public/api/login", "username=cleo&password=guess" + std::to_string(i));
@@ -87,10 +87,67 @@ TEST_F(BackendAccountsTest, WrongPasswordsAreLimitedPerAccountForFifteenMinutes)
     const auto limited = post("/public/api/login", "username=cleo&password=secretcleo");
     EXPECT_EQ(flatValue(limited.body, "status"), "False");
     EXPECT_EQ(flatValue(limited.body, "message"), kTooManyLogins);
-
-    now += 15 * 60 + 1;
+    // Each further failure doubles the wait: 1 s, then 2 s, then 4 s.
+    for (const int wait : {1, 2, 4}) {
+        now += wait - 1;
+        EXPECT_EQ(post("/public/api/login", "username=cleo&password=x").field("message"), kTooManyLogins) << wait;
+        now += 1;
+        EXPECT_EQ(post("/public/api/login", "username=cleo&password=x").field("message"), "wrong username and password")
+            << wait;
+    }
+    now += 8;
+    EXPECT_EQ(post("/public/api/login", "username=cleo&password=secretcleo").field("status"), "True");
+    // The owner got in: the slips of that address are forgiven.
+    EXPECT_EQ(post("/public/api/login", "username=cleo&password=oops").field("message"), "wrong username and password");
     EXPECT_EQ(post("/public/api/login", "username=cleo&password=secretcleo").field("status"), "True");
     EXPECT_EQ(post("/public/api/login", "username=nobody&password=x").field("message"), "wrong username and password");
+}
+
+TEST_F(BackendAccountsTest, FailuresFromOtherAddressesNeverKeepTheOwnerOut) {
+    newPlayer("cara");  // logs in from 127.0.0.1, which becomes a known address of the account
+    // Five failures from one other address, then twenty-five spread over many.
+    for (int i = 0; i < 5; ++i) postFrom("127.0.0.2", "/public/api/login", "username=cara&password=guess");
+    EXPECT_EQ(postFrom("127.0.0.2", "/public/api/login", "username=cara&password=secretcara").field("message"),
+              kTooManyLogins);
+    EXPECT_EQ(post("/public/api/login", "username=cara&password=secretcara").field("status"), "True");
+    for (int i = 0; i < 25; ++i) {
+        postFrom("127.0.1." + std::to_string(i + 1), "/public/api/login", "username=cara&password=guess");
+    }
+    EXPECT_EQ(post("/public/api/login", "username=cara&password=secretcara").field("status"), "True")
+        << "the owner's own address gets in";
+    // A new address of the account's is slowed by the failures heaped on it, until they pass.
+    EXPECT_EQ(postFrom("127.0.2.1", "/public/api/login", "username=cara&password=secretcara").field("message"),
+              kTooManyLogins);
+    now += 15 * 60 + 1;
+    EXPECT_EQ(postFrom("127.0.2.1", "/public/api/login", "username=cara&password=secretcara").field("status"), "True");
+}
+
+TEST_F(BackendAccountsTest, UserInfoAnswersOnlyItsOwnersSession) {
+    const auto ann = newPlayer("ann");
+    const auto ben = newPlayer("ben");
+    const std::string path = "/quillfen/api/user_info.php?userid=" + ann.field("uid");
+    const auto own = get(path, ann.field("token"));
+    EXPECT_EQ(own.field("my_referral_code"), ann.field("my_referral_code"));
+    EXPECT_EQ(own.field("fullname"), "ann Full");
+    const auto other = get(path, ben.field("token"));
+    EXPECT_EQ(other.status, 403);
+    EXPECT_EQ(other.field("my_referral_code"), "<absent>");
+    const auto anonymous = get(path);
+    EXPECT_EQ(anonymous.status, 401);
+    EXPECT_EQ(anonymous.field("my_referral_code"), "<absent>");
+}
+
+TEST_F(BackendAccountsTest, LogoutEndsTheSessionOfItsTokenOnly) {
+    const auto dan = newPlayer("dan");
+    const auto second = post("/public/api/login", "username=dan&password=secretdan");
+    const std::string path = "/public/api/client_details/my_referral_code=" + dan.field("my_referral_code");
+    const auto out = post("/public/api/logout", "", dan.field("token"));
+    EXPECT_EQ(out.field("status"), "True");
+    EXPECT_EQ(out.field("message"), "Logged out");
+    EXPECT_EQ(get(path, dan.field("token")).status, 401);
+    EXPECT_EQ(get(path, second.field("token")).status, 200) << "the other phone stays logged in";
+    EXPECT_EQ(post("/public/api/logout", "", dan.field("token")).status, 401);
+    EXPECT_EQ(post("/public/api/logout", "").status, 401);
 }
 
 TEST_F(BackendAccountsTest, OneAddressGuessingManyAccountsIsLimitedToo) {

@@ -217,6 +217,21 @@ protected:
         return replies;
     }
 
+    // One form POST from another loopback address (any of 127.0.0.0/8), on a connection of its own.
+    Reply postFrom(const std::string& source, const std::string& path, const std::string& form) {
+        namespace http = boost::beast::http;
+        boost::asio::io_context io;
+        boost::asio::ip::tcp::socket socket(io);
+        socket.open(boost::asio::ip::tcp::v4());
+        socket.bind({boost::asio::ip::make_address(source), 0});
+        socket.connect({boost::asio::ip::make_address("127.0.0.1"), service_->port()});
+        http::write(socket, requestOf(http::verb::post, path, form, "", "application/x-www-form-urlencoded"));
+        boost::beast::flat_buffer buffer;
+        http::response<http::string_body> res;
+        http::read(socket, buffer, res);
+        return replyOf(res);
+    }
+
     // One GET with the Authorization header exactly as given, on a connection of its own.
     Reply getWithAuthorization(const std::string& path, const std::string& authorization) {
         namespace http = boost::beast::http;
