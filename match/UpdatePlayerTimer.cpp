@@ -33,8 +33,9 @@ void UpdatePlayerTimer::onFirstEnable() {
 
 void UpdatePlayerTimer::onEnable() { timer = object().get<platform::Image>(); }
 
+// A clock is hidden when its seat's turn ends, so the next turn may count a miss again.
 void UpdatePlayerTimer::onDisable() {
-    misschance = false;
+    missCountedThisTurn_ = false;
     autoMoveRunning_ = false;
     if (timer) {
         timer->fillAmount = 1;
@@ -49,9 +50,9 @@ void UpdatePlayerTimer::Pause() {
 }
 
 void UpdatePlayerTimer::restartTimer() {
-    // A refilled clock starts a new run, whose last second counts again.
+    // A refill within the turn (a roll, an arrival, an extra roll) is the same turn: a miss
+    // already counted stays counted.
     paused = false;
-    misschance = false;
     if (timer) timer->fillAmount = 1;
 }
 
@@ -82,21 +83,21 @@ void UpdatePlayerTimer::onUpdate() {
     if (paused || !timer || autoMoveRunning_) return;
     Log::trace("Updating Clock");
     timer->fillAmount -= static_cast<float>(device().deltaTime()) / playerTime;
-    if (timer->fillAmount < kLastSecondFill) {
+    if (timer->fillAmount < kLastSecondFill)
         if (!audioSources.empty() && audioSources[0] && !audioSources[0]->playing) audioSources[0]->play();
-        if (!misschance) {
-            misschance = true;
-            countMiss();
-        }
-    }
     if (timer->fillAmount <= 0) {
         Log::debug("Auto Move Working");
+        countMiss();
         stopAllSequences();
         autoMove_ = startSequence(AutoMove());
     }
 }
 
+// Only a clock that really ran out is a miss, and a turn is missed once however often its
+// clock runs out: the player who acts in the last second, or gets an extra roll, is not punished twice.
 void UpdatePlayerTimer::countMiss() {
+    if (missCountedThisTurn_) return;
+    missCountedThisTurn_ = true;
     ++turnCount;
     Log::info(cat("TurnCount", turnCount));
     if (playerchnaceLeft) playerchnaceLeft->text = cat("Auto Move: ", turnCount);
@@ -149,7 +150,6 @@ void UpdatePlayerTimer::PlayerAutoMove() {
     Log::debug(cat("ii", InBoard.size()));
     if (InBoard.size() >= 3 || Gamedice->steps == 6) {
         movable[device().random().range(0, static_cast<int>(movable.size()))]->MakeMove();
-        misschance = false;
     }
 }
 

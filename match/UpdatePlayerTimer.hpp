@@ -28,8 +28,7 @@ public:
     bool paused = false;
     std::vector<platform::AudioSource*> audioSources;
     platform::Text* playerchnaceLeft = nullptr;
-    int turnCount = 0;
-    bool misschance = false;
+    int turnCount = 0;  // turns of this seat whose clock ran out, in this match
     bool myTimer = false;
     GameDiceController* Gamedice = nullptr;
     platform::SceneObject* GUIController = nullptr;
@@ -56,6 +55,7 @@ private:
     MatchController* matchController() const;
     int seatIndex() const;
     bool turnStillMine() const;
+    bool missCountedThisTurn_ = false;
     bool autoMoveRunning_ = false;
     platform::Scheduler::Id autoMove_ = 0;
 };

@@ -2,6 +2,8 @@
 // roll or hand-over; captures, joints, phones that only watch, and the turn clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "MatchFixture.hpp"
 #include "platform/Text.hpp"
 
@@ -298,9 +300,10 @@ TEST(TurnClock, AnIdleTurnSoundsTheAlarmThenRollsByItself) {
     EXPECT_FALSE(clock.audioSources[0]->playing);
     phone.run(0.2);
     EXPECT_TRUE(clock.audioSources[0]->playing) << "the last second sounds";
-    EXPECT_EQ(clock.playerchnaceLeft->text, "Auto Move: 1");
+    EXPECT_EQ(clock.turnCount, 0) << "the last second warns; only running out is a miss";
     EXPECT_TRUE(phone.dice(0).button->interactable);
     phone.run(0.95);
+    EXPECT_EQ(clock.playerchnaceLeft->text, "Auto Move: 1");
     EXPECT_FALSE(phone.dice(0).button->interactable) << "the dice has rolled by itself";
     EXPECT_TRUE(phone.runUntil([&] { return phone.controller->current == 1; }, 3)) << "the turn passes on";
 }
@@ -310,6 +313,36 @@ TEST(TurnClock, FiveMissesOfTheLocalClockLeaveTheMatch) {
     phone.runUntil([&] { return phone.controller->leaveRequests > 0; }, 400);
     EXPECT_EQ(phone.controller->leaveRequests, 1);
     EXPECT_EQ(phone.clock(0).turnCount, 5);
+    const auto& starts = phone.controller->turnStarts;
+    EXPECT_EQ(std::count(starts.begin(), starts.end(), 0), 5)
+        << "five whole turns missed, however many automatic sixes refilled the clock within them";
+}
+
+// Rolling and moving with a moment to spare refills the clock each time; that is one turn
+// played in time, not a miss for every last second it came close to.
+TEST(TurnClock, APlayerWhoActsInTheLastSecondMissesNothing) {
+    MatchSetup setup;
+    setup.kind = Kind::Online;
+    setup.seatIds = {"alice", "bob"};
+    Phone phone(setup);
+    phone.place(0, 0, 5);
+    phone.place(0, 1, 10);  // every roll leaves a choice to make
+    int actions = 0;
+    for (; actions < 12 && phone.controller->current == 0; ++actions) {
+        phone.run(19.4);
+        if (phone.dice(0).button->interactable) {
+            ASSERT_TRUE(phone.tapDice(0));
+            ASSERT_TRUE(phone.runUntil([&] { return phone.highlighted(0, 0) || phone.controller->current != 0; }, 3));
+        } else {
+            ASSERT_TRUE(phone.tapPawn(0, phone.highlighted(0, 0) ? 0 : 1));
+            ASSERT_TRUE(phone.runUntil([&] { return phone.atRest(); }, 10));
+            phone.run(0.5);
+        }
+    }
+    EXPECT_GE(actions, 2) << "a roll and a move at least";
+    EXPECT_NE(phone.controller->current, 0) << "the turn was played to its end";
+    EXPECT_EQ(phone.clock(0).turnCount, 0);
+    EXPECT_EQ(phone.controller->leaveRequests, 0);
 }
 
 TEST(TurnClock, AnotherSeatsClockNeverMakesTheLocalPlayerLeave) {
@@ -319,9 +352,10 @@ TEST(TurnClock, AnotherSeatsClockNeverMakesTheLocalPlayerLeave) {
     setup.seatIds = {"alice", "bob"};
     setup.firstSeat = 1;  // bob's phone is silent
     Phone phone(setup, &room);
-    phone.run(6 * 21.5);
-    EXPECT_GE(phone.clock(1).turnCount, 5);
-    EXPECT_GE(phone.controller->manualHandOvers, 5);
+    phone.clock(1).turnCount = 4;  // bob has missed four turns already
+    phone.run(21.5);
+    EXPECT_EQ(phone.clock(1).turnCount, 5);
+    EXPECT_GE(phone.controller->manualHandOvers, 1);
     EXPECT_EQ(phone.controller->leaveRequests, 0);
 }
 
