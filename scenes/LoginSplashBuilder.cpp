@@ -8,6 +8,7 @@
 #include "backend/AccountFields.hpp"
 #include "backend/BackendCoinLedger.hpp"
 #include "backend/BackendSettings.hpp"
+#include "online/GameBackendClient.hpp"
 #include "platform/Device.hpp"
 #include "platform/Image.hpp"
 #include "platform/SceneObject.hpp"
@@ -101,6 +102,9 @@ backend::APIManager& LoginSplashBuilder::persistentApi(platform::Device& device)
 
 LoginSplash LoginSplashBuilder::build(platform::Device& device) {
     device.installService<match::CoinLedger>(std::make_unique<backend::BackendCoinLedger>(device));
+    // The game-backend service shares the account server's listener.
+    device.installService<match::GameBackend>(std::make_unique<online::GameBackendClient>(
+        device, backend::BackendSettings::of(device).baseUrl(backend::Server::Account)));
     LoginSplash scene;
     scene.api = &persistentApi(device);
 

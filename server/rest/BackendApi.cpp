@@ -175,8 +175,13 @@ HttpDeferred afterWork(std::function<Result()> work, std::function<HttpResponse(
 
 }  // namespace
 
-BackendApi::BackendApi(Store& store)
-    : accounts_(store), ledger_(store), plans_(store), settings_(store), notifications_(store) {}
+BackendApi::BackendApi(Store& store, RealtimeEndpoint realtime)
+    : accounts_(store),
+      ledger_(store),
+      plans_(store),
+      settings_(store),
+      notifications_(store),
+      gameBackend_(store, std::move(realtime)) {}
 
 HttpAnswer BackendApi::handle(const HttpRequest& request) {
     const auto question = request.target.find('?');
@@ -212,6 +217,7 @@ HttpAnswer BackendApi::handlePost(const HttpRequest& request, const std::string&
         spdlog::debug("http: refused form for {}: {}", path, error);
         return refusal(error);
     }
+    if (GameBackendApi::owns(path)) return gameBackend_.handle(request, path, *form);
     if (path == "/public/api/login") return login(request, *form);
     if (path == "/public/api/signup") return signup(request, *form);
     if (path == "/quillfen/api/register_user.php") return registerUser(request, *form);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "server/rest/FormFields.hpp"
+#include "server/rest/GameBackendApi.hpp"
 #include "server/rest/HttpMessage.hpp"
 #include "server/store/Accounts.hpp"
 #include "server/store/Ledger.hpp"
@@ -22,7 +23,10 @@ namespace server {
 
 class BackendApi {
 public:
-    explicit BackendApi(Store& store);
+    explicit BackendApi(Store& store, RealtimeEndpoint realtime = {});
+
+    // The game-backend service's requests share this listener.
+    GameBackendApi& gameBackend() { return gameBackend_; }
 
     HttpAnswer handle(const HttpRequest& request);
 
@@ -55,6 +59,7 @@ private:
     TablePlans plans_;
     Settings settings_;
     Notifications notifications_;
+    GameBackendApi gameBackend_;
 };
 
 }  // namespace server

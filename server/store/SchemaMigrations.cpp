@@ -137,8 +137,44 @@ CREATE INDEX login_attempts_by_pair ON login_attempts(username, address, at);
 CREATE INDEX sessions_by_created ON sessions(created);
 )sql";
 
-constexpr std::array<std::string_view, 5> kSteps{kAccountsAndLedger, kStartingPlans, kSignupsByAddress, kFeeTerms,
-                                                 kLoginAddresses};
+// The game-backend service's players: a device's custom id (kept only as its digest, since it
+// is the device's credential), sessions, user data, friends and statistics.
+constexpr std::string_view kGameBackendPlayers = R"sql(
+CREATE TABLE game_players (
+    id TEXT PRIMARY KEY,
+    title_id TEXT NOT NULL,
+    custom_id_hash TEXT NOT NULL,
+    created INTEGER NOT NULL,
+    UNIQUE (title_id, custom_id_hash)
+);
+CREATE TABLE game_sessions (
+    ticket_hash TEXT PRIMARY KEY,
+    player_id TEXT NOT NULL REFERENCES game_players(id) ON DELETE CASCADE,
+    created INTEGER NOT NULL
+);
+CREATE TABLE player_data (
+    player_id TEXT NOT NULL REFERENCES game_players(id) ON DELETE CASCADE,
+    key TEXT NOT NULL,
+    value TEXT NOT NULL,
+    public INTEGER NOT NULL CHECK (public IN (0, 1)),
+    PRIMARY KEY (player_id, key)
+);
+CREATE TABLE player_friends (
+    player_id TEXT NOT NULL REFERENCES game_players(id) ON DELETE CASCADE,
+    friend_id TEXT NOT NULL REFERENCES game_players(id) ON DELETE CASCADE,
+    created INTEGER NOT NULL,
+    PRIMARY KEY (player_id, friend_id)
+);
+CREATE TABLE player_statistics (
+    player_id TEXT NOT NULL REFERENCES game_players(id) ON DELETE CASCADE,
+    name TEXT NOT NULL,
+    value INTEGER NOT NULL,
+    PRIMARY KEY (player_id, name)
+);
+)sql";
+
+constexpr std::array<std::string_view, 6> kSteps{kAccountsAndLedger, kStartingPlans, kSignupsByAddress, kFeeTerms,
+                                                 kLoginAddresses,    kGameBackendPlayers};
 
 }  // namespace
 

@@ -1,0 +1,67 @@
+#pragma once
+// The game-backend service's players in the store: custom-id logins that create the
+// player, session tickets, user data with public and private entries, friend lists and
+// statistics. Every input is checked here, where it enters the store.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace server {
+
+class Store;
+
+class PlayerDirectory {
+public:
+    static constexpr std::int64_t kSessionSeconds = 24 * 60 * 60;
+    static constexpr std::size_t kMaxKeyBytes = 64;
+    static constexpr std::size_t kMaxValueBytes = 4096;
+    static constexpr std::size_t kMaxEntries = 100;
+    static constexpr std::size_t kMaxFriends = 500;
+
+    struct Login {
+        std::string playerId;
+        std::string sessionTicket;  // shown once; only its digest is kept
+        bool created = false;
+    };
+    struct Entry {
+        std::string value;
+        bool isPublic = true;
+    };
+    struct Friend {
+        std::string playerId;
+        std::string displayName;  // the friend's public "PlayerName", "" when he has none
+    };
+    using Values = std::map<std::string, std::string>;
+
+    explicit PlayerDirectory(Store& store) : store_(store) {}
+
+    // Nothing when the player does not exist and create is false, or an id is malformed.
+    std::optional<Login> login(std::string_view titleId, std::string_view customId, bool create);
+    std::optional<std::string> playerForTicket(std::string_view ticket);
+    bool exists(std::string_view playerId);
+
+    // What `reader` may see of `owner`'s data: everything of his own, only public entries of others.
+    Values userData(std::string_view owner, std::string_view reader);
+    // The refusal, or nothing when every value was stored.
+    std::optional<std::string> updateUserData(std::string_view player, const Values& values, bool isPublic);
+
+    std::vector<Friend> friends(std::string_view player);
+    std::optional<std::string> addFriend(std::string_view player, std::string_view friendId);
+
+    // Adds to the statistic (the only one the game keeps is "MaxWin", a count of wins).
+    std::optional<std::string> addToStatistic(std::string_view player, std::string_view name, std::int64_t amount);
+    std::int64_t statistic(std::string_view player, std::string_view name);
+
+    static bool validPlayerId(std::string_view id);
+    static bool validKey(std::string_view key);
+
+private:
+    std::string newPlayerId();
+
+    Store& store_;
+};
+
+}  // namespace server

@@ -1,0 +1,35 @@
+#pragma once
+// Tokens that let a player into the realtime services: a keyed MAC (HMAC-SHA-512-256) over
+// the player id, the application id and an expiry, with a server secret. The room service
+// checks one without asking anybody, and a client can neither change the player id nor
+// the application nor stretch the expiry without the secret. Safe to share between threads.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace server {
+
+class Store;
+
+class RealtimeTokens {
+public:
+    static constexpr std::int64_t kLifetimeSeconds = 24 * 60 * 60;
+    static constexpr std::size_t kSecretBytes = 32;
+
+    // secret: kSecretBytes raw bytes.
+    explicit RealtimeTokens(std::string secret);
+
+    // The server's secret from the store's settings, made (random) at the first start.
+    static std::string secretOf(Store& store);
+
+    // "<expiry>.<MAC as hex>"
+    std::string issue(std::string_view playerId, std::string_view application, std::int64_t expiry) const;
+    bool valid(std::string_view playerId, std::string_view application, std::string_view token, std::int64_t now) const;
+
+private:
+    std::string mac(std::string_view playerId, std::string_view application, std::int64_t expiry) const;
+
+    std::string secret_;
+};
+
+}  // namespace server

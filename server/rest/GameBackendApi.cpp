@@ -1,0 +1,136 @@
+#include "server/rest/GameBackendApi.hpp"
+
+#include <nlohmann/json.hpp>
+#include <spdlog/spdlog.h>
+
+#include <charconv>
+
+#include "server/store/Store.hpp"
+
+namespace server {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+HttpResponse answer(const json& body, int status = 200) { return {status, body.dump()}; }
+
+json ok(std::string_view message) { return json{{"status", "True"}, {"message", message}}; }
+
+HttpResponse refusal(std::string_view message, int status = 200) {
+    return answer(json{{"status", "False"}, {"message", message}}, status);
+}
+
+std::string bearer(const std::string& header) {
+    constexpr std::string_view kPrefix = "Bearer ";
+    if (header.size() <= kPrefix.size() || header.compare(0, kPrefix.size(), kPrefix) != 0) return {};
+    return header.substr(kPrefix.size());
+}
+
+std::optional<std::int64_t> parseInteger(std::string_view text) {
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// The "data" field: a JSON object whose values are all strings.
+std::optional<PlayerDirectory::Values> parseValues(const std::string& text) {
+    const auto parsed = json::parse(text, nullptr, false);
+    if (!parsed.is_object()) return std::nullopt;
+    PlayerDirectory::Values values;
+    for (const auto& [key, value] : parsed.items()) {
+        if (!value.is_string()) return std::nullopt;
+        values[key] = value.get<std::string>();
+    }
+    return values;
+}
+
+}  // namespace
+
+GameBackendApi::GameBackendApi(Store& store, RealtimeEndpoint endpoint)
+    : store_(store), players_(store), tokens_(RealtimeTokens::secretOf(store)), endpoint_(std::move(endpoint)) {}
+
+HttpResponse GameBackendApi::handle(const HttpRequest& request, const std::string& path, const FormFields& form) {
+    const std::string_view name = std::string_view(path).substr(kPathPrefix.size());
+    if (name == "login") return login(form);
+    const auto player = players_.playerForTicket(bearer(request.authorization));
+    if (!player) return refusal("Login required", 401);
+    if (name == "realtime-token") return realtimeToken(*player, form);
+    if (name == "user-data/get") return readUserData(*player, form);
+    if (name == "user-data/update") return updateUserData(*player, form);
+    if (name == "friends") return friends(*player);
+    if (name == "friends/add") return addFriend(*player, form);
+    if (name == "statistics/update") return updateStatistic(*player, form);
+    return refusal("Not found", 404);
+}
+
+HttpResponse GameBackendApi::login(const FormFields& form) {
+    const auto& title = form.get("title_id");
+    const auto& custom = form.get("custom_id");
+    if (title.empty() || custom.empty()) return refusal("The title_id and custom_id fields are required");
+    const bool create = form.get("create") == "true";
+    const auto result = players_.login(title, custom, create);
+    // The custom id is the device's credential: never logged.
+    if (!result) return refusal(create ? "Invalid title_id or custom_id" : "No player with this custom id");
+    json r = ok("Logged in");
+    r["player_id"] = result->playerId;
+    r["session_ticket"] = result->sessionTicket;
+    r["newly_created"] = result->created;
+    return answer(r);
+}
+
+HttpResponse GameBackendApi::realtimeToken(const std::string& player, const FormFields& form) {
+    if (form.get("application") != endpoint_.application) return refusal("Unknown realtime application");
+    json r = ok("Token issued");
+    r["token"] = tokens_.issue(player, endpoint_.application, store_.now() + RealtimeTokens::kLifetimeSeconds);
+    if (endpoint_.port != 0) {
+        r["realtime_host"] = endpoint_.host;
+        r["realtime_port"] = endpoint_.port;
+    }
+    return answer(r);
+}
+
+HttpResponse GameBackendApi::readUserData(const std::string& player, const FormFields& form) {
+    const std::string owner = form.get("player_id").empty() ? player : form.get("player_id");
+    if (!players_.exists(owner)) return refusal("No such player");
+    json r = ok("User data");
+    r["player_id"] = owner;
+    r["data"] = json::object();
+    for (const auto& [key, value] : players_.userData(owner, player)) r["data"][key] = value;
+    return answer(r);
+}
+
+HttpResponse GameBackendApi::updateUserData(const std::string& player, const FormFields& form) {
+    const auto& permission = form.get("permission");
+    if (permission != "Public" && permission != "Private") return refusal("The permission is Public or Private");
+    const auto values = parseValues(form.get("data"));
+    if (!values) return refusal("The data field must be a JSON object of texts");
+    if (auto bad = players_.updateUserData(player, *values, permission == "Public")) return refusal(*bad);
+    return answer(ok("User data updated"));
+}
+
+HttpResponse GameBackendApi::friends(const std::string& player) {
+    json list = json::array();
+    for (const auto& f : players_.friends(player))
+        list.push_back(json{{"player_id", f.playerId}, {"display_name", f.displayName}});
+    json r = ok("Friends");
+    r["friends"] = std::move(list);
+    return answer(r);
+}
+
+HttpResponse GameBackendApi::addFriend(const std::string& player, const FormFields& form) {
+    if (auto bad = players_.addFriend(player, form.get("player_id"))) return refusal(*bad);
+    return answer(ok("Friend added"));
+}
+
+HttpResponse GameBackendApi::updateStatistic(const std::string& player, const FormFields& form) {
+    const auto value = parseInteger(form.get("value"));
+    if (!value) return refusal("The value must be a whole number");
+    if (auto bad = players_.addToStatistic(player, form.get("name"), *value)) return refusal(*bad);
+    json r = ok("Statistic updated");
+    r["value"] = players_.statistic(player, form.get("name"));
+    return answer(r);
+}
+
+}  // namespace server
