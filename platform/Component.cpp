@@ -22,11 +22,21 @@ Scheduler::Id Component::startSequence(Task task) {
         // Matches the engine rule that an inactive object runs no sequences.
         return 0;
     }
+    mayOwnSequences_ = true;
     return device().scheduler().start(this, std::move(task));
 }
 
 void Component::stopSequence(Scheduler::Id id) { device().scheduler().stop(id); }
-void Component::stopAllSequences() { device().scheduler().stopAll(this); }
+
+void Component::stopAllSequences() {
+    auto& scheduler = device().scheduler();
+    if (!mayOwnSequences_) {
+        scheduler.releaseEnded();  // all that stopping none of them does
+        return;
+    }
+    mayOwnSequences_ = false;
+    scheduler.stopAll(this);
+}
 
 void Component::invoke(std::string name, double delaySeconds, std::function<void()> call) {
     if (destroyed_) return;

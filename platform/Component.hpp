@@ -72,6 +72,9 @@ private:
     bool callbacksEnabled_ = false;  // onEnable ran without a matching onDisable
     bool started_ = false;
     bool destroyed_ = false;
+    // Cleared when all of them are stopped: most components never start one, and they are
+    // stopped at every deactivation.
+    bool mayOwnSequences_ = false;
 };
 
 }  // namespace platform

@@ -149,12 +149,25 @@ SceneObject& Device::createRoot(std::string name) {
     auto root = std::make_unique<SceneObject>(*this, std::move(name));
     SceneObject& ref = *root;
     roots_.push_back(std::move(root));
+    noteTreeEdit();
     if (building()) {
         noteBuilt(ref);
     } else {
         ref.live_ = true;
+        ref.settled_ = true;  // nothing in it yet
     }
     return ref;
+}
+
+Device::ObjectList::ObjectList(Device& d) : device(d) {
+    if (d.spareObjectLists_.empty()) return;
+    list = std::move(d.spareObjectLists_.back());
+    d.spareObjectLists_.pop_back();
+}
+
+Device::ObjectList::~ObjectList() {
+    list.clear();
+    device.spareObjectLists_.push_back(std::move(list));
 }
 
 void Device::build(const std::function<void()>& build) {
@@ -233,6 +246,7 @@ std::unique_ptr<SceneObject> Device::detachRoot(SceneObject& root) {
     if (it == roots_.end()) return nullptr;
     auto owned = std::move(*it);
     roots_.erase(it);
+    noteTreeEdit();
     return owned;
 }
 

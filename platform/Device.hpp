@@ -146,6 +146,17 @@ private:
         std::shared_ptr<void> object;
     };
     void removeService(ServiceKey type);
+    // A list of objects lent for one pass over a subtree and given back after it: passes
+    // run inside each other's callbacks, so each needs its own, and none allocates anew.
+    struct ObjectList {
+        explicit ObjectList(Device& device);
+        ~ObjectList();
+        ObjectList(const ObjectList&) = delete;
+        ObjectList& operator=(const ObjectList&) = delete;
+        Device& device;
+        std::vector<SceneObject*> list;
+    };
+    void noteTreeEdit() { ++treeEdits_; }
     std::unique_ptr<SceneObject> detachRoot(SceneObject& root);
     void noteBuilt(SceneObject& object);
     void forgetObject(SceneObject& object);
@@ -176,6 +187,8 @@ private:
     int buildDepth_ = 0;
     std::vector<SceneObject*> doomed_;  // destroyed at the end of the frame
     std::vector<SceneObject*> built_;   // made during the current build
+    std::vector<std::vector<SceneObject*>> spareObjectLists_;
+    std::uint64_t treeEdits_ = 0;  // objects or components added, moved or removed
 };
 
 }  // namespace platform

@@ -19,12 +19,16 @@ std::string SceneObject::path() const {
 SceneObject& SceneObject::addChild(std::string name) {
     auto child = std::make_unique<SceneObject>(*device_, std::move(name));
     child->parent_ = this;
+    child->activeInHierarchy_ = activeInHierarchy_;
     SceneObject& ref = *child;
     children_.push_back(std::move(child));
+    device_->noteTreeEdit();
     if (device_->building()) {
         device_->noteBuilt(ref);
+        unsettle();
     } else if (live_) {
         ref.live_ = true;
+        ref.settled_ = true;  // nothing in it yet
     }
     return ref;
 }
@@ -35,6 +39,7 @@ std::unique_ptr<SceneObject> SceneObject::detachChild(SceneObject& child) {
     auto owned = std::move(*it);
     children_.erase(it);
     owned->parent_ = nullptr;
+    device_->noteTreeEdit();
     return owned;
 }
 
@@ -52,8 +57,12 @@ void SceneObject::setParent(SceneObject& newParent, bool keepWorldPosition) {
     if (!owned) return;
     owned->parent_ = &newParent;
     newParent.children_.push_back(std::move(owned));
+    device_->noteTreeEdit();
+    refreshActiveInHierarchy();
+    if (!settled_) newParent.unsettle();
     if (keepWorldPosition) setWorldPosition(world);
-    if (live_ && activeInHierarchy()) goLive();  // creates components that waited for an active parent
+    // Creates components that waited for an active parent.
+    if (live_ && activeInHierarchy() && !settled_) goLive();
     refreshSubtreeEnabled();
 }
 
@@ -82,18 +91,26 @@ SceneObject* SceneObject::findInSubtree(std::string_view name, bool includeInact
     return nullptr;
 }
 
-bool SceneObject::activeInHierarchy() const {
-    for (const SceneObject* o = this; o; o = o->parent_)
-        if (!o->activeSelf_) return false;
-    return true;
+void SceneObject::refreshActiveInHierarchy() {
+    const bool active = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+    if (active == activeInHierarchy_) return;  // then nothing below changes either
+    activeInHierarchy_ = active;
+    for (auto& c : children_) c->refreshActiveInHierarchy();
 }
 
 void SceneObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    refreshActiveInHierarchy();
     if (!live_) return;
-    if (active && activeInHierarchy()) goLive();  // creates components that waited for activation
+    // Creates components that waited for activation; a settled subtree has none.
+    if (active && activeInHierarchy() && !settled_) goLive();
     refreshSubtreeEnabled();
+}
+
+void SceneObject::unsettle() {
+    // A settled object's parent may be unsettled, never the other way round.
+    for (SceneObject* o = this; o && o->settled_; o = o->parent_) o->settled_ = false;
 }
 
 int SceneObject::siblingIndex() const {
@@ -177,28 +194,45 @@ void SceneObject::adoptComponent(std::unique_ptr<Component> c) {
     Component& ref = *c;
     ref.attach(*this);
     components_.push_back(std::move(c));
+    device_->noteTreeEdit();
     if (live_ && activeInHierarchy()) {
         ref.runCreate();
         ref.refreshEnabledState();
+    } else {
+        unsettle();
     }
 }
 
 void SceneObject::goLive() {
-    // Pass 1: everything in the subtree is live; pass 2: create; pass 3: enable.
-    std::vector<SceneObject*> order;
-    std::vector<SceneObject*> stack{this};
-    while (!stack.empty()) {
-        SceneObject* o = stack.back();
-        stack.pop_back();
-        o->live_ = true;
-        order.push_back(o);
-        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
-    }
-    for (SceneObject* o : order)
+    // Pass 1: everything in the subtree is live; pass 2: create; pass 3: enable. The
+    // passes go over the objects as they were when it began.
+    const std::uint64_t editsBefore = device_->treeEdits_;
+    Device::ObjectList order(*device_);
+    collectGoingLive(order.list);
+    for (SceneObject* o : order.list)
         if (o->activeInHierarchy())
             for (std::size_t i = 0; i < o->components_.size(); ++i) o->components_[i]->runCreate();
-    for (SceneObject* o : order)
+    for (SceneObject* o : order.list)
         for (std::size_t i = 0; i < o->components_.size(); ++i) o->components_[i]->refreshEnabledState();
+    // Objects added or moved meanwhile are not in the list: leave the marks as they are.
+    if (device_->treeEdits_ == editsBefore) noteSettled(order.list);
+}
+
+void SceneObject::collectGoingLive(std::vector<SceneObject*>& order) {
+    live_ = true;
+    order.push_back(this);
+    for (const auto& c : children_) c->collectGoingLive(order);
+}
+
+void SceneObject::noteSettled(const std::vector<SceneObject*>& order) {
+    // Children come after their parent in the list, so going backwards sees them first.
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        SceneObject& o = **it;
+        bool settled = o.live_;
+        for (const auto& c : o.components_) settled = settled && (c->created_ || c->destroyed_);
+        for (const auto& child : o.children_) settled = settled && child->settled_;
+        o.settled_ = settled;
+    }
 }
 
 void SceneObject::refreshSubtreeEnabled() {

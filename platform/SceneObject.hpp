@@ -39,7 +39,7 @@ public:
     SceneObject* findInSubtree(std::string_view name, bool includeInactive = true);
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void setActive(bool active);
     bool live() const { return live_; }
 
@@ -94,6 +94,10 @@ private:
     friend class Device;
     void adoptComponent(std::unique_ptr<Component> c);
     void goLive();                       // create pass over the subtree
+    void collectGoingLive(std::vector<SceneObject*>& order);
+    void noteSettled(const std::vector<SceneObject*>& order);
+    void unsettle();
+    void refreshActiveInHierarchy();
     void refreshSubtreeEnabled();        // enable/disable pass after activity changes
     void destroySubtree();               // onDisable/onDestroy, children first
     std::unique_ptr<SceneObject> detachChild(SceneObject& child);
@@ -107,7 +111,12 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     RectTransform transform_;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;  // kept for every object, as it is asked for constantly
     bool live_ = false;
+    // Every object below (this one included) is live and every component created, so an
+    // activation has nothing to bring to life. Never true where it is not so; a settled
+    // object's children are settled too.
+    bool settled_ = false;
     bool keepAcrossLoads_ = false;
     bool destroyRequested_ = false;
 };

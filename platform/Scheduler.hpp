@@ -28,6 +28,8 @@ public:
     Id start(const Component* owner, Task task);
     void stop(Id id);
     void stopAll(const Component* owner);
+    // Frees the sequences that have ended or were stopped, as each stop does.
+    void releaseEnded() { removeFinished(); }
     bool isRunning(Id id) const;
     int runningCount(const Component* owner) const;
 

@@ -137,6 +137,44 @@ TEST_F(LifecycleTest, ActivatingAParentCreatesEveryWaitingDescendantBeforeEnabli
     EXPECT_EQ(take(), (Journal{"a.create", "b.create", "a.firstEnable", "a.enable", "b.firstEnable", "b.enable"}));
 }
 
+// A subtree that has come fully to life skips the create pass when it is shown again; what
+// joins it later in a hidden part must still wake when an ancestor is activated.
+TEST_F(LifecycleTest, WhatJoinsAWokenSubtreeWhileHiddenWakesWhenAnAncestorIsShown) {
+    const std::vector<std::pair<const char*, std::function<void(SceneObject&)>>> arrivals = {
+        {"a component on a hidden object", [&](SceneObject& at) {
+             SceneObject& hidden = at.addChild("Hidden");
+             hidden.setActive(false);
+             hidden.addComponent<Probe>(journal, "late");
+             root->setActive(false);
+             hidden.setActive(true);
+         }},
+        {"an object built while the subtree is hidden", [&](SceneObject& at) {
+             root->setActive(false);
+             device.instantiate(at, "Built", [&](SceneObject& o) { o.addComponent<Probe>(journal, "late"); });
+         }},
+        {"an object moved in from a hidden place", [&](SceneObject& at) {
+             SceneObject& parking = device.createRoot("Parking");
+             parking.setActive(false);
+             parking.addChild("Moved").addComponent<Probe>(journal, "late");
+             root->setActive(false);
+             parking.children().front()->setParent(at);
+         }},
+    };
+    for (const auto& [what, arrive] : arrivals) {
+        SCOPED_TRACE(what);
+        buildPair();
+        root->setActive(false);
+        root->setActive(true);  // everything in it is awake now
+        take();
+        arrive(*child);
+        take();
+        root->setActive(true);
+        EXPECT_EQ(take(), (Journal{"late.create", "a.enable", "b.enable", "late.firstEnable", "late.enable"}));
+        for (auto* r : device.roots()) device.destroyImmediate(*r);
+        take();
+    }
+}
+
 TEST_F(LifecycleTest, DisabledComponentIsCreatedButStartsOnlyOnceEnabled) {
     Probe* probe = nullptr;
     device.build([&] {
