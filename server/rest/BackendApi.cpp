@@ -226,6 +226,7 @@ HttpAnswer BackendApi::handlePost(const HttpRequest& request, const std::string&
     if (path == "/public/api/deduction") return deduction(request, *form, false);
     if (path == "/public/api/private-deduction") return deduction(request, *form, true);
     if (path == "/public/api/winning") return winning(request, *form);
+    if (path == "/public/api/draw-refund") return drawRefund(request, *form);
     if (path == "/public/api/test-notification") return notification(request, *form);
     if (path == "/public/api/logout") return logout(request);
     return refusal("Not found", 404);
@@ -425,6 +426,17 @@ HttpResponse BackendApi::winning(const HttpRequest& request, const FormFields& f
     const auto amount = MinorUnits::parse(form.get("amount"));
     if (!amount || *amount <= 0) return refusal("Invalid amount");
     return movementAnswer(ledger_.claimWinning(*me, *amount, form.get("table_id")), "Winning Amount Added Successfully");
+}
+
+HttpResponse BackendApi::drawRefund(const HttpRequest& request, const FormFields& form) {
+    const auto me = caller(request);
+    if (!me) return unauthorised();
+    if (const auto missing = missingField(form, {"user_id", "table_id"})) {
+        return refusal("The " + *missing + " field is required");
+    }
+    if (parseId(form.get("user_id")) != me) return forbidden();
+    if (form.get("table_id").size() > kMaxNameBytes) return refusal("No such table");
+    return movementAnswer(ledger_.refundDrawnFee(*me, form.get("table_id")), "Entry Fee Refunded");
 }
 
 HttpResponse BackendApi::notification(const HttpRequest& request, const FormFields& form) {

@@ -1,6 +1,6 @@
 #pragma once
-// The game's REST endpoints: accounts, the player record, table plans, entry fees and
-// winnings, bot settings, statistics and notifications. Answers keep the shapes and the
+// The game's REST endpoints: accounts, the player record, table plans, entry fees,
+// winnings and draw refunds, bot settings, statistics and notifications. Answers keep the shapes and the
 // success texts the game reads; identity comes from the bearer token of a login. Answers
 // that hash a password are deferred: the hashing runs on a worker thread, every use of the
 // store stays on the thread that calls handle() and the deferred answers' finish.
@@ -48,6 +48,7 @@ private:
     HttpResponse bettingTables();
     HttpResponse deduction(const HttpRequest& request, const FormFields& form, bool privateTable);
     HttpResponse winning(const HttpRequest& request, const FormFields& form);
+    HttpResponse drawRefund(const HttpRequest& request, const FormFields& form);
     HttpResponse notification(const HttpRequest& request, const FormFields& form);
     HttpResponse botSetting(const char* key, const char* fallback);
     HttpResponse statistics(const HttpRequest& request, const std::string& query);

@@ -94,6 +94,25 @@ Ledger::Movement Ledger::claimWinning(std::int64_t user, std::int64_t amount, st
     }
 }
 
+Ledger::Movement Ledger::refundDrawnFee(std::int64_t user, std::string_view tableId) {
+    if (tableId.empty()) return {Outcome::NoSuchTable};
+    auto fee = store_.db().prepare(
+        "SELECT f.id, -f.delta FROM ledger f WHERE f.user_id = ? AND f.table_id = ? "
+        "AND f.kind IN ('fee', 'private_fee') AND NOT EXISTS (SELECT 1 FROM ledger s WHERE s.settles = f.id) "
+        "ORDER BY f.created DESC, f.id DESC LIMIT 1");
+    fee.bind(1, user).bind(2, tableId);
+    if (!fee.step()) return {Outcome::NoUnsettledFee};
+    const auto feeId = fee.integer(0);
+    const auto paid = fee.integer(1);
+    // As with winnings, the unique index on settles turns a racing second refund away.
+    try {
+        return book(user, {paid, "refund", tableId, feeId, kDrawRefundReason, std::nullopt});
+    } catch (const std::runtime_error& error) {
+        if (std::string_view(error.what()).find("UNIQUE") == std::string_view::npos) throw;
+        return {Outcome::NoUnsettledFee};
+    }
+}
+
 Ledger::Movement Ledger::operatorCredit(std::int64_t user, std::int64_t amount, std::string_view reason) {
     if (amount == 0) return {Outcome::WrongAmount};
     return book(user, {amount, "operator", "", 0, reason, std::nullopt});

@@ -16,6 +16,7 @@ namespace server {
 
 class Ledger {
 public:
+    static constexpr std::string_view kDrawRefundReason = "draw refund";
     enum class Outcome { Done, NoSuchUser, NoSuchTable, WrongAmount, InsufficientBalance, NoUnsettledFee };
 
     struct Movement {
@@ -43,6 +44,10 @@ public:
     // A private room has no listed plan: any positive whole fee, booked against its id.
     Movement payPrivateFee(std::int64_t user, std::int64_t amount, std::string_view tableId);
     Movement claimWinning(std::int64_t user, std::int64_t amount, std::string_view tableId);
+    // A drawn match returns the player's latest unsettled fee (listed or private) of that
+    // table in full, reason "draw refund", and settles it: it can be neither refunded nor
+    // claimed against again. Only one's own fee comes back, so nothing is gained by asking.
+    Movement refundDrawnFee(std::int64_t user, std::string_view tableId);
     // An operator's adjustment; a debit needs the balance.
     Movement operatorCredit(std::int64_t user, std::int64_t amount, std::string_view reason);
 

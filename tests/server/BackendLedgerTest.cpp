@@ -35,6 +35,10 @@ protected:
                     "user_id=" + player.field("uid") + "&amount=" + amount + "&table_id=" + table + "&key=k1",
                     player.field("token"));
     }
+    Reply drawRefund(const Reply& player, const std::string& table, const std::string& token = "") {
+        return post("/public/api/draw-refund", "user_id=" + player.field("uid") + "&table_id=" + table,
+                    token.empty() ? player.field("token") : token);
+    }
     std::string balance(const Reply& player) {
         return get("/public/api/client_details/my_referral_code=" + player.field("my_referral_code"), player.field("token"))
             .field("coins");
@@ -127,6 +131,49 @@ TEST_F(BackendLedgerTest, AWinningIsCappedByTheTableAsItWasWhenTheFeeWasPaid) {
     const auto stats = get("/api/client_details.php?my_referral_code=" + una.field("my_referral_code"), una.field("token"));
     EXPECT_EQ(flatValue(stats.body, "two_player_count"), "1");
     EXPECT_EQ(flatValue(stats.body, "four_player_count"), "1");
+    EXPECT_EQ(differences(), 0u);
+}
+
+TEST_F(BackendLedgerTest, ADrawRefundsTheCallersOwnFeeOnceAndSettlesIt) {
+    const auto ada = newPlayer("ada");
+    const auto bo = newPlayer("bob");
+    credit("ada", "100");
+    credit("bob", "100");
+
+    EXPECT_EQ(drawRefund(ada, "1").field("message"), "No unsettled entry fee for this table") << "no fee paid yet";
+    ASSERT_EQ(fee(ada, "10", "1").field("coins"), "90");
+    ASSERT_EQ(fee(bo, "10", "1").field("coins"), "90");
+    // Neither a stranger's token nor none at all returns ada's fee.
+    EXPECT_EQ(drawRefund(ada, "1", bo.field("token")).status, 403);
+    EXPECT_EQ(post("/public/api/draw-refund", "user_id=" + ada.field("uid") + "&table_id=1").status, 401);
+    EXPECT_EQ(drawRefund(ada, "2").field("status"), "False") << "the fee was paid at table 1";
+
+    const auto refunded = drawRefund(ada, "1");
+    EXPECT_EQ(refunded.field("status"), "True") << refunded.body;
+    EXPECT_EQ(refunded.field("amount"), "10");
+    EXPECT_EQ(refunded.field("coins"), "100");
+    const auto again = drawRefund(ada, "1");
+    EXPECT_EQ(again.field("status"), "False");
+    EXPECT_EQ(again.field("message"), "No unsettled entry fee for this table");
+    EXPECT_EQ(winning(ada, "18", "1").field("status"), "False") << "a refunded fee wins nothing";
+    EXPECT_EQ(balance(ada), "100");
+    EXPECT_EQ(balance(bo), "90") << "bob's fee waits for his own phone";
+    EXPECT_EQ(drawRefund(bo, "1").field("coins"), "100");
+
+    // A private room's fee comes back the same way.
+    const auto priv = post("/public/api/private-deduction", "user_id=" + ada.field("uid") + "&amount=7&table_id=room9",
+                           ada.field("token"));
+    ASSERT_EQ(priv.field("coins"), "93");
+    EXPECT_EQ(drawRefund(ada, "room9").field("coins"), "100");
+    EXPECT_EQ(drawRefund(ada, "room9").field("status"), "False");
+
+    server::Store store(operatorOptions());
+    auto rows = store.db().prepare("SELECT COUNT(*) FROM ledger WHERE kind = 'refund' AND reason = 'draw refund' "
+                                   "AND settles IS NOT NULL");
+    ASSERT_TRUE(rows.step());
+    EXPECT_EQ(rows.integer(0), 3) << "a ledger row per refunded seat";
+    const auto record = get("/public/api/client_details/my_referral_code=" + ada.field("my_referral_code"), ada.field("token"));
+    EXPECT_EQ(record.field("games_won"), "0") << "a draw is no win";
     EXPECT_EQ(differences(), 0u);
 }
 
