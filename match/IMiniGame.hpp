@@ -10,6 +10,8 @@ public:
     virtual void setOpponentTurn() = 0;
     virtual void CheckShot() = 0;
     virtual void BotTurn(bool first) = 0;
+    // The match controller has made `seat` current and starts its turn.
+    virtual void turnStarted(int /*seat*/) {}
 };
 
 }  // namespace match

@@ -1,9 +1,11 @@
 #include "match/LudoGameController.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "match/GameDiceController.hpp"
 #include "match/GameManager.hpp"
+#include "match/LudoPathObjectController.hpp"
 #include "match/LudoPawnController.hpp"
 #include "match/MatchController.hpp"
 #include "match/MatchEvents.hpp"
@@ -78,14 +80,88 @@ GameDiceController* LudoGameController::localTurnDice() const {
 
 // ---- turns ----
 
+// ---- the rules' board ----
+
+void LudoGameController::ensureBoard() {
+    if (!boardRead_) readBoardFromScene();
+}
+
+const rules::Board& LudoGameController::rulesBoard() {
+    ensureBoard();
+    return referee_.board();
+}
+
+void LudoGameController::readBoardFromScene() {
+    auto& gm = GameManager::Instance();
+    rules::MatchSetup setup;
+    setup.mode = static_cast<rules::Mode>(gm.mode);
+    setup.seats = gm.seatCount();
+    rules::Board board = rules::Board::create(setup);
+    // Where each seat sits relative to seat 0: the square of seat 0's path its path starts on.
+    const LudoPawnController* first = gm.seat(0) ? gm.seat(0)->pawn(0) : nullptr;
+    for (int s = 1; s < board.seats; ++s) {
+        const LudoPawnController* pawn = gm.seat(s) ? gm.seat(s)->pawn(0) : nullptr;
+        if (!first || !pawn || pawn->path.empty()) continue;
+        for (int k = 0; k <= rules::BoardGeometry::kLastTrackIndex && k < static_cast<int>(first->path.size()); ++k)
+            if (first->path[k] == pawn->path[0]) board.corner[s] = static_cast<std::int8_t>(k / rules::BoardGeometry::kSquaresPerQuarter);
+    }
+    if (first && !first->path.empty()) board.corner[0] = 0;
+    for (int s = 0; s < board.seats; ++s) {
+        const PlayerObject* seat = gm.seat(s);
+        if (!seat) continue;
+        board.hasCaptured[s] = seat->canEnterHome;
+        for (int i = 0; i < rules::Board::kPawns; ++i)
+            if (const LudoPawnController* pawn = seat->pawn(i)) {
+                auto& p = board.pawns[s][i];
+                p.position = static_cast<std::int8_t>(pawn->returningHome() ? -1 : pawn->currentPosition);
+                p.partner = static_cast<std::int8_t>(pawn->pawnInJoint ? pawn->pawnInJoint->index : -1);
+                p.main = pawn->pawnInJoint && pawn->mainInJoint;
+            }
+    }
+    // The pawns on each square in the order the screen lists them.
+    std::vector<const LudoPathObjectController*> seen;
+    for (int s = 0; s < board.seats; ++s) {
+        const LudoPawnController* pawn = gm.seat(s) ? gm.seat(s)->pawn(0) : nullptr;
+        if (!pawn) continue;
+        for (int k = 0; k < static_cast<int>(pawn->path.size()) && k <= rules::BoardGeometry::kHomeIndex; ++k) {
+            const LudoPathObjectController* square = pawn->path[k];
+            if (std::find(seen.begin(), seen.end(), square) != seen.end()) continue;
+            seen.push_back(square);
+            const int index = board.squareIndex(s, k);
+            for (const LudoPawnController* q : square->pawns) {
+                const int qs = q->playerIndex, qi = q->index;
+                if (board.isPawn(qs, qi) && board.squareIndex(qs, board.pawns[qs][qi].position) == index)
+                    board.squares[index].add(rules::Board::pawnId(qs, qi));
+            }
+        }
+    }
+    boardRead_ = true;
+    referee_.replaceBoard(board);
+}
+
+rules::Outcome LudoGameController::takeOwnMove(int seat, int pawn, int roll) {
+    ensureBoard();
+    return referee_.takeOwnMove(seat, pawn, roll);
+}
+
+void LudoGameController::pawnSentToYard(int seat, int pawn) {
+    ensureBoard();
+    referee_.sendPawnToYard(seat, pawn);
+}
+
+void LudoGameController::turnStarted(int seat) {
+    ensureBoard();
+    referee_.startTurn(seat);
+}
+
 void LudoGameController::setMyTurn() {
-    SixStepsCount = 0;
+    referee_.resetSixes();
     GameManager::Instance().diceShot = false;
     if (auto* d = localTurnDice()) d->EnableShot();
 }
 
 void LudoGameController::setOpponentTurn() {
-    SixStepsCount = 0;
+    referee_.resetSixes();
     GameManager::Instance().diceShot = false;
     if (auto* d = localTurnDice()) d->DisableShot();
     Unhighlight();
@@ -94,7 +170,7 @@ void LudoGameController::setOpponentTurn() {
 void LudoGameController::CheckShot() { throw std::logic_error("CheckShot is not implemented"); }
 
 void LudoGameController::BotTurn(bool first) {
-    if (first) SixStepsCount = 0;
+    if (first) referee_.resetSixes();
     invoke(kBotRollCall, kBotRollDelay, [this] { RollDiceWithDelay(); });
 }
 
@@ -160,26 +236,10 @@ void LudoGameController::capturedPawnHome() {
 
 // ---- resolving a roll ----
 
-bool LudoGameController::countSixes(int value) {
-    // Sixes count per turn; a new seat starts from none whatever path its turn began by.
-    if (sixesSeat_ != currentPlayerIndex()) {
-        SixStepsCount = 0;
-        sixesSeat_ = currentPlayerIndex();
-    }
-    if (value != 6) {
-        nextShotPossible = false;
-        SixStepsCount = 0;
-        return true;
-    }
-    nextShotPossible = true;
-    if (++SixStepsCount < 3) return true;
-    nextShotPossible = false;
-    SixStepsCount = 0;
-    if (gUIController) {
-        Log::info("third six: the turn passes");
-        scheduleFinishTurn(kThirdSixHandOver);
-    }
-    return false;
+void LudoGameController::thirdSix() {
+    if (!gUIController) return;
+    Log::info("third six: the turn passes");
+    scheduleFinishTurn(kThirdSixHandOver);
 }
 
 void LudoGameController::HighlightPawnsToMove(int /*player*/, int value) {
@@ -187,7 +247,13 @@ void LudoGameController::HighlightPawnsToMove(int /*player*/, int value) {
     moveStarted_ = false;
     if (gUIController) gUIController->restartTimer();
     steps = value;
-    if (!countSixes(value)) return;
+    ensureBoard();
+    const rules::RollOutcome roll = referee_.takeOwnRoll(currentPlayerIndex(), value);
+    nextShotPossible = value == 6 && !roll.thirdSix;
+    if (roll.thirdSix) {
+        thirdSix();
+        return;
+    }
     PlayerObject* s = currentSeat();
     if (!s) return;
     LudoPawnController* last = nullptr;
@@ -215,9 +281,13 @@ void LudoGameController::resolveForcedOrChosenMove(LudoPawnController* last) {
         }
         return;
     }
-    if (botPawns.size() == 2 && last->pawnInJoint &&
-        std::find(botPawns.begin(), botPawns.end(), last->pawnInJoint) != botPawns.end()) {
-        LudoPawnController* follower = last->mainInJoint ? last->pawnInJoint : last;
+    const rules::Board& board = rulesBoard();
+    const int seat = currentPlayerIndex();
+    rules::PawnList movable;
+    for (auto* p : botPawns) movable.add(p->index);
+    if (const int forced = rules::forcedPawn(board, seat, movable); forced >= 0) {
+        // The two pawns of a joint: its follower moves, and the joint with it.
+        LudoPawnController* follower = currentSeat()->pawn(forced);
         if (computer) {
             movePawn(follower, false);
         } else {
@@ -227,34 +297,23 @@ void LudoGameController::resolveForcedOrChosenMove(LudoPawnController* last) {
     }
     if (!computer) return;  // a person taps one of the highlighted pawns
     // Every phone of the room picks the computer's move the same way.
-    LudoPawnController* best = botPawns.front();
-    int bestScore = best->GetMoveScore(steps);
-    for (auto* p : botPawns) {
-        const int score = p->GetMoveScore(steps);
-        if (score > bestScore) {
-            best = p;
-            bestScore = score;
-        }
-    }
-    Log::debug(cat("Best Score", bestScore));
-    movePawn(best, true);
+    const int best = rules::computerPawn(board, seat, steps, movable);
+    Log::debug(cat("Best Score", rules::moveScore(board, {seat, best, steps})));
+    movePawn(currentSeat()->pawn(best), true);
 }
 
-bool LudoGameController::anyMovePossible() const {
-    const auto& seats = GameManager::Instance().playerObjects;
-    for (int s = 0; s < static_cast<int>(seats.size()); ++s) {
+bool LudoGameController::anySeatCanMove() {
+    const rules::Board& board = rulesBoard();
+    for (int s = 0; s < board.seats; ++s) {
         if (gUIController && !gUIController->seatPlays(s)) continue;
-        for (int i = 0; i < 4; ++i)
-            if (const LudoPawnController* p = seats[s].pawn(i))
-                for (int value = 1; value <= 6; ++value)
-                    if (p->mayMove(value)) return true;
+        if (rules::canEverMove(board, s)) return true;
     }
     return false;
 }
 
 void LudoGameController::handOverWithoutMove() {
     if (!gUIController) return;
-    if (!anyMovePossible()) {
+    if (!anySeatCanMove()) {
         // Nothing can change the board any more (joints block every way in): stop rolling.
         Log::info("no seat can move again: the match stops");
         gUIController->Stalemate();
@@ -304,6 +363,11 @@ void LudoGameController::applyDiceRolled(const std::vector<int>& f, int senderid
         Log::warn(cat("dice message dropped: actor ", senderid, " does not sit at seat ", seatIndex));
         return;
     }
+    ensureBoard();
+    if (const auto verdict = referee_.roll(seatIndex, value); verdict.refusal != rules::Refusal::None) {
+        Log::warn(cat("dice message dropped: seat ", seatIndex, " rolling ", value, ": ", rules::describe(verdict.refusal)));
+        return;
+    }
     if (gUIController) gUIController->PauseTimers();
     steps = value;
     s->diceController()->RollDiceStart(value);
@@ -322,11 +386,22 @@ void LudoGameController::applyPawnMoved(const std::vector<int>& f, int senderid)
         Log::warn(cat("move message dropped: actor ", senderid, " does not sit at seat ", seatIndex));
         return;
     }
+    if (pawn->inMotion()) {
+        Log::warn(cat("move message dropped: pawn ", pawnIndex, " of seat ", seatIndex, " is still moving here"));
+        return;
+    }
+    ensureBoard();
+    const auto verdict = referee_.move(seatIndex, pawnIndex, value);
+    if (verdict.refusal != rules::Refusal::None) {
+        Log::warn(cat("move message dropped: pawn ", pawnIndex, " of seat ", seatIndex, " by ", value, ": ",
+                      rules::describe(verdict.refusal)));
+        return;
+    }
     steps = value;
     // The move can come while this phone still shows the roll: the roll is shown first.
     if (auto* dice = s->diceController(); dice && dice->rollPending()) dice->AnimationOVer();
     steps = value;
-    pawn->MakeMovePC();
+    pawn->MakeMovePC(&verdict.outcome);
 }
 
 }  // namespace match

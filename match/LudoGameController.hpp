@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "match/IMiniGame.hpp"
+#include "match/rules/MatchReferee.hpp"
 #include "platform/Component.hpp"
 #include "platform/Image.hpp"
 #include "platform/realtime/RealtimeClient.hpp"
@@ -29,7 +30,6 @@ public:
     std::vector<LudoPawnController*> Pawns1, Pawns2, Pawns3, Pawns4;
     int steps = 5;
     bool nextShotPossible = false;
-    int SixStepsCount = 0;
     int botCounter = 0;
     std::vector<LudoPawnController*> botPawns;
     Prefab BlueTrail, RedTrail, GreenTrail, YellowTrail;
@@ -41,6 +41,7 @@ public:
     void setOpponentTurn() override;
     void CheckShot() override;
     void BotTurn(bool first) override;
+    void turnStarted(int seat) override;
 
     void RollDiceWithDelay();
     void HighlightPawnsToMove(int player, int steps);
@@ -48,6 +49,18 @@ public:
     void movePawn(LudoPawnController* pawn, bool delay);
     void sendFinishTurnWithDelay();
     void OnEvent(int eventcode, const platform::EventContent& content, int senderid);
+
+    // The rules' board of this match, which every pawn on the screen shows.
+    const rules::Board& rulesBoard();
+    // Takes the board from the pieces as they stand (a test that sets a position up), now
+    // or at the board's next use.
+    void readBoardFromScene();
+    void readBoardAgain() { boardRead_ = false; }
+    // A move this phone makes itself (checked by the pawn's own rules) or a pawn sent to
+    // its yard by a leaver; the board follows at once, the screen shows it as it walks.
+    rules::Outcome takeOwnMove(int seat, int pawn, int roll);
+    void pawnSentToYard(int seat, int pawn);
+    int sixesThisTurn() const { return referee_.board().sixes; }
 
     // The current seat left: its pending roll, move, hand-over and extra roll are void.
     void abandonTurn();
@@ -79,14 +92,16 @@ private:
     GameDiceController* localTurnDice() const;
     void resolveForcedOrChosenMove(LudoPawnController* last);
     void handOverWithoutMove();
-    bool anyMovePossible() const;
-    bool countSixes(int value);
+    bool anySeatCanMove();
+    void ensureBoard();
+    void thirdSix();
     void applyDiceRolled(const std::vector<int>& f, int senderid);
     void applyPawnMoved(const std::vector<int>& f, int senderid);
     bool senderOwnsSeat(int senderid, int seat) const;
 
+    rules::MatchReferee referee_{rules::MatchSetup{}};
+    bool boardRead_ = false;
     int listener_ = 0;
-    int sixesSeat_ = -1;
     int returningCaptures_ = 0;
     bool captureGrantsRoll_ = false;
     int capturerSeat_ = -1;

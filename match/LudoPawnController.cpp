@@ -89,25 +89,7 @@ bool LudoPawnController::CheckIfCanMove(int steps) {
 }
 
 bool LudoPawnController::mayMove(int steps) const {
-    if (path.empty()) return false;
-    if (currentPosition < 0) return steps == 6;
-    if (pawnInJoint) {
-        if (steps % 2 != 0) return false;
-        steps /= 2;
-    }
-    const int destination = currentPosition + steps;
-    if (destination <= lastIndex()) {
-        const auto& there = path[destination]->pawns;
-        if (there.size() == 2 && there.front()->pawnInJoint) return pawnInJoint && !sameSeat(*there.front());
-    }
-    for (int i = currentPosition + 1; i <= std::min(destination, lastIndex()); ++i)
-        if (path[i]->holdsJoint()) return false;
-    if (currentPosition == lastIndex() || destination > lastIndex()) return false;
-    if (GameManager::Instance().needToKillOpponentToEnterHome && destination > lastIndex() + 1 - 7) {
-        PlayerObject* owner = seat();
-        if (!owner || !owner->canEnterHome) return false;
-    }
-    return true;
+    return ludoController && !path.empty() && rules::mayMove(ludoController->rulesBoard(), playerIndex, index, steps);
 }
 
 void LudoPawnController::Highlight(bool active) {
@@ -138,35 +120,43 @@ void LudoPawnController::MakeMove() {
     myTurn = true;
     if (ludoController->gUIController) ludoController->gUIController->PauseTimers();
     ludoController->Unhighlight();
-    startMove();
+    startMove(nullptr);
 }
 
-void LudoPawnController::MakeMovePC() {
+void LudoPawnController::MakeMovePC(const rules::Outcome* checked) {
     myTurn = false;
     if (ludoController && ludoController->gUIController) ludoController->gUIController->PauseTimers();
-    startMove();
+    startMove(checked);
 }
 
-void LudoPawnController::startMove() {
+void LudoPawnController::startMove(const rules::Outcome* checked) {
     if (!ludoController || inMotion()) {
         Log::warn(cat("pawn ", index, " of seat ", playerIndex, " cannot start a move now"));
         return;
     }
     ludoController->noteMoveStarted();
-    if (pawnInJoint) {
+    // The rules decide the whole move now; the walk below shows it.
+    outcome_ = checked ? *checked : ludoController->takeOwnMove(playerIndex, index, ludoController->steps);
+    LudoPawnController* partner = outcome_.partner >= 0 ? seatPawn(playerIndex, outcome_.partner) : nullptr;
+    if (partner) {
         ludoController->steps /= 2;
-        pawnInJoint->myTurn = myTurn;
+        partner->myTurn = myTurn;
     }
     const int roll = ludoController->steps;
     auto& observer = device().service<MatchObserver>();
-    if (pawnInJoint) observer.moveStarted(playerIndex, pawnInJoint->index, currentPosition, currentPosition + roll);
+    if (partner) observer.moveStarted(playerIndex, partner->index, currentPosition, currentPosition + roll);
     observer.moveStarted(playerIndex, index, currentPosition, isOnBoard ? currentPosition + roll : 0);
     if (isOnBoard) {
-        startSequence(Walk(roll, pawnInJoint));
+        startSequence(Walk(roll, partner));
     } else {
         GoToStartPosition();
     }
     isOnBoard = true;
+}
+
+LudoPawnController* LudoPawnController::seatPawn(int seatIndex, int pawn) const {
+    PlayerObject* s = GameManager::Instance().seat(seatIndex);
+    return s ? s->pawn(pawn) : nullptr;
 }
 
 void LudoPawnController::GoToStartPosition() {
@@ -341,13 +331,7 @@ bool LudoPawnController::drivesThisMove() const {
 void LudoPawnController::MoveFinished() {
     resetScale();
     if (currentPosition < 0) return;
-    auto* square = currentSquare();
-    if (!square) return;
-    if (pawnInJoint && !mainInJoint) {
-        // The partner of a joint arrives with its main pawn, which handles the arrival.
-        square->AddPawn(this);
-        return;
-    }
+    if (!currentSquare()) return;
     arriveAlone();
 }
 
@@ -355,26 +339,14 @@ void LudoPawnController::arriveAlone() {
     auto& square = *currentSquare();
     square.AddPawn(this);
     const bool driving = drivesThisMove();
-    int captures = 0;
-    if (!square.isProtectedPlace && square.count() >= 2) {
-        captures = captureOthersOn(square, {this}, driving);
-        if (canMakeJoint && !pawnInJoint)
-            for (auto it = square.pawns.rbegin(); it != square.pawns.rend(); ++it) {
-                LudoPawnController* other = *it;
-                if (other != this && sameSeat(*other) && !other->pawnInJoint) {
-                    linkJoint(*other, true);
-                    device().service<MatchObserver>().jointFormed(playerIndex, index, other->index);
-                    break;
-                }
-            }
-    }
+    const int captures = showCapturesAndJoints(driving);
     if (square.count() > 1 && !pawnInJoint) layoutSquare(square);
     if (pawnInJoint) {
         // Both pawns of a joint stand on the square's own point, the marker shows them.
         for (auto* p : {this, pawnInJoint}) p->object().setWorldPosition(square.object().worldPosition());
     }
-    if (!countHomeArrival()) return;  // the seat's race is over
-    continueTurn(ludoController && ludoController->nextShotPossible, captures, driving);
+    if (!showHomeArrivals()) return;  // the seat's race is over
+    continueTurn(outcome_.extraRoll, captures, driving);
 }
 
 void LudoPawnController::arriveAsJoint(LudoPawnController& partner, bool thisIsMain) {
@@ -385,37 +357,38 @@ void LudoPawnController::arriveAsJoint(LudoPawnController& partner, bool thisIsM
     square.AddPawn(&partner);
     square.AddPawn(this);
     const bool driving = drivesThisMove();
-    int captures = 0;
     linkJoint(partner, thisIsMain);
-    if (square.isProtectedPlace) {
-        dissolveJoint();
-    } else {
-        captures = captureOthersOn(square, {this, &partner}, driving);
-    }
+    const int captures = showCapturesAndJoints(driving);
     if (pawnInJoint && square.count() == 2) {
         for (auto* p : {this, &partner}) p->object().setWorldPosition(square.object().worldPosition());
     } else {
         layoutSquare(square);
     }
-    bool raceGoesOn = true;
-    for (auto* p : {&partner, this}) raceGoesOn = p->countHomeArrival() && raceGoesOn;
-    if (!raceGoesOn) return;
-    continueTurn(ludoController && ludoController->nextShotPossible, captures, driving);
+    if (!showHomeArrivals()) return;
+    continueTurn(outcome_.extraRoll, captures, driving);
 }
 
-int LudoPawnController::captureOthersOn(LudoPathObjectController& square,
-                                        const std::vector<LudoPawnController*>& movers, bool driving) {
+int LudoPawnController::showCapturesAndJoints(bool driving) {
     int captured = 0;
-    // Visit the others from the latest arrival down; each capture changes the counts.
-    for (int i = square.count() - 1; i >= 0; --i) {
-        if (i >= square.count()) continue;
-        LudoPawnController* other = square.pawns[i];
-        if (std::find(movers.begin(), movers.end(), other) != movers.end() || sameSeat(*other)) continue;
-        const auto sameSeatCount = std::count_if(square.pawns.begin(), square.pawns.end(),
-                                                 [&](auto* p) { return p->playerIndex == other->playerIndex; });
-        if (sameSeatCount == 1 || canMakeJoint) {
-            capture(*other, driving);
-            ++captured;
+    for (const auto& e : outcome_) {
+        switch (e.kind) {
+            case rules::Outcome::Kind::Captured:
+                if (auto* victim = seatPawn(e.seat, e.pawn)) {
+                    capture(*victim, driving);
+                    ++captured;
+                }
+                break;
+            case rules::Outcome::Kind::JointFormed:
+                if (auto* other = seatPawn(e.seat, e.other)) {
+                    linkJoint(*other, true);
+                    device().service<MatchObserver>().jointFormed(playerIndex, index, other->index);
+                }
+                break;
+            case rules::Outcome::Kind::JointDissolved:
+                // A captured pawn's joint ends with its capture; the mover's own on a protected square.
+                if (e.seat == playerIndex) dissolveJoint();
+                break;
+            case rules::Outcome::Kind::ReachedHome: break;
         }
     }
     return captured;
@@ -430,33 +403,37 @@ void LudoPawnController::capture(LudoPawnController& victim, bool driving) {
     if (killedPawnSound) killedPawnSound->play();
     device().service<MatchObserver>().captured(victim.playerIndex, victim.index);
     victim.dissolveJoint();
-    currentSquare()->RemovePawn(&victim);
+    if (auto* square = victim.currentSquare()) square->RemovePawn(&victim);
     if (ludoController) ludoController->captureStarted(driving, playerIndex);
     victim.BackToHome();
 }
 
-bool LudoPawnController::countHomeArrival() {
-    if (!isHome()) return true;
+bool LudoPawnController::showHomeArrivals() {
+    int arrived = 0;
+    for (const auto& e : outcome_)
+        if (e.kind == rules::Outcome::Kind::ReachedHome)
+            if (auto* p = seatPawn(e.seat, e.pawn)) {
+                p->showHomeArrival();
+                ++arrived;
+            }
+    if (arrived == 0 || (!myTurn && !ownerIsComputer())) return true;
+    PlayerObject* owner = seat();
+    if (!owner) return true;
+    owner->finishedPawns += arrived;
+    if (!outcome_.seatFinished) return true;
+    auto* gui = ludoController ? ludoController->gUIController : nullptr;
+    if (gui && gui->GetCurrentPlayerIndex() == playerIndex) {
+        gui->FinishedGame();
+    } else {
+        Log::warn(cat("seat ", playerIndex, " finished out of its turn; its finish is left to its own phone"));
+    }
+    return false;
+}
+
+void LudoPawnController::showHomeArrival() {
     device().service<MatchObserver>().reachedHome(playerIndex, index);
     if (inHomeAnimationObj) startSequence(ShowHomeEffect());
     if (inHomeSound) inHomeSound->play();
-    if (!myTurn && !ownerIsComputer()) return true;
-    auto& gm = GameManager::Instance();
-    PlayerObject* owner = seat();
-    if (!owner) return true;
-    owner->finishedPawns += 1;
-    const int needed = gm.mode == MyGameMode::Quick ? 1 : 4;
-    if (owner->finishedPawns == needed) {
-        auto* gui = ludoController ? ludoController->gUIController : nullptr;
-        if (gui && gui->GetCurrentPlayerIndex() == playerIndex) {
-            gui->FinishedGame();
-        } else {
-            Log::warn(cat("seat ", playerIndex, " finished out of its turn; its finish is left to its own phone"));
-        }
-        return false;
-    }
-    if (ludoController) ludoController->nextShotPossible = true;
-    return true;
 }
 
 Task LudoPawnController::ShowHomeEffect() {
@@ -540,6 +517,7 @@ void LudoPawnController::GoToInitPosition(bool /*callEnd*/) {
         if (ludoController) ludoController->capturedPawnHome();
     }
     stopAllSequences();
+    if (ludoController) ludoController->pawnSentToYard(playerIndex, index);
     if (auto* square = currentSquare()) square->RemovePawn(this);
     object().setAsLastSibling();
     currentPosition = -1;
@@ -598,36 +576,8 @@ void LudoPawnController::resetScale() { object().setLocalScale(initScale); }
 
 // ---- the computer's move score ----
 
-bool LudoPawnController::opponentOn(int pathIndex) const {
-    if (pathIndex < 0 || pathIndex > lastIndex()) return false;
-    const auto& there = path[pathIndex]->pawns;
-    return std::any_of(there.begin(), there.end(), [&](auto* p) { return !sameSeat(*p); });
-}
-
-bool LudoPawnController::opponentBehind(int pathIndex) const {
-    for (int i = pathIndex - 1; i >= pathIndex - 6; --i) {
-        if (i < 0) continue;
-        if (opponentOn(i)) return true;
-    }
-    return false;
-}
-
 int LudoPawnController::GetMoveScore(int steps) const {
-    if (currentPosition < 0) return steps == 6 ? 800 : 0;
-    const int destination = currentPosition + steps;
-    // A joint is scored with the full roll; past the path's end there is no square to read.
-    const bool onPath = destination <= lastIndex();
-    if (destination == lastIndex()) return 1000;
-    if (onPath && opponentOn(destination)) return 900;
-    const bool safeHere = path[currentPosition]->isProtectedPlace;
-    if (!safeHere) {
-        if (opponentBehind(currentPosition)) return 700;
-        if (onPath && path[destination]->isProtectedPlace) return 600;
-        if (onPath && opponentBehind(destination)) return -100;
-        return 500;
-    }
-    if (onPath && opponentBehind(destination)) return -200;
-    return 400;
+    return ludoController ? rules::moveScore(ludoController->rulesBoard(), {playerIndex, index, steps}) : 0;
 }
 
 }  // namespace match

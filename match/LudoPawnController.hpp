@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "match/rules/Rules.hpp"
 #include "platform/Component.hpp"
 #include "platform/Geometry.hpp"
 #include "platform/Task.hpp"
@@ -57,7 +58,8 @@ public:
     bool mayMove(int steps) const;
     void Highlight(bool active);
     void MakeMove();
-    void MakeMovePC();
+    // `checked`: a move another phone sent, already applied to the rules' board.
+    void MakeMovePC(const rules::Outcome* checked = nullptr);
     void GoToStartPosition();
     void MoveBySteps(int steps);
     void MoveFinished();
@@ -87,7 +89,7 @@ protected:
 
 private:
     friend class MotionGuard;
-    void startMove();
+    void startMove(const rules::Outcome* checked);
     platform::Task Walk(int steps, LudoPawnController* partner);
     // The one or two pawns (a joint) that glide together, and where to.
     struct GlideGroup {
@@ -107,11 +109,14 @@ private:
     void leaveTrail(LudoPathObjectController* square);
     void arriveAlone();
     void arriveAsJoint(LudoPawnController& partner, bool thisIsMain);
-    int captureOthersOn(LudoPathObjectController& square, const std::vector<LudoPawnController*>& movers, bool driving);
+    // Shows the captures and joints of the move's outcome; answers the captures.
+    int showCapturesAndJoints(bool driving);
     void capture(LudoPawnController& victim, bool driving);
-    // Counts a pawn that reached home on the phone that drives the move; false when
-    // that ended its seat's race.
-    bool countHomeArrival();
+    // Shows the pawns that reached home and counts them on the phone that drives the
+    // move; false when that ended its seat's race.
+    bool showHomeArrivals();
+    void showHomeArrival();
+    LudoPawnController* seatPawn(int seat, int pawn) const;
     void continueTurn(bool rollEarned, int captures, bool driving);
     bool drivesThisMove() const;
     bool ownerIsComputer() const;
@@ -119,11 +124,10 @@ private:
     void dissolveJoint();
     void showJointMarker(bool shown);
     static void layoutSquare(LudoPathObjectController& square);
-    bool opponentOn(int pathIndex) const;
-    bool opponentBehind(int pathIndex) const;
     bool sameSeat(const LudoPawnController& other) const { return other.playerIndex == playerIndex; }
     PlayerObject* seat() const;
 
+    rules::Outcome outcome_;  // of the move under way, decided by the rules when it starts
     int motions_ = 0;
     bool returning_ = false;
     platform::Scheduler::Id swell_ = 0;

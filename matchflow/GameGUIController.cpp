@@ -297,6 +297,7 @@ void GameGUIController::SetTurn() {
         if (auto* d = s.diceController()) d->EnableDiceShadow();
     if (auto* d = seat->diceController()) d->DisableDiceShadow();
     gm.currentPlayer = seat;
+    if (gm.miniGame) gm.miniGame->turnStarted(currentPlayerIndex);
     device().service<match::MatchObserver>().turnStarted(currentPlayerIndex);
     if (seat->id == myId) {
         SetMyTurn();

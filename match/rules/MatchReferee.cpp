@@ -13,12 +13,44 @@ const char* describe(Refusal refusal) {
         case Refusal::NotWaitingForAMove: return "the seat has no roll to move by";
         case Refusal::NoSuchPawn: return "no such pawn";
         case Refusal::PawnCannotMove: return "that pawn cannot move by the roll";
+        case Refusal::NotTheLastRoll: return "the move's roll is not the seat's last roll";
     }
     return "refused";
 }
 
-MatchReferee::MatchReferee(const MatchSetup& setup) : board_(Board::create(setup)) {
-    beginTurn(board_, board_.currentSeat);
+MatchReferee::MatchReferee(const MatchSetup& setup) : MatchReferee(Board::create(setup)) {}
+
+MatchReferee::MatchReferee(const Board& board) : board_(board) { beginTurn(board_, board_.currentSeat); }
+
+void MatchReferee::startTurn(int seat) {
+    if (!board_.isSeat(seat) || phase_ == Phase::Over) return;
+    beginTurn(board_, seat);
+    phase_ = Phase::AwaitingRoll;
+}
+
+RollOutcome MatchReferee::takeOwnRoll(int seat, int value) {
+    if (board_.isSeat(seat) && seat != board_.currentSeat) beginTurn(board_, seat);
+    roll_ = value;
+    const RollOutcome outcome = resolveRoll(board_, value);
+    if (phase_ != Phase::Over) phase_ = outcome.movable.empty() ? Phase::TurnOver : Phase::AwaitingMove;
+    return outcome;
+}
+
+Outcome MatchReferee::takeOwnMove(int seat, int pawn, int roll) {
+    const Outcome outcome = apply(board_, {seat, pawn, roll});
+    if (phase_ != Phase::Over) phase_ = outcome.extraRoll ? Phase::AwaitingRoll : Phase::TurnOver;
+    return outcome;
+}
+
+void MatchReferee::resetSixes() { board_.sixes = 0; }
+
+void MatchReferee::sendPawnToYard(int seat, int pawn) { sendToYard(board_, seat, pawn); }
+
+void MatchReferee::replaceBoard(const Board& board) {
+    const int seat = board_.currentSeat, sixes = board_.sixes;
+    board_ = board;
+    board_.currentSeat = seat;
+    board_.sixes = sixes;
 }
 
 Refusal MatchReferee::checkRoll(int seat, int value) const {
@@ -30,11 +62,12 @@ Refusal MatchReferee::checkRoll(int seat, int value) const {
     return Refusal::None;
 }
 
-Refusal MatchReferee::checkMove(int seat, int pawn) const {
+Refusal MatchReferee::checkMove(int seat, int pawn, int roll) const {
     if (phase_ == Phase::Over) return Refusal::MatchOver;
     if (!board_.isSeat(seat)) return Refusal::NoSuchSeat;
     if (seat != board_.currentSeat) return Refusal::NotThatSeatsTurn;
     if (phase_ != Phase::AwaitingMove) return Refusal::NotWaitingForAMove;
+    if (roll != 0 && roll != roll_) return Refusal::NotTheLastRoll;
     if (!board_.isPawn(seat, pawn)) return Refusal::NoSuchPawn;
     if (!mayMove(board_, seat, pawn, roll_)) return Refusal::PawnCannotMove;
     return Refusal::None;
@@ -55,9 +88,9 @@ MatchReferee::RollVerdict MatchReferee::roll(int seat, int value) {
     return verdict;
 }
 
-MatchReferee::MoveVerdict MatchReferee::move(int seat, int pawn) {
+MatchReferee::MoveVerdict MatchReferee::move(int seat, int pawn, int roll) {
     MoveVerdict verdict;
-    verdict.refusal = checkMove(seat, pawn);
+    verdict.refusal = checkMove(seat, pawn, roll);
     if (verdict.refusal != Refusal::None) return verdict;
     verdict.outcome = apply(board_, {seat, pawn, roll_});
     phase_ = verdict.outcome.extraRoll ? Phase::AwaitingRoll : Phase::TurnOver;
@@ -82,13 +115,7 @@ Refusal MatchReferee::passTurn(int seat) {
 void MatchReferee::leave(int seat) {
     if (!board_.isSeat(seat) || phase_ == Phase::Over) return;
     if (board_.turns.leave(seat))
-        for (int p = 0; p < Board::kPawns; ++p) {
-            Pawn& pawn = board_.pawns[seat][p];
-            if (pawn.inJoint()) board_.pawns[seat][pawn.partner].partner = -1;
-            pawn.partner = -1;
-            pawn.main = false;
-            board_.place(seat, p, -1);
-        }
+        for (int p = 0; p < Board::kPawns; ++p) sendToYard(board_, seat, p);
     endIfDecided();
     if (phase_ != Phase::Over && seat == board_.currentSeat) {
         beginTurn(board_, board_.turns.next(seat));

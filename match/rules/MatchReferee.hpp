@@ -17,6 +17,7 @@ enum class Refusal : std::uint8_t {
     NotWaitingForAMove,
     NoSuchPawn,
     PawnCannotMove,
+    NotTheLastRoll,
 };
 
 // A short English reason for a log line.
@@ -41,6 +42,8 @@ public:
     };
 
     explicit MatchReferee(const MatchSetup& setup);
+    // A match under way, its current seat about to roll.
+    explicit MatchReferee(const Board& board);
 
     const Board& board() const { return board_; }
     Phase phase() const { return phase_; }
@@ -49,15 +52,27 @@ public:
 
     // Whether the roll or move would be taken now, without taking it.
     Refusal checkRoll(int seat, int value) const;
-    Refusal checkMove(int seat, int pawn) const;
+    // `roll` is the roll the move claims; 0 takes the seat's last roll.
+    Refusal checkMove(int seat, int pawn, int roll = 0) const;
 
     RollVerdict roll(int seat, int value);
-    MoveVerdict move(int seat, int pawn);
+    MoveVerdict move(int seat, int pawn, int roll = 0);
     // The seat's turn ends (its own hand-over, or a takeover when its clock ran out) and the
     // next seat still playing begins. Refused for a seat whose turn it is not.
     Refusal passTurn(int seat);
     // The seat goes; when it was the current seat, the next one begins.
     void leave(int seat);
+    // What a phone itself drives (its person's taps, its computer seats, a turn handed on by
+    // its match controller) was checked by its own components: taken in any phase. A roll of
+    // a seat that is not current begins that seat's turn first.
+    void startTurn(int seat);
+    RollOutcome takeOwnRoll(int seat, int value);
+    Outcome takeOwnMove(int seat, int pawn, int roll);
+    void resetSixes();
+    void sendPawnToYard(int seat, int pawn);
+    // A board read back from the pieces on a screen; the turn and its sixes stay.
+    void replaceBoard(const Board& board);
+
     // Match over: placings in finishing order (the last seat still playing takes the last
     // place), or a draw when the board is deadlocked.
     Result result() const;

@@ -226,13 +226,28 @@ RollOutcome resolveRoll(Board& board, int value) {
 }
 
 bool deadlocked(const Board& board) {
-    for (int s = 0; s < board.seats; ++s) {
-        if (!board.turns.plays(s)) continue;
-        for (int p = 0; p < Board::kPawns; ++p)
-            for (int roll = 1; roll <= kSix; ++roll)
-                if (mayMove(board, s, p, roll)) return false;
-    }
+    for (int s = 0; s < board.seats; ++s)
+        if (board.turns.plays(s) && canEverMove(board, s)) return false;
     return true;
+}
+
+bool canEverMove(const Board& board, int seat) {
+    for (int p = 0; p < Board::kPawns; ++p)
+        for (int roll = 1; roll <= kSix; ++roll)
+            if (mayMove(board, seat, p, roll)) return true;
+    return false;
+}
+
+void sendToYard(Board& board, int seat, int p) {
+    if (!board.isPawn(seat, p)) return;
+    Pawn& pawn = board.pawns[seat][p];
+    if (pawn.inJoint()) {
+        board.pawns[seat][pawn.partner].partner = -1;
+        board.pawns[seat][pawn.partner].main = false;
+    }
+    pawn.partner = -1;
+    pawn.main = false;
+    board.place(seat, p, -1);
 }
 
 int moveScore(const Board& board, const Move& move) {

@@ -73,6 +73,10 @@ void beginTurn(Board& board, int seat);
 RollOutcome resolveRoll(Board& board, int value);
 // No seat still playing could move any pawn by any roll.
 bool deadlocked(const Board& board);
+// Some pawn of the seat could move by some roll on this board.
+bool canEverMove(const Board& board, int seat);
+// Takes a pawn off the board to its yard, out of any joint (a seat that leaves).
+void sendToYard(Board& board, int seat, int pawn);
 
 // The computer's score of a move (higher is better), whether or not it is legal.
 int moveScore(const Board& board, const Move& move);

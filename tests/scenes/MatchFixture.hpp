@@ -122,6 +122,7 @@ public:
     }
     void SetTurn() {
         turnStarts.push_back(current);
+        if (gm().miniGame) gm().miniGame->turnStarted(current);
         for (auto& seat : gm().playerObjects)
             if (auto* d = seat.diceController()) d->EnableDiceShadow();
         auto& seat = gm().playerObjects[current];
@@ -278,6 +279,12 @@ public:
         } else {
             p.object().setWorldPosition(p.initPosition);
         }
+        board.board->readBoardAgain();
+    }
+    // Whether the seat has captured already (the home lock and the rule of the last six squares).
+    void setCaptured(int s, bool captured) {
+        seat(s).canEnterHome = captured;
+        board.board->readBoardAgain();
     }
     // Makes two pawns of a seat a joint on the square of the first.
     void joint(int s, int mainPawn, int otherPawn) {
@@ -288,6 +295,7 @@ public:
         b.pawnInJoint = &a;
         a.mainInJoint = true;
         b.mainInJoint = false;
+        board.board->readBoardAgain();
     }
     // Sets the next values the local dice will show by replacing the computer script too.
     void script(std::vector<int> values) { gm().botDiceValues = std::move(values); }
@@ -308,6 +316,11 @@ public:
         }
         board.board->steps = value;
         board.board->HighlightPawnsToMove(0, value);
+    }
+    // Tells the room the current seat rolled `value`, as its dice does before the board resolves it.
+    void announceRoll(int value) {
+        platform::Device::Scope scope(device);
+        realtime->raiseEvent(match::DiceRolled, match::joinFields({value, controller->current}));
     }
     void run(double seconds) { device.runFor(seconds); }
     bool runUntil(const std::function<bool()>& done, double timeout = 30) { return device.runUntil(done, timeout); }

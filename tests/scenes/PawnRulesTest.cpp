@@ -67,7 +67,7 @@ TEST_P(MoveLegalityRule, AnswersAndHighlightsOnlyALegalMove) {
     const auto& c = GetParam();
     Phone phone(quietMatch(c.mode));
     arrange(phone, c.spots, c.joints);
-    phone.seat(0).canEnterHome = c.canEnterHome;
+    phone.setCaptured(0, c.canEnterHome);
     platform::Device::Scope scope(phone.device);
     EXPECT_EQ(phone.pawn(0, 0).CheckIfCanMove(c.roll), c.legal);
     EXPECT_EQ(phone.highlighted(0, 0), c.legal);

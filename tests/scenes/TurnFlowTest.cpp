@@ -46,12 +46,12 @@ TEST(TurnFlow, CaptureSendsThePawnBackBeforeTheCapturerRollsAgain) {
 
 TEST(TurnFlow, AJointTakingAJointCapturesBothAndGrantsOneRoll) {
     Phone phone(computerMatch(MyGameMode::Master));
-    phone.place(0, 0, 10);
+    phone.place(0, 0, 12);
     phone.joint(0, 0, 1);
     phone.place(1, 0, oppositeIndex(14));
     phone.joint(1, 0, 1);
     const int turnSounds = phone.controller->turnSound->playCount;
-    phone.resolve(8);  // the joint is the only choice and walks four squares
+    phone.resolve(4);  // the joint is the only choice and walks two squares
     ASSERT_TRUE(phone.runUntil([&] { return phone.atRest() && phone.pawn(0, 0).currentPosition == 14; }, 6));
     for (int i : {0, 1}) {
         EXPECT_EQ(phone.pawn(1, i).currentPosition, -1);
@@ -98,7 +98,7 @@ TEST_P(JointMove, EndsIntactOnOpenSquaresAndDissolvedOnStars) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Squares, JointMove,
-                         ::testing::Values(JointCase{"open", 10, 4, true}, JointCase{"star", 4, 8, false}),
+                         ::testing::Values(JointCase{"open", 10, 4, true}, JointCase{"star", 6, 4, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct HandOverCase {
@@ -160,7 +160,7 @@ class ReachingHome : public ::testing::TestWithParam<HomeCase> {};
 TEST_P(ReachingHome, EndsTheRaceInQuickAndEarnsARollOtherwise) {
     const auto& c = GetParam();
     Phone phone(computerMatch(c.mode));
-    phone.seat(0).canEnterHome = true;
+    phone.setCaptured(0, true);
     phone.place(0, 0, 54);
     phone.resolve(2);
     ASSERT_TRUE(phone.runUntil([&] { return phone.atRest() && phone.pawn(0, 0).isHome(); }, 3));
@@ -243,6 +243,7 @@ TEST(TwoPhones, AForcedMoveIsAnnouncedWithoutATap) {
         platform::Device::Scope scope(r.a->device);
         r.a->board.board->steps = 3;
     }
+    r.a->announceRoll(3);
     r.a->resolve(3);
     ASSERT_FALSE(r.a->rt->sent.empty());
     const auto& last = r.a->rt->sent.back();
@@ -265,9 +266,14 @@ TEST(TwoPhones, MessagesThatDoNotComeFromTheSeatOrDoNotParseAreDropped) {
     board.OnEvent(match::PawnMoved, std::string("0;1;x"), bob);
     board.OnEvent(match::PawnMoved, std::int32_t{5}, bob);
     board.OnEvent(match::DiceRolled, std::string("7;1"), bob);
+    board.OnEvent(match::DiceRolled, std::string("3;1"), bob);  // not bob's turn
+    board.OnEvent(match::PawnMoved, std::string("0;1;3"), bob);  // no roll to move by
     r.a->run(1);
     EXPECT_EQ(r.a->pawn(1, 0).currentPosition, 5);
     EXPECT_FALSE(r.a->dice(1).rollPending());
+    r.a->controller->current = 1;
+    r.a->controller->SetTurn();
+    board.OnEvent(match::DiceRolled, std::string("3;1"), bob);
     board.OnEvent(match::PawnMoved, std::string("0;1;3"), bob);
     r.a->run(1);
     EXPECT_EQ(r.a->pawn(1, 0).currentPosition, 8);
@@ -282,6 +288,7 @@ TEST(TwoPhones, AWatcherShowsACaptureButDoesNotEnableTheCapturersDice) {
         r.a->board.board->steps = 2;
     }
     const int watcherSounds = r.b->controller->turnSound->playCount;
+    r.a->announceRoll(2);
     r.a->resolve(2);
     r.run(4);
     EXPECT_TRUE(r.sameBoards());
