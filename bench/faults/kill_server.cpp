@@ -232,7 +232,8 @@ std::string textField(const json& record, const char* key) {
 // Amounts in hundredths, as the ledger keeps them.
 std::string coinsText(std::int64_t units) {
     char text[32];
-    std::snprintf(text, sizeof text, "%lld.%02lld", static_cast<long long>(units / 100), static_cast<long long>(units % 100));
+    std::snprintf(text, sizeof text, "%lld.%02lld", static_cast<long long>(units / 100),
+                  static_cast<long long>(units % 100));
     return text;
 }
 
@@ -279,9 +280,14 @@ bool signUpAndLogIn(Player& p, std::uint16_t port) {
     p.username = "fault" + std::to_string(p.index);
     const std::string password = "fault-password-" + std::to_string(p.index);
     const auto signup = post(p.address, port, "/public/api/signup",
-                             formOf({{"username", p.username}, {"password", password}, {"fullname", "Fault Player"},
-                                     {"dob", "2000-01-01"}, {"mobile", "55501" + std::to_string(100 + p.index)},
-                                     {"email", p.username + "@example.invalid"}, {"vcode", "0000"}, {"token", "fault"}}),
+                             formOf({{"username", p.username},
+                                     {"password", password},
+                                     {"fullname", "Fault Player"},
+                                     {"dob", "2000-01-01"},
+                                     {"mobile", "55501" + std::to_string(100 + p.index)},
+                                     {"email", p.username + "@example.invalid"},
+                                     {"vcode", "0000"},
+                                     {"token", "fault"}}),
                              "");
     if (signup.kind != Reply::Kind::Answered || textField(recordOf(signup.body), "status") != "True") {
         std::fprintf(stderr, "kill_server: sign-up of %s refused: %s\n", p.username.c_str(), signup.body.c_str());
@@ -324,9 +330,11 @@ Operation nextOperation(const Player& p) {
 
 std::pair<std::string, std::string> requestFor(const Player& p, const Operation& op) {
     if (op.kind == "private_fee")
-        return {"/public/api/private-deduction", formOf({{"user_id", p.uid}, {"amount", "1"}, {"table_id", op.tableId}})};
+        return {"/public/api/private-deduction",
+                formOf({{"user_id", p.uid}, {"amount", "1"}, {"table_id", op.tableId}})};
     if (op.kind == "fee")
-        return {"/public/api/deduction", formOf({{"user_id", p.uid}, {"amount", coinsText(kTableFee)}, {"table_id", kTable}})};
+        return {"/public/api/deduction",
+                formOf({{"user_id", p.uid}, {"amount", coinsText(kTableFee)}, {"table_id", kTable}})};
     return {"/public/api/winning",
             formOf({{"user_id", p.uid}, {"amount", coinsText(op.delta)}, {"table_id", kTable}, {"key", "fault"}})};
 }
@@ -369,7 +377,8 @@ std::map<std::string, std::vector<Row>> ledgerRows(const fs::path& database) {
         return rows;
     }
     sqlite3_stmt* query = nullptr;
-    sqlite3_prepare_v2(db, "SELECT user_id, kind, COALESCE(table_id, ''), delta FROM ledger ORDER BY id", -1, &query, nullptr);
+    sqlite3_prepare_v2(db, "SELECT user_id, kind, COALESCE(table_id, ''), delta FROM ledger ORDER BY id", -1, &query,
+                       nullptr);
     std::map<std::string, std::int64_t> balances;
     while (query && sqlite3_step(query) == SQLITE_ROW) {
         const std::string user = std::to_string(sqlite3_column_int64(query, 0));
@@ -467,10 +476,14 @@ Options parseOptions(int argc, char** argv) {
     Options o;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string name = argv[i], value = argv[i + 1];
-        if (name == "--server") o.server = value;
-        else if (name == "--rounds") o.rounds = std::clamp(std::atoi(value.c_str()), 1, 1000);
-        else if (name == "--clients") o.clients = std::clamp(std::atoi(value.c_str()), 1, 250);
-        else if (name == "--seed") o.seed = static_cast<unsigned>(std::strtoul(value.c_str(), nullptr, 10));
+        if (name == "--server")
+            o.server = value;
+        else if (name == "--rounds")
+            o.rounds = std::clamp(std::atoi(value.c_str()), 1, 1000);
+        else if (name == "--clients")
+            o.clients = std::clamp(std::atoi(value.c_str()), 1, 250);
+        else if (name == "--seed")
+            o.seed = static_cast<unsigned>(std::strtoul(value.c_str(), nullptr, 10));
         else {
             std::fprintf(stderr, "kill_server: unknown option %s\n", name.c_str());
             std::exit(2);
@@ -485,7 +498,8 @@ Options parseOptions(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// An exception (a full disk, say) ends the test with its message, which is what it should do.
+int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
     const Options options = parseOptions(argc, argv);
     const fs::path work = fs::temp_directory_path() / ("kill-server-" + std::to_string(::getpid()));
     fs::create_directories(work / "data");
@@ -544,11 +558,12 @@ int main(int argc, char** argv) {
     std::printf("operations: %ld answered done, %ld answered refused, %ld unanswered (%ld of them booked once)\n",
                 tally.done, tally.refused, tally.unanswered, tally.unansweredBooked);
     std::printf("ledger: %ld rows of the players' fees and winnings\n", tally.rows);
-    std::printf("%ld lost, %ld duplicated, %ld booked though refused, %ld unknown rows, %ld out of order, "
-                "%ld answered balances wrong\n",
-                tally.lost, tally.duplicated, tally.bookedThoughRefused, tally.unknown, tally.outOfOrder,
-                tally.wrongBalance);
-    const std::string check = runCommand(options.server + " --data-dir " + (work / "data").string() + " check 2>&1; echo \"exit $?\"");
+    std::printf(
+        "%ld lost, %ld duplicated, %ld booked though refused, %ld unknown rows, %ld out of order, "
+        "%ld answered balances wrong\n",
+        tally.lost, tally.duplicated, tally.bookedThoughRefused, tally.unknown, tally.outOfOrder, tally.wrongBalance);
+    const std::string check =
+        runCommand(options.server + " --data-dir " + (work / "data").string() + " check 2>&1; echo \"exit $?\"");
     std::istringstream lines(check);
     std::string line, last;
     bool checkClean = false;

@@ -11,7 +11,7 @@
 #include "platform/Log.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static platform::Device& phone = [] () -> platform::Device& {
+    static platform::Device& phone = []() -> platform::Device& {
         platform::Log::setConsole(false);
         platform::Log::setLevel(platform::LogLevel::Off);
         static platform::Device device;

@@ -12,8 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::FuzzInput input(data, size);
     const std::string_view answer = input.rest();
     const std::string ownName(fuzzing::FuzzInput(data, size).until('\n'));
-    static const char* const kNames[] = {"message", "status", "coins", "uid", "reference_code", "game_played_count", ""};
-    for (auto brackets : {FlatAnswer::Brackets::Remove, FlatAnswer::Brackets::Keep, FlatAnswer::Brackets::KeepOpening}) {
+    static const char* const kNames[] = {"message",           "status", "coins", "uid", "reference_code",
+                                         "game_played_count", ""};
+    for (auto brackets :
+         {FlatAnswer::Brackets::Remove, FlatAnswer::Brackets::Keep, FlatAnswer::Brackets::KeepOpening}) {
         const FlatAnswer flat(answer, brackets);
         FUZZ_CHECK(flat.text().size() <= answer.size());
         FUZZ_CHECK(flat.text().find_first_of("{}\"") == std::string::npos);

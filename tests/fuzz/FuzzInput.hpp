@@ -11,8 +11,7 @@ namespace fuzzing {
 
 class FuzzInput {
 public:
-    FuzzInput(const std::uint8_t* data, std::size_t size)
-        : rest_(reinterpret_cast<const char*>(data), size) {}
+    FuzzInput(const std::uint8_t* data, std::size_t size) : rest_(reinterpret_cast<const char*>(data), size) {}
 
     bool empty() const { return rest_.empty(); }
     std::string_view rest() const { return rest_; }
@@ -49,9 +48,9 @@ inline std::vector<std::string_view> splitAll(std::string_view text, char separa
 }  // namespace fuzzing
 
 // A broken property of a target: reported like a crash, so both engines keep the input.
-#define FUZZ_CHECK(condition)                                                                       \
-    do {                                                                                            \
-        if (!(condition)) ::fuzzing::propertyBroken(#condition, __FILE__, __LINE__);                \
+#define FUZZ_CHECK(condition)                                                        \
+    do {                                                                             \
+        if (!(condition)) ::fuzzing::propertyBroken(#condition, __FILE__, __LINE__); \
     } while (false)
 
 namespace fuzzing {

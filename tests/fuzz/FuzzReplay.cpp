@@ -58,7 +58,9 @@ std::vector<fs::path> inputFiles(const std::vector<std::string>& places) {
 // One of the simple changes libFuzzer starts with: flip, replace, insert, erase, copy a span
 // from another corpus file, or cut.
 Bytes mutate(Bytes input, const std::vector<Bytes>& corpus, std::mt19937& random) {
-    auto below = [&random](std::size_t n) { return n == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    auto below = [&random](std::size_t n) {
+        return n == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+    };
     const int rounds = 1 + static_cast<int>(below(4));
     for (int r = 0; r < rounds; ++r) {
         switch (below(6)) {
@@ -80,14 +82,14 @@ Bytes mutate(Bytes input, const std::vector<Bytes>& corpus, std::mt19937& random
                 const Bytes& other = corpus[below(corpus.size())];
                 if (other.empty()) break;
                 const std::size_t from = below(other.size());
-                const std::size_t length = std::min(1 + below(other.size() - from), kMaxInput - std::min(kMaxInput, input.size()));
+                const std::size_t length =
+                    std::min(1 + below(other.size() - from), kMaxInput - std::min(kMaxInput, input.size()));
                 input.insert(input.begin() + static_cast<std::ptrdiff_t>(below(input.size() + 1)),
                              other.begin() + static_cast<std::ptrdiff_t>(from),
                              other.begin() + static_cast<std::ptrdiff_t>(from + length));
                 break;
             }
-            default:
-                input.resize(below(input.size() + 1));
+            default: input.resize(below(input.size() + 1));
         }
     }
     return input;
@@ -130,6 +132,8 @@ int run(const Bytes& input) {
 
 }  // namespace
 
+// The sanitizers' own hook, there only in a sanitized build.
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
 extern "C" __attribute__((weak)) void __sanitizer_set_death_callback(void (*callback)());
 
 int main(int argc, char** argv) {
@@ -160,7 +164,8 @@ int main(int argc, char** argv) {
         run(corpus.back());
     }
     std::mt19937 random(20261224);
-    for (long m = 0; m < mutations; ++m) run(mutate(corpus[static_cast<std::size_t>(m) % corpus.size()], corpus, random));
+    for (long m = 0; m < mutations; ++m)
+        run(mutate(corpus[static_cast<std::size_t>(m) % corpus.size()], corpus, random));
     std::printf("fuzz replay: %zu corpus files and %ld mutations ran clean\n", corpus.size(), mutations);
     return 0;
 }

@@ -77,7 +77,8 @@ void applyChanges(fuzzing::FuzzInput input) {
     Preferences preferences(scratchFile());
     auto text = [&input] {
         std::string out;
-        for (std::uint8_t n = input.byte(); n > 0 && !input.empty(); --n) out.push_back(static_cast<char>(input.byte()));
+        for (std::uint8_t n = input.byte(); n > 0 && !input.empty(); --n)
+            out.push_back(static_cast<char>(input.byte()));
         return out;
     };
     while (!input.empty()) {
