@@ -2194,6 +2194,151 @@ def background(doc):
         doc.add(circle(x, y, r, fill="#ffffff", opacity=0.05))
 
 
+# ---------------------------------------------------------------- interface: menu, tables, dialogs
+
+
+@picture("dim", 1080, 1920)
+def dim(doc):
+    # Behind a dialog or panel: what lies beneath stays in sight, dimmed.
+    doc.add(rect(0, 0, 1080, 1920, fill="#07061a", opacity=0.66))
+
+
+@picture("dialog_panel", 900, 620)
+def dialog_panel(doc):
+    doc.add(panel(doc, 0, 0, 900, 620, 44, border=10))
+    doc.add(rect(10, 10, 880, 150, 34, fill=doc.lin([(0, "#7a5cff", 0.55), (1, "#7a5cff", 0)])))
+
+
+@picture("screen_panel", 980, 1500)
+def screen_panel(doc):
+    doc.add(panel(doc, 0, 0, 980, 1500, 48, border=10))
+    doc.add(rect(10, 10, 960, 220, 38, fill=doc.lin([(0, "#7a5cff", 0.6), (1, "#7a5cff", 0)])))
+    doc.add(ribbon(doc, 150, 40, 680, 110, ("#5bd1ff", "#1f6fd9"), 44))
+
+
+def logo_pawn(cx, cy, s, colour):
+    return [ellipse(cx, cy + 40 * s, 34 * s, 12 * s, fill="#000000", opacity=0.3),
+            path(d("M", cx - 30 * s, cy + 40 * s, "C", cx - 30 * s, cy + 10 * s, cx - 14 * s, cy, cx - 12 * s, cy - 8 * s,
+                   "L", cx + 12 * s, cy - 8 * s, "C", cx + 14 * s, cy, cx + 30 * s, cy + 10 * s, cx + 30 * s, cy + 40 * s, "Z"),
+                 fill=colour, stroke=dark(colour, 0.45), stroke_width=3),
+            circle(cx, cy - 22 * s, 20 * s, fill=colour, stroke=dark(colour, 0.45), stroke_width=3),
+            circle(cx - 7 * s, cy - 29 * s, 7 * s, fill="#ffffff", opacity=0.45)]
+
+
+@picture("logo", 820, 360)
+def logo(doc):
+    # The plate of the game's name (the screen writes the name on it) with a pawn of each colour.
+    doc.add(rect(20, 70, 780, 230, 60, fill="#000000", opacity=0.35))
+    doc.add(rect(20, 60, 780, 230, 60, fill=doc.lin([(0, GOLD[0]), (0.4, GOLD[1]), (1, GOLD[3])]),
+                 stroke=dark(GOLD[3], 0.4), stroke_width=4))
+    doc.add(rect(36, 76, 748, 198, 48, fill=doc.lin([(0, "#5a3bd0"), (1, "#24136a")])))
+    doc.add(rect(52, 86, 716, 60, 30, fill="#ffffff", opacity=0.1))
+    for i, c in enumerate(COLOURS):
+        doc.add(logo_pawn(245 + i * 110, 44, 0.85, c))
+    for i, c in enumerate(COLOURS):
+        doc.add(circle(300 + i * 74, 318, 14, fill=c, stroke=dark(c, 0.4), stroke_width=3))
+
+
+def tile(doc, base):
+    doc.add(rect(6, 16, 868, 156, 48, fill="#000000", opacity=0.35))
+    doc.add(rect(0, 0, 880, 164, 48, fill=doc.lin([(0, light(base, 0.45)), (0.5, base), (1, dark(base, 0.4))]),
+                 stroke=dark(base, 0.55), stroke_width=3))
+    doc.add(rect(16, 10, 848, 60, 30, fill="#ffffff", opacity=0.22))
+
+
+@picture("tile_green", 880, 172)
+def tile_green(doc):
+    tile(doc, "#2faa4a")
+
+
+@picture("tile_blue", 880, 172)
+def tile_blue(doc):
+    tile(doc, "#2f7fde")
+
+
+@picture("tile_orange", 880, 172)
+def tile_orange(doc):
+    tile(doc, "#f08a1c")
+
+
+@picture("chip", 300, 100)
+def chip(doc):
+    # A switch of a row (player count, mode): white, tinted green by the screen when chosen.
+    doc.add(rect(3, 8, 294, 88, 44, fill="#000000", opacity=0.3))
+    doc.add(rect(0, 0, 300, 92, 44, fill=doc.lin([(0, "#ffffff"), (1, "#c9c3e8")]), stroke="#6a5bb0", stroke_width=3))
+    doc.add(rect(14, 6, 272, 30, 15, fill="#ffffff", opacity=0.5))
+
+
+@picture("table_button", 880, 150)
+def table_button(doc):
+    # A table of the list; tinted green by the screen when chosen.
+    doc.add(rect(5, 12, 870, 136, 30, fill="#000000", opacity=0.3))
+    doc.add(rect(0, 0, 880, 140, 30, fill=doc.lin([(0, "#ffffff"), (1, "#d8d2f2")]), stroke="#6a5bb0", stroke_width=3))
+    doc.add(coin(doc, 70, 70, 40))
+    doc.add(rect(620, 20, 240, 100, 24, fill=doc.lin([(0, "#3fbf5a"), (1, "#1f7a33")]), stroke="#145222",
+                 stroke_width=2))
+
+
+@picture("coin", 100, 100)
+def coin_icon(doc):
+    doc.add(coin(doc, 50, 48, 44))
+
+
+@picture("coin_bar", 360, 100)
+def coin_bar(doc):
+    doc.add(rect(2, 8, 356, 86, 43, fill="#000000", opacity=0.35))
+    doc.add(rect(0, 0, 356, 88, 43, fill=doc.lin([(0, "#2a1a6e"), (1, "#140a3a")]), stroke=GOLD[2], stroke_width=4))
+    doc.add(coin(doc, 46, 44, 34))
+
+
+def strokes(st):
+    return {k: v for k, v in st.items() if k != "fill"}
+
+
+def icon_button(name, base, icon_fn):
+    def draw(doc):
+        round_button(doc, base, icon_fn(icon_style(stroke_width=6)))
+    picture(name, 120, 120)(draw)
+
+
+icon_button("icon_store", "#f08a1c", lambda st: [
+    path("M 30 46 L 90 46 L 84 88 L 36 88 Z", **st), path("M 46 46 C 46 28 74 28 74 46", **st)])
+icon_button("icon_stats", "#2f8fde", lambda st: [
+    line(36, 88, 36, 64, **st), line(60, 88, 60, 40, **st), line(84, 88, 84, 54, **st)])
+icon_button("icon_history", "#8a4fd6", lambda st: [
+    circle(60, 60, 28, **st), polyline([(60, 44), (60, 60), (72, 68)], **strokes(st))])
+icon_button("icon_wallet", "#2faa4a", lambda st: [
+    rect(28, 40, 64, 44, 8, **st), path("M 92 54 L 72 54 L 72 70 L 92 70", **st)])
+icon_button("icon_kyc", "#1aa39a", lambda st: [
+    rect(28, 38, 64, 46, 8, **st), circle(46, 56, 7, **st), line(62, 52, 82, 52, **st), line(62, 66, 78, 66, **st)])
+icon_button("icon_referral", "#e23b7a", lambda st: [
+    rect(32, 54, 56, 36, 4, **st), line(60, 54, 60, 90, **st), path("M 60 54 C 48 34 34 46 60 54 C 86 46 72 34 60 54", **st)])
+icon_button("icon_bell", "#f2b21b", lambda st: [
+    path("M 38 80 L 82 80 C 76 72 76 66 76 56 C 76 44 70 36 60 36 C 50 36 44 44 44 56 C 44 66 44 72 38 80 Z", **st),
+    line(54, 88, 66, 88, **st)])
+icon_button("icon_settings", "#6b7a99", lambda st: [
+    circle(60, 60, 12, **st)] + [line(60 + 20 * math.cos(math.radians(a)), 60 + 20 * math.sin(math.radians(a)),
+                                      60 + 32 * math.cos(math.radians(a)), 60 + 32 * math.sin(math.radians(a)), **st)
+                                 for a in range(0, 360, 45)])
+icon_button("icon_dice", "#d9473b", lambda st: [
+    rect(34, 34, 52, 52, 10, **st), circle(48, 48, 3, fill="#ffffff", stroke="#ffffff"),
+    circle(60, 60, 3, fill="#ffffff", stroke="#ffffff"), circle(72, 72, 3, fill="#ffffff", stroke="#ffffff")])
+icon_button("icon_vibration", "#3a9ad9", lambda st: [
+    rect(46, 32, 28, 56, 6, **st), polyline([(34, 44), (28, 52), (34, 60), (28, 68), (34, 76)], **strokes(st)),
+    polyline([(86, 44), (92, 52), (86, 60), (92, 68), (86, 76)], **strokes(st))])
+icon_button("icon_video", "#d94fb0", lambda st: [
+    rect(28, 40, 48, 40, 8, **st), path("M 78 52 L 94 42 L 94 78 L 78 68 Z", **st)])
+icon_button("icon_info", "#4f6fd9", lambda st: [
+    line(60, 54, 60, 84, **st), circle(60, 38, 3, fill="#ffffff", stroke="#ffffff", stroke_width=4)])
+icon_button("icon_logout", "#e8473b", lambda st: [
+    path("M 64 40 L 64 32 L 36 32 L 36 88 L 64 88 L 64 80", **st), line(52, 60, 88, 60, **st),
+    polyline([(77, 48), (89, 60), (77, 72)], **strokes(st))])
+icon_button("icon_switch", "#7a5cff", lambda st: [
+    circle(60, 46, 12, **st), path("M 36 88 C 36 68 84 68 84 88", **st)])
+icon_button("icon_back", "#6b7a99", lambda st: [
+    polyline([(68, 36), (44, 60), (68, 84)], **strokes(st))])
+
+
 # ---------------------------------------------------------------- main
 
 

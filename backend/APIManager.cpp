@@ -13,6 +13,7 @@
 #include "backend/RequestSender.hpp"
 #include "backend/SuccessTest.hpp"
 #include "match/GameManager.hpp"
+#include "online/ReferenceManager.hpp"
 #include "platform/Device.hpp"
 #include "platform/DownloadedPictures.hpp"
 #include "platform/Image.hpp"
@@ -444,6 +445,8 @@ void APIManager::LogOut() {
     gm.nameMy.clear();
     gm.avatarMy.clear();
     gm.avatarMyIndex = 0;
+    gm.coinsCount = 0;
+    forgetRecord();
     show(login_->LoginPanel, true);
     preferences().deleteAll();
     show(menu_->playerStatsPanel, false);
@@ -463,6 +466,19 @@ platform::Task APIManager::logoutAnswer(Sent sent) {
     const auto& request = sent.request;
     co_await platform::until([&] { return request->done(); });
     Log::info(cat("backend: logout answer status ", request->status()));
+}
+
+// Nothing of the previous player may be shown to the next one: the record, its pictures,
+// the table list. The deployment's app link is not the player's and stays.
+void APIManager::forgetRecord() {
+    auto& fields = account();
+    const auto appLink = std::move(fields.appLink);
+    fields = AccountFields{};
+    fields.appLink = appLink;
+    for (const char* slot : {kAdharFrontSlot, kAdharBackSlot, kPancardSlot, kProfileSlot}) pictures().remove(slot);
+    playerImageUrl.clear();
+    userName.clear();
+    showRecord();
 }
 
 // ---- player record ----
@@ -621,11 +637,11 @@ platform::Task APIManager::bettingAnswer(Sent sent) {
     co_await platform::until([&] { return request->done(); });
     twoPlayerBetting.clear();
     fourPlayerBetting.clear();
+    device().service<online::ReferenceManager>().bets.clear();
     const auto answer = JsonAnswer::parse(request->body());
-    if (!answer) co_return;
-    for (std::size_t i = 0; i < answer->resultPushCount(); ++i) {
-        if (!readTable(*answer, i)) co_return;
-    }
+    for (std::size_t i = 0; answer && i < answer->resultPushCount(); ++i)
+        if (!readTable(*answer, i)) break;
+    if (onTablesRead) onTablesRead();
 }
 
 // One table of the list; false when the element is not a table, which ends the list there.
@@ -646,7 +662,10 @@ bool APIManager::readTable(const JsonAnswer& answer, std::size_t index) {
     }
     bettingValue = *fee;
     const match::Betting table(two ? match::BettingType::TwoPlayer : match::BettingType::FourPlayer, *fee, *win);
-    (two ? twoPlayerBetting : fourPlayerBetting).push_back({*id, table});
+    const auto text = [&](const char* key) { return answer.resultPush(index, key).value_or(""); };
+    (two ? twoPlayerBetting : fourPlayerBetting)
+        .push_back({*id, table, text("game_date"), text("game_start_time"), text("game_end_time")});
+    device().service<online::ReferenceManager>().SetBets(*id, *fee, *win);
     if (index == 0) {
         auto& gm = game();
         gm.currentBettingIndex = 0;
@@ -700,13 +719,7 @@ void APIManager::moveGuestCoins(float change) {
 }
 
 void APIManager::selectTable(float fee, float winning) {
-    for (const auto* list : {&twoPlayerBetting, &fourPlayerBetting})
-        for (const auto& table : *list)
-            if (table.betting.bettingValue == fee && table.betting.winningAmount == winning) {
-                tablevalue = table.tableId;
-                return;
-            }
-    tablevalue = kUnlistedTable;
+    tablevalue = device().service<online::ReferenceManager>().GetTableValue(fee, winning);
 }
 
 // The balance moves only once the server confirms; a refusal changes nothing and shows nothing.

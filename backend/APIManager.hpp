@@ -46,10 +46,14 @@ struct SignUpForm {
     std::string email;
 };
 
-// One table of the table list with the id the ledger knows it by.
+// One table of the table list with the id the ledger knows it by. A two-player table may
+// open only on one day between two times; without them it is always open.
 struct TableEntry {
     std::string tableId;
     match::Betting betting;
+    std::string date;
+    std::string startTime;
+    std::string endTime;
 };
 
 class APIManager : public platform::Component {
@@ -68,8 +72,6 @@ public:
     static constexpr const char* kPancardSlot = "pancard";
     static constexpr const char* kProfileSlot = "profile";
     static constexpr std::string_view kNoPicture = "0";
-    // The table id sent for a match whose fee and winning no listed table has.
-    static constexpr std::string_view kUnlistedTable = "26";
     // The HTTP status of a request whose session the server does not know.
     static constexpr long kSessionRefused = 401;
     static constexpr double kErrorClearSeconds = 2.0;
@@ -120,8 +122,10 @@ public:
     // The fee of a private table, a whole number of coins.
     void DeductpCoins(int amount);
     void AddCoins(float amount);
-    // Before a match's fee: the first listed table with this fee and winning amount.
+    // Before a match's fee: the id of the first listed table with this fee and winning amount.
     void selectTable(float fee, float winning);
+    // The table plans arrived (or failed): the lists are as they will stay until the next request.
+    std::function<void()> onTablesRead;
     void BotDifficulty();
     void BotMatch();
     void PlayerStats();
@@ -184,6 +188,7 @@ private:
     platform::Task recordAnswer(Sent sent);
     bool readRecord(const JsonAnswer& answer);
     void forgetSavedLogin();
+    void forgetRecord();
     platform::Task notificationRefresh(Sent sent);
     // Fetches the record's pictures one after another, then shows the full name again.
     platform::Task fetchPictures(JsonAnswer answer);

@@ -39,6 +39,8 @@ struct StaticStrings {
     static constexpr std::string_view FriendsRequestesKey = "EnableFriendsRequestes";
     static constexpr std::string_view PrivateRoomKey = "EnablePrivateRoomRequestes";
     static constexpr std::string_view SaveGameString = "SaveGames";
+    // 1 while the match about to be played pays its winner (a table match), else 0.
+    static constexpr std::string_view FinishingKey = "Finishing";
 
     // The free chat texts.
     static constexpr std::array<std::string_view, 18> chatMessages{

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Keyboard.hpp"
 #include "platform/Log.hpp"
 
 namespace platform {
@@ -89,6 +90,7 @@ void Device::step(double frameSeconds) {
     scheduler_.runEndOfFrame();
     processDestroys();
     processSceneLoad();
+    if (auto* keys = findService<Keyboard>()) keys->forgetUnread();
 }
 
 void Device::runFor(double seconds, double frameSeconds) {

@@ -17,6 +17,8 @@ public:
         pressed_.erase(it);
         return true;
     }
+    // At the end of each frame: a key no screen read then must not act on a later screen.
+    void forgetUnread() { pressed_.clear(); }
 
 private:
     std::set<std::string, std::less<>> pressed_;

@@ -1,70 +1,290 @@
 #include "scenes/MenuSceneBuilder.hpp"
 
-#include <functional>
 #include <string>
 
+#include "backend/APIManager.hpp"
+#include "platform/Button.hpp"
 #include "platform/Device.hpp"
+#include "platform/Dialog.hpp"
 #include "platform/Image.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/Text.hpp"
+#include "scenes/DialogBuilder.hpp"
 #include "scenes/LoginSplashBuilder.hpp"
+#include "scenes/SceneParts.hpp"
 #include "scenes/TextButton.hpp"
 #include "shell/MenuScreen.hpp"
+#include "shell/TabRow.hpp"
+#include "shell/TableSelectionScreen.hpp"
 
 namespace scenes {
 
 namespace {
 
-constexpr float kRowHeight = 90;
-constexpr float kTop = 560;
+using P = SceneParts;
+using platform::Vec2;
 
-platform::Text* line(platform::SceneObject& parent, const std::string& name, int index) {
-    auto& o = parent.addChild(name);
-    o.transform().position = {0, kTop - static_cast<float>(index) * kRowHeight};
-    o.transform().size = {860, kRowHeight};
-    auto& text = o.addComponent<platform::Text>();
-    text.colour = {1, 1, 1, 1};
-    return &text;
+constexpr Vec2 kScreen{1080, 1920};
+constexpr Vec2 kTile{880, 150};
+constexpr Vec2 kBox{960, 1300};
+constexpr float kIconStep = 160;
+constexpr float kTableStep = 150;
+
+// A panel's box with its title; the box is the panel's first child, so drawn beneath the rest.
+platform::SceneObject& box(platform::SceneObject& panel, const std::string& title, Vec2 size = kBox) {
+    auto& b = P::picture(panel, "Box", "screen_panel", {0, 0}, size);
+    P::label(panel, "Title", {0, size.y / 2 - 95 * size.y / 1500}, {600, 90}, title, 52);
+    return b;
 }
 
-platform::SceneObject* picture(platform::SceneObject& parent, const std::string& name, platform::Vec2 at, float side) {
-    auto& o = parent.addChild(name);
-    o.transform().position = at;
-    o.transform().size = {side, side};
-    o.addComponent<platform::Image>();
-    return &o;
+void closeButton(platform::SceneObject& panel, Vec2 at) {
+    TextButton::add(panel, "Close", "Close", at, [&panel] { panel.setActive(false); });
 }
 
 }  // namespace
 
 shell::MenuScreen& MenuSceneBuilder::build(platform::Device& device) {
     auto& root = device.createRoot(kRoot);
-    root.transform().size = {1080, 1920};
+    root.transform().size = kScreen;
     root.addComponent<platform::Image>("background");
     auto& screen = root.addComponent<shell::MenuScreen>();
     screen.api = &LoginSplashBuilder::persistentApi(device);
 
-    auto& dashboard = root.addChild("Dashboard");
-    dashboard.transform().size = {960, 1500};
-    dashboard.addComponent<platform::Image>("form_panel");
+    buildTopBar(root, screen);
+    auto& title = root.addChild("Title");
+    title.transform().position = {0, 590};
+    title.transform().size = {820, 360};
+    title.addComponent<platform::Image>("logo");
+    P::label(title, "Name", {0, 0}, {720, 140}, "Pebblecourt", 96, P::kGold);
+    screen.gameTitle = &title;
+    buildMenu(root, screen);
+    buildTables(root, screen);
+    buildProfile(root, screen);
+    buildStatistics(root, screen);
+    buildStore(root, screen);
+    buildNotifications(root, screen);
+    buildDiceSelection(root, screen);
+    screen.dialog = &DialogBuilder::add(root);
+    screen.tables->dialog = screen.dialog;
+    return screen;
+}
+
+void MenuSceneBuilder::buildTopBar(platform::SceneObject& root, shell::MenuScreen& screen) {
+    auto& bar = root.addChild("TopBar");
+    bar.transform().position = {0, 840};
+    bar.transform().size = {1080, 200};
+    auto& profile = P::button(bar, "Profile", "avatar_frame", {-440, 0}, {150, 150}, [&screen] { screen.playerProfile(); });
+    screen.avatarImage = P::picture(profile, "Avatar", "avatar_01", {0, 0}, {124, 124}).get<platform::Image>();
+    screen.widgets.playerImage = &P::picture(profile, "Photo", "", {0, 0}, {124, 124});
+    screen.playerName = &P::label(bar, "Player", {-130, 30}, {420, 60}, "", 40);
+    screen.referalcode = &P::label(bar, "Code", {-130, -30}, {420, 44}, "", 28, P::kGold);
+    auto& coins = P::picture(bar, "Coins", "coin_bar", {330, 20}, {320, 88});
+    screen.coinsText = &P::label(coins, "Amount", {30, 0}, {230, 70}, "0", 40);
+    auto& offline = P::label(bar, "OfflineCaption", {260, -50}, {160, 40}, "Offline", 26);
+    (void)offline;
+    screen.offlineCoinText = &P::label(bar, "OfflineCoins", {400, -50}, {160, 40}, "0", 26, P::kGold);
+}
+
+void MenuSceneBuilder::buildMenu(platform::SceneObject& root, shell::MenuScreen& screen) {
+    auto& menu = root.addChild("Menu");
+    menu.transform().size = kScreen;
+    screen.menuCanvas = &menu;
+    P::button(menu, "PlayOnline", "tile_green", {0, 310}, kTile, [&screen] { screen.showSelectTableScene(0); },
+              "Play Online", 56);
+    P::button(menu, "PlayComputer", "tile_blue", {0, 145}, kTile, [&screen] { screen.playOffline(); }, "Play Computer",
+              56);
+    P::button(menu, "PassAndPlay", "tile_orange", {0, -20}, kTile, [&screen] { screen.PlayLocalPlayer(); },
+              "Pass and Play", 56);
+    screen.playerCountMarks[0] = &P::chip(menu, "TwoPlayers", "2 Players", {-170, -160}, [&screen] { screen.SetNoOfPlayers(0); });
+    screen.playerCountMarks[1] = &P::chip(menu, "FourPlayers", "4 Players", {170, -160}, [&screen] { screen.SetNoOfPlayers(1); });
+    screen.FourPlayerMenuButton = menu.find("FourPlayers");
+    P::label(menu, "ColourCaption", {-340, -280}, {260, 60}, "Your colour", 34);
+    for (int c = 0; c < shell::MenuScreen::kColours; ++c) {
+        auto& pawn = P::button(menu, "Colour" + std::to_string(c), "chip", {-120 + 130.f * c, -280}, {110, 92},
+                               [&screen, c] { screen.SetColor(c); });
+        P::picture(pawn, "Pawn", "0" + std::to_string(c + 1), {0, 0}, {80, 80});
+        screen.colourMarks[c] = pawn.get<platform::Image>();
+    }
+    buildButtonGrid(menu, screen);
+}
+
+void MenuSceneBuilder::buildButtonGrid(platform::SceneObject& menu, shell::MenuScreen& screen) {
+    struct Entry {
+        const char* name;
+        const char* sprite;
+        const char* caption;
+        void (shell::MenuScreen::*action)();
+    };
+    using S = shell::MenuScreen;
+    static constexpr Entry kRows[3][6] = {
+        {{"Store", "icon_store", "Store", &S::OpenStore},
+         {"Statistics", "icon_stats", "Statistics", &S::OpenPlayerStats},
+         {"History", "icon_history", "History", &S::OpenPaymentHistory},
+         {"Wallet", "icon_wallet", "Wallet", &S::OnWalletBtn},
+         {"Kyc", "icon_kyc", "KYC", &S::OnKyc},
+         {"Referrals", "icon_referral", "Referrals", &S::OnReferrals}},
+        {{"Notifications", "icon_bell", "Alerts", &S::OnNotificationBtn},
+         {"Settings", "icon_settings", "Settings", &S::OnSettings},
+         {"Dice", "icon_dice", "Dice", &S::openDiceSelection},
+         {"Share", "button_share", "Share", &S::ShareLink},
+         {"FreeCoins", "icon_video", "Free coins", &S::ShowRewardedAd},
+         {"Vibration", "icon_vibration", "Vibration", &S::toggleVibration}},
+        {{"AboutUs", "icon_info", "About us", &S::OnAboutUs},
+         {"Privacy", "icon_info", "Privacy", &S::OnPrivacyPolicy},
+         {"Terms", "icon_info", "Terms", &S::OnTermsandConditions},
+         {"LogOut", "icon_logout", "Log out", &S::LogOut},
+         {"SwitchUser", "icon_switch", "Switch user", &S::switchUser},
+         {"Sound", "sound_on", "Sound", &S::ToggleSound}},
+    };
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 6; ++c) {
+            const auto& e = kRows[r][c];
+            const Vec2 at{-400 + kIconStep * c, -440 - 170.f * r};
+            auto action = e.action;
+            P::icon(menu, e.name, e.sprite, e.caption, at, [&screen, action] { (screen.*action)(); });
+        }
+    screen.vibrationLabel = menu.find("Vibration")->find("Caption")->get<platform::Text>();
+    screen.vibrationLabel->fontSize = 22;
+    // Sound shows its state: the two pictures lie over one another and one is shown.
+    auto& sound = *menu.find("Sound");
+    screen.audioOnIcon = &sound;
+    screen.audioOffIcon = &P::icon(menu, "SoundOff", "sound_off", "Sound", sound.transform().position,
+                                   [&screen] { screen.ToggleSound(); });
+}
+
+void MenuSceneBuilder::buildTables(platform::SceneObject& root, shell::MenuScreen& screen) {
+    auto& canvas = root.addChild("Tables");
+    canvas.transform().size = kScreen;
+    canvas.setActive(false);
+    screen.tablesCanvas = &canvas;
+    auto& tables = canvas.addComponent<shell::TableSelectionScreen>();
+    screen.tables = &tables;
+    tables.api = screen.api;
+    constexpr Vec2 kPanel{1000, 1560};
+    P::picture(canvas, "Box", "screen_panel", {0, -60}, kPanel);
+    tables.TitleText = &P::label(canvas, "Title", {0, -60 + kPanel.y / 2 - 99}, {600, 90}, "Two Players", 52);
+    const char* modeNames[] = {"Classic", "Quick", "Master"};
+    for (int m = 0; m < shell::TableSelectionScreen::kModes; ++m)
+        tables.Toggles[m] = &P::chip(canvas, modeNames[m], modeNames[m], {-310 + 310.f * m, 500},
+                                     [&tables, m] { tables.ChangeGameMode(m); });
+    tables.bidText = &P::label(canvas, "Fee", {-220, 400}, {420, 60}, "", 38, P::kGold);
+    P::label(canvas, "WinCaption", {160, 400}, {200, 60}, "Winning", 38);
+    tables.winText = &P::label(canvas, "Winning", {330, 400}, {200, 60}, "", 38, P::kGold);
+    auto& list = canvas.addChild("List");
+    list.transform().position = {0, 290};
+    tables.listContent = &list;
+    tables.emptyListNote = &canvas.addChild("EmptyNote");
+    tables.emptyListNote->transform().position = {0, 0};
+    tables.emptyListNote->transform().size = {800, 200};
+    tables.emptyListNote->addComponent<platform::Text>("No tables are open right now. Try again in a moment.");
+    tables.makeTableButton = [](platform::SceneObject& parent, int position) {
+        shell::TableSelectionScreen::TableButton b;
+        auto& o = P::button(parent, "Table" + std::to_string(position), "table_button", {0, -kTableStep * position},
+                            {880, 140}, [] {});
+        b.root = &o;
+        b.background = o.get<platform::Image>();
+        b.button = o.get<platform::Button>();
+        b.fee = &P::label(o, "Fee", {-150, 28}, {380, 50}, "", 34, P::kInk);
+        b.winning = &P::label(o, "Winning", {-150, -28}, {380, 50}, "", 34, P::kInk);
+        b.time = &P::label(o, "Time", {300, 0}, {230, 96}, "", 30);
+        return b;
+    };
+    TextButton::add(canvas, "Back", "Back", {-220, -700}, [&screen] { screen.backToMenuFromTableSelect(); });
+    TextButton::add(canvas, "Play", "Play", {220, -700}, [&tables] { tables.CheckValidation(); });
+    tables.startMatch = [&screen] { screen.playTable(); };
+    tables.openStore = [&screen] { screen.OpenStore(); };
+}
+
+void MenuSceneBuilder::buildProfile(platform::SceneObject& root, shell::MenuScreen& screen) {
+    auto& dashboard = DialogBuilder::panel(root, "Dashboard");
+    box(dashboard, "Profile");
     auto& w = screen.widgets;
     w.userDashboard = &dashboard;
-    w.playerImage = picture(dashboard, "Photo", {0, kTop + 2 * kRowHeight}, 200);
-    screen.playerLabel = line(dashboard, "Player", 0);
-    w.nameP = line(dashboard, "Name", 1);
-    w.emailID = line(dashboard, "Email", 2);
-    w.mainAccountBalance = line(dashboard, "Balance", 3);
-    w.totalDeposit = line(dashboard, "Deposits", 4);
-    w.totalWithDrawal = line(dashboard, "Withdrawals", 5);
-    w.totalgamePlay = line(dashboard, "GamesWon", 6);
-    w.totalCashWin = line(dashboard, "CashWon", 7);
-    const float documents = kTop - 9 * kRowHeight;
-    w.adharFront = picture(dashboard, "AadhaarFront", {-300, documents}, 240);
-    w.adharBack = picture(dashboard, "AadhaarBack", {0, documents}, 240);
-    w.pancard = picture(dashboard, "Pan", {300, documents}, 240);
-    TextButton::add(dashboard, "Play", "Play the computer", {-210, -640}, [&screen] { screen.playComputer(); });
-    TextButton::add(dashboard, "Logout", "Log out", {210, -640}, [&screen] { screen.logOut(); });
-    return screen;
+    w.playerImage3 = &P::picture(dashboard, "Photo", "", {0, 400}, {200, 200});
+    const char* captions[] = {"Name", "E-mail", "Balance", "Deposits", "Withdrawals", "Games won", "Cash won"};
+    platform::Text** values[] = {&w.nameP,         &w.emailID,       &w.mainAccountBalance, &w.totalDeposit,
+                                 &w.totalWithDrawal, &w.totalgamePlay, &w.totalCashWin};
+    const char* names[] = {"Name", "Email", "Balance", "Deposits", "Withdrawals", "GamesWon", "CashWon"};
+    for (int i = 0; i < 7; ++i) {
+        const float y = 240 - 80.f * i;
+        P::label(dashboard, std::string(names[i]) + "Caption", {-240, y}, {360, 70}, captions[i], 34);
+        *values[i] = &P::label(dashboard, names[i], {180, y}, {480, 70}, "", 34, P::kGold);
+    }
+    const float documents = -430;
+    w.adharFront = &P::picture(dashboard, "AadhaarFront", "", {-300, documents}, {240, 160});
+    w.adharBack = &P::picture(dashboard, "AadhaarBack", "", {0, documents}, {240, 160});
+    w.pancard = &P::picture(dashboard, "Pan", "", {300, documents}, {240, 160});
+    closeButton(dashboard, {0, -kBox.y / 2 + 90});
+}
+
+void MenuSceneBuilder::buildStatistics(platform::SceneObject& root, shell::MenuScreen& screen) {
+    auto& stats = DialogBuilder::panel(root, "Statistics");
+    constexpr Vec2 kSize{900, 800};
+    box(stats, "Statistics", kSize);
+    auto& w = screen.widgets;
+    w.playerStatsPanel = &stats;
+    w.playerNameTxt = &P::label(stats, "Player", {0, 170}, {700, 70}, "", 42, P::kGold);
+    const char* captions[] = {"Games played", "Two-player wins", "Four-player wins"};
+    platform::Text** values[] = {&w.gamesWonTxt, &w.twoWonTxt, &w.fourWonTxt};
+    const char* names[] = {"GamesPlayed", "TwoPlayerWins", "FourPlayerWins"};
+    for (int i = 0; i < 3; ++i) {
+        const float y = 70 - 90.f * i;
+        P::label(stats, std::string(names[i]) + "Caption", {-160, y}, {440, 70}, captions[i], 36);
+        *values[i] = &P::label(stats, names[i], {260, y}, {200, 70}, "-", 36, P::kGold);
+    }
+    closeButton(stats, {0, -kSize.y / 2 + 90});
+}
+
+void MenuSceneBuilder::buildStore(platform::SceneObject& root, shell::MenuScreen& screen) {
+    auto& store = DialogBuilder::panel(root, "Store");
+    box(store, "Store");
+    screen.storePanel = &store;
+    auto& tabs = store.addComponent<shell::TabRow>();
+    tabs.selected = "chat_text_button";
+    tabs.unselected = "chip";
+    const char* names[] = {"Coins", "Offers"};
+    for (int t = 0; t < 2; ++t) {
+        auto& tab = P::button(store, std::string(names[t]) + "Tab", "chip", {-170 + 340.f * t, 430}, P::kChip,
+                              [&tabs, t] { tabs.select(t); }, names[t], 36, P::kInk);
+        tabs.tabs.push_back(tab.get<platform::Image>());
+        auto& page = store.addChild(std::string(names[t]) + "Page");
+        page.transform().size = {900, 700};
+        tabs.pages.push_back(&page);
+    }
+    screen.coinsTab = &*store.find("CoinsTab");
+    auto& coins = *tabs.pages[0];
+    P::picture(coins, "Coin", "coin", {0, 160}, {160, 160});
+    screen.coinsTextShop = &P::label(coins, "Balance", {0, 30}, {700, 70}, "0", 48, P::kGold);
+    P::label(coins, "Note", {0, -120}, {760, 160}, "Coin packs are coming soon.", 38);
+    auto& offers = *tabs.pages[1];
+    P::picture(offers, "Video", "icon_video", {0, 200}, {160, 160});
+    screen.rewardDialogText = &P::label(offers, "VideoReward", {0, 60}, {760, 70}, "", 40, P::kGold);
+    auto& watch = TextButton::add(offers, "Watch", "", {0, -60}, [&screen] { screen.ShowRewardedAd(); });
+    screen.videoRewardText = watch.find("Label")->get<platform::Text>();
+    closeButton(store, {0, -kBox.y / 2 + 90});
+}
+
+void MenuSceneBuilder::buildNotifications(platform::SceneObject& root, shell::MenuScreen& screen) {
+    auto& panel = DialogBuilder::panel(root, "Notifications");
+    constexpr Vec2 kSize{900, 700};
+    box(panel, "Alerts", kSize);
+    screen.widgets.notificationPanel = &panel;
+    P::label(panel, "Empty", {0, 40}, {760, 200}, "No new notifications.", 40);
+    closeButton(panel, {0, -kSize.y / 2 + 90});
+}
+
+void MenuSceneBuilder::buildDiceSelection(platform::SceneObject& root, shell::MenuScreen& screen) {
+    auto& panel = DialogBuilder::panel(root, "DiceSelection");
+    constexpr Vec2 kSize{900, 700};
+    box(panel, "Your dice", kSize);
+    screen.dicePanel = &panel;
+    for (int n = 0; n < shell::MenuScreen::kDiceSkins; ++n) {
+        auto& skin = P::button(panel, "Dice" + std::to_string(n), "chip", {-320 + 160.f * n, 40}, {140, 140},
+                               [&screen, n] { screen.OnDiceSelection(n); });
+        P::picture(skin, "Face", "dice" + std::to_string(n + 1) + "_6", {0, 0}, {110, 110});
+        screen.diceMarks[n] = skin.get<platform::Image>();
+    }
+    closeButton(panel, {0, -kSize.y / 2 + 90});
 }
 
 void MenuSceneBuilder::registerScene(platform::Device& device) {

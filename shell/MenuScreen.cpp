@@ -1,44 +1,370 @@
 #include "shell/MenuScreen.hpp"
 
+#include <charconv>
+#include <optional>
+
 #include "backend/APIManager.hpp"
+#include "backend/AccountFields.hpp"
+#include "backend/BackendPaths.hpp"
+#include "match/CoinLedger.hpp"
 #include "match/GameManager.hpp"
+#include "match/StaticStrings.hpp"
 #include "online/OnlineManager.hpp"
+#include "platform/Application.hpp"
+#include "platform/AudioMixer.hpp"
+#include "platform/Browser.hpp"
 #include "platform/Device.hpp"
+#include "platform/Dialog.hpp"
+#include "platform/Image.hpp"
+#include "platform/Keyboard.hpp"
+#include "platform/Log.hpp"
+#include "platform/Panel.hpp"
+#include "platform/Preferences.hpp"
+#include "platform/RewardedVideo.hpp"
 #include "platform/SceneObject.hpp"
+#include "platform/ShareSheet.hpp"
 #include "platform/Text.hpp"
+#include "platform/Widgets.hpp"
+#include "platform/realtime/RealtimeClient.hpp"
+#include "platform/web/WebForm.hpp"
+#include "shell/TableSelectionScreen.hpp"
 
 namespace shell {
 
-void MenuScreen::onCreate() {
-    if (playerLabel) {
-        platform::Device::Scope scope(device());
-        playerLabel->text = match::GameManager::Instance().nameMy;
+using match::GameManager;
+using match::StaticStrings;
+using platform::cat;
+using platform::Log;
+using platform::setText;
+using platform::show;
+
+namespace {
+
+constexpr platform::Colour kMarked{0.45f, 0.95f, 0.5f, 1};
+constexpr platform::Colour kUnmarked{1, 1, 1, 1};
+
+template <std::size_t N>
+void mark(const std::array<platform::Image*, N>& marks, int chosen) {
+    for (int i = 0; i < static_cast<int>(N); ++i)
+        if (marks[i]) marks[i]->colour = i == chosen ? kMarked : kUnmarked;
+}
+
+// Dotted version numbers compared part by part ("1.10" is newer than "1.9"); a part that is
+// not a number ends the comparison there.
+bool isNewer(std::string_view published, std::string_view mine) {
+    const auto next = [](std::string_view& text) -> std::optional<int> {
+        if (text.empty()) return 0;
+        const auto dot = text.find('.');
+        int value = 0;
+        const auto part = text.substr(0, dot);
+        const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
+        text.remove_prefix(dot == std::string_view::npos ? text.size() : dot + 1);
+        if (error != std::errc{} || end != part.data() + part.size()) return std::nullopt;
+        return value;
+    };
+    while (!published.empty() || !mine.empty()) {
+        const auto a = next(published), b = next(mine);
+        if (!a || !b) return false;
+        if (*a != *b) return *a > *b;
     }
-    if (!api) return;
-    api->attach(widgets);
-    if (api->onlineSplashCanvas) api->onlineSplashCanvas->setActive(false);
-    // The computer seats' dice follow the operator's difficulty, asked again at every visit.
-    api->BotDifficulty();
+    return false;
+}
+
+GameManager& gameOf(platform::Device& device) {
+    platform::Device::Scope scope(device);
+    return GameManager::Instance();
+}
+
+}  // namespace
+
+void MenuScreen::onCreate() {
+    if (api) api->attach(widgets);
 }
 
 void MenuScreen::onDestroy() {
-    if (api) api->detach(widgets);
+    if (!api) return;
+    api->detach(widgets);
+    api->onTablesRead = nullptr;
 }
 
-void MenuScreen::playComputer() {
-    platform::Device::Scope scope(device());
-    auto& gm = match::GameManager::Instance();
-    // Offline the phone's seat needs only a name of its own.
+void MenuScreen::onFirstEnable() {
+    auto& prefs = device().preferences();
+    // Only a table match pays its winner; every match starts from here.
+    SetFinish(0);
+    showBalances();
+    applySound();
+    setText(FacebookLinkReward, cat("+ ", StaticStrings::CoinsForLinkToFacebook));
+    setText(videoRewardText, cat("+", StaticStrings::rewardForVideoAd));
+    setText(rewardDialogText, cat("1 Video = ", StaticStrings::rewardForVideoAd, " Coins"));
+    if (api) {
+        api->onTablesRead = [this] {
+            if (tables && tables->object().activeInHierarchy()) tables->OnPlan(tables->indexxx == 0);
+        };
+        api->Betting();
+        // The computer seats' dice follow the operator's difficulty, asked again at every visit.
+        api->BotDifficulty();
+    }
+    show(FourPlayerMenuButton, StaticStrings::isFourPlayerModeEnabled);
+    show(FacebookLinkButton, prefs.getString(kLoggedTypeKey) != "Facebook");
+    show(coinsTab, !StaticStrings::hideCoinsTabInShop);
+    if (api) show(api->onlineSplashCanvas, false);
+    Log::info("Load ad menu");
+    showVibration();
+    showChoices();
+    checkVersion();
+}
+
+void MenuScreen::onUpdate() {
+    const auto& gm = gameOf(device());
+    setText(playerName, gm.nameMy);
+    if (avatarImage && !gm.avatarMy.empty()) avatarImage->sprite = gm.avatarMy;
+    showBalances();
+    if (device().service<platform::Keyboard>().consume("back")) back();
+}
+
+void MenuScreen::back() {
+    if (device().service<platform::PanelStack>().closeTop()) return;
+    if (tablesCanvas && tablesCanvas->activeSelf()) return backToMenuFromTableSelect();
+    if (dialog) dialog->ask("Quit the game?", "Quit", [this] { QuitApp(); });
+}
+
+void MenuScreen::showBalances() {
+    const auto& gm = gameOf(device());
+    const auto coins = platform::WebForm::decimalText(gm.coinsCount);
+    setText(coinsText, coins);
+    setText(coinsTextShop, coins);
+    const auto& fields = device().service<backend::AccountFields>();
+    setText(offlineCoinText, fields.offlineAmount.empty() ? "0" : fields.offlineAmount);
+    setText(referalcode, fields.friendrefferalCode);
+}
+
+void MenuScreen::showChoices() {
+    const auto& gm = gameOf(device());
+    mark(colourMarks, gm.isColorSelected);
+    mark(diceMarks, device().preferences().getInt(kDiceKey, 0));
+    mark(playerCountMarks, indexxx);
+    setText(playersLabel, indexxx == 0 ? "2 Players" : "4 Players");
+}
+
+// The published version is known only once a record was read; an unknown one asks nothing,
+// and a game newer than what the server publishes is not told to update.
+void MenuScreen::checkVersion() {
+    if (!api) return;
+    const auto& published = device().service<backend::AccountFields>().appVersionFromApi;
+    Log::info(cat("My Version: ", api->appVersion));
+    Log::info(cat("API Version: ", published));
+    if (!isNewer(published, api->appVersion) || !dialog) return;
+    const auto link = device().service<backend::AccountFields>().appLink;
+    dialog->ask(cat("A new version (", published, ") is available. Update now to keep playing for coins."), "Update",
+                [this, link] { device().service<platform::Browser>().open(link); }, "Later");
+}
+
+bool MenuScreen::isGuest() const { return gameOf(device()).userID.find("Guest") != std::string::npos; }
+
+bool MenuScreen::offerLoginToGuest(std::string_view what) {
+    if (!isGuest()) return false;
+    if (dialog) dialog->ask(cat("Log in or sign up to see ", what, "."), "Log in", [this] { LoginBtn(); });
+    return true;
+}
+
+void MenuScreen::comingSoon(std::string_view what) {
+    if (dialog) dialog->show(cat(what, " is coming soon."));
+}
+
+// ---- buttons ----
+
+void MenuScreen::QuitApp() { device().service<platform::Application>().quit(); }
+
+// A guest's coins stay on the phone: the login screen is opened without forgetting them.
+void MenuScreen::LoginBtn() { device().loadScene(kLoginScene); }
+
+void MenuScreen::OpenStore() {
+    if (offerLoginToGuest("the store")) return;
+    show(storePanel, true);
+}
+
+void MenuScreen::OpenPlayerStats() {
+    if (offerLoginToGuest("your statistics")) return;
+    if (api) api->PlayerStats();
+}
+
+void MenuScreen::OpenPaymentHistory() { comingSoon("The transaction history"); }
+
+void MenuScreen::OnWalletBtn() { comingSoon("The wallet"); }
+
+void MenuScreen::OnKyc() { comingSoon("Identity documents (KYC)"); }
+
+void MenuScreen::OnSettings() { comingSoon("The settings window"); }
+
+void MenuScreen::OnReferrals() { comingSoon("Referral rewards"); }
+
+void MenuScreen::OnNotificationBtn() { show(widgets.notificationPanel, true); }
+
+void MenuScreen::playerProfile() {
+    if (offerLoginToGuest("your profile")) return;
+    if (api) api->OnMyProfile();
+}
+
+void MenuScreen::LogOut() {
+    if (api) api->LogOut();
+    device().loadScene(kLoginScene);
+}
+
+void MenuScreen::switchUser() {
+    auto& realtime = device().service<platform::RealtimeClient>();
+    if (realtime.inRoom()) realtime.leaveRoom();
+    if (api) api->LogOut();
+    device().preferences().deleteAll();
+    {
+        platform::Device::Scope scope(device());
+        GameManager::Instance().resetAllData();
+    }
+    device().loadScene(kLoginScene);
+}
+
+void MenuScreen::SetNoOfPlayers(int index) {
+    if (index == 1 && !StaticStrings::isFourPlayerModeEnabled) return;
+    if (index != 0 && index != 1) return;
+    indexxx = index;
+    showChoices();
+}
+
+void MenuScreen::showSelectTableScene(int challengeFriend) {
+    // Friends' challenges come with the friends screens; here the table is always one's own.
+    if (challengeFriend == 0) Log::debug("table selection for a match of one's own");
+    show(menuCanvas, false);
+    show(gameTitle, false);
+    show(tablesCanvas, true);
+    if (tables) tables->SetNoOfPlayers(indexxx);
+}
+
+void MenuScreen::backToMenuFromTableSelect() {
+    gameOf(device()).offlineMode = false;
+    if (tables) tables->HideThisScreen();
+    show(tablesCanvas, false);
+    show(menuCanvas, true);
+    show(gameTitle, true);
+}
+
+void MenuScreen::freeMatch() {
+    SetFinish(0);
+    auto& gm = gameOf(device());
+    gm.type = indexxx == 0 ? match::MyGameType::TwoPlayer : match::MyGameType::FourPlayer;
+    gm.currentBetAmount = 0;
+    gm.currentWinningAmount = 0;
+    gm.payoutCoins = 0;
+    // On one phone the player's seat needs only a name of its own.
     if (gm.localPlayerId.empty()) gm.localPlayerId = gm.userID.empty() ? "me" : gm.userID;
-    gm.type = match::MyGameType::TwoPlayer;
+}
+
+void MenuScreen::playOffline() {
+    freeMatch();
+    platform::Device::Scope scope(device());
+    auto& gm = GameManager::Instance();
     gm.offlineMode = true;
     gm.roomOwner = true;
     online::OnlineManager::instance().PlayofflineMode();
 }
 
-void MenuScreen::logOut() {
-    if (api) api->LogOut();
-    device().loadScene(kLoginScene);
+void MenuScreen::PlayLocalPlayer() {
+    freeMatch();
+    platform::Device::Scope scope(device());
+    online::OnlineManager::instance().PlayOfflineWithReal();
+}
+
+// Until rooms can be joined over the network, a table is played against computer seats on
+// this phone: the fee is paid when the match starts and the winning credited to a winner.
+void MenuScreen::playTable() {
+    SetFinish(1);
+    platform::Device::Scope scope(device());
+    auto& gm = GameManager::Instance();
+    if (gm.localPlayerId.empty()) gm.localPlayerId = gm.userID.empty() ? "me" : gm.userID;
+    gm.offlineMode = true;
+    gm.roomOwner = true;
+    device().service<match::CoinLedger>().DeductCoins(gm.currentBetAmount);
+    online::OnlineManager::instance().PlayofflineMode();
+}
+
+void MenuScreen::SetColor(int i) {
+    if (i < 0 || i >= kColours) return;
+    gameOf(device()).isColorSelected = i;
+    showChoices();
+}
+
+void MenuScreen::applySound() {
+    auto& prefs = device().preferences();
+    float volume = prefs.getInt(StaticStrings::SoundsKey, 0) != 0 ? 0.f : 1.f;
+    const int muted = prefs.getInt(kMutedKey, -1);
+    if (muted == 1) volume = 0;
+    if (muted == 0) volume = 1;
+    device().service<platform::AudioMixer>().volume = volume;
+    show(audioOnIcon, volume > 0);
+    show(audioOffIcon, volume == 0);
+}
+
+void MenuScreen::ToggleSound() {
+    auto& prefs = device().preferences();
+    prefs.setInt(kMutedKey, prefs.getInt(kMutedKey, 0) == 1 ? 0 : 1);
+    applySound();
+}
+
+void MenuScreen::OFfVibration(int n) {
+    device().preferences().setInt(StaticStrings::VibrationsKey, n);
+    showVibration();
+}
+
+void MenuScreen::toggleVibration() {
+    OFfVibration(device().preferences().getInt(StaticStrings::VibrationsKey, 0) == 1 ? 0 : 1);
+}
+
+void MenuScreen::showVibration() {
+    const bool off = device().preferences().getInt(StaticStrings::VibrationsKey, 0) == 1;
+    setText(vibrationLabel, off ? "Vibrate: Off" : "Vibrate: On");
+}
+
+void MenuScreen::SetFinish(int n) { device().preferences().setInt(StaticStrings::FinishingKey, n); }
+
+void MenuScreen::ShareLink() {
+    const auto& code = device().service<backend::AccountFields>().friendrefferalCode;
+    device().service<platform::ShareSheet>().share(cat("Download Game from this", code, "code"), "");
+}
+
+void MenuScreen::ShowRewardedAd() {
+    auto& video = device().service<platform::RewardedVideo>();
+    if (!video.isReady(kVideoPlacement)) {
+        if (dialog) dialog->show("No video is ready right now. Try again later.");
+        return;
+    }
+    video.show(kVideoPlacement, [this](platform::RewardedVideo::Result result) {
+        using Result = platform::RewardedVideo::Result;
+        if (result == Result::Finished) {
+            // The reward's credit is the rewards' own request, which the wallet brings.
+            Log::info(cat("video watched: ", StaticStrings::rewardForVideoAd, " coins earned"));
+        } else if (result == Result::Skipped) {
+            Log::info("The ad was skipped before reaching the end.");
+        } else {
+            Log::error("The ad failed to be shown.");
+        }
+    });
+}
+
+void MenuScreen::openSitePage(std::string_view path) {
+    if (api) device().service<platform::Browser>().open(api->settings.url(backend::Server::Site, path));
+}
+
+void MenuScreen::OnAboutUs() { openSitePage(backend::BackendPaths::aboutUs); }
+
+void MenuScreen::OnPrivacyPolicy() { openSitePage(backend::BackendPaths::privacyPolicy); }
+
+void MenuScreen::OnTermsandConditions() { openSitePage(backend::BackendPaths::termsAndConditions); }
+
+void MenuScreen::openDiceSelection() { show(dicePanel, true); }
+
+void MenuScreen::OnDiceSelection(int n) {
+    if (n < 0 || n >= kDiceSkins) return;
+    device().preferences().setInt(kDiceKey, n);
+    showChoices();
+    show(dicePanel, false);
 }
 
 }  // namespace shell

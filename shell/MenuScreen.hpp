@@ -1,7 +1,12 @@
 #pragma once
-// The menu until its full screens exist: it shows the player record, starts a match against
-// the computer and logs out. Made when the menu scene loads, it also takes down the online
-// manager's splash, its set-up being done.
+// The main menu: the player's name, picture, balances and referral code; the player count
+// and the table selection; matches against the computer and on one phone; the pawn colour,
+// the dice, sound and vibration; and every account, wallet and information screen. Made
+// when the menu scene loads, it also takes down the online manager's splash.
+#include <array>
+#include <string>
+#include <string_view>
+
 #include "backend/MenuWidgets.hpp"
 #include "platform/Component.hpp"
 
@@ -9,27 +14,115 @@ namespace backend {
 class APIManager;
 }
 namespace platform {
+class Dialog;
+class Image;
+class SceneObject;
 class Text;
-}
+}  // namespace platform
 
 namespace shell {
+
+class TableSelectionScreen;
 
 class MenuScreen : public platform::Component {
 public:
     static constexpr const char* kLoginScene = "LoginSplash";
+    static constexpr std::string_view kMutedKey = "Muted";
+    static constexpr std::string_view kLoggedTypeKey = "LoggedType";
+    static constexpr std::string_view kDiceKey = "Diceselect";
+    static constexpr const char* kVideoPlacement = "rewardedVideo";
+    static constexpr int kColours = 4;
+    static constexpr int kDiceSkins = 5;
 
     // Set by the scene before the screen is created; every widget may be absent.
     backend::APIManager* api = nullptr;
-    backend::MenuWidgets widgets;
-    platform::Text* playerLabel = nullptr;  // the player's name in the game, a guest's too
+    backend::MenuWidgets widgets;  // the record: profile dashboard, statistics, notifications
+    platform::Text* playerName = nullptr;
+    platform::Text* coinsText = nullptr;
+    platform::Text* offlineCoinText = nullptr;
+    platform::Text* coinsTextShop = nullptr;
+    platform::Text* referalcode = nullptr;
+    platform::Text* FacebookLinkReward = nullptr;
+    platform::Text* videoRewardText = nullptr;
+    platform::Text* rewardDialogText = nullptr;
+    platform::Text* vibrationLabel = nullptr;
+    platform::Text* playersLabel = nullptr;
+    platform::SceneObject* menuCanvas = nullptr;
+    platform::SceneObject* tablesCanvas = nullptr;
+    platform::SceneObject* gameTitle = nullptr;
+    platform::SceneObject* storePanel = nullptr;
+    platform::SceneObject* offerPanel = nullptr;
+    platform::SceneObject* dicePanel = nullptr;
+    platform::SceneObject* audioOnIcon = nullptr;
+    platform::SceneObject* audioOffIcon = nullptr;
+    platform::SceneObject* FourPlayerMenuButton = nullptr;
+    platform::SceneObject* FacebookLinkButton = nullptr;
+    platform::SceneObject* coinsTab = nullptr;
+    std::array<platform::Image*, kColours> colourMarks{};
+    std::array<platform::Image*, kDiceSkins> diceMarks{};
+    std::array<platform::Image*, 2> playerCountMarks{};
+    platform::Image* avatarImage = nullptr;  // the game's picture of the player, under any photo
+    platform::Dialog* dialog = nullptr;
+    TableSelectionScreen* tables = nullptr;
+
+    int indexxx = 0;  // the player-count choice: 0 two players, 1 four players
 
     // The buttons' actions.
-    void playComputer();
-    void logOut();
+    void QuitApp();
+    void LoginBtn();
+    void OpenStore();
+    void OpenPlayerStats();
+    void OpenPaymentHistory();
+    void OnWalletBtn();
+    void OnKyc();
+    void OnSettings();
+    void OnReferrals();
+    void OnNotificationBtn();
+    void playerProfile();
+    void LogOut();
+    void switchUser();
+    void SetNoOfPlayers(int index);
+    void showSelectTableScene(int challengeFriend);
+    void backToMenuFromTableSelect();
+    void playOffline();
+    void PlayLocalPlayer();
+    void SetColor(int i);
+    void ToggleSound();
+    void OFfVibration(int n);
+    void toggleVibration();
+    void SetFinish(int n);
+    void ShareLink();
+    void ShowRewardedAd();
+    void OnAboutUs();
+    void OnPrivacyPolicy();
+    void OnTermsandConditions();
+    void OnDiceSelection(int n);
+    void openDiceSelection();
+    // The table selection's start once its guards passed.
+    void playTable();
+    // What the back key does here, when no panel is open.
+    void back();
 
 protected:
     void onCreate() override;
+    void onFirstEnable() override;
+    void onUpdate() override;
     void onDestroy() override;
+    bool wantsUpdate() const override { return true; }
+
+private:
+    bool isGuest() const;
+    // A guest is offered the login instead of a screen that needs an account.
+    bool offerLoginToGuest(std::string_view what);
+    void comingSoon(std::string_view what);
+    void applySound();
+    void showVibration();
+    void showBalances();
+    void showChoices();
+    void checkVersion();
+    void openSitePage(std::string_view path);
+    // A match on this phone only: no fee, no prize.
+    void freeMatch();
 };
 
 }  // namespace shell

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/Button.hpp"
 #include "platform/Device.hpp"
@@ -20,6 +22,19 @@ using platform::SceneObject;
 
 namespace {
 
+// Reads the keys during the frame, as a screen does: what no screen read is gone afterwards.
+class KeyReader : public platform::Component {
+public:
+    std::vector<std::string> read;
+
+protected:
+    bool wantsUpdate() const override { return true; }
+    void onUpdate() override {
+        for (const char* k : {"back", "e"})
+            if (device().service<Keyboard>().consume(k)) read.push_back(k);
+    }
+};
+
 // Runs without a display or sound card: SDL's dummy drivers stand in for both.
 class GameWindowTest : public ::testing::Test {
 protected:
@@ -32,6 +47,7 @@ protected:
             SceneObject& button = root.addChild("Roll");
             button.setLocalPosition({-270, 480});
             button.addComponent<Button>().addListener([&] { ++taps; });
+            reader = &root.addComponent<KeyReader>();
         });
     }
     void TearDown() override { platform::Log::setConsole(true); }
@@ -64,6 +80,7 @@ protected:
     TempAssets assets;
     platform::AssetCatalog catalog = assets.catalog();
     Device device;
+    KeyReader* reader = nullptr;
     int taps = 0;
 };
 
@@ -78,9 +95,8 @@ TEST_F(GameWindowTest, KeysReachTheKeyboardAndClicksTheButtonUnderThem) {
     push(click(400, 900));
     ASSERT_TRUE(window.frame(device));
 
-    auto& keyboard = device.service<Keyboard>();
-    EXPECT_TRUE(keyboard.consume("back"));
-    EXPECT_TRUE(keyboard.consume("e"));
+    EXPECT_EQ(reader->read, (std::vector<std::string>{"back", "e"}));
+    EXPECT_FALSE(device.service<Keyboard>().consume("back")) << "a key is not kept for a later screen";
     EXPECT_EQ(taps, 1);
     EXPECT_GT(device.time(), 0);
 }

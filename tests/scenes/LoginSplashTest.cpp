@@ -109,7 +109,8 @@ TEST(LoginSplashTest, GuestGoesOnToTheMenuKeepingTheBackendRoot) {
     phone.device.step();
     EXPECT_EQ(phone.device.activeScene(), APIManager::kMenuScene);
     EXPECT_EQ(phone.game().userID.rfind("Guest", 0), 0u) << phone.game().userID;
-    const auto* player = phone.device.findPath(std::string(scenes::MenuSceneBuilder::kRoot) + "/Dashboard/Player");
+    phone.device.step();
+    const auto* player = phone.device.findPath(std::string(scenes::MenuSceneBuilder::kRoot) + "/TopBar/Player");
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->get<platform::Text>()->text, phone.game().userID);
     EXPECT_EQ(phone.device.findPath(LoginSplashBuilder::kCanvasRoot), nullptr) << "the login screen ends with its scene";

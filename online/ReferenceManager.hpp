@@ -1,0 +1,42 @@
+#pragma once
+// The run-wide table values: the tables the backend offers with their ids, the service
+// charge taken from a pot, which table was tapped, and the date and time texts against
+// which a table's opening window is read. One per device: device.service<ReferenceManager>().
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace online {
+
+class ReferenceManager {
+public:
+    // The table id sent for a match whose fee and winning no listed table has.
+    static constexpr std::string_view kUnlistedTable = "26";
+    static constexpr double kServiceCharge = 0.1;
+
+    struct Bets {
+        float winningAmount = 0;
+        float betAmount = 0;
+        std::string tableValue;
+    };
+    std::vector<Bets> bets;
+    bool isBidSelected = false;        // a private-room table was tapped
+    bool isOnlineBidSelected = false;  // a two- or four-player table was tapped
+
+    void SetBets(std::string tableValue, float betAmount, float winningAmount);
+    // The id of the first table with exactly this fee and winning, else kUnlistedTable.
+    std::string GetTableValue(float betAmount, float winningAmount) const;
+    // The pot of `players` fees less the service charge becomes the current device's stake.
+    static void ChangeWinningAmountManually(float currentBettingAmount, int totalPlayers);
+    static float winningFor(float bet, int players);
+
+    // "2021-03-07" and "09:05:00" of the given moment in local time.
+    static std::string GetDate(std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
+    static std::string GetTime(std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
+    static bool CheckDate(std::string_view requiredDate, std::string_view currentDate);
+    // start < current < end, each "h:m" or "h:m:s"; false when any of them cannot be read.
+    static bool CheckTime(std::string_view startTime, std::string_view endTime, std::string_view currentTime);
+};
+
+}  // namespace online

@@ -1,0 +1,55 @@
+#include "scenes/SceneParts.hpp"
+
+#include <utility>
+
+#include "platform/Button.hpp"
+#include "platform/Image.hpp"
+#include "platform/SceneObject.hpp"
+#include "platform/Text.hpp"
+
+namespace scenes {
+
+platform::Text& SceneParts::label(platform::SceneObject& parent, const std::string& name, platform::Vec2 at,
+                                  platform::Vec2 size, const std::string& text, float fontSize, platform::Colour colour) {
+    auto& o = parent.addChild(name);
+    o.transform().position = at;
+    o.transform().size = size;
+    auto& t = o.addComponent<platform::Text>(text);
+    t.fontSize = fontSize;
+    t.colour = colour;
+    return t;
+}
+
+platform::SceneObject& SceneParts::picture(platform::SceneObject& parent, const std::string& name,
+                                           const std::string& sprite, platform::Vec2 at, platform::Vec2 size) {
+    auto& o = parent.addChild(name);
+    o.transform().position = at;
+    o.transform().size = size;
+    o.addComponent<platform::Image>(sprite);
+    return o;
+}
+
+platform::SceneObject& SceneParts::button(platform::SceneObject& parent, const std::string& name,
+                                          const std::string& sprite, platform::Vec2 at, platform::Vec2 size,
+                                          std::function<void()> action, const std::string& caption, float fontSize,
+                                          platform::Colour colour) {
+    auto& b = picture(parent, name, sprite, at, size);
+    b.addComponent<platform::Button>().addListener(std::move(action));
+    if (!caption.empty()) label(b, "Label", {0, 0}, size, caption, fontSize, colour);
+    return b;
+}
+
+platform::SceneObject& SceneParts::icon(platform::SceneObject& parent, const std::string& name, const std::string& sprite,
+                                        const std::string& caption, platform::Vec2 at, std::function<void()> action) {
+    auto& b = button(parent, name, sprite, at, kIcon, std::move(action));
+    label(b, "Caption", {0, -kIcon.y / 2 - 22}, {156, 40}, caption, 24);
+    return b;
+}
+
+platform::Image& SceneParts::chip(platform::SceneObject& parent, const std::string& name, const std::string& caption,
+                                  platform::Vec2 at, std::function<void()> action) {
+    auto& b = button(parent, name, "chip", at, kChip, std::move(action), caption, 36, kInk);
+    return *b.get<platform::Image>();
+}
+
+}  // namespace scenes

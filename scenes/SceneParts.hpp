@@ -1,0 +1,43 @@
+#pragma once
+// Small pieces the menu screens are laid out from: labels, pictures, picture buttons with a
+// caption, and switch chips.
+#include <functional>
+#include <string>
+
+#include "platform/Geometry.hpp"
+
+namespace platform {
+class Image;
+class SceneObject;
+class Text;
+}  // namespace platform
+
+namespace scenes {
+
+class SceneParts {
+public:
+    static constexpr platform::Colour kWhite{1, 1, 1, 1};
+    static constexpr platform::Colour kGold{1, 0.85f, 0.3f, 1};
+    static constexpr platform::Colour kInk{0.17f, 0.11f, 0.35f, 1};
+    static constexpr platform::Vec2 kIcon{120, 120};
+    static constexpr platform::Vec2 kChip{300, 92};
+
+    static platform::Text& label(platform::SceneObject& parent, const std::string& name, platform::Vec2 at,
+                                 platform::Vec2 size, const std::string& text, float fontSize = 36,
+                                 platform::Colour colour = kWhite);
+    static platform::SceneObject& picture(platform::SceneObject& parent, const std::string& name, const std::string& sprite,
+                                          platform::Vec2 at, platform::Vec2 size);
+    // A picture that is tapped; its caption (when given) lies across it.
+    static platform::SceneObject& button(platform::SceneObject& parent, const std::string& name, const std::string& sprite,
+                                         platform::Vec2 at, platform::Vec2 size, std::function<void()> action,
+                                         const std::string& caption = {}, float fontSize = 40,
+                                         platform::Colour colour = kWhite);
+    // A round picture button with its caption beneath.
+    static platform::SceneObject& icon(platform::SceneObject& parent, const std::string& name, const std::string& sprite,
+                                       const std::string& caption, platform::Vec2 at, std::function<void()> action);
+    // A white chip the screen tints when chosen; answers its picture.
+    static platform::Image& chip(platform::SceneObject& parent, const std::string& name, const std::string& caption,
+                                 platform::Vec2 at, std::function<void()> action);
+};
+
+}  // namespace scenes

@@ -1,0 +1,93 @@
+#pragma once
+// The table selection: the mode switches, the player count, the list of tables the backend
+// offers (fee, winning and, for a two-player table with an opening window, when it opens),
+// the tap that makes a table the match's stake, and the play button with its guards (a table
+// must be tapped; the balance must cover the fee).
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "match/MatchTypes.hpp"
+#include "platform/Component.hpp"
+#include "platform/Geometry.hpp"
+
+namespace backend {
+class APIManager;
+struct TableEntry;
+}  // namespace backend
+namespace platform {
+class Button;
+class Dialog;
+class Image;
+class SceneObject;
+class Text;
+}  // namespace platform
+
+namespace shell {
+
+class TableSelectionScreen : public platform::Component {
+public:
+    static constexpr double kPlayerCountSeconds = 0.5;
+    static constexpr int kModes = 3;
+    static constexpr std::array<match::MyGameMode, kModes> modes{match::MyGameMode::Classic, match::MyGameMode::Quick,
+                                                                 match::MyGameMode::Master};
+    static constexpr platform::Colour kTableInk{1, 1, 1, 1};
+    static constexpr platform::Colour kSelectedInk{0.45f, 0.95f, 0.5f, 1};
+
+    // One table's button as the scene makes it.
+    struct TableButton {
+        platform::SceneObject* root = nullptr;
+        platform::Text* fee = nullptr;
+        platform::Text* winning = nullptr;
+        platform::Text* time = nullptr;
+        platform::Image* background = nullptr;
+        platform::Button* button = nullptr;
+    };
+
+    // Set by the scene.
+    backend::APIManager* api = nullptr;
+    platform::Text* TitleText = nullptr;
+    platform::Text* bidText = nullptr;
+    platform::Text* winText = nullptr;
+    std::array<platform::Image*, kModes> Toggles{};  // their selected look is the green tint
+    platform::SceneObject* listContent = nullptr;
+    platform::SceneObject* emptyListNote = nullptr;
+    platform::Dialog* dialog = nullptr;  // select a table first, not enough coins
+    std::function<TableButton(platform::SceneObject& list, int position)> makeTableButton;
+    // Starts the match once the guards pass; the menu gives it.
+    std::function<void()> startMatch;
+    // Opens the store from the not-enough-coins dialog.
+    std::function<void()> openStore;
+    // The phone's clock as date and time texts; tests fix them.
+    std::function<std::string()> today;
+    std::function<std::string()> now;
+
+    int indexxx = 0;  // the list shown: 0 two players, 1 four players
+
+    void SetNoOfPlayers(int index);
+    void ChangeGameMode(int toggle);
+    void ChangeBettingAmount(int x);
+    void ShowBettingText();
+    // The play button.
+    void CheckValidation();
+    void startGame();
+    // Rebuilds the list from the tables the backend gave.
+    void OnPlan(bool istwo);
+    void HideThisScreen();
+    // The table at this position of the list was tapped.
+    void tapTable(int position);
+    const std::vector<TableButton>& tableButtons() const { return buttons_; }
+
+protected:
+    void onEnable() override;
+
+private:
+    platform::Task applyPlayerCount(int index);
+    const std::vector<backend::TableEntry>* listOf(match::MyGameType type) const;
+    bool isOpen(const backend::TableEntry& table) const;
+    void showTitle();
+    std::vector<TableButton> buttons_;
+};
+
+}  // namespace shell

@@ -1,0 +1,273 @@
+// The main menu as a player meets it: the table selection and its guards, a table match that
+// pays its fee and credits its winner while a free match pays nothing, the back key, the
+// screens a guest is offered the login for, sound and the user switch.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "backend/APIManager.hpp"
+#include "backend/AccountFields.hpp"
+#include "match/CoinLedger.hpp"
+#include "match/GameManager.hpp"
+#include "match/StaticStrings.hpp"
+#include "matchflow/GameGUIController.hpp"
+#include "platform/Application.hpp"
+#include "platform/AudioMixer.hpp"
+#include "platform/Button.hpp"
+#include "platform/Device.hpp"
+#include "platform/Dialog.hpp"
+#include "platform/Keyboard.hpp"
+#include "platform/Preferences.hpp"
+#include "platform/SceneObject.hpp"
+#include "platform/Text.hpp"
+#include "scenes/GameSceneBuilder.hpp"
+#include "scenes/LoginSplashBuilder.hpp"
+#include "scenes/MenuSceneBuilder.hpp"
+#include "shell/TableSelectionScreen.hpp"
+
+namespace {
+
+using match::Betting;
+using match::BettingType;
+
+struct Menu {
+    platform::Device device{platform::Device::Options{"phone", 3, {}}};
+
+    explicit Menu(const std::string& userID = "ABC123", float coins = 100) {
+        scenes::GameSceneBuilder::registerScenes(device);
+        auto& gm = game();
+        gm.userID = userID;
+        gm.nameMy = "Asha";
+        gm.coinsCount = coins;
+        open();
+    }
+    void open() {
+        device.loadScene(scenes::MenuSceneBuilder::kName);
+        fillTables();
+    }
+    void fillTables() {
+        device.step();
+        // The menu asks for the tables; nothing answers on port 1, and the lists are then the test's.
+        api().settings.set("account_url", "http://127.0.0.1:1");
+        device.runUntil([&] { return api().requestsInFlight() == 0; }, 30);
+        api().twoPlayerBetting = {{"1", Betting(BettingType::TwoPlayer, 10, 18), "", "", ""},
+                                  {"2", Betting(BettingType::TwoPlayer, 250, 450), "", "", ""},
+                                  {"3", Betting(BettingType::TwoPlayer, 5, 9), "2001-01-01", "10:00", "11:00"}};
+        api().fourPlayerBetting = {{"7", Betting(BettingType::FourPlayer, 10, 36), "", "", ""}};
+        device.step();
+    }
+    match::GameManager& game() {
+        platform::Device::Scope scope(device);
+        return match::GameManager::Instance();
+    }
+    backend::APIManager& api() { return *device.findComponent<backend::APIManager>(true); }
+    platform::SceneObject* at(const std::string& path) {
+        return device.findPath(std::string(scenes::MenuSceneBuilder::kRoot) + "/" + path);
+    }
+    bool tap(const std::string& path) {
+        auto* o = at(path);
+        if (!o) ADD_FAILURE() << "no object at " << path;
+        return o && o->get<platform::Button>()->tap();
+    }
+    std::string text(const std::string& path) { return at(path)->get<platform::Text>()->text; }
+    platform::Dialog& dialog() { return *at("Dialog")->get<platform::Dialog>(); }
+    void key(const char* name) {
+        device.service<platform::Keyboard>().press(name);
+        device.step();
+    }
+    void openTables() {
+        ASSERT_TRUE(tap("Menu/PlayOnline"));
+        device.runFor(0.6);
+    }
+    match::CoinLedger& ledger() { return device.service<match::CoinLedger>(); }
+    int finishing() { return device.preferences().getInt(match::StaticStrings::FinishingKey, -1); }
+    // In the game scene: the local player brings his last pawn home first.
+    void winMatch() {
+        device.step();
+        device.step();
+        auto* gui = device.findComponent<matchflow::GameGUIController>();
+        ASSERT_NE(gui, nullptr) << "the game scene is on";
+        platform::Device::Scope scope(device);
+        gui->SetFinishGame(game().localPlayerId, true);
+        gui->LeaveGame(true);
+    }
+};
+
+TEST(MenuSceneTest, TablesListTheBackendsTablesAndATapMakesOneTheStake) {
+    Menu menu;
+    menu.openTables();
+    EXPECT_FALSE(menu.at("Menu")->activeSelf());
+    EXPECT_EQ(menu.text("Tables/Title"), "Two Players");
+    EXPECT_EQ(menu.text("Tables/List/Table0/Fee"), "Entry Fee: 10");
+    EXPECT_EQ(menu.text("Tables/List/Table0/Winning"), "Winning Fee: 18");
+    EXPECT_EQ(menu.text("Tables/List/Table0/Time"), "Play Now");
+    EXPECT_FLOAT_EQ(menu.game().currentBetAmount, 10) << "the player count chooses the list's first table";
+    EXPECT_EQ(menu.text("Tables/List/Table2/Time"), "Date: 2001-01-01\nTime: 10:00");
+    EXPECT_FALSE(menu.tap("Tables/List/Table2")) << "a table outside its window cannot be pressed";
+
+    ASSERT_TRUE(menu.tap("Tables/List/Table1"));
+    auto& gm = menu.game();
+    EXPECT_FLOAT_EQ(gm.currentBetAmount, 250);
+    EXPECT_FLOAT_EQ(gm.currentWinningAmount, 450);
+    EXPECT_FLOAT_EQ(gm.payoutCoins, 450);
+    EXPECT_EQ(gm.currentBettingIndex, 1);
+    EXPECT_EQ(menu.text("Tables/Fee"), "Entry Fee 250");
+    EXPECT_EQ(menu.text("Tables/Winning"), "450");
+
+    ASSERT_TRUE(menu.tap("Tables/Master"));
+    EXPECT_EQ(gm.mode, match::MyGameMode::Master);
+    ASSERT_TRUE(menu.tap("Tables/Back"));
+    EXPECT_TRUE(menu.at("Menu")->activeSelf());
+    ASSERT_TRUE(menu.tap("Menu/FourPlayers"));
+    menu.openTables();
+    EXPECT_EQ(menu.text("Tables/Title"), "Four Players");
+    EXPECT_EQ(gm.mode, match::MyGameMode::Classic) << "the screen opens on the first mode";
+    EXPECT_EQ(menu.text("Tables/List/Table0/Winning"), "Winning Fee: 36");
+    EXPECT_EQ(menu.at("Tables/List/Table1"), nullptr);
+}
+
+TEST(MenuSceneTest, AnEmptyListKeepsTheStakeAndSaysSo) {
+    Menu menu;
+    menu.api().twoPlayerBetting.clear();
+    auto& gm = menu.game();
+    gm.currentBetAmount = 7;
+    gm.payoutCoins = 8;
+    menu.openTables();
+    EXPECT_FLOAT_EQ(gm.currentBetAmount, 7);
+    EXPECT_FLOAT_EQ(gm.payoutCoins, 8);
+    EXPECT_TRUE(menu.at("Tables/EmptyNote")->activeSelf());
+}
+
+TEST(MenuSceneTest, PlayAsksForATableThenForCoinsEnoughAndStartsNothingMeanwhile) {
+    Menu menu("ABC123", 100);
+    menu.openTables();
+    ASSERT_TRUE(menu.tap("Tables/Play"));
+    EXPECT_TRUE(menu.dialog().shown());
+    EXPECT_EQ(menu.dialog().text(), "Select a table first");
+    ASSERT_TRUE(menu.tap("Dialog/Box/Close"));
+    ASSERT_TRUE(menu.tap("Tables/List/Table1"));
+    ASSERT_TRUE(menu.tap("Tables/Play"));
+    EXPECT_EQ(menu.dialog().text(), "Not enough coins. This table's entry fee is 250; you have 100.");
+    EXPECT_TRUE(menu.ledger().deductions.empty());
+    menu.device.step();
+    EXPECT_EQ(menu.device.activeScene(), scenes::MenuSceneBuilder::kName);
+    // Its second button leads to the store.
+    ASSERT_TRUE(menu.tap("Dialog/Box/Action"));
+    EXPECT_TRUE(menu.at("Store")->activeSelf());
+}
+
+TEST(MenuSceneTest, ATableMatchPaysItsFeeAndCreditsItsWinnerAFreeMatchMovesNoCoins) {
+    Menu menu("ABC123", 100);
+    menu.openTables();
+    ASSERT_TRUE(menu.tap("Tables/List/Table0"));
+    ASSERT_TRUE(menu.tap("Tables/Play"));
+    EXPECT_EQ(menu.ledger().deductions, std::vector<float>{10});
+    EXPECT_EQ(menu.finishing(), 1);
+    menu.winMatch();
+    EXPECT_EQ(menu.ledger().credits, std::vector<float>{18}) << "the winner is credited the table's winning";
+
+    menu.fillTables();
+    EXPECT_EQ(menu.device.activeScene(), scenes::MenuSceneBuilder::kName);
+    EXPECT_EQ(menu.finishing(), 0) << "back at the menu no match pays until a table is chosen";
+    ASSERT_TRUE(menu.tap("Menu/PlayComputer"));
+    menu.winMatch();
+    EXPECT_EQ(menu.ledger().deductions, std::vector<float>{10});
+    EXPECT_EQ(menu.ledger().credits, std::vector<float>{18}) << "a match against the computer pays nothing";
+}
+
+TEST(MenuSceneTest, BackClosesTheNewestPanelThenLeavesTheTablesThenAsksBeforeQuitting) {
+    Menu menu;
+    ASSERT_TRUE(menu.tap("Menu/Store"));
+    ASSERT_TRUE(menu.tap("Menu/Dice")) << "the store panel is not modal to the test's direct taps";
+    menu.key("back");
+    EXPECT_FALSE(menu.at("DiceSelection")->activeSelf());
+    EXPECT_TRUE(menu.at("Store")->activeSelf());
+    menu.key("back");
+    EXPECT_FALSE(menu.at("Store")->activeSelf());
+    menu.key("back");
+    EXPECT_EQ(menu.dialog().text(), "Quit the game?");
+    menu.key("back");
+    EXPECT_FALSE(menu.dialog().shown());
+    EXPECT_FALSE(menu.device.service<platform::Application>().quitRequested());
+
+    menu.openTables();
+    menu.key("back");
+    EXPECT_TRUE(menu.at("Menu")->activeSelf());
+    EXPECT_FALSE(menu.at("Tables")->activeSelf());
+}
+
+TEST(MenuSceneTest, AGuestIsOfferedTheLoginForTheScreensThatNeedAnAccount) {
+    for (const char* button : {"Menu/Store", "Menu/Statistics"}) {
+        Menu menu("Guest1234", 500);
+        ASSERT_TRUE(menu.tap(button));
+        EXPECT_TRUE(menu.dialog().shown()) << button;
+        EXPECT_EQ(menu.dialog().text().rfind("Log in or sign up", 0), 0u) << menu.dialog().text();
+        ASSERT_TRUE(menu.tap("Dialog/Box/Action"));
+        menu.device.step();
+        EXPECT_EQ(menu.device.activeScene(), scenes::LoginSplashBuilder::kName);
+        EXPECT_EQ(menu.device.preferences().getString(backend::APIManager::kCoinsKey, "kept"), "kept")
+            << "going to the login forgets nothing of the guest";
+    }
+}
+
+TEST(MenuSceneTest, WalletScreensSayTheyAreComing) {
+    Menu menu;
+    for (const char* button : {"Menu/Wallet", "Menu/History", "Menu/Referrals", "Menu/Kyc", "Menu/Settings"}) {
+        ASSERT_TRUE(menu.tap(button));
+        EXPECT_NE(menu.dialog().text().find("coming soon"), std::string::npos) << button;
+        menu.key("back");
+    }
+}
+
+TEST(MenuSceneTest, MutedWinsOverTheSoundSettingAndTheButtonFlipsIt) {
+    Menu menu;
+    menu.device.preferences().setInt("Muted", 1);
+    menu.device.preferences().setInt(match::StaticStrings::SoundsKey, 0);
+    menu.open();
+    auto& mixer = menu.device.service<platform::AudioMixer>();
+    EXPECT_EQ(mixer.volume, 0);
+    EXPECT_TRUE(menu.at("Menu/SoundOff")->activeSelf());
+    ASSERT_TRUE(menu.tap("Menu/SoundOff"));
+    EXPECT_EQ(mixer.volume, 1);
+    EXPECT_EQ(menu.device.preferences().getInt("Muted"), 0);
+    EXPECT_TRUE(menu.at("Menu/Sound")->activeSelf());
+    EXPECT_FALSE(menu.at("Menu/SoundOff")->activeSelf());
+}
+
+TEST(MenuSceneTest, SwitchUserLeavesNoPreferenceAndNothingOfThePlayer) {
+    Menu menu;
+    auto& prefs = menu.device.preferences();
+    prefs.setString(backend::APIManager::kLoginKey, "ABC123");
+    prefs.setInt("Diceselect", 2);
+    ASSERT_TRUE(menu.tap("Menu/SwitchUser"));
+    menu.device.step();
+    EXPECT_EQ(menu.device.activeScene(), scenes::LoginSplashBuilder::kName);
+    EXPECT_FALSE(prefs.hasKey(backend::APIManager::kLoginKey));
+    EXPECT_FALSE(prefs.hasKey("Diceselect"));
+    EXPECT_TRUE(menu.game().userID.empty());
+    EXPECT_EQ(menu.game().coinsCount, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MenuSceneTest, OnlyANewerPublishedVersionAsksForAnUpdate) {
+    struct Case {
+        const char* published;
+        bool asks;
+    };
+    for (const auto& c : {Case{"", false}, Case{"1.0", false}, Case{"0.1", false}, Case{"1.0.1", true},
+                          Case{"1.10", true}, Case{"2", true}, Case{"x.1", false}}) {
+        Menu menu;
+        menu.device.service<backend::AccountFields>().appVersionFromApi = c.published;
+        menu.api().appVersion = "1.0";
+        menu.open();
+        EXPECT_EQ(menu.dialog().shown(), c.asks) << c.published;
+        if (c.asks) {
+            EXPECT_NE(menu.dialog().text().find(c.published), std::string::npos);
+        }
+    }
+}
+
+}  // namespace
