@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -22,7 +23,9 @@
 #include "apps/sim/SimOptions.hpp"
 #include "platform/Device.hpp"
 #include "platform/Log.hpp"
+#include "platform/TextInput.hpp"
 #include "platform/render/AssetCatalog.hpp"
+#include "platform/render/FontMeasure.hpp"
 #include "platform/render/GameWindow.hpp"
 #include "scenes/GameSceneBuilder.hpp"
 #include "scenes/LoginSplashBuilder.hpp"
@@ -32,9 +35,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kScriptHelp = R"(Script commands, one a line (# starts a comment):
-  tap PATH                       tap the button where it is drawn
-  type PATH TEXT                 set the object's text
-  key back|e|...                 press a key
+  tap PATH                       tap the button or input field where it is drawn
+  type [PATH] TEXT               focus the field at PATH and type TEXT at its end; a quoted
+                                 "TEXT" alone goes to the field that has the focus
+  key back|e|enter|tab|...       press a key (backspace, delete, left, right, home, end, tab,
+                                 backtab and enter edit the focused field)
   wait SECONDS                   run the game that long
   until PATH visible|hidden|interactable|text=TEXT [TIMEOUT]   run until it holds (30 s)
   expect PATH visible|hidden|interactable|text=TEXT            check it now
@@ -43,6 +48,11 @@ constexpr const char* kScriptHelp = R"(Script commands, one a line (# starts a c
   autoplay on|off                let the computer play your seats
   quit                           stop here
 PATH is "Root/Child/..." or starts at a name found once in the scene: GameFinishWindow/Window.
+TEXT runs to the end of the line. Quote it to end it sooner or to type into the focused
+field: until Name text="Ann Lee" 5, type "ann"; inside the quotes write \" and \\.
+Headless runs are in virtual time: the game's timers take no time at all, but a server's
+answers take the time they take. When a script waits on a server (login, sign-up, tables),
+add --real-time so that frames follow the wall clock while it answers.
 A failed command prints its line and what was found, and the exit status is 1.)";
 
 struct Settings {
@@ -121,6 +131,8 @@ int runHeadless(const Settings& s, std::istream& script) {
         return 1;
     }
     platform::AssetCatalog assets;
+    // Carets land where the screenshots draw them.
+    platform::TextInput::of(device).setMeasure(std::make_shared<platform::FontMeasure>(assets));
     apps::ScriptDriver::Options options;
     options.realTime = s.realTime;
     options.seed = s.seed;
@@ -184,7 +196,9 @@ int main(int argc, char** argv) {
                        ->excludes(menu);
     auto* script = app.add_option("--script", s.script, "run this driver script (- reads standard input)");
     auto* headless = app.add_flag("--headless", s.headless, "no window, virtual time; needs --script")->needs(script);
-    app.add_flag("--real-time", s.realTime, "headless frames follow the wall clock")->needs(headless);
+    app.add_flag("--real-time", s.realTime,
+                 "headless frames follow the wall clock: for scripts that wait on a server's answers")
+        ->needs(headless);
     std::string seedText;
     auto* seed = app.add_option("--seed", seedText, "the device's seed, 0 to 2^64-1 (default 1 headless, random otherwise)")
                      ->check(CLI::Validator(

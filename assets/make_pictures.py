@@ -2138,6 +2138,36 @@ def input_field(doc):
     doc.add(rect(6, 6, 788, 20, 12, fill="#000000", opacity=0.06))
 
 
+def eye_outline(doc):
+    doc.add(path("M8 48 Q48 6 88 48 Q48 90 8 48 Z", fill="#ffffff", stroke="#6a5fa0", stroke_width=6))
+
+
+@picture("eye_open", 96, 96)
+def eye_open(doc):
+    eye_outline(doc)
+    doc.add(circle(48, 48, 17, fill="#4b3fa0"))
+    doc.add(circle(54, 42, 5, fill="#ffffff"))
+
+
+@picture("eye_shut", 96, 96)
+def eye_shut(doc):
+    eye_outline(doc)
+    doc.add(circle(48, 48, 17, fill="#b9b3d6"))
+    doc.add(line(14, 82, 82, 14, stroke="#6a5fa0", stroke_width=7, stroke_linecap="round"))
+
+
+@picture("keyboard_panel", 1080, 760)
+def keyboard_panel(doc):
+    doc.add(rect(0, 0, 1080, 760, 0, fill=doc.lin([(0, "#2b2350"), (1, "#1a1533")])))
+    doc.add(rect(0, 0, 1080, 6, 0, fill="#7a5cff", opacity=0.7))
+
+
+@picture("keyboard_key", 96, 120)
+def keyboard_key(doc):
+    doc.add(rect(2, 6, 92, 112, 16, fill="#000000", opacity=0.35))
+    doc.add(rect(2, 2, 92, 108, 16, fill=doc.lin([(0, "#ffffff"), (1, "#dcd7f2")])))
+
+
 @picture("info_panel", 800, 900)
 def info_panel(doc):
     doc.add(panel(doc, 0, 0, 800, 900, 44, border=10))

@@ -17,6 +17,7 @@
 #include "platform/Device.hpp"
 #include "platform/DownloadedPictures.hpp"
 #include "platform/Image.hpp"
+#include "platform/InputField.hpp"
 #include "platform/Log.hpp"
 #include "platform/Preferences.hpp"
 #include "platform/SceneObject.hpp"
@@ -66,8 +67,13 @@ std::optional<std::string_view> firstBlank(std::initializer_list<std::pair<const
 }
 
 
-void empty(std::initializer_list<platform::Text*> inputs) {
-    for (auto* input : inputs) setText(input, {});
+void empty(std::initializer_list<platform::Text*> labels) {
+    for (auto* label : labels) setText(label, {});
+}
+
+void empty(std::initializer_list<platform::InputField*> inputs) {
+    for (auto* input : inputs)
+        if (input) input->setText({});
 }
 
 bool loginRefused(const std::string& message, const std::string& status) {

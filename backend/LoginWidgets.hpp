@@ -3,6 +3,7 @@
 // fill and empty. The screen that owns them hands them to the APIManager while it exists;
 // every member may be absent.
 namespace platform {
+class InputField;
 class SceneObject;
 class Text;
 }  // namespace platform
@@ -28,23 +29,23 @@ struct LoginWidgets {
     platform::Text* disText = nullptr;
 
     // Login.
-    platform::Text* emailId = nullptr;
-    platform::Text* password = nullptr;
+    platform::InputField* emailId = nullptr;
+    platform::InputField* password = nullptr;
     // Sign-up; `confirmPassword` holds the full name.
-    platform::Text* name = nullptr;
-    platform::Text* SignUppassword = nullptr;
-    platform::Text* confirmPassword = nullptr;
-    platform::Text* date = nullptr;
-    platform::Text* month = nullptr;
-    platform::Text* year = nullptr;
-    platform::Text* mobileNumber = nullptr;
-    platform::Text* emailIdR = nullptr;
+    platform::InputField* name = nullptr;
+    platform::InputField* SignUppassword = nullptr;
+    platform::InputField* confirmPassword = nullptr;
+    platform::InputField* date = nullptr;
+    platform::InputField* month = nullptr;
+    platform::InputField* year = nullptr;
+    platform::InputField* mobileNumber = nullptr;
+    platform::InputField* emailIdR = nullptr;
     // Forgotten password, then its reset with the mailed code.
-    platform::Text* forgotPasswordEmail = nullptr;
-    platform::Text* changeForgetPasswordEmail = nullptr;
-    platform::Text* otp = nullptr;
-    platform::Text* psswrd = nullptr;
-    platform::Text* cpasswrd = nullptr;
+    platform::InputField* forgotPasswordEmail = nullptr;
+    platform::InputField* changeForgetPasswordEmail = nullptr;
+    platform::InputField* otp = nullptr;
+    platform::InputField* psswrd = nullptr;
+    platform::InputField* cpasswrd = nullptr;
 };
 
 }  // namespace backend

@@ -1,6 +1,8 @@
 #include "platform/TextInput.hpp"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "platform/Device.hpp"
 #include "platform/InputField.hpp"
@@ -12,6 +14,16 @@ namespace platform {
 TextInput::TextInput() : measure_(std::make_shared<FixedWidthMeasure>()) {}
 
 TextInput::~TextInput() = default;
+
+std::optional<TextInput::Key> TextInput::keyNamed(std::string_view name) {
+    constexpr std::pair<std::string_view, Key> kNames[] = {
+        {"backspace", Key::Backspace}, {"delete", Key::Delete}, {"left", Key::Left},      {"right", Key::Right},
+        {"home", Key::Home},           {"end", Key::End},       {"tab", Key::Tab},        {"backtab", Key::BackTab},
+        {"enter", Key::Enter}};
+    for (const auto& [n, key] : kNames)
+        if (n == name) return key;
+    return std::nullopt;
+}
 
 TextInput& TextInput::of(Device& device) {
     auto& input = device.service<TextInput>();

@@ -4,6 +4,7 @@
 // A focus placed by touch asks for the on-screen keyboard, as a phone's would.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +23,9 @@ public:
 
     TextInput();
     ~TextInput();
+    // The editing keys by the names the driver's scripts use: backspace, delete, left,
+    // right, home, end, tab, backtab, enter.
+    static std::optional<Key> keyNamed(std::string_view name);
     // The device's service, knowing its device.
     static TextInput& of(Device& device);
 

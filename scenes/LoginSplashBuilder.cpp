@@ -11,6 +11,7 @@
 #include "online/GameBackendClient.hpp"
 #include "platform/Device.hpp"
 #include "platform/Image.hpp"
+#include "platform/InputField.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/Text.hpp"
 #include "scenes/TextButton.hpp"
@@ -18,6 +19,8 @@
 namespace scenes {
 
 namespace {
+
+using Content = platform::InputField::Content;
 
 constexpr float kPanelWidth = 900;
 constexpr float kRowHeight = 120;
@@ -60,21 +63,25 @@ platform::Text& label(platform::SceneObject& panel, const std::string& name, int
 }
 
 // An input box in the lower part of the row, its caption above it.
-platform::Text* field(platform::SceneObject& panel, const std::string& name, const std::string& caption, int index) {
+platform::InputField* field(platform::SceneObject& panel, const std::string& name, const std::string& caption, int index,
+                            platform::InputField::Content content = platform::InputField::Content::Standard) {
     constexpr float kBoxHeight = 84;
+    constexpr std::size_t kLongestInput = 64;
     auto& box = panel.addChild(name);
     box.transform().position = row(panel, index) - platform::Vec2{0, (kRowHeight - kBoxHeight) / 2};
     box.transform().size = {kPanelWidth - 100, kBoxHeight};
     box.addComponent<platform::Image>("input_field");  // first, so the text is drawn over it
-    auto& text = box.addComponent<platform::Text>();
-    text.colour = kInk;
+    auto& input = box.addComponent<platform::InputField>();
+    input.colour = kInk;
+    input.content = content;
+    input.characterLimit = kLongestInput;
     auto& c = box.addChild("Caption");
     c.transform().position = {0, kBoxHeight / 2 + 18};
     c.transform().size = {kPanelWidth - 100, 36};
     auto& captionText = c.addComponent<platform::Text>(caption);
     captionText.colour = kCaptionInk;
     captionText.fontSize = 28;
-    return &text;
+    return &input;
 }
 
 void button(platform::SceneObject& panel, const std::string& name, const std::string& caption, int index, int column,
@@ -135,7 +142,8 @@ void LoginSplashBuilder::buildLoginPanel(platform::SceneObject& canvas, shell::L
     auto& login = panel(canvas, "LoginPanel", 6);
     w.LoginPanel = &login;
     w.emailId = field(login, "Username", "User name", 0);
-    w.password = field(login, "Password", "Password", 1);
+    w.password = field(login, "Password", "Password", 1, Content::Password);
+    w.password->addSubmitListener([&screen] { screen.logIn(); });
     w.loginerror = &label(login, "Error", 2, kErrorInk);
     button(login, "Login", "Login", 3, 0, [&screen] { screen.logIn(); });
     button(login, "SignUp", "Sign up", 3, 1, [&screen] { screen.showSignUp(); });
@@ -148,13 +156,14 @@ void LoginSplashBuilder::buildSignUpPanels(platform::SceneObject& canvas, shell:
     auto& signUp = panel(canvas, "SignUpPanel", 10);
     w.SignupPanel = &signUp;
     w.name = field(signUp, "Username", "User name", 0);
-    w.SignUppassword = field(signUp, "Password", "Password", 1);
+    w.SignUppassword = field(signUp, "Password", "Password", 1, Content::Password);
     w.confirmPassword = field(signUp, "Fullname", "Full name", 2);
-    w.date = field(signUp, "Day", "Day of birth", 3);
-    w.month = field(signUp, "Month", "Month of birth", 4);
-    w.year = field(signUp, "Year", "Year of birth", 5);
-    w.mobileNumber = field(signUp, "Mobile", "Mobile number", 6);
-    w.emailIdR = field(signUp, "Email", "E-mail", 7);
+    w.date = field(signUp, "Day", "Day of birth", 3, Content::Number);
+    w.month = field(signUp, "Month", "Month of birth", 4, Content::Number);
+    w.year = field(signUp, "Year", "Year of birth", 5, Content::Number);
+    w.mobileNumber = field(signUp, "Mobile", "Mobile number", 6, Content::Number);
+    w.emailIdR = field(signUp, "Email", "E-mail", 7, Content::Email);
+    w.emailIdR->addSubmitListener([&screen] { screen.submitSignUp(); });
     w.errorMsg = &label(signUp, "Error", 8, kErrorInk);
     button(signUp, "Register", "Sign up", 9, 0, [&screen] { screen.submitSignUp(); });
     button(signUp, "Back", "Back", 9, 1, [&screen] { screen.showLogin(); });
@@ -176,16 +185,18 @@ void LoginSplashBuilder::buildPasswordPanels(platform::SceneObject& canvas, shel
     w.cerrorText = &label(canvas, "NewPasswordNotice", 2, kErrorInk);
     auto& forgot = panel(canvas, "ForgotPasswordPanel", 2);
     w.forgetPasswordPanel = &forgot;
-    w.forgotPasswordEmail = field(forgot, "Email", "E-mail of your account", 0);
+    w.forgotPasswordEmail = field(forgot, "Email", "E-mail of your account", 0, Content::Email);
+    w.forgotPasswordEmail->addSubmitListener([&screen] { screen.requestPasswordCode(); });
     button(forgot, "Send", "Send code", 1, 0, [&screen] { screen.requestPasswordCode(); });
     button(forgot, "Back", "Back", 1, 1, [&screen] { screen.showLogin(); });
 
     auto& change = panel(canvas, "ChangePasswordPanel", 5);
     w.changePasswordPanel = &change;
-    w.changeForgetPasswordEmail = field(change, "Email", "E-mail", 0);
+    w.changeForgetPasswordEmail = field(change, "Email", "E-mail", 0, Content::Email);
     w.otp = field(change, "Code", "Code from the e-mail", 1);
-    w.psswrd = field(change, "Password", "New password", 2);
-    w.cpasswrd = field(change, "Confirm", "New password again", 3);
+    w.psswrd = field(change, "Password", "New password", 2, Content::Password);
+    w.cpasswrd = field(change, "Confirm", "New password again", 3, Content::Password);
+    w.cpasswrd->addSubmitListener([&screen] { screen.changePassword(); });
     button(change, "Change", "Change password", 4, 0, [&screen] { screen.changePassword(); });
     button(change, "Back", "Back", 4, 1, [&screen] { screen.showLogin(); });
 }

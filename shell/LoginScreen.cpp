@@ -6,6 +6,7 @@
 #include "match/GameManager.hpp"
 #include "platform/Application.hpp"
 #include "platform/Device.hpp"
+#include "platform/InputField.hpp"
 #include "platform/Keyboard.hpp"
 #include "platform/Log.hpp"
 #include "platform/Preferences.hpp"
@@ -19,7 +20,7 @@ namespace {
 
 using platform::show;
 
-std::string typed(const platform::Text* field) { return field ? field->text : std::string(); }
+std::string typed(const platform::InputField* field) { return field ? field->text() : std::string(); }
 
 
 }  // namespace

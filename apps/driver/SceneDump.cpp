@@ -8,6 +8,7 @@
 #include "platform/Device.hpp"
 #include "platform/Image.hpp"
 #include "platform/ScreenGeometry.hpp"
+#include "platform/InputField.hpp"
 #include "platform/Text.hpp"
 
 namespace apps {
@@ -32,6 +33,11 @@ json SceneDump::object(const SceneObject& o) {
     node["kind"] = kindOf(o);
     const auto* text = o.get<platform::Text>();
     node["text"] = text ? json(text->text) : json(nullptr);
+    // A field shows what is drawn in it: a hidden password stays dots.
+    if (const auto* field = o.get<platform::InputField>()) {
+        node["text"] = field->shownText();
+        node["focused"] = field->focused();
+    }
     if (const auto* image = o.get<platform::Image>()) node["sprite"] = image->sprite;
     const auto* button = o.get<platform::Button>();
     node["interactable"] = button != nullptr && button->canBeTapped();
@@ -46,6 +52,7 @@ json SceneDump::object(const SceneObject& o) {
 const char* SceneDump::kindOf(const SceneObject& o) {
     // The widget a person would name it by: what it does before what it looks like.
     if (o.get<platform::Button>()) return "button";
+    if (o.get<platform::InputField>()) return "input";
     if (o.get<platform::Text>()) return "text";
     if (o.get<platform::Image>()) return "image";
     if (o.get<platform::AudioSource>()) return "sound";

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/Log.hpp"
+#include "platform/Utf8.hpp"
 
 namespace apps {
 
@@ -14,21 +15,11 @@ namespace {
 
 bool isSpace(char c) { return c == ' ' || c == '\t'; }
 
-// Length of the UTF-8 sequence starting at `s[i]`, or 0 when it is malformed.
-std::size_t utf8Length(std::string_view s, std::size_t i) {
-    const auto lead = static_cast<unsigned char>(s[i]);
-    std::size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return 0;
-    for (std::size_t k = 1; k < n; ++k)
-        if ((static_cast<unsigned char>(s[i + k]) >> 6) != 0x2) return 0;
-    return n;
-}
-
 std::optional<std::string> lineProblem(std::string_view line) {
     if (line.size() > ScriptCommand::kLongestLine)
         return cat("the line is longer than ", ScriptCommand::kLongestLine, " characters");
     for (std::size_t i = 0; i < line.size();) {
-        const std::size_t n = utf8Length(line, i);
+        const std::size_t n = platform::utf8::sequenceLength(line, i);
         if (n == 0) return std::string("the line is not valid UTF-8");
         if (n == 1 && static_cast<unsigned char>(line[i]) < 0x20 && line[i] != '\t')
             return std::string("the line holds a control character");
@@ -169,9 +160,14 @@ Parsed ScriptCommand::parse(std::string_view line) {
     }
     if (verb == "type") {
         command.verb = V::Type;
-        command.path = words.word();
-        if (auto p = pathProblem(command.path)) return refuse(cat("type needs PATH and TEXT: ", *p));
-        if (words.atEnd()) return refuse("type needs TEXT after the PATH (\"\" for none)");
+        // A quoted TEXT alone goes to the field that has the focus.
+        if (!words.atEnd() && words.rest().front() != '"') {
+            command.path = words.word();
+            if (auto p = pathProblem(command.path)) return refuse(cat("type needs PATH and TEXT: ", *p));
+            if (words.atEnd())
+                return refuse("type needs TEXT after the PATH (\"\" for none), or a quoted TEXT alone for the focused field");
+        }
+        if (words.atEnd()) return refuse("type needs TEXT: type PATH TEXT, or type \"TEXT\" for the focused field");
         if (auto p = words.text(command.text)) return refuse(*p);
         return noMore(std::move(command));
     }

@@ -3,13 +3,14 @@
 // malformed one is refused with the reason, never half read.
 //
 //   tap PATH                  expect PATH visible|hidden|interactable|text=TEXT
-//   type PATH TEXT            until PATH visible|hidden|text=TEXT [TIMEOUT]
+//   type [PATH] TEXT          until PATH visible|hidden|text=TEXT [TIMEOUT]
 //   key NAME                  shot FILE.png
 //   wait SECONDS              dump [PATH]
 //   autoplay on|off           quit
 //
 // TEXT runs to the end of the line; written in double quotes (with \" and \\) it may be
-// followed by more, such as the timeout of `until`.
+// followed by more, such as the timeout of `until`. `type` focuses the field at PATH and
+// types at its end, as keys would; a quoted TEXT alone goes to the focused field.
 #include <optional>
 #include <string>
 #include <string_view>

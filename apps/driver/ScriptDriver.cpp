@@ -12,10 +12,13 @@
 #include "platform/Button.hpp"
 #include "platform/Device.hpp"
 #include "platform/Application.hpp"
+#include "platform/InputField.hpp"
 #include "platform/Keyboard.hpp"
 #include "platform/Log.hpp"
 #include "platform/ScreenGeometry.hpp"
 #include "platform/Text.hpp"
+#include "platform/TextInput.hpp"
+#include "platform/Utf8.hpp"
 #include "platform/render/AssetCatalog.hpp"
 #include "platform/render/SceneRenderer.hpp"
 #include "scenes/GameSceneBuilder.hpp"
@@ -100,9 +103,7 @@ std::optional<std::string> ScriptDriver::perform(const ScriptCommand& command) {
     switch (command.verb) {
         case Verb::Tap: return tap(command.path);
         case Verb::Type: return type(command.path, command.text);
-        case Verb::Key:
-            device_.service<platform::Keyboard>().press(command.text);
-            return std::nullopt;
+        case Verb::Key: return key(command.text);
         case Verb::Wait:
             if (!advance(command.seconds)) return std::string("frames stopped: the window was closed");
             return std::nullopt;
@@ -125,10 +126,14 @@ std::optional<std::string> ScriptDriver::tap(const std::string& path) {
     if (!found.object) return found.problem;
     SceneObject& o = *found.object;
     if (!o.activeInHierarchy()) return std::string("found hidden");
-    auto* button = o.get<platform::Button>();
-    if (!button) return std::string("found no button");
-    if (!button->interactable) return std::string("found not interactable");
-    if (!button->canBeTapped()) return std::string("found the button disabled");
+    if (auto* field = o.get<platform::InputField>()) {
+        if (!field->canFocus()) return std::string("found the field not interactable");
+    } else {
+        auto* button = o.get<platform::Button>();
+        if (!button) return std::string("found no button or input field");
+        if (!button->interactable) return std::string("found not interactable");
+        if (!button->canBeTapped()) return std::string("found the button disabled");
+    }
     // At the centre of where it is drawn, so whatever is drawn over it takes the tap instead.
     const platform::Vec2 at = platform::ScreenGeometry::rectOf(o).centre();
     if (!onScreen(at)) return cat("found off the screen at (", std::lround(at.x), ", ", std::lround(at.y), ")");
@@ -137,13 +142,29 @@ std::optional<std::string> ScriptDriver::tap(const std::string& path) {
     return std::nullopt;
 }
 
+// The window's typed text goes the same way: into the focused field through TextInput.
 std::optional<std::string> ScriptDriver::type(const std::string& path, const std::string& text) {
-    const Lookup found = lookup(path);
-    if (!found.object) return found.problem;
-    // No input field widget yet: typing sets the object's label.
-    auto* label = found.object->get<platform::Text>();
-    if (!label) return std::string("found no text to type into");
-    label->text = text;
+    auto& input = platform::TextInput::of(device_);
+    if (!path.empty()) {
+        const Lookup found = lookup(path);
+        if (!found.object) return found.problem;
+        auto* field = found.object->get<platform::InputField>();
+        if (!field) return std::string("found no input field to type into");
+        if (!found.object->activeInHierarchy()) return std::string("found hidden");
+        if (!field->canFocus()) return std::string("found the field not interactable");
+        input.focus(field);
+        field->end();
+    }
+    if (!input.focused()) return std::string("found no field with the focus (tap one, or name its PATH)");
+    input.typeText(text);
+    return std::nullopt;
+}
+
+std::optional<std::string> ScriptDriver::key(const std::string& name) {
+    if (auto editing = platform::TextInput::keyNamed(name))
+        platform::TextInput::of(device_).press(*editing);
+    else
+        device_.service<platform::Keyboard>().press(name);
     return std::nullopt;
 }
 
@@ -231,6 +252,13 @@ ScriptDriver::Check ScriptDriver::check(const std::string& path, const ScriptCon
         }
         case Kind::Text: {
             if (!o) return {false, found.problem};
+            if (const auto* field = o->get<platform::InputField>()) {
+                if (field->text() == condition.text) return {true, {}};
+                // What was typed into a password stays off the screen and out of the output.
+                if (field->isPassword())
+                    return {false, cat("found a password of ", platform::utf8::codePoints(field->text()), " characters")};
+                return {false, cat("found text \"", field->text(), "\"")};
+            }
             const auto* label = o->get<platform::Text>();
             if (!label) return {false, "found no text"};
             return {label->text == condition.text, cat("found text \"", label->text, "\"")};

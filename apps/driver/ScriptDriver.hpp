@@ -62,6 +62,7 @@ private:
     std::optional<std::string> perform(const ScriptCommand& command);
     std::optional<std::string> tap(const std::string& path);
     std::optional<std::string> type(const std::string& path, const std::string& text);
+    std::optional<std::string> key(const std::string& name);
     std::optional<std::string> until(const ScriptCommand& command);
     std::optional<std::string> shot(const std::string& file);
     std::optional<std::string> dump(const std::string& path);

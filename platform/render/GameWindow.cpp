@@ -12,8 +12,10 @@
 #include "platform/Keyboard.hpp"
 #include "platform/Log.hpp"
 #include "platform/ScreenGeometry.hpp"
+#include "platform/TextInput.hpp"
 #include "platform/render/AssetCatalog.hpp"
 #include "platform/render/AudioOutput.hpp"
+#include "platform/render/FontMeasure.hpp"
 #include "platform/render/SceneRenderer.hpp"
 
 namespace platform {
@@ -29,6 +31,50 @@ std::string keyName(SDL_Keycode key) {
     if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) return "back";
     if (key >= SDLK_a && key <= SDLK_z) return std::string(1, static_cast<char>(key));
     return {};
+}
+
+std::optional<TextInput::Key> editingKey(const SDL_Keysym& key) {
+    using Key = TextInput::Key;
+    switch (key.sym) {
+        case SDLK_BACKSPACE: return Key::Backspace;
+        case SDLK_DELETE: return Key::Delete;
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
+        case SDLK_HOME: return Key::Home;
+        case SDLK_END: return Key::End;
+        case SDLK_TAB: return (key.mod & KMOD_SHIFT) ? Key::BackTab : Key::Tab;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return Key::Enter;
+        default: return std::nullopt;
+    }
+}
+
+bool isPaste(const SDL_Keysym& key) {
+    return (key.sym == SDLK_v && (key.mod & KMOD_CTRL)) || (key.sym == SDLK_INSERT && (key.mod & KMOD_SHIFT)) ||
+           key.sym == SDLK_PASTE;
+}
+
+std::string clipboardText() {
+    char* text = SDL_GetClipboardText();
+    std::string out = text ? text : "";
+    SDL_free(text);
+    return out;
+}
+
+// Keys as the game takes them, in the frame's input step: while a field has the focus the
+// letters are typing, not the game's shortcuts.
+void pressKey(Device& device, const SDL_Keysym& key, bool repeat) {
+    auto& input = TextInput::of(device);
+    if (isPaste(key)) {
+        if (input.focused()) input.paste(clipboardText());
+        return;
+    }
+    if (auto editing = editingKey(key)) {
+        input.press(*editing);
+        return;
+    }
+    if (repeat || (input.focused() && key.sym != SDLK_ESCAPE && key.sym != SDLK_AC_BACK)) return;
+    if (std::string name = keyName(key.sym); !name.empty()) device.service<Keyboard>().press(std::move(name));
 }
 }  // namespace
 
@@ -50,6 +96,7 @@ struct GameWindow::Impl {
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<SceneRenderer> scene;
     std::unique_ptr<AudioOutput> audio;
+    std::shared_ptr<FontMeasure> measure;
     Uint64 lastFrameCounter = 0;
 };
 
@@ -84,6 +131,9 @@ bool GameWindow::Impl::open() {
     SDL_RenderSetLogicalSize(renderer, static_cast<int>(ScreenGeometry::kWidth),
                              static_cast<int>(ScreenGeometry::kHeight));
     scene = std::make_unique<SceneRenderer>(renderer, assets);
+    measure = std::make_shared<FontMeasure>(assets);
+    // Typed text and input-method compositions arrive as text events.
+    SDL_StartTextInput();
     audio = std::make_unique<AudioOutput>();
     if (!audio->open()) Log::warn("No audio output: the game runs silent");
     lastFrameCounter = 0;
@@ -94,6 +144,7 @@ void GameWindow::Impl::close() {
     // Sound and textures go before the renderer and window they belong to.
     audio.reset();
     scene.reset();
+    measure.reset();
     if (renderer) SDL_DestroyRenderer(renderer);
     renderer = nullptr;
     if (window) SDL_DestroyWindow(window);
@@ -114,6 +165,7 @@ bool GameWindow::Impl::handleEvents(Device& device) {
 
 void GameWindow::Impl::handleEvent(const SDL_Event& event, Device& device) {
     std::optional<Vec2> tap;
+    auto by = TextInput::Pointer::Mouse;
     switch (event.type) {
         case SDL_MOUSEBUTTONUP:
             // With a logical size set, SDL reports the pointer in reference-screen units.
@@ -124,11 +176,22 @@ void GameWindow::Impl::handleEvent(const SDL_Event& event, Device& device) {
         case SDL_FINGERUP:
             // Fingers come normalised to the logical area.
             tap = Vec2{event.tfinger.x * ScreenGeometry::kWidth, event.tfinger.y * ScreenGeometry::kHeight};
+            by = TextInput::Pointer::Touch;
             break;
         case SDL_KEYDOWN:
-            if (event.key.repeat == 0)
-                if (std::string key = keyName(event.key.keysym.sym); !key.empty())
-                    device.service<Keyboard>().press(std::move(key));
+            device.postInput([target = &device, key = event.key.keysym, repeat = event.key.repeat != 0] {
+                pressKey(*target, key, repeat);
+            });
+            break;
+        case SDL_TEXTINPUT:
+            device.postInput([target = &device, text = std::string(event.text.text)] {
+                TextInput::of(*target).typeText(text);
+            });
+            break;
+        case SDL_TEXTEDITING:
+            device.postInput([target = &device, text = std::string(event.edit.text)] {
+                TextInput::of(*target).compose(text);
+            });
             break;
         default:
             break;
@@ -136,7 +199,7 @@ void GameWindow::Impl::handleEvent(const SDL_Event& event, Device& device) {
     if (tap) {
         Device* target = &device;
         const Vec2 point = *tap;
-        device.postInput([target, point] { ScreenGeometry::tapAt(*target, point); });
+        device.postInput([target, point, by] { ScreenGeometry::tapAt(*target, point, by); });
     }
 }
 
@@ -158,6 +221,8 @@ bool GameWindow::open() { return impl_->open(); }
 
 bool GameWindow::frame(Device& device) {
     if (!impl_->window) return false;
+    // Carets are placed with the font the window draws in.
+    if (auto& input = TextInput::of(device); &input.measure() != impl_->measure.get()) input.setMeasure(impl_->measure);
     if (!impl_->handleEvents(device)) return false;
     device.step(impl_->elapsedSeconds());
     if (device.service<Application>().quitRequested()) return false;

@@ -19,11 +19,14 @@
 #include "platform/Device.hpp"
 #include "platform/DownloadedPictures.hpp"
 #include "platform/Image.hpp"
+#include "platform/InputField.hpp"
 #include "platform/Log.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/ScreenGeometry.hpp"
 #include "platform/Text.hpp"
+#include "platform/TextInput.hpp"
 #include "platform/render/AssetCatalog.hpp"
+#include "platform/render/FontMeasure.hpp"
 
 namespace platform {
 
@@ -49,15 +52,11 @@ struct TextureDeleter {
 struct SurfaceDeleter {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 };
-struct FontDeleter {
-    void operator()(TTF_Font* f) const { TTF_CloseFont(f); }
-};
 struct RendererDeleter {
     void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
 };
 using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-using FontPtr = std::unique_ptr<TTF_Font, FontDeleter>;
 using RendererPtr = std::unique_ptr<SDL_Renderer, RendererDeleter>;
 
 Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
@@ -98,13 +97,6 @@ bool isVectorFile(const std::filesystem::path& file) { return file.extension() =
 int rasterWidthFor(float pixels) {
     const int stepped = (static_cast<int>(std::ceil(pixels * 1.25f)) + 63) / 64 * 64;
     return std::clamp(stepped, 64, kLargestVectorRaster);
-}
-
-// Large sizes snap to a few pixels so an object that grows or shrinks does not render a
-// new label every frame; the texture is scaled to the exact size when drawn.
-int renderedFontSize(float exactPixels) {
-    const int rounded = static_cast<int>(std::lround(exactPixels));
-    return rounded <= 40 ? std::max(rounded, 1) : (rounded + 2) / 4 * 4;
 }
 
 // The sector of a radial fill: unit-square points from 12 o'clock clockwise to `amount`
@@ -290,7 +282,7 @@ struct SceneRenderer::Impl {
         int height = 0;
     };
 
-    Impl(SDL_Renderer* target, const AssetCatalog& assets) : target(target), assets(assets) {
+    Impl(SDL_Renderer* target, const AssetCatalog& assets) : target(target), assets(assets), fonts(assets) {
         ttfReady = TTF_Init() == 0;
         if (!ttfReady) Log::error(cat("Text drawing is off: TTF_Init failed: ", TTF_GetError()));
     }
@@ -300,7 +292,6 @@ struct SceneRenderer::Impl {
         downloads.clear();
         labels.clear();
         labelIndex.clear();
-        font.reset();
         if (ttfReady) TTF_Quit();
     }
 
@@ -317,7 +308,9 @@ struct SceneRenderer::Impl {
     void rasterise(const std::string& sprite, Picture& picture, float pixelsWide);
     const Label& labelFor(const std::string& text, int pixelSize, int wrapWidth);
     Label renderLabel(std::string key, const std::string& text, int pixelSize, int wrapWidth);
-    TTF_Font* fontAt(int pixelSize);
+    void drawInputField(const SceneObject& object, const InputField& field);
+    void drawInputText(const InputField& field, const ScreenRect& area);
+    void drawFilledRect(const SDL_FRect& rect, SDL_Color colour);
 
     SDL_Renderer* target;
     const AssetCatalog assets;  // a copy: it is only a folder name, and callers pass temporaries
@@ -330,9 +323,8 @@ struct SceneRenderer::Impl {
     const DownloadedPictures* downloaded = nullptr;
     std::list<Label> labels;  // most recently used first
     std::unordered_map<std::string, std::list<Label>::iterator> labelIndex;
-    FontPtr font;
-    int fontPixels = 0;
-    bool fontMissing = false;
+    FontMeasure fonts;
+    const InputField* focusedField = nullptr;  // for the length of one draw
 };
 
 void SceneRenderer::Impl::draw(const Device& device) {
@@ -344,8 +336,11 @@ void SceneRenderer::Impl::draw(const Device& device) {
     SDL_RenderClear(target);
     deviceSerial = device.serial();
     downloaded = device.findService<DownloadedPictures>();
+    const auto* input = device.findService<TextInput>();
+    focusedField = input ? input->focused() : nullptr;
     for (const SceneObject* root : device.roots()) drawTree(*root);
     downloaded = nullptr;
+    focusedField = nullptr;
 }
 
 void SceneRenderer::Impl::drawTree(const SceneObject& object) {
@@ -356,6 +351,8 @@ void SceneRenderer::Impl::drawTree(const SceneObject& object) {
             drawImage(object, *image);
         else if (const auto* text = dynamic_cast<const Text*>(component.get()))
             drawText(object, *text);
+        else if (const auto* field = dynamic_cast<const InputField*>(component.get()))
+            drawInputField(object, *field);
     }
     for (const auto& child : object.children()) drawTree(*child);
 }
@@ -503,7 +500,7 @@ void SceneRenderer::Impl::drawText(const SceneObject& object, const Text& text) 
     const Vec2 scale = worldScaleOf(object);
     const float exact = std::min(text.fontSize * std::abs(scale.y), kLargestFontPixels);
     if (!(exact >= 1)) return;
-    const int pixelSize = renderedFontSize(exact);
+    const int pixelSize = FontMeasure::renderedSize(exact);
     const float stretch = exact / static_cast<float>(pixelSize);
     const ScreenRect rect = ScreenGeometry::rectOf(object);
     const bool hasRect = rect.w > 0 && rect.h > 0;
@@ -516,6 +513,66 @@ void SceneRenderer::Impl::drawText(const SceneObject& object, const Text& text) 
     const SDL_FRect dst{anchor.x - w / 2, anchor.y - h / 2, w, h};
     const Placement at{dst, pivotOnScreen(object), -ScreenGeometry::rotationOf(object), SDL_FLIP_NONE};
     drawTextured(target, label.texture.get(), at, colour);
+}
+
+// The field's text (or its placeholder) inside its text area, moved by its scroll; the caret
+// and the composition's underline when it has the focus; a password's eye at its right end.
+void SceneRenderer::Impl::drawInputField(const SceneObject& object, const InputField& field) {
+    const ScreenRect area = field.textArea();
+    if (area.w > 0 && area.h > 0 && ttfReady) {
+        SDL_Rect clip{static_cast<int>(std::floor(area.x)), static_cast<int>(std::floor(area.y)),
+                      static_cast<int>(std::ceil(area.w)), static_cast<int>(std::ceil(area.h))};
+        SDL_RenderSetClipRect(target, &clip);
+        drawInputText(field, area);
+        SDL_RenderSetClipRect(target, nullptr);
+    }
+    if (field.isPassword()) {
+        const ScreenRect eye = field.eyeArea();
+        const float side = std::min(eye.w, eye.h) * 0.6f;
+        const ScreenRect icon{eye.x + (eye.w - side) / 2, eye.y + (eye.h - side) / 2, side, side};
+        if (SDL_Texture* texture = textureFor(field.revealed() ? "eye_open" : "eye_shut", icon))
+            drawTextured(target, texture, {{icon.x, icon.y, icon.w, icon.h}, pivotOnScreen(object), 0, SDL_FLIP_NONE},
+                         {255, 255, 255, 255});
+    }
+}
+
+void SceneRenderer::Impl::drawInputText(const InputField& field, const ScreenRect& area) {
+    const bool focused = &field == focusedField;
+    const std::string shown = field.shownText();
+    const bool placeholder = shown.empty();
+    const std::string& drawn = placeholder ? field.placeholder : shown;
+    const float size = std::min(field.fontSize, kLargestFontPixels);
+    const int pixelSize = FontMeasure::renderedSize(size);
+    const float stretch = size / static_cast<float>(pixelSize);
+    const float left = area.x - field.scroll();
+    const float lineHeight = size * 1.2f;
+    const float top = area.y + (area.h - lineHeight) / 2;
+    if (!drawn.empty()) {
+        const Label& label = labelFor(drawn, pixelSize, 0);
+        if (label.texture) {
+            const float w = static_cast<float>(label.width) * stretch, h = static_cast<float>(label.height) * stretch;
+            const SDL_FRect dst{left, area.y + (area.h - h) / 2, w, h};
+            drawTextured(target, label.texture.get(), {dst, {}, 0, SDL_FLIP_NONE},
+                         toSdl(placeholder ? field.placeholderColour : field.colour));
+        }
+    }
+    if (!focused) return;
+    const SDL_Color ink = toSdl(field.colour);
+    const float caretX = left + fonts.width(std::string_view(shown).substr(0, field.shownCaret()), size);
+    if (const std::size_t composing = field.isPassword() && !field.revealed()
+                                          ? 0
+                                          : field.composition().size();
+        composing > 0) {
+        const float start = left + fonts.width(std::string_view(shown).substr(0, field.shownCaret() - composing), size);
+        drawFilledRect({start, top + lineHeight - 4, caretX - start, 3}, ink);
+    }
+    drawFilledRect({caretX - 1.5f, top, 3, lineHeight}, ink);
+}
+
+void SceneRenderer::Impl::drawFilledRect(const SDL_FRect& rect, SDL_Color colour) {
+    SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(target, colour.r, colour.g, colour.b, colour.a);
+    SDL_RenderFillRectF(target, &rect);
 }
 
 // Labels are rendered white and tinted when drawn, so a colour change costs nothing.
@@ -537,7 +594,7 @@ const SceneRenderer::Impl::Label& SceneRenderer::Impl::labelFor(const std::strin
 SceneRenderer::Impl::Label SceneRenderer::Impl::renderLabel(std::string key, const std::string& text, int pixelSize,
                                                             int wrapWidth) {
     Label label{std::move(key), nullptr, 0, 0};
-    TTF_Font* face = fontAt(pixelSize);
+    TTF_Font* face = fonts.at(pixelSize);
     if (!face) return label;
     constexpr SDL_Color kWhite{255, 255, 255, 255};
     SurfacePtr surface(TTF_RenderUTF8_Blended_Wrapped(face, text.c_str(), kWhite, static_cast<Uint32>(wrapWidth)));
@@ -551,24 +608,6 @@ SceneRenderer::Impl::Label SceneRenderer::Impl::renderLabel(std::string key, con
     label.width = surface->w;
     label.height = surface->h;
     return label;
-}
-
-TTF_Font* SceneRenderer::Impl::fontAt(int pixelSize) {
-    if (fontMissing) return nullptr;
-    if (!font) {
-        const auto file = assets.font();
-        if (file) font.reset(TTF_OpenFont(file->string().c_str(), pixelSize));
-        if (!font) {
-            Log::error(cat("Texts are not drawn: no usable DejaVu Sans font (", file ? TTF_GetError() : "not installed",
-                           ")"));
-            fontMissing = true;
-            return nullptr;
-        }
-        TTF_SetFontWrappedAlign(font.get(), TTF_WRAPPED_ALIGN_CENTER);
-        fontPixels = pixelSize;
-    }
-    if (fontPixels != pixelSize && TTF_SetFontSize(font.get(), pixelSize) == 0) fontPixels = pixelSize;
-    return font.get();
 }
 
 SceneRenderer::SceneRenderer(SDL_Renderer* target, const AssetCatalog& assets)

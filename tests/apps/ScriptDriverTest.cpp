@@ -11,6 +11,7 @@
 #include "apps/driver/LocalMatch.hpp"
 #include "apps/driver/ScriptDriver.hpp"
 #include "platform/Button.hpp"
+#include "platform/InputField.hpp"
 #include "platform/Device.hpp"
 #include "platform/Keyboard.hpp"
 #include "platform/Log.hpp"
@@ -100,9 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FailingCheck{"expect ChatButton/Label text=chat", "found text \"CHAT\""},
                       FailingCheck{"expect Amount visible", "found 4 objects at that path (start it from the scene root)"},
                       FailingCheck{"expect Amount hidden", "found 4 objects at that path (start it from the scene root)"},
-                      FailingCheck{"tap Dice1/Value", "found no button"},
+                      FailingCheck{"tap Dice1/Value", "found no button or input field"},
                       FailingCheck{"tap GameFinishWindow/Window/LeaveButton", "found hidden"},
-                      FailingCheck{"type Dice1 six", "found no text to type into"},
+                      FailingCheck{"type Dice1 six", "found no input field to type into"},
+                      FailingCheck{"type \"six\"", "found no field with the focus (tap one, or name its PATH)"},
                       FailingCheck{"dump Nowhere", "found no object"}));
 
 TEST_F(ScriptDriverTest, NonInteractableButtonIsNotTapped) {
@@ -135,17 +137,31 @@ TEST_F(ScriptDriverTest, ButtonOffTheScreenCannotBeTapped) {
     EXPECT_EQ(err.str(), "line 1: tap ShareButton: found off the screen at (5540, -3180)\n");
 }
 
-TEST_F(ScriptDriverTest, TypeSetsTheTextAndQuotedTextMayCarryATimeout) {
-    EXPECT_EQ(run("type PrizeTopBar/FirstPrize/Amount 500 coins\n"
-                  "expect PrizeTopBar/FirstPrize/Amount text=500 coins\n"
-                  "until PrizeTopBar/FirstPrize/Amount text=\"500 coins\" 1\n"
-                  "type PrizeTopBar/SecondPrize/Amount \"say \\\"hi\\\"\"\n"
-                  "expect PrizeTopBar/SecondPrize/Amount text=say \"hi\"\n"
-                  "type PrizeTopBar/SecondPrize/Amount \"\"\n"
-                  "expect PrizeTopBar/SecondPrize/Amount text=\n"),
+TEST_F(ScriptDriverTest, TypeGoesThroughTheFocusLikeKeysAndQuotedTextMayCarryATimeout) {
+    SceneObject& form = root().addChild("Form");
+    for (const char* name : {"Name", "Secret"}) {
+        SceneObject& o = form.addChild(name);
+        o.transform().size = {600, 80};
+        o.setLocalPosition({0, name[0] == 'N' ? 100.f : -100.f});
+        o.addComponent<platform::InputField>();
+    }
+    form.find("Secret")->get<platform::InputField>()->content = platform::InputField::Content::Password;
+    EXPECT_EQ(run("type Form/Name 500 coins\n"
+                  "expect Form/Name text=500 coins\n"
+                  "until Form/Name text=\"500 coins\" 1\n"
+                  "type Form/Name \" say \\\"hi\\\"\"\n"
+                  "expect Form/Name text=500 coins say \"hi\"\n"
+                  "key backspace\nkey home\nkey delete\n"
+                  "type \"4\"\n"
+                  "expect Form/Name text=400 coins say \"hi\n"
+                  "key tab\n"
+                  "type \"pw\"\n"
+                  "expect Form/Secret text=pw\n"),
               0)
         << err.str();
-    EXPECT_EQ(object("GameScene/PrizeTopBar/FirstPrize/Amount").get<platform::Text>()->text, "500 coins");
+    EXPECT_EQ(run("expect Form/Secret text=other\n"), 1);
+    EXPECT_EQ(err.str(), "line 1: expect Form/Secret text=other: found a password of 2 characters\n")
+        << "what was typed into a password is not shown";
 }
 
 TEST_F(ScriptDriverTest, KeyPressReachesTheKeyboard) {

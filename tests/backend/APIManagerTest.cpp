@@ -125,14 +125,14 @@ TEST_F(APIManagerTest, AForgottenPasswordIsResetWithTheMailedCode) {
     phone.signUp("hal");
     auto& w = phone.widgets;
     w.forgetPasswordPanel->setActive(true);
-    w.forgotPasswordEmail->text = "hal@mail.test";
+    w.forgotPasswordEmail->setText("hal@mail.test");
     phone.api->ResetPassword("hal@mail.test");
     ASSERT_TRUE(phone.settle());
     EXPECT_EQ(w.ferrorText->text, "OTP sent to email id");
     EXPECT_FALSE(w.loadinPanel->activeSelf());
     EXPECT_FALSE(w.forgetPasswordPanel->activeSelf());
     EXPECT_TRUE(w.changePasswordPanel->activeSelf());
-    EXPECT_EQ(w.forgotPasswordEmail->text, "");
+    EXPECT_EQ(w.forgotPasswordEmail->text(), "");
     const auto code = server.mail.lastCode("hal@mail.test");
     ASSERT_TRUE(code.has_value());
 
@@ -141,25 +141,25 @@ TEST_F(APIManagerTest, AForgottenPasswordIsResetWithTheMailedCode) {
     ASSERT_TRUE(phone.settle());
     EXPECT_EQ(phone.api->status, "false");
     EXPECT_FALSE(phone.widgets.loadinPanel->activeSelf());
-    w.otp->text = *code;
+    w.otp->setText(*code);
     phone.api->OnChangePasswordBtnClick("hal@mail.test", *code, "newsecret", "newsecret");
     ASSERT_TRUE(phone.settle());
     EXPECT_EQ(phone.api->status, "true");
     EXPECT_FALSE(w.changePasswordPanel->activeSelf());
     EXPECT_TRUE(w.LoginPanel->activeSelf());
-    EXPECT_EQ(w.otp->text, "") << "the code is not left on the screen";
+    EXPECT_EQ(w.otp->text(), "") << "the code is not left on the screen";
     EXPECT_EQ(w.cerrorText->text, phone.api->results);
     EXPECT_FALSE(log.mentions(*code));
     EXPECT_FALSE(log.mentions("newsecret"));
 
-    w.password->text = "newsecret";
+    w.password->setText("newsecret");
     phone.api->OnLoginBtnClick("hal", "newsecret");
     EXPECT_TRUE(phone.api->onlineSplashCanvas->activeSelf());
     ASSERT_TRUE(phone.settle());
     EXPECT_EQ(w.loginerror->text, "Login Successfull");
     EXPECT_FALSE(phone.game().userID.empty());
     EXPECT_FALSE(w.LoginPanel->activeSelf());
-    EXPECT_EQ(w.password->text, "") << "a login empties its inputs";
+    EXPECT_EQ(w.password->text(), "") << "a login empties its inputs";
 }
 
 TEST_F(APIManagerTest, ALoginWithNoServerSaysInvalidLogin) {
@@ -242,7 +242,7 @@ TEST_F(APIManagerTest, LogoutDeletesTheSavedLoginAndSession) {
     phone.logIn("dan");
     phone.preferences().setInt("Finishing", 1);
     ASSERT_TRUE(phone.preferences().hasKey(APIManager::kSessionKey));
-    phone.widgets.name->text = "dan";
+    phone.widgets.name->setText("dan");
     const auto token = phone.preferences().getString(APIManager::kSessionKey);
     ASSERT_TRUE(server.sessionOpen(token));
     phone.api->LogOut();
@@ -251,7 +251,7 @@ TEST_F(APIManagerTest, LogoutDeletesTheSavedLoginAndSession) {
     for (const auto key : {APIManager::kLoginKey, APIManager::kSessionKey, std::string_view("Finishing")})
         EXPECT_FALSE(phone.preferences().hasKey(key)) << key;
     EXPECT_TRUE(phone.widgets.LoginPanel->activeSelf());
-    EXPECT_EQ(phone.widgets.name->text, "");
+    EXPECT_EQ(phone.widgets.name->text(), "");
 }
 
 TEST_F(APIManagerTest, TheTableListSplitsByTypeAndMakesTheFirstTableCurrent) {

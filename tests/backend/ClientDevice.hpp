@@ -12,6 +12,7 @@
 #include "backend/LoginWidgets.hpp"
 #include "match/GameManager.hpp"
 #include "platform/Device.hpp"
+#include "platform/InputField.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/Text.hpp"
 #include "platform/web/WebClient.hpp"
@@ -30,6 +31,7 @@ public:
                 (widgets.*panel)->setActive(false);
             }
             for (auto text : kTexts) widgets.*text = &root.addChild("Text").addComponent<platform::Text>();
+            for (auto input : kInputs) widgets.*input = &root.addChild("Input").addComponent<platform::InputField>();
             api->onlineSplashCanvas = &root.addChild("OnlineSplash");
             api->onlineSplashCanvas->setActive(false);
         });
@@ -68,7 +70,8 @@ private:
         &W::LoginPanel,          &W::SignupPanel, &W::successPanel, &W::choosePanel,  &W::forgetPasswordPanel,
         &W::changePasswordPanel, &W::error,       &W::loadinPanel,  &W::LoadingPage, &W::splashCanvas};
     static constexpr platform::Text* W::*kTexts[] = {
-        &W::loginerror, &W::errorMsg,     &W::ferrorText, &W::cerrorText,          &W::disText,
+        &W::loginerror, &W::errorMsg, &W::ferrorText, &W::cerrorText, &W::disText};
+    static constexpr platform::InputField* W::*kInputs[] = {
         &W::emailId,    &W::password,     &W::name,       &W::SignUppassword,      &W::confirmPassword,
         &W::date,       &W::month,        &W::year,       &W::mobileNumber,        &W::emailIdR,
         &W::forgotPasswordEmail, &W::changeForgetPasswordEmail, &W::otp, &W::psswrd, &W::cpasswrd};

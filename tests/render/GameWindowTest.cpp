@@ -3,15 +3,19 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/Button.hpp"
 #include "platform/Device.hpp"
+#include "platform/InputField.hpp"
 #include "platform/Keyboard.hpp"
 #include "platform/Log.hpp"
 #include "platform/SceneObject.hpp"
+#include "platform/TextInput.hpp"
+#include "platform/render/FontMeasure.hpp"
 #include "render/TempAssets.hpp"
 
 using platform::Button;
@@ -114,6 +118,44 @@ TEST_F(GameWindowTest, FrameAnswersFalseOnceTheWindowIsClosed) {
     const double before = device.time();
     EXPECT_FALSE(window.frame(device));
     EXPECT_EQ(device.time(), before) << "no frame is stepped after the quit";
+}
+
+TEST_F(GameWindowTest, TextEventsAndEditingKeysReachTheFocusedFieldNotTheShortcuts) {
+    platform::InputField* field = nullptr;
+    device.build([&] {
+        SceneObject& box = device.findPath("Scene")->addChild("Name");
+        box.transform().size = {600, 100};
+        field = &box.addComponent<platform::InputField>();
+    });
+    GameWindow window("Pebblecourt test", catalog);
+    ASSERT_TRUE(window.open());
+    // The last test left SDL's end-of-poll marker in its queue; start from an empty one.
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    auto text = [](const char* utf8) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::snprintf(e.text.text, sizeof e.text.text, "%s", utf8);
+        return e;
+    };
+    // The field sits at the centre: window (270, 480) at half size.
+    push(click(270, 480));
+    push(text("hé"));
+    push(key(SDLK_e));  // its text event carries the letter; the key is no shortcut now
+    push(text("e"));
+    push(key(SDLK_LEFT));
+    push(key(SDLK_BACKSPACE));
+    ASSERT_TRUE(window.frame(device));
+    EXPECT_EQ(field->text(), "he");
+    EXPECT_FALSE(device.service<Keyboard>().consume("e"));
+    EXPECT_NE(dynamic_cast<const platform::FontMeasure*>(&platform::TextInput::of(device).measure()), nullptr)
+        << "carets are placed with the window's font";
+
+    SDL_Event editing{};
+    editing.type = SDL_TEXTEDITING;
+    std::snprintf(editing.edit.text, sizeof editing.edit.text, "%s", "に");
+    push(editing);
+    ASSERT_TRUE(window.frame(device));
+    EXPECT_EQ(field->shownText(), "hにe");
 }
 
 }  // namespace

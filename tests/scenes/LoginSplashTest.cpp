@@ -20,7 +20,10 @@
 #include "platform/Keyboard.hpp"
 #include "platform/Device.hpp"
 #include "platform/SceneObject.hpp"
+#include "platform/InputField.hpp"
+#include "platform/ScreenGeometry.hpp"
 #include "platform/Text.hpp"
+#include "platform/TextInput.hpp"
 #include "platform/web/WebClient.hpp"
 #include "scenes/GameSceneBuilder.hpp"
 #include "scenes/LoginSplashBuilder.hpp"
@@ -67,7 +70,13 @@ struct Phone {
         if (!found) ADD_FAILURE() << "no object at " << path;
         return *found;
     }
-    void type(const std::string& path, const std::string& text) { at(path).get<platform::Text>()->text = text; }
+    // As a person does: a tap in the field, then the keys.
+    void type(const std::string& path, const std::string& text) {
+        auto& field = at(path);
+        ASSERT_TRUE(platform::ScreenGeometry::tapAt(device, platform::ScreenGeometry::rectOf(field).centre()));
+        ASSERT_EQ(platform::TextInput::of(device).focused(), field.get<platform::InputField>()) << path;
+        platform::TextInput::of(device).typeText(text);
+    }
     bool tap(const std::string& path) { return at(path).get<platform::Button>()->tap(); }
     APIManager* api() const { return device.findComponent<APIManager>(true); }
     bool settle() {
@@ -210,7 +219,7 @@ TEST(LoginSplashTest, PanelsSignUpAndLogInAgainstTheBackend) {
         EXPECT_EQ(phone.at("SignUpPanel/Error").get<platform::Text>()->text, "Registration successfull");
         EXPECT_FALSE(phone.at("SignUpPanel").activeSelf());
         EXPECT_TRUE(phone.at("SuccessPanel").activeSelf());
-        EXPECT_EQ(phone.at("SignUpPanel/Username").get<platform::Text>()->text, "") << "the form is emptied";
+        EXPECT_EQ(phone.at("SignUpPanel/Username").get<platform::InputField>()->text(), "") << "the form is emptied";
         phone.device.runFor(APIManager::kRegisterDoneSeconds);
         EXPECT_FALSE(phone.at("SuccessPanel").activeSelf());
         EXPECT_TRUE(phone.at("LoginPanel").activeSelf()) << "back to the login panel, not logged in";
