@@ -61,6 +61,8 @@ public:
     rules::Outcome takeOwnMove(int seat, int pawn, int roll);
     void pawnSentToYard(int seat, int pawn);
     int sixesThisTurn() const { return referee_.board().sixes; }
+    // The current seat's last move earned it another roll, not rolled yet.
+    bool rulesBoardExtraRollDue() const { return referee_.extraRollDue(); }
 
     // The current seat left: its pending roll, move, hand-over and extra roll are void.
     void abandonTurn();

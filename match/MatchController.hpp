@@ -15,8 +15,10 @@ public:
     virtual void PauseTimers() = 0;
     virtual void restartTimer() = 0;
     virtual void SendFinishTurn() = 0;
-    virtual void SendFinishTurnManually() = 0;
-    virtual void SendingFinishSlowly() = 0;
+    // Takes over the turn of `seat`, whose clock ran out on this phone while its own phone
+    // stays silent: now, or after a delay.
+    virtual void SendFinishTurnManually(int seat) = 0;
+    virtual void SendingFinishSlowly(int seat) = 0;
     virtual void StarSound() = 0;
     virtual void FinishedGame() = 0;
     virtual void LeaveGame(bool finishWindow) = 0;

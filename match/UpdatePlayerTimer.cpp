@@ -133,7 +133,7 @@ void UpdatePlayerTimer::PlayerAutoMove() {
     cancelInvoke();
     auto* gui = matchController();
     if (!Gamedice || !Gamedice->isMyDice) {
-        if (gui) gui->SendingFinishSlowly();
+        if (gui) gui->SendingFinishSlowly(seatIndex());
         return;
     }
     auto* board = Gamedice->controller;
@@ -160,7 +160,7 @@ void UpdatePlayerTimer::handOverTimedOutTurn() {
     if (!gui || !turnStillMine()) return;
     if (!Gamedice || !Gamedice->isMyDice) {
         Log::debug("Sedning finish turn manually");
-        gui->SendFinishTurnManually();
+        gui->SendFinishTurnManually(seatIndex());
         return;
     }
     auto* board = Gamedice->controller;

@@ -367,25 +367,39 @@ void GameGUIController::BotDelay() {
     SetTurn();
 }
 
-void GameGUIController::SendingFinishSlowly() {
+void GameGUIController::SendingFinishSlowly(int seat) {
     if (!canCallFinishAgain) return;
     canCallFinishAgain = false;
-    invoke("SendFinishTurnManually", kManualHandOverDelay, [this] { SendFinishTurnManually(); });
+    invoke("SendFinishTurnManually", kManualHandOverDelay, [this, seat] { SendFinishTurnManually(seat); });
     invoke("CanCallFinishAgainTrue", kManualHandOverGate, [this] { CanCallFinishAgainTrue(); });
 }
 
-void GameGUIController::SendFinishTurnManually() {
+void GameGUIController::SendFinishTurnManually(int seat) {
     auto* keepAlive = TempGameManager::tempGM();
     if (keepAlive && keepAlive->iamalive) return;
     if (FinishWindowActive) return;
+    // The call may fire late: by then the turn may have passed on, or the seat earned another
+    // roll and plays on. Only the silent seat's own turn is taken over.
+    if (seat != currentPlayerIndex || turnGoesOnByItself()) {
+        Log::debug(cat("no takeover for seat ", seat, ": its turn has moved on"));
+        return;
+    }
     Log::info("Sent Manually");
     auto& gm = GameManager::Instance();
-    device().service<platform::RealtimeClient>().raiseEvent(match::TurnPassed, currentPlayerIndex);
-    setCurrentPlayerIndex(currentPlayerIndex);
+    device().service<platform::RealtimeClient>().raiseEvent(match::TurnPassed, seat);
+    setCurrentPlayerIndex(seat);
     SetTurn();
     // SetTurn has enabled the local dice when the turn came to the local player.
     const PlayerObject* now = gm.seat(currentPlayerIndex);
     if (gm.miniGame && now && now->id != myId) gm.miniGame->setOpponentTurn();
+}
+
+bool GameGUIController::turnGoesOnByItself() const {
+    auto* board = dynamic_cast<match::LudoGameController*>(GameManager::Instance().miniGame);
+    if (!board) return false;
+    if (board->rulesBoardExtraRollDue() || board->finishTurnPending() || board->capturesReturning()) return true;
+    const auto pawns = board->allPawns();
+    return std::any_of(pawns.begin(), pawns.end(), [](const auto* p) { return p && p->inMotion(); });
 }
 
 // ---- clocks ----

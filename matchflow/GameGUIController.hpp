@@ -78,8 +78,8 @@ public:
     void setCurrentPlayerIndex(int current);
     int GetCurrentPlayerIndex() const override { return currentPlayerIndex; }
     void SendFinishTurn() override;
-    void SendFinishTurnManually() override;
-    void SendingFinishSlowly() override;
+    void SendFinishTurnManually(int seat) override;
+    void SendingFinishSlowly(int seat) override;
     void CanCallFinishAgainTrue() { canCallFinishAgain = true; }
     void PauseTimers() override;
     void restartTimer() override;
@@ -145,6 +145,8 @@ private:
     void BotDelay();
     bool seatTakesTurns(int seat) const;
     bool anotherSeatTakesTurns(int seat) const;
+    // A roll the current seat earned, a move still walking or a hand-over on its way.
+    bool turnGoesOnByItself() const;
     void reportLocalFinish(int placing);
     void onTurnPassed(const platform::EventContent& content);
     void onChat(const platform::RealtimeEvent& event, bool emoji);

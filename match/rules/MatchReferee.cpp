@@ -25,12 +25,14 @@ MatchReferee::MatchReferee(const Board& board) : board_(board) { beginTurn(board
 void MatchReferee::startTurn(int seat) {
     if (!board_.isSeat(seat) || phase_ == Phase::Over) return;
     beginTurn(board_, seat);
+    extraRollDue_ = false;
     phase_ = Phase::AwaitingRoll;
 }
 
 RollOutcome MatchReferee::takeOwnRoll(int seat, int value) {
     if (board_.isSeat(seat) && seat != board_.currentSeat) beginTurn(board_, seat);
     roll_ = value;
+    extraRollDue_ = false;
     const RollOutcome outcome = resolveRoll(board_, value);
     if (phase_ != Phase::Over) phase_ = outcome.movable.empty() ? Phase::TurnOver : Phase::AwaitingMove;
     return outcome;
@@ -38,6 +40,7 @@ RollOutcome MatchReferee::takeOwnRoll(int seat, int value) {
 
 Outcome MatchReferee::takeOwnMove(int seat, int pawn, int roll) {
     const Outcome outcome = apply(board_, {seat, pawn, roll});
+    extraRollDue_ = outcome.extraRoll;
     if (phase_ != Phase::Over) phase_ = outcome.extraRoll ? Phase::AwaitingRoll : Phase::TurnOver;
     return outcome;
 }
@@ -78,6 +81,7 @@ MatchReferee::RollVerdict MatchReferee::roll(int seat, int value) {
     verdict.refusal = checkRoll(seat, value);
     if (verdict.refusal != Refusal::None) return verdict;
     roll_ = value;
+    extraRollDue_ = false;
     verdict.outcome = resolveRoll(board_, value);
     if (verdict.outcome.deadlocked) {
         draw_ = true;
@@ -93,6 +97,7 @@ MatchReferee::MoveVerdict MatchReferee::move(int seat, int pawn, int roll) {
     verdict.refusal = checkMove(seat, pawn, roll);
     if (verdict.refusal != Refusal::None) return verdict;
     verdict.outcome = apply(board_, {seat, pawn, roll_});
+    extraRollDue_ = verdict.outcome.extraRoll;
     phase_ = verdict.outcome.extraRoll ? Phase::AwaitingRoll : Phase::TurnOver;
     endIfDecided();
     return verdict;
@@ -108,6 +113,7 @@ Refusal MatchReferee::passTurn(int seat) {
         return Refusal::None;
     }
     beginTurn(board_, next);
+    extraRollDue_ = false;
     phase_ = Phase::AwaitingRoll;
     return Refusal::None;
 }
@@ -119,6 +125,7 @@ void MatchReferee::leave(int seat) {
     endIfDecided();
     if (phase_ != Phase::Over && seat == board_.currentSeat) {
         beginTurn(board_, board_.turns.next(seat));
+        extraRollDue_ = false;
         phase_ = Phase::AwaitingRoll;
     }
 }

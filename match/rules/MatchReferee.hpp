@@ -49,6 +49,8 @@ public:
     Phase phase() const { return phase_; }
     int currentSeat() const { return board_.currentSeat; }
     int lastRoll() const { return roll_; }
+    // The current seat's last move earned it another roll, which it has not rolled yet.
+    bool extraRollDue() const { return extraRollDue_; }
 
     // Whether the roll or move would be taken now, without taking it.
     Refusal checkRoll(int seat, int value) const;
@@ -84,6 +86,7 @@ private:
     Phase phase_ = Phase::AwaitingRoll;
     int roll_ = 0;
     bool draw_ = false;
+    bool extraRollDue_ = false;
 };
 
 }  // namespace match::rules

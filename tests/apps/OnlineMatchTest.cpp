@@ -9,6 +9,7 @@
 #include "apps/sim/SimTable.hpp"
 #include "apps/sim/Simulator.hpp"
 #include "match/GameManager.hpp"
+#include "match/LudoGameController.hpp"
 #include "match/LudoPawnController.hpp"
 #include "match/UpdatePlayerTimer.hpp"
 #include "matchflow/AutoPlayer.hpp"
@@ -135,6 +136,46 @@ TEST(OnlineMatch, FiveMissedTurnsTakeTheSilentPlayerOut) {
     ASSERT_TRUE(table.runUntil([&] { return a->FinishWindowActive; }, 10));
     EXPECT_FALSE(a->avatarOf(silent)->Active) << "the other phone saw him leave";
     EXPECT_EQ(a->playersFinished, std::vector<int>{a->myIndex});
+}
+
+// The other phone takes an idle person's turn over only while that turn is still his and
+// holds no roll he earned; a takeover that fired late used to cut whichever seat was current.
+TEST(OnlineMatch, TakingOverAnIdleTurnHandsOnOnlyThatSeat) {
+    int takeovers = 0;
+    std::vector<std::string> wrong;
+    for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+        SimTable::Setup setup;
+        setup.kind = SimKind::Online;
+        setup.seats = 4;
+        setup.humans = 2;
+        setup.seed = seed;
+        SimTable table(setup);
+        {
+            platform::Device::Scope scope(table.device(1));
+            table.device(1).findComponent<matchflow::AutoPlayer>()->enabledPlay = false;
+        }
+        auto* a = table.controller(0);
+        auto* board = table.device(0).findComponent<match::LudoGameController>(true);
+        table.runUntil([&] { return !a->PlayersIDs.empty(); }, 5);  // seated at the scene's first frame
+        const int idle = [&] {
+            platform::Device::Scope scope(table.device(0));
+            return a->GetPlayerPosition("p1");
+        }();
+        ASSERT_GE(idle, 0);
+        const int sink = platform::Log::addSink([&](platform::LogLevel, std::string_view tag, std::string_view line) {
+            if (tag != "device0" || line != "Sent Manually") return;
+            ++takeovers;
+            if (a->currentPlayerIndex != idle)
+                wrong.push_back("seed " + std::to_string(seed) + ": seat " + std::to_string(a->currentPlayerIndex) +
+                                " handed over for idle seat " + std::to_string(idle));
+            else if (board->rulesBoardExtraRollDue())
+                wrong.push_back("seed " + std::to_string(seed) + ": an earned roll of the idle seat was eaten");
+        });
+        table.runUntil([&] { return a->FinishWindowActive || table.device(1).activeScene() != "GameScene"; }, 400);
+        platform::Log::removeSink(sink);
+    }
+    EXPECT_GT(takeovers, 0);
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " wrong takeovers, first: " << wrong.front();
 }
 
 TEST(OnlineMatch, ChatTextsAndEmojiReachTheSendersSeatOnTheOtherPhone) {

@@ -158,8 +158,8 @@ public:
         SetTurn();
         gm().miniGame->setOpponentTurn();
     }
-    void SendFinishTurnManually() override { ++manualHandOvers; }
-    void SendingFinishSlowly() override {}
+    void SendFinishTurnManually(int) override { ++manualHandOvers; }
+    void SendingFinishSlowly(int) override {}
     void StarSound() override { ++starSounds; }
     void FinishedGame() override {
         finished.push_back(current);
