@@ -63,7 +63,13 @@ Scheduler::Sequence* Scheduler::find(Id id) const {
 
 Scheduler::Id Scheduler::start(const Component* owner, Task task) {
     if (!task.valid() || task.done()) return 0;
-    auto seq = std::make_unique<Sequence>();
+    std::unique_ptr<Sequence> seq;
+    if (spare_.empty()) {
+        seq = std::make_unique<Sequence>();
+    } else {
+        seq = std::move(spare_.back());
+        spare_.pop_back();
+    }
     seq->id = nextId_++;
     seq->owner = owner;
     seq->resumePoint = task.handle();
@@ -169,9 +175,27 @@ void Scheduler::dropOwner(const Component* owner) {
 void Scheduler::removeFinished() {
     if (!mayHaveFinished_) return;
     mayHaveFinished_ = false;
-    // A running sequence (one that stops itself) is destroyed once it has suspended.
-    std::erase_if(sequences_, [](const auto& s) { return !s->running && (s->cancelled || s->root.done()); });
+    // A running sequence (one that stops itself) is destroyed once it has suspended. Its
+    // coroutine ends here, in list order; the emptied record is kept for the next start.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < sequences_.size(); ++i) {
+        auto& s = sequences_[i];
+        if (s->running || !(s->cancelled || s->root.done())) {
+            if (kept != i) sequences_[kept] = std::move(s);
+            ++kept;
+            continue;
+        }
+        recycle(std::move(s));
+    }
+    sequences_.resize(kept);
     std::erase_if(calls_, [](const DelayedCall& c) { return c.cancelled; });
+}
+
+void Scheduler::recycle(std::unique_ptr<Sequence> s) {
+    s->wait = {};
+    s->root = Task{};
+    *s = Sequence{};
+    spare_.push_back(std::move(s));
 }
 
 void Scheduler::runDue() {

@@ -65,6 +65,7 @@ private:
     Sequence* find(Id id) const;
     void resume(Sequence& s);
     void removeFinished();
+    void recycle(std::unique_ptr<Sequence> s);
 
     struct Due {
         double at;
@@ -75,6 +76,7 @@ private:
     std::vector<Due> due_;  // reused by each pass
     bool mayHaveFinished_ = false;
     std::vector<std::unique_ptr<Sequence>> sequences_;
+    std::vector<std::unique_ptr<Sequence>> spare_;  // ended records, reused by start
     std::vector<DelayedCall> calls_;
     Id nextId_ = 1;
     Sequence* current_ = nullptr;

@@ -7,6 +7,7 @@
 // A Task does nothing until it is started (or awaited by another Task, which then runs
 // it as a part of itself). A started sequence belongs to its component and ends with it.
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <utility>
@@ -31,6 +32,9 @@ public:
         void return_void() {}
         // A sequence that throws is a programming error; stop loudly rather than limp on.
         void unhandled_exception() { std::terminate(); }
+        // Frames come from a pool of this thread's freed ones: a walk makes one per step.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
     using Handle = std::coroutine_handle<promise_type>;
 
