@@ -717,6 +717,14 @@ void APIManager::AddCoins(float amount) {
     startSequence(coinsAnswer(std::move(request), amount));
 }
 
+void APIManager::RefundEntryFee(float amount) {
+    Log::info(cat("Refund entry fee", amount));
+    if (isGuest()) return moveGuestCoins(amount);
+    auto request = send(WebRequest::post(accountUrl(BackendPaths::drawRefund),
+                                         WebForm().add("user_id", account().Uid).add("table_id", tablevalue)));
+    startSequence(coinsAnswer(std::move(request), amount));
+}
+
 // A guest's coins live on the phone alone.
 void APIManager::moveGuestCoins(float change) {
     auto& gm = game();

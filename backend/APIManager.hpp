@@ -122,6 +122,8 @@ public:
     // The fee of a private table, a whole number of coins.
     void DeductpCoins(int amount);
     void AddCoins(float amount);
+    // A drawn match: the server returns this player's fee of the current table (`amount`).
+    void RefundEntryFee(float amount);
     // Before a match's fee: the id of the first listed table with this fee and winning amount.
     void selectTable(float fee, float winning);
     // The table plans arrived (or failed): the lists are as they will stay until the next request.

@@ -34,4 +34,9 @@ void BackendCoinLedger::AddCoins(float amount) {
     if (auto* manager = managerOf(device_, "winning", amount)) manager->AddCoins(amount);
 }
 
+void BackendCoinLedger::RefundEntryFee(float amount) {
+    match::CoinLedger::RefundEntryFee(amount);
+    if (auto* manager = managerOf(device_, "refund", amount)) manager->RefundEntryFee(amount);
+}
+
 }  // namespace backend

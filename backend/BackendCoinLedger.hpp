@@ -1,5 +1,5 @@
 #pragma once
-// The match's coin ledger routed to the server: the entry fee and the winning go through
+// The match's coin ledger routed to the server: the entry fee, the winning and a draw's refund go through
 // the device's APIManager. Install it as the device's match::CoinLedger service.
 #include "match/CoinLedger.hpp"
 
@@ -17,6 +17,7 @@ public:
     // scene change in between) the movement is logged and dropped.
     void DeductCoins(float amount) override;
     void AddCoins(float amount) override;
+    void RefundEntryFee(float amount) override;
 
 private:
     platform::Device& device_;

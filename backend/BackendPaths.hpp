@@ -17,6 +17,7 @@ struct BackendPaths {
     static constexpr std::string_view deduction = "/public/api/deduction";
     static constexpr std::string_view privateDeduction = "/public/api/private-deduction";
     static constexpr std::string_view winning = "/public/api/winning";
+    static constexpr std::string_view drawRefund = "/public/api/draw-refund";
     static constexpr std::string_view addWallet = "/public/api/add-wallet";
     static constexpr std::string_view fetchAvatar = "/public/api/fetch-avatar/user_id=";  // + Uid
     static constexpr std::string_view cashfreePay = "/cashfree/pay.php";

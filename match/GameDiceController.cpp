@@ -142,7 +142,10 @@ void GameDiceController::SetDiceValue() {
     const int mine = seatIndex();
     if (mine >= 0 && mine != controller->currentPlayerIndex()) return;
     const PlayerObject* owner = mine >= 0 ? GameManager::Instance().seat(mine) : controller->currentSeat();
-    if (isMyDice || (owner && owner->isBot)) controller->HighlightPawnsToMove(player, steps);
+    if (isMyDice || (owner && owner->isBot))
+        controller->HighlightPawnsToMove(player, steps);
+    else
+        controller->stopIfDeadlocked();  // a watching phone sees the frozen board as the roller's does
 }
 
 // ---- whose roll it is ----

@@ -311,14 +311,16 @@ bool LudoGameController::anySeatCanMove() {
     return false;
 }
 
+bool LudoGameController::stopIfDeadlocked() {
+    if (!gUIController || anySeatCanMove()) return false;
+    // Nothing can change the board any more (joints block every way in): the match is drawn.
+    Log::info("no seat can move again: the match is a draw");
+    gUIController->Stalemate();
+    return true;
+}
+
 void LudoGameController::handOverWithoutMove() {
-    if (!gUIController) return;
-    if (!anySeatCanMove()) {
-        // Nothing can change the board any more (joints block every way in): stop rolling.
-        Log::info("no seat can move again: the match stops");
-        gUIController->Stalemate();
-        return;
-    }
+    if (!gUIController || stopIfDeadlocked()) return;
     const auto& gm = GameManager::Instance();
     Log::debug("game controller call finish turn");
     gUIController->PauseTimers();

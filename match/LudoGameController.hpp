@@ -84,6 +84,8 @@ public:
     GameDiceController* currentDice() const;
     std::vector<LudoPawnController*> allPawns() const;
     int currentPlayerIndex() const;
+    // Ends the match as a draw when no seat still playing can ever move again; answers whether it did.
+    bool stopIfDeadlocked();
 
 protected:
     void onCreate() override;

@@ -26,7 +26,7 @@ public:
     virtual platform::AudioSource* myTurnSource() const = 0;
     // Whether a seat still takes turns (it has neither finished nor left).
     virtual bool seatPlays(int /*seat*/) const { return true; }
-    // No seat still playing can ever move again: the match cannot go on.
+    // No seat still playing can ever move again: the match ends as a draw.
     virtual void Stalemate() {}
 };
 

@@ -27,8 +27,9 @@ void GameFinishWindowController::fillSlot(int slot, const match::PlayerObject& s
 
 void GameFinishWindowController::showWindow(const std::vector<match::PlayerObject*>& playersFinished,
                                             const std::vector<match::PlayerObject*>& otherPlayers,
-                                            float firstPlacePrize, float secondPlacePrize) {
-    if (secondPlacePrize == 0) show(PrizeMainObjects[1], false);
+                                            float firstPlacePrize, float secondPlacePrize, bool drawn) {
+    if (secondPlacePrize == 0 || drawn) show(PrizeMainObjects[1], false);
+    if (drawn && playersFinished.empty()) show(PrizeMainObjects[0], false);
     setText(prizeText[0], platform::cat(firstPlacePrize));
     setText(prizeText[1], platform::cat(secondPlacePrize));
     show(Window, true);
@@ -41,7 +42,7 @@ void GameFinishWindowController::showWindow(const std::vector<match::PlayerObjec
         if (slot >= kSlots) break;
         if (slot == 1) show(PrizeMainObjects[1], false);  // nobody took the second place
         fillSlot(slot, *seat);
-        if (otherPlayers.size() >= 2) show(placeIndicators[slot], false);  // still playing: no placing
+        if (otherPlayers.size() >= 2 || drawn) show(placeIndicators[slot], false);  // still playing: no placing
         ++slot;
     }
 }

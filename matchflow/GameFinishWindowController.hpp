@@ -1,5 +1,6 @@
 #pragma once
-// The results window: the finished seats by placing, then the seats still playing.
+// The results window: the finished seats by placing, then the seats still playing; in a
+// draw those have no placing and no prize is shown for them.
 #include <array>
 #include <vector>
 
@@ -28,7 +29,7 @@ public:
 
     void showWindow(const std::vector<match::PlayerObject*>& playersFinished,
                     const std::vector<match::PlayerObject*>& otherPlayers, float firstPlacePrize,
-                    float secondPlacePrize);
+                    float secondPlacePrize, bool drawn = false);
 
 protected:
     void onStart() override;

@@ -42,6 +42,8 @@ constexpr double kManualHandOverGate = 5.0;
 constexpr float kLonePrizeX = 39.9f;
 constexpr const char* kWinNote = "Note: 10% service charges on win amount.";
 constexpr const char* kLostNote = "You Lost";
+constexpr const char* kDrawNote = "Draw: no pawn can move any more.";
+constexpr const char* kDrawRefundNote = "Draw: no pawn can move any more. Your entry fee is returned.";
 
 using platform::play;
 using platform::setText;
@@ -586,6 +588,13 @@ void GameGUIController::CheckPlayersIfShouldFinishGame() {
 void GameGUIController::Stalemate() {
     if (FinishWindowActive) return;
     StopTimers();
+    matchDrawn = true;
+    auto& gm = GameManager::Instance();
+    // Only a match played in a room takes a fee; a seat that finished before keeps its placing.
+    const bool refund = !gm.isLocalMultiplayer && !iFinished;
+    if (refund) device().service<match::CoinLedger>().RefundEntryFee(gm.currentBetAmount);
+    setText(positionText, refund ? kDrawRefundNote : kDrawNote);
+    show(stars, false);
     ShowGameFinishWindow();
 }
 
@@ -611,7 +620,8 @@ void GameGUIController::ShowGameFinishWindow() {
         for (auto* seat : playing) order.push_back(GetPlayerPosition(seat->id));
         device().service<match::MatchObserver>().matchEnded(order);
     }
-    if (GameFinishWindow) GameFinishWindow->showWindow(finished, playing, firstPlacePrize, static_cast<float>(secondPlacePrize));
+    if (GameFinishWindow)
+        GameFinishWindow->showWindow(finished, playing, firstPlacePrize, static_cast<float>(secondPlacePrize), matchDrawn);
 }
 
 bool GameGUIController::CheckIfOtherPlayerIsBot() {

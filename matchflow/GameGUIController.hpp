@@ -69,6 +69,7 @@ public:
     bool canCallFinishAgain = true;
     bool iFinished = false;
     bool FinishWindowActive = false;
+    bool matchDrawn = false;
     std::vector<int> playersFinished;  // seat indexes in finishing order
     float firstPlacePrize = 0;
     int secondPlacePrize = 0;
@@ -88,7 +89,8 @@ public:
     void StarSound() override;
     platform::AudioSource* myTurnSource() const override { return myTurnSourceAudio; }
     bool seatPlays(int seat) const override { return seatTakesTurns(seat); }
-    // The seats still playing stay unplaced: nobody is paid for a frozen board.
+    // A draw: the seats still playing stay unplaced, nobody wins, and the local seat's
+    // entry fee, when the match took one, is returned.
     void Stalemate() override;
     int GetPlayerPosition(const std::string& id) const;
 

@@ -55,6 +55,17 @@ Ledger::Movement Ledger::book(std::int64_t user, const Entry& entry) {
     return movement;
 }
 
+// The unique index on settles refuses a second settling of the same fee even if two
+// requests race past the look-up that found it.
+Ledger::Movement Ledger::settle(std::int64_t user, const Entry& entry) {
+    try {
+        return book(user, entry);
+    } catch (const std::runtime_error& error) {
+        if (std::string_view(error.what()).find("UNIQUE") == std::string_view::npos) throw;
+        return {Outcome::NoUnsettledFee};
+    }
+}
+
 Ledger::Movement Ledger::payFee(std::int64_t user, std::int64_t amount, std::string_view tableId) {
     const auto id = tableNumber(tableId);
     const auto plan = id ? TablePlans(store_).find(*id) : std::nullopt;
@@ -84,14 +95,7 @@ Ledger::Movement Ledger::claimWinning(std::int64_t user, std::int64_t amount, st
     if (fee.isNull(2)) return {Outcome::NoSuchTable};
     const auto feeId = fee.integer(0);
     const auto cap = fee.integer(2);
-    // The unique index on settles refuses a second winning for the same fee even if two
-    // claims race past the look-up above.
-    try {
-        return book(user, {std::min(amount, cap), "winning", table, feeId, "", std::nullopt});
-    } catch (const std::runtime_error& error) {
-        if (std::string_view(error.what()).find("UNIQUE") == std::string_view::npos) throw;
-        return {Outcome::NoUnsettledFee};
-    }
+    return settle(user, {std::min(amount, cap), "winning", table, feeId, "", std::nullopt});
 }
 
 Ledger::Movement Ledger::refundDrawnFee(std::int64_t user, std::string_view tableId) {
@@ -104,13 +108,7 @@ Ledger::Movement Ledger::refundDrawnFee(std::int64_t user, std::string_view tabl
     if (!fee.step()) return {Outcome::NoUnsettledFee};
     const auto feeId = fee.integer(0);
     const auto paid = fee.integer(1);
-    // As with winnings, the unique index on settles turns a racing second refund away.
-    try {
-        return book(user, {paid, "refund", tableId, feeId, kDrawRefundReason, std::nullopt});
-    } catch (const std::runtime_error& error) {
-        if (std::string_view(error.what()).find("UNIQUE") == std::string_view::npos) throw;
-        return {Outcome::NoUnsettledFee};
-    }
+    return settle(user, {paid, "refund", tableId, feeId, kDrawRefundReason, std::nullopt});
 }
 
 Ledger::Movement Ledger::operatorCredit(std::int64_t user, std::int64_t amount, std::string_view reason) {

@@ -66,6 +66,8 @@ private:
         std::optional<TablePlan> plan;  // a fee's table terms
     };
     Movement book(std::int64_t user, const Entry& entry);
+    // Books an entry that settles a fee; a fee settled meanwhile answers NoUnsettledFee.
+    Movement settle(std::int64_t user, const Entry& entry);
 
     Store& store_;
 };

@@ -8,12 +8,15 @@
 
 #include "apps/sim/SimTable.hpp"
 #include "apps/sim/Simulator.hpp"
+#include "match/CoinLedger.hpp"
 #include "match/GameManager.hpp"
 #include "match/LudoGameController.hpp"
+#include "match/LudoPathObjectController.hpp"
 #include "match/LudoPawnController.hpp"
 #include "match/UpdatePlayerTimer.hpp"
 #include "matchflow/AutoPlayer.hpp"
 #include "matchflow/ChatWindowController.hpp"
+#include "matchflow/GameFinishWindowController.hpp"
 #include "matchflow/GameGUIController.hpp"
 #include "matchflow/PlayerAvatarController.hpp"
 #include "platform/Device.hpp"
@@ -176,6 +179,59 @@ TEST(OnlineMatch, TakingOverAnIdleTurnHandsOnOnlyThatSeat) {
     }
     EXPECT_GT(takeovers, 0);
     EXPECT_TRUE(wrong.empty()) << wrong.size() << " wrong takeovers, first: " << wrong.front();
+}
+
+// Puts two pawns of a seat on one square of its path as a joint, without a walk.
+void placeJoint(match::PlayerObject& seat, int first, int second, int pathIndex) {
+    auto* main = seat.pawn(first);
+    auto* other = seat.pawn(second);
+    for (auto* pawn : {main, other}) {
+        if (auto* square = pawn->currentSquare()) square->RemovePawn(pawn);
+        pawn->currentPosition = pathIndex;
+        pawn->isOnBoard = true;
+        pawn->path[static_cast<std::size_t>(pathIndex)]->pawns.push_back(pawn);
+        pawn->object().setWorldPosition(pawn->path[static_cast<std::size_t>(pathIndex)]->object().worldPosition());
+    }
+    main->pawnInJoint = other;
+    other->pawnInJoint = main;
+    main->mainInJoint = true;
+    other->mainInJoint = false;
+}
+
+// Master, nobody has captured: on each seat's path a joint waits before the home column
+// for a capture that can never come, and the other joint is stuck behind it.
+TEST(OnlineMatch, ADeadlockedBoardIsADrawOnEveryPhoneAndEachReturnsItsOwnFee) {
+    auto setup = twoPhones();
+    setup.mode = match::MyGameMode::Master;
+    SimTable table(setup);
+    table.step();  // the seats are made as the scene starts
+    for (int d = 0; d < 2; ++d) {
+        platform::Device::Scope scope(table.device(d));
+        for (auto& seat : match::GameManager::Instance().playerObjects) {
+            placeJoint(seat, 0, 1, 50);
+            placeJoint(seat, 2, 3, 49);
+        }
+    }
+    ASSERT_TRUE(table.runUntil([&] { return table.finishedEverywhere(); }, 120)) << "the next roll ends the match";
+    for (int d = 0; d < 2; ++d) {
+        SCOPED_TRACE("phone " + std::to_string(d));
+        platform::Device::Scope scope(table.device(d));
+        auto* gui = table.controller(d);
+        EXPECT_TRUE(gui->matchDrawn);
+        EXPECT_TRUE(gui->playersFinished.empty()) << "nobody is placed";
+        EXPECT_EQ(gui->positionText->get<platform::Text>()->text,
+                  "Draw: no pawn can move any more. Your entry fee is returned.");
+        const auto& window = *gui->GameFinishWindow;
+        for (int slot = 0; slot < 2; ++slot) {
+            EXPECT_TRUE(window.AvatarsMain[slot]->activeSelf()) << "both seats are listed";
+            EXPECT_FALSE(window.placeIndicators[slot]->activeSelf()) << "without a placing";
+        }
+        for (auto* prize : window.PrizeMainObjects) EXPECT_FALSE(prize->activeSelf());
+        const auto& ledger = table.device(d).service<match::CoinLedger>();
+        ASSERT_EQ(ledger.deductions.size(), 1u);
+        EXPECT_EQ(ledger.refunds, ledger.deductions) << "this phone's own fee comes back, once";
+        EXPECT_TRUE(ledger.credits.empty()) << "nobody wins";
+    }
 }
 
 TEST(OnlineMatch, ChatTextsAndEmojiReachTheSendersSeatOnTheOtherPhone) {

@@ -229,6 +229,8 @@ TEST_F(APIManagerTest, AGuestPlaysOnThePhoneAloneAndLogoutForgetsIt) {
     offline.api->GuestLogin();
     EXPECT_EQ(offline.preferences().getString(APIManager::kGuestKey), guest) << "the same phone keeps its guest";
     EXPECT_FLOAT_EQ(gm.coinsCount, 491.75f);
+    offline.api->RefundEntryFee(10.25f);  // a drawn match
+    EXPECT_EQ(offline.preferences().getString(APIManager::kCoinsKey), "502");
 
     offline.api->LogOut();
     EXPECT_TRUE(gm.userID.empty());
@@ -308,6 +310,38 @@ TEST_F(APIManagerTest, AFeeThenAWinningThroughTheMatchLedgerMoveTheServersBalanc
     EXPECT_FLOAT_EQ(gm.coinsCount, 108);
     EXPECT_EQ(server.balance("eve"), "108");
     EXPECT_EQ(phone.widgets.errorMsg->text + phone.widgets.loginerror->text, "") << "a refused movement shows nothing";
+}
+
+TEST_F(APIManagerTest, ADrawnMatchReturnsTheFeeOnceThroughTheMatchLedger) {
+    phone.signUp("dee");
+    server.credit("dee", "100");
+    phone.logIn("dee");
+    auto& gm = phone.game();
+    phone.api->Betting();
+    ASSERT_TRUE(phone.settle());
+    const auto& table = phone.api->twoPlayerBetting.at(0);
+    gm.currentWinningAmount = table.betting.winningAmount;
+    auto& ledger = phone.device.installService<match::CoinLedger>(std::make_unique<backend::BackendCoinLedger>(phone.device));
+    ledger.DeductCoins(10);
+    ASSERT_TRUE(phone.settle());
+    ASSERT_EQ(server.balance("dee"), "90");
+
+    ledger.RefundEntryFee(10);
+    ASSERT_TRUE(phone.settle());
+    EXPECT_EQ(phone.api->status, "True");
+    EXPECT_FLOAT_EQ(gm.coinsCount, 100);
+    EXPECT_EQ(server.balance("dee"), "100");
+    EXPECT_EQ(server.ledgerRows("dee", "draw refund"), 1);
+
+    // The fee is settled: neither a second refund nor a winning moves anything now.
+    ledger.RefundEntryFee(10);
+    ASSERT_TRUE(phone.settle());
+    EXPECT_EQ(phone.api->status, "False");
+    ledger.AddCoins(18);
+    ASSERT_TRUE(phone.settle());
+    EXPECT_FLOAT_EQ(gm.coinsCount, 100);
+    EXPECT_EQ(server.balance("dee"), "100");
+    EXPECT_EQ(server.ledgerRows("dee", "draw refund"), 1);
 }
 
 TEST_F(APIManagerTest, AWinningWithoutAFeeIsRefusedAndAFeeBeyondTheBalanceToo) {

@@ -49,6 +49,16 @@ public:
         server::Store store(options());
         ASSERT_TRUE(server::Settings(store).set(key, value));
     }
+    // How many of the player's ledger rows carry this reason.
+    int ledgerRows(const std::string& username, const std::string& reason) {
+        server::Store store(options());
+        const auto user = server::Accounts(store).byUsername(username);
+        if (!user) return -1;
+        auto rows = store.db().prepare("SELECT COUNT(*) FROM ledger WHERE user_id = ? AND reason = ?");
+        rows.bind(1, user->id).bind(2, reason);
+        rows.step();
+        return static_cast<int>(rows.integer(0));
+    }
     std::string balance(const std::string& username) {
         server::Store store(options());
         const auto user = server::Accounts(store).byUsername(username);
