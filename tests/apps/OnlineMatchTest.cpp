@@ -211,6 +211,7 @@ TEST(OnlineMatch, ADeadlockedBoardIsADrawOnEveryPhoneAndEachReturnsItsOwnFee) {
             placeJoint(seat, 0, 1, 50);
             placeJoint(seat, 2, 3, 49);
         }
+        table.device(d).findComponent<match::LudoGameController>()->readBoardAgain();
     }
     ASSERT_TRUE(table.runUntil([&] { return table.finishedEverywhere(); }, 120)) << "the next roll ends the match";
     for (int d = 0; d < 2; ++d) {
