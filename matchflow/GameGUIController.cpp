@@ -42,8 +42,8 @@ constexpr double kManualHandOverGate = 5.0;
 constexpr float kLonePrizeX = 39.9f;
 constexpr const char* kWinNote = "Note: 10% service charges on win amount.";
 constexpr const char* kLostNote = "You Lost";
-constexpr const char* kDrawNote = "Draw: no pawn can move any more.";
-constexpr const char* kDrawRefundNote = "Draw: no pawn can move any more. Your entry fee is returned.";
+constexpr const char* kDrawNote = "Draw: no moves left";
+constexpr const char* kDrawRefundNote = "Draw: entry fee returned";
 
 using platform::play;
 using platform::setText;

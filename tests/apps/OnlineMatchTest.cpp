@@ -220,8 +220,7 @@ TEST(OnlineMatch, ADeadlockedBoardIsADrawOnEveryPhoneAndEachReturnsItsOwnFee) {
         auto* gui = table.controller(d);
         EXPECT_TRUE(gui->matchDrawn);
         EXPECT_TRUE(gui->playersFinished.empty()) << "nobody is placed";
-        EXPECT_EQ(gui->positionText->get<platform::Text>()->text,
-                  "Draw: no pawn can move any more. Your entry fee is returned.");
+        EXPECT_EQ(gui->positionText->get<platform::Text>()->text, "Draw: entry fee returned");
         const auto& window = *gui->GameFinishWindow;
         for (int slot = 0; slot < 2; ++slot) {
             EXPECT_TRUE(window.AvatarsMain[slot]->activeSelf()) << "both seats are listed";
