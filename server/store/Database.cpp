@@ -20,7 +20,24 @@ Database::Database(const std::filesystem::path& file) {
     execute("PRAGMA foreign_keys=ON");
 }
 
-Database::~Database() { sqlite3_close(db_); }
+Database::~Database() {
+    for (auto& [sql, cached] : cache_) sqlite3_finalize(cached.stmt);
+    sqlite3_close(db_);
+}
+
+Statement Database::prepare(std::string_view sql) {
+    auto it = cache_.find(std::string(sql));
+    if (it == cache_.end()) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
+            SQLITE_OK) {
+            throw std::runtime_error(std::string("prepare: ") + sqlite3_errmsg(db_));
+        }
+        it = cache_.emplace(std::string(sql), Cached{stmt, false}).first;
+    }
+    if (it->second.inUse) return Statement(db_, sql);
+    return Statement(db_, it->second.stmt, &it->second.inUse);
+}
 
 void Database::execute(std::string_view sql) {
     char* error = nullptr;
@@ -32,12 +49,25 @@ void Database::execute(std::string_view sql) {
 }
 
 void Database::transaction(const std::function<void()>& work) {
-    execute("BEGIN IMMEDIATE");
+    if (sqlite3_get_autocommit(db_) == 0) {
+        run("SAVEPOINT nested");
+        try {
+            work();
+            run("RELEASE nested");
+        } catch (...) {
+            run("ROLLBACK TO nested");
+            run("RELEASE nested");
+            throw;
+        }
+        return;
+    }
+    run("BEGIN IMMEDIATE");
     try {
         work();
-        execute("COMMIT");
+        run("COMMIT");
     } catch (...) {
-        execute("ROLLBACK");
+        // A failed COMMIT may have ended the transaction already.
+        if (sqlite3_get_autocommit(db_) == 0) run("ROLLBACK");
         throw;
     }
 }

@@ -1,13 +1,17 @@
 #pragma once
 // The SQLite connection: write-ahead log, full synchronisation (a confirmed coin movement
-// survives a power cut) and foreign keys on.
+// survives a power cut) and foreign keys on. Statements are compiled once per connection and
+// kept (compiling is most of what SQLite spends on a request).
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <unordered_map>
 #include <string_view>
 
 #include "server/store/Statement.hpp"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace server {
 
@@ -18,17 +22,26 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    Statement prepare(std::string_view sql) { return Statement(db_, sql); }
-    // For fixed statements without parameters (schema, pragmas).
+    // The cached statement for this text; a fresh one while the cached one is still in use.
+    Statement prepare(std::string_view sql);
+    // For fixed statements, possibly several (schema, pragmas); not cached.
     void execute(std::string_view sql);
-    // Runs work inside one IMMEDIATE transaction; an exception rolls it back and is rethrown.
+    // Runs work inside one IMMEDIATE transaction, or inside a savepoint when a transaction is
+    // already open; an exception rolls back what work did and is rethrown.
     void transaction(const std::function<void()>& work);
     std::int64_t lastInsertId() const;
     // Rows changed by the last INSERT, UPDATE or DELETE.
     int changes() const;
 
 private:
+    struct Cached {
+        sqlite3_stmt* stmt = nullptr;
+        bool inUse = false;
+    };
+    void run(std::string_view sql) { prepare(sql).run(); }
+
     sqlite3* db_ = nullptr;
+    std::unordered_map<std::string, Cached> cache_;
 };
 
 }  // namespace server

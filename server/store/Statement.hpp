@@ -1,6 +1,7 @@
 #pragma once
 // One prepared SQLite statement. Values only ever reach SQL through bind(), never by
-// splicing text into the query.
+// splicing text into the query. A statement lent from its connection's cache is reset and
+// handed back when this ends; one of its own is finalised.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,6 +15,8 @@ namespace server {
 class Statement {
 public:
     Statement(sqlite3* db, std::string_view sql);
+    // Lends a cached statement; *inUse stays true until this ends.
+    Statement(sqlite3* db, sqlite3_stmt* cached, bool* inUse);
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -35,6 +38,7 @@ public:
 private:
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
+    bool* lentFlag_ = nullptr;
 };
 
 }  // namespace server
