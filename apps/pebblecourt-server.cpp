@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "server/rest/BackendApi.hpp"
+#include "server/rest/BackendService.hpp"
 #include "server/rest/HttpServer.hpp"
 #include "server/store/Accounts.hpp"
 #include "server/store/Ledger.hpp"
@@ -36,6 +36,10 @@ struct Options {
     std::string fee, winning;
     std::string username, amount, reason;
     std::string key, value;
+    std::size_t maxConnections = server::ConnectionLimits{}.total;
+    std::size_t maxConnectionsPerAddress = server::ConnectionLimits{}.perAddress;
+    std::size_t hashingQueue = server::HashingLimits{}.queued;
+    std::size_t hashingPerAddress = server::HashingLimits{}.perAddress;
 };
 
 std::int64_t amountOrExit(const std::string& text, const char* what) {
@@ -47,17 +51,25 @@ std::int64_t amountOrExit(const std::string& text, const char* what) {
     return *units;
 }
 
-int serve(server::Store& store, const Options& options) {
+int serve(server::StoreOptions storeOptions, const Options& options) {
+    // Every connection takes a descriptor: the soft limit (often 1,024) would run out first.
+    const auto descriptors = server::HttpServer::raiseDescriptorLimit();
+    server::ServiceLimits limits;
+    limits.connections = {options.maxConnections, options.maxConnectionsPerAddress};
+    limits.hashing.queued = options.hashingQueue;
+    limits.hashing.perAddress = options.hashingPerAddress;
+    // The store, the log and the spare descriptor need a few beyond the connections.
+    constexpr std::size_t kOwnDescriptors = 64;
+    if (descriptors > kOwnDescriptors && limits.connections.total > descriptors - kOwnDescriptors) {
+        limits.connections.total = descriptors - kOwnDescriptors;
+        spdlog::warn("pebblecourt-server: only {} descriptors may be open; serving at most {} connections", descriptors,
+                     limits.connections.total);
+    }
+    server::BackendService service(std::move(storeOptions), options.bind, options.port, limits);
     boost::asio::io_context io;
-    server::BackendApi api(store);
-    server::HttpServer http(io, options.bind, options.port, [&api](const server::HttpRequest& r) { return api.handle(r); });
     boost::asio::signal_set signals(io, SIGINT, SIGTERM);
-    signals.async_wait([&](const boost::system::error_code&, int) {
-        spdlog::info("pebblecourt-server: stopping");
-        http.stop();
-        io.stop();
-    });
-    spdlog::info("pebblecourt-server: serving http://{}:{} from {}", options.bind, http.port(), options.dataDir);
+    signals.async_wait([&](const boost::system::error_code&, int) { spdlog::info("pebblecourt-server: stopping"); });
+    spdlog::info("pebblecourt-server: serving http://{}:{} from {}", options.bind, service.port(), options.dataDir);
     io.run();
     return 0;
 }
@@ -146,6 +158,15 @@ int main(int argc, char** argv) {
     app.add_option("--data-dir", o.dataDir, "folder of the database")->capture_default_str();
     app.add_option("--http-port", o.port, "port to listen on (0 picks a free one)")->capture_default_str();
     app.add_option("--bind", o.bind, "address to listen on")->capture_default_str();
+    app.add_option("--max-connections", o.maxConnections, "open connections at most; more are answered 503")
+        ->capture_default_str()->check(CLI::PositiveNumber);
+    app.add_option("--max-connections-per-address", o.maxConnectionsPerAddress,
+                   "open connections of one client address at most")
+        ->capture_default_str()->check(CLI::PositiveNumber);
+    app.add_option("--hashing-queue", o.hashingQueue, "password checks waiting at most; more are asked to try again")
+        ->capture_default_str();
+    app.add_option("--hashing-per-address", o.hashingPerAddress, "password checks of one client address at most")
+        ->capture_default_str()->check(CLI::PositiveNumber);
 
     auto* tables = app.add_subcommand("tables", "list and change the table plans");
     tables->require_subcommand(1);
@@ -178,6 +199,7 @@ int main(int argc, char** argv) {
     try {
         server::StoreOptions storeOptions;
         storeOptions.dataDir = o.dataDir;
+        if (app.get_subcommands().empty()) return serve(std::move(storeOptions), o);
         server::Store store(std::move(storeOptions));
         if (*list) return listTables(store);
         if (*add) return addTable(store, o);
@@ -187,7 +209,7 @@ int main(int argc, char** argv) {
         if (*checkCommand) return check(store);
         if (*settingsList) return listSettings(store);
         if (*settingsSet) return setSetting(store, o);
-        return serve(store, o);
+        return 0;
     } catch (const std::exception& error) {
         spdlog::error("pebblecourt-server: {}", error.what());
         return 1;

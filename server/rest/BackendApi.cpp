@@ -26,6 +26,7 @@ constexpr std::size_t kMaxShortFieldBytes = 20;
 // Refusals are read as flat text, which cuts a value at its first comma: none may hold one.
 constexpr std::string_view kTooManyLogins = "Too many failed logins. Please try again later";
 constexpr std::string_view kTooManySignups = "Too many sign-ups from this address. Please try again later";
+constexpr std::string_view kBusy = "The server is busy. Please try again in a moment";
 
 // Names end up in flat-text answers, where a comma, colon or quote would split or fake a value.
 bool validUsername(std::string_view name) {
@@ -165,12 +166,14 @@ HttpResponse movementAnswer(const Ledger::Movement& movement, std::string_view s
     return row(std::move(r));
 }
 
-// Slow work for a worker thread, then the answer from its result back on the I/O thread.
+// Slow work for a hashing worker, then the answer from its result back on the store's
+// thread; busy answers instead when no worker can take the work now.
 template <typename Result>
-HttpDeferred afterWork(std::function<Result()> work, std::function<HttpResponse(Result)> finish) {
+HttpDeferred afterWork(std::function<Result()> work, std::function<HttpResponse(Result)> finish,
+                       std::function<HttpResponse()> busy) {
     auto result = std::make_shared<Result>();
     return {[result, work = std::move(work)] { *result = work(); },
-            [result, finish = std::move(finish)] { return finish(std::move(*result)); }};
+            [result, finish = std::move(finish)] { return finish(std::move(*result)); }, std::move(busy)};
 }
 
 }  // namespace
@@ -248,6 +251,10 @@ HttpAnswer BackendApi::login(const HttpRequest& request, const FormFields& form)
     return afterWork<bool>([check, password = form.get("password")] { return check->passwordMatches(password); },
                            [this, check, username](bool matches) {
                                return loginAnswer(accounts_.finishLogin(username, *check, matches));
+                           },
+                           [this, check] {
+                               accounts_.cancelLogin(*check);
+                               return refusal(kBusy);
                            });
 }
 
@@ -268,8 +275,10 @@ HttpAnswer BackendApi::createAccount(const SignupForm& fields, const std::string
     if (start.refusal) return answerFor(*start.refusal);
     return afterWork<std::string>(
         [secrets = accounts_.secrets(), password = fields.password] { return secrets.hashPassword(password); },
-        [this, fields, start, answerFor = std::move(answerFor)](std::string hash) {
-            return answerFor(accounts_.finishSignup(fields, start, hash));
+        [this, fields, start, answerFor](std::string hash) { return answerFor(accounts_.finishSignup(fields, start, hash)); },
+        [this, start, answerFor] {
+            accounts_.cancelSignup(start);
+            return answerFor(Accounts::SignupOutcome::Busy);
         });
 }
 
@@ -294,6 +303,7 @@ HttpAnswer BackendApi::signup(const HttpRequest& request, const FormFields& form
                 return signupRefusal("The username has already been taken", "false");
             case Accounts::SignupOutcome::EmailTaken: return signupRefusal("The email has already been taken");
             case Accounts::SignupOutcome::RateLimited: return signupRefusal(kTooManySignups);
+            case Accounts::SignupOutcome::Busy: return signupRefusal(kBusy);
             case Accounts::SignupOutcome::Created: break;
         }
         const auto user = accounts_.byUsername(username);
@@ -326,6 +336,7 @@ HttpAnswer BackendApi::registerUser(const HttpRequest& request, const FormFields
             case Accounts::SignupOutcome::UsernameTaken: return registerAnswer("False", "The mobile has already been taken");
             case Accounts::SignupOutcome::EmailTaken: return registerAnswer("False", "The email has already been taken");
             case Accounts::SignupOutcome::RateLimited: return registerAnswer("False", kTooManySignups);
+            case Accounts::SignupOutcome::Busy: return registerAnswer("False", kBusy);
             case Accounts::SignupOutcome::Created: break;
         }
         const auto user = accounts_.byUsername(username);
@@ -378,7 +389,8 @@ HttpAnswer BackendApi::resetPassword(const FormFields& form) {
         [this, user = *user, code = form.get("otp"), invalidCode](std::string hash) {
             if (accounts_.finishReset(user, code, hash) != Accounts::ResetOutcome::Done) return invalidCode();
             return row(statusRow("true", "Password changed successfully"));
-        });
+        },
+        [] { return row(statusRow("false", kBusy)); });
 }
 
 HttpResponse BackendApi::record(const HttpRequest& request, const std::string& code) {

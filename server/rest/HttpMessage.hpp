@@ -21,13 +21,19 @@ struct HttpResponse {
     std::string contentType = "application/json";
 };
 
-// An answer that needs slow work first (password hashing). work runs on a worker thread and
-// must touch nothing it shares; finish runs back where the request was handled, after work.
+// An answer that needs slow work first (password hashing). work runs on a hashing worker and
+// must touch nothing it shares; finish runs back on the store's thread, after work. busy runs
+// instead of both, on the store's thread, when no worker can take the work now: it takes back
+// what the request held and answers that the player should try again.
 struct HttpDeferred {
     std::function<void()> work;
     std::function<HttpResponse()> finish;
+    std::function<HttpResponse()> busy;
 };
 
 using HttpAnswer = std::variant<HttpResponse, HttpDeferred>;
+
+// What a request that failed inside the server is told; the cause goes to the log only.
+inline HttpResponse serverError() { return {500, R"({"result_push":[{"message":"Server error","status":"False"}]})"}; }
 
 }  // namespace server

@@ -1,9 +1,12 @@
 #pragma once
 // An asynchronous HTTP/1.1 server with keep-alive on one io_context. Each complete request
-// is handed to the handler on the io_context's thread. A deferred answer's work runs on the
-// server's own worker threads and its finish back on the io_context, so what the handler and
-// the finishes share is only ever touched by one thread. A handler, work or finish that
-// throws answers 500 and the connection lives on.
+// is handed to the handler on the io_context's thread with a responder that may be called
+// once, from any thread; the answer is written back on the io_context. A handler that throws
+// answers 500 and the connection lives on.
+//
+// Connections are capped in total and per client address; past a cap a new connection is
+// answered 503 and closed. A descriptor is kept in reserve so that even with none left the
+// server can accept, answer 503 and close, and accept errors back off instead of spinning.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -14,33 +17,39 @@
 
 namespace boost::asio {
 class io_context;
-class thread_pool;
 }  // namespace boost::asio
 
 namespace server {
+
+struct ConnectionLimits {
+    std::size_t total = 8192;
+    std::size_t perAddress = 512;
+};
 
 class HttpServer {
 public:
     static constexpr std::size_t kMaxBodyBytes = 64 * 1024;
     static constexpr std::size_t kMaxHeaderBytes = 8 * 1024;
-    // Deferred work is password hashing, 64 MiB each: two at a time bound the memory it takes.
-    static constexpr std::size_t kWorkerThreads = 2;
 
-    using Handler = std::function<HttpAnswer(const HttpRequest&)>;
+    using Responder = std::function<void(HttpResponse)>;
+    using Handler = std::function<void(HttpRequest, Responder)>;
 
     // Binds and listens at once (port 0 picks a free port); throws when it cannot bind.
-    HttpServer(boost::asio::io_context& io, const std::string& address, std::uint16_t port, Handler handler);
-    // Stops accepting and waits for the work in hand; deferred work not yet begun is dropped.
-    // Meant to run once the io_context has stopped.
+    HttpServer(boost::asio::io_context& io, const std::string& address, std::uint16_t port, Handler handler,
+               ConnectionLimits limits = {});
     ~HttpServer();
 
     std::uint16_t port() const;
     // Stops accepting; open connections end when their peers close them.
     void stop();
+    std::size_t openConnections() const;
+
+    // Raises the soft limit of open descriptors to the hard one; the new soft limit.
+    static std::size_t raiseDescriptorLimit();
+
+    class Listener;
 
 private:
-    class Listener;
-    std::shared_ptr<boost::asio::thread_pool> workers_;
     std::shared_ptr<Listener> listener_;
 };
 

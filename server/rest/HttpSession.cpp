@@ -1,7 +1,6 @@
 #include "server/rest/HttpSession.hpp"
 
 #include <boost/asio/post.hpp>
-#include <boost/asio/thread_pool.hpp>
 #include <spdlog/spdlog.h>
 
 #include <chrono>
@@ -18,13 +17,12 @@ constexpr auto kIdleTimeout = std::chrono::seconds(60);
 std::string pathOnly(const std::string& target) { return target.substr(0, target.find('?')); }
 }  // namespace
 
-HttpSession::HttpSession(asio::ip::tcp::socket socket, std::shared_ptr<const HttpServer::Handler> handler,
-                         std::weak_ptr<asio::thread_pool> workers)
-    : stream_(std::move(socket)), handler_(std::move(handler)), workers_(std::move(workers)) {
-    beast::error_code ec;
-    const auto endpoint = stream_.socket().remote_endpoint(ec);
-    remoteAddress_ = ec ? "unknown" : endpoint.address().to_string();
-}
+HttpSession::HttpSession(asio::ip::tcp::socket socket, std::string remoteAddress,
+                         std::shared_ptr<const HttpServer::Handler> handler, AddressQuota::Slot slot)
+    : stream_(std::move(socket)),
+      handler_(std::move(handler)),
+      remoteAddress_(std::move(remoteAddress)),
+      slot_(std::move(slot)) {}
 
 void HttpSession::readRequest() {
     parser_.emplace();
@@ -49,49 +47,19 @@ void HttpSession::onRead(beast::error_code ec) {
 }
 
 void HttpSession::answer(const http::request<http::string_body>& message) {
-    const HttpRequest request{std::string(message.method_string()),
-                              std::string(message.target()),
-                              std::string(message[http::field::content_type]),
-                              std::string(message[http::field::authorization]),
-                              message.body(),
-                              remoteAddress_};
+    HttpRequest request{std::string(message.method_string()),
+                        std::string(message.target()),
+                        std::string(message[http::field::content_type]),
+                        std::string(message[http::field::authorization]),
+                        message.body(),
+                        remoteAddress_};
     Exchange exchange{request.method, pathOnly(request.target), message.keep_alive()};
-    HttpAnswer result;
+    // Called once, from whichever thread has the answer; the writing happens back here.
+    auto responder = [self = shared_from_this(), executor = stream_.get_executor(), exchange](HttpResponse response) {
+        asio::post(executor, [self, exchange, response = std::move(response)] { self->respond(exchange, response); });
+    };
     try {
-        result = (*handler_)(request);
-    } catch (const std::exception& error) {
-        return respond(exchange, serverError(exchange, error.what()));
-    }
-    if (auto* deferred = std::get_if<HttpDeferred>(&result)) return defer(std::move(*deferred), std::move(exchange));
-    respond(exchange, std::get<HttpResponse>(result));
-}
-
-void HttpSession::defer(HttpDeferred deferred, Exchange exchange) {
-    const auto workers = workers_.lock();
-    if (!workers) return respond(exchange, serverError(exchange, "the server is stopping"));
-    asio::post(*workers, [self = shared_from_this(), executor = stream_.get_executor(), deferred = std::move(deferred),
-                          exchange = std::move(exchange)]() mutable {
-        std::optional<std::string> failure;
-        try {
-            deferred.work();
-        } catch (const std::exception& error) {
-            failure = error.what();
-        } catch (...) {
-            failure = "unknown error";
-        }
-        // All of the session moves on to the I/O thread: a worker never releases it.
-        asio::post(executor, [self = std::move(self), finish = std::move(deferred.finish), failure = std::move(failure),
-                              exchange = std::move(exchange)] { self->finishDeferred(finish, failure, exchange); });
-    });
-}
-
-void HttpSession::finishDeferred(const std::function<HttpResponse()>& finish, const std::optional<std::string>& failure,
-                                 const Exchange& exchange) {
-    // The read's time limit still runs, and the work may have waited long for a worker.
-    stream_.expires_after(kIdleTimeout);
-    if (failure) return respond(exchange, serverError(exchange, *failure));
-    try {
-        respond(exchange, finish());
+        (*handler_)(std::move(request), std::move(responder));
     } catch (const std::exception& error) {
         respond(exchange, serverError(exchange, error.what()));
     }
@@ -99,10 +67,12 @@ void HttpSession::finishDeferred(const std::function<HttpResponse()>& finish, co
 
 HttpResponse HttpSession::serverError(const Exchange& exchange, const std::string& what) {
     spdlog::error("http: {} {} failed: {}", exchange.method, exchange.path, what);
-    return {500, R"({"result_push":[{"message":"Server error","status":"False"}]})"};
+    return server::serverError();
 }
 
 void HttpSession::respond(const Exchange& exchange, const HttpResponse& response) {
+    // The read's time limit still runs, and the answer may have waited for the store.
+    stream_.expires_after(kIdleTimeout);
     spdlog::debug("http: {} {} {} -> {}", remoteAddress_, exchange.method, exchange.path, response.status);
     send(response, exchange.keepAlive);
 }

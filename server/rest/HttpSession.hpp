@@ -1,7 +1,8 @@
 #pragma once
 // One client connection: reads requests one after another (keep-alive), hands each to the
-// handler and writes its answer, once a deferred answer's work is done. Lives as long as its
-// pending asynchronous operation or deferred work.
+// handler and writes its answer once the handler's responder is called. Lives as long as its
+// pending asynchronous operation or an answer it waits for, holding its place under the
+// server's connection caps.
 #include <utility>  // Boost 1.74 asio uses std::exchange without including it
 
 #include <boost/asio/ip/tcp.hpp>
@@ -11,14 +12,15 @@
 #include <optional>
 #include <string>
 
+#include "server/rest/AddressQuota.hpp"
 #include "server/rest/HttpServer.hpp"
 
 namespace server {
 
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
-    HttpSession(boost::asio::ip::tcp::socket socket, std::shared_ptr<const HttpServer::Handler> handler,
-                std::weak_ptr<boost::asio::thread_pool> workers);
+    HttpSession(boost::asio::ip::tcp::socket socket, std::string remoteAddress,
+                std::shared_ptr<const HttpServer::Handler> handler, AddressQuota::Slot slot);
     void start() { readRequest(); }
 
 private:
@@ -31,9 +33,6 @@ private:
     void readRequest();
     void onRead(boost::beast::error_code ec);
     void answer(const boost::beast::http::request<boost::beast::http::string_body>& message);
-    void defer(HttpDeferred deferred, Exchange exchange);
-    void finishDeferred(const std::function<HttpResponse()>& finish, const std::optional<std::string>& failure,
-                        const Exchange& exchange);
     HttpResponse serverError(const Exchange& exchange, const std::string& what);
     void respond(const Exchange& exchange, const HttpResponse& response);
     void send(const HttpResponse& response, bool keepAlive);
@@ -43,8 +42,8 @@ private:
     boost::beast::flat_buffer buffer_;
     std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
     std::shared_ptr<const HttpServer::Handler> handler_;
-    std::weak_ptr<boost::asio::thread_pool> workers_;
     std::string remoteAddress_;
+    AddressQuota::Slot slot_;
 };
 
 }  // namespace server

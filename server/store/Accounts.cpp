@@ -102,7 +102,7 @@ Accounts::SignupOutcome Accounts::finishSignup(const SignupForm& form, const Sig
         // Another sign-up may have taken the name or address while this one was hashing.
         if (const auto taken = takenBy(form)) {
             outcome = *taken;
-            store_.db().prepare("DELETE FROM signups WHERE id = ?").bind(1, start.place).run();
+            cancelSignup(start);
             return;
         }
         const auto code = uniqueReferralCode();
@@ -115,6 +115,14 @@ Accounts::SignupOutcome Accounts::finishSignup(const SignupForm& form, const Sig
     });
     if (outcome == SignupOutcome::Created) spdlog::info("accounts: signed up {}", form.username);
     return outcome;
+}
+
+void Accounts::cancelSignup(const SignupStart& start) {
+    store_.db().prepare("DELETE FROM signups WHERE id = ?").bind(1, start.place).run();
+}
+
+void Accounts::cancelLogin(const LoginStart& start) {
+    store_.db().prepare("DELETE FROM login_attempts WHERE id = ?").bind(1, start.attempt).run();
 }
 
 Accounts::Failures Accounts::recentFailures(FailuresOf which, std::string_view username, std::string_view address) {

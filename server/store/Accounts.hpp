@@ -40,7 +40,7 @@ public:
     static constexpr int kMaxResetTries = 5;
     static constexpr std::int64_t kSessionSeconds = 30 * 24 * 3600;
 
-    enum class SignupOutcome { Created, UsernameTaken, EmailTaken, RateLimited };
+    enum class SignupOutcome { Created, UsernameTaken, EmailTaken, RateLimited, Busy };
     enum class LoginOutcome { Success, WrongCredentials, RateLimited };
     enum class ResetOutcome { Done, WrongCode };
 
@@ -71,9 +71,13 @@ public:
 
     SignupStart startSignup(const SignupForm& form, std::string_view address);
     SignupOutcome finishSignup(const SignupForm& form, const SignupStart& start, std::string_view passwordHash);
+    // Gives back the place of a sign-up that could not be hashed now.
+    void cancelSignup(const SignupStart& start);
 
     LoginStart startLogin(std::string_view username, std::string_view address);
     Login finishLogin(std::string_view username, const LoginStart& start, bool passwordMatches);
+    // A login that could not be checked now counts as no failure.
+    void cancelLogin(const LoginStart& start);
 
     std::optional<std::int64_t> userForToken(std::string_view token);
     // Ends the session of this token; false when there was none.

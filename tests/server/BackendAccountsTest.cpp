@@ -160,6 +160,7 @@ TEST_F(BackendAccountsTest, OneAddressGuessingManyAccountsIsLimitedToo) {
 
 TEST_F(BackendAccountsTest, GuessesSentSideBySideCannotOutrunTheLimit) {
     newPlayer("eva");
+    restartWith({{}, {2, 64, 16}});  // room for every guess in the hashing queue
     std::vector<std::string> guesses;
     for (int i = 0; i < 8; ++i) guesses.push_back("username=eva&password=guess" + std::to_string(i));
     int wrong = 0;

@@ -171,6 +171,13 @@ protected:
         service_.emplace(operatorOptions(), "127.0.0.1", 0);
     }
 
+    // The service again on the same data, with other limits.
+    void restartWith(server::ServiceLimits limits) {
+        service_.reset();
+        service_.emplace(operatorOptions(), "127.0.0.1", 0, limits);
+    }
+    std::uint16_t port() const { return service_->port(); }
+
     ~BackendFixture() override {
         service_.reset();
         std::filesystem::remove_all(dataDir_);

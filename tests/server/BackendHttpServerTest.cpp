@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <boost/asio.hpp>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -13,53 +12,25 @@ using testing_support::LoopbackClient;
 
 namespace {
 
-// Which thread ran each part of a deferred answer.
-struct Threads {
-    std::mutex mutex;
-    std::thread::id handler, work, finish;
-    void note(std::thread::id& part) {
-        std::lock_guard lock(mutex);
-        part = std::this_thread::get_id();
-    }
-};
-
-TEST(BackendHttpServerTest, DeferredWorkRunsOffTheIoThreadAndItsFailuresAnswer500) {
+TEST(BackendHttpServerTest, AnswersComeFromAnyThreadAndAHandlerThatThrowsAnswers500) {
     boost::asio::io_context io;
-    Threads threads;
-    server::HttpServer http(io, "127.0.0.1", 0, [&threads](const server::HttpRequest& request) -> server::HttpAnswer {
-        threads.note(threads.handler);
-        if (request.target == "/slow") {
-            return server::HttpDeferred{[&threads] { threads.note(threads.work); },
-                                        [&threads] {
-                                            threads.note(threads.finish);
-                                            return server::HttpResponse{200, "slow"};
-                                        }};
+    server::HttpServer http(io, "127.0.0.1", 0, [](server::HttpRequest request, server::HttpServer::Responder respond) {
+        if (request.target == "/elsewhere") {
+            std::thread([respond = std::move(respond)] { respond({200, "from another thread"}); }).detach();
+            return;
         }
-        if (request.target == "/work-fails") {
-            return server::HttpDeferred{[] { throw std::runtime_error("out of memory"); },
-                                        [] { return server::HttpResponse{}; }};
-        }
-        if (request.target == "/finish-fails") {
-            return server::HttpDeferred{[] {}, []() -> server::HttpResponse { throw std::runtime_error("disk full"); }};
-        }
-        return server::HttpResponse{200, "fast"};
+        if (request.target == "/throws") throw std::runtime_error("out of memory");
+        respond({200, "fast"});
     });
     std::thread ioThread([&io] { io.run(); });
 
     LoopbackClient client;
     const auto get = [&](const char* target) { return client.request(http.port(), boost::beast::http::verb::get, target); };
-    EXPECT_EQ(get("/slow").body, "slow");
-    {
-        std::lock_guard lock(threads.mutex);
-        EXPECT_NE(threads.work, threads.handler);
-        EXPECT_EQ(threads.finish, threads.handler);
-    }
-    for (const char* target : {"/work-fails", "/finish-fails"}) {
-        const auto reply = get(target);
-        EXPECT_EQ(reply.status, 500) << target;
-        EXPECT_EQ(reply.field("message"), "Server error") << target;
-        EXPECT_EQ(get("/fast").body, "fast") << target;
-    }
+    EXPECT_EQ(get("/elsewhere").body, "from another thread");
+    const auto failed = get("/throws");
+    EXPECT_EQ(failed.status, 500);
+    EXPECT_EQ(failed.field("message"), "Server error");
+    EXPECT_EQ(get("/fast").body, "fast");
     EXPECT_EQ(client.connections(), 1) << "every answer above kept the connection alive";
 
     io.stop();

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <boost/asio.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BackendFixture.hpp"
+#include "server/rest/AddressQuota.hpp"
+
+using testing_support::BackendFixture;
+using testing_support::replyOf;
+using testing_support::requestOf;
+using testing_support::Reply;
+
+namespace {
+
+namespace asio = boost::asio;
+namespace http = boost::beast::http;
+
+// A client connection from a chosen loopback address that gives up reading after two seconds,
+// so a server that never answers fails the test instead of hanging it.
+class Peer {
+public:
+    explicit Peer(const std::string& source) : socket_(io_) {
+        socket_.open(asio::ip::tcp::v4());
+        socket_.bind({asio::ip::make_address(source), 0});
+        const timeval limit{2, 0};
+        ::setsockopt(socket_.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    }
+    void connect(std::uint16_t port) { socket_.connect({asio::ip::make_address("127.0.0.1"), port}); }
+    Reply get(const std::string& target) {
+        try {
+            http::write(socket_, requestOf(http::verb::get, target, "", "", ""));
+            boost::beast::flat_buffer buffer;
+            http::response<http::string_body> res;
+            http::read(socket_, buffer, res);
+            return replyOf(res);
+        } catch (const boost::system::system_error& error) {
+            return {0, error.code().message(), {}};
+        }
+    }
+    void close() { socket_.close(); }
+
+private:
+    asio::io_context io_;
+    asio::ip::tcp::socket socket_;
+};
+
+class BackendLimitsTest : public BackendFixture {
+protected:
+    static constexpr const char* kTrivial = "/quillfen/api/gamedifficulty.php";
+
+    // The server hears of closes in its own time: a few tries, each answered at once.
+    int answeredOnANewConnection(const std::string& source) {
+        int status = 0;
+        for (int attempt = 0; attempt < 200 && status != 200; ++attempt) {
+            Peer later(source);
+            later.connect(port());
+            status = later.get(kTrivial).status;
+            if (status != 200) ::usleep(5000);
+        }
+        return status;
+    }
+
+    // A connection that has been answered once, so the server has surely counted it, then idles.
+    std::unique_ptr<Peer> idlePeer(const std::string& source) {
+        auto peer = std::make_unique<Peer>(source);
+        peer->connect(port());
+        EXPECT_EQ(peer->get(kTrivial).status, 200) << source;
+        return peer;
+    }
+};
+
+TEST_F(BackendLimitsTest, IdleConnectionsPastTheCapsAreAnswered503AndNormalRequestsGoOn) {
+    restartWith({{6, 3}, {}});
+    std::vector<std::unique_ptr<Peer>> idle;
+    for (int i = 0; i < 3; ++i) idle.push_back(idlePeer("127.0.0.2"));
+    Peer oneTooMany("127.0.0.2");
+    oneTooMany.connect(port());
+    const auto refused = oneTooMany.get(kTrivial);
+    EXPECT_EQ(refused.status, 503);
+    EXPECT_EQ(refused.field("message"), "Server busy. Please try again");
+    EXPECT_EQ(get(kTrivial).status, 200) << "another address still gets in";
+
+    for (int i = 0; i < 2; ++i) idle.push_back(idlePeer("127.0.0.3"));
+    Peer full("127.0.0.4");
+    full.connect(port());
+    EXPECT_EQ(full.get(kTrivial).status, 503) << "six are open";
+
+    for (auto& peer : idle) peer->close();
+    EXPECT_EQ(answeredOnANewConnection("127.0.0.4"), 200);
+}
+
+TEST_F(BackendLimitsTest, WithNoDescriptorLeftTheServerStillAnswers503ThenRecovers) {
+#if defined(__SANITIZE_ADDRESS__)
+    // UndefinedBehaviorSanitizer, built in beside it, opens a pipe to check a virtual call and
+    // reports a fault when it cannot: the tsan preset runs this one.
+    GTEST_SKIP() << "needs a build without UndefinedBehaviorSanitizer";
+#endif
+    // Sockets made while descriptors remain; they connect once none do. Nothing in the test
+    // may need a descriptor meanwhile (the sanitizers' reports do).
+    const auto server = port();
+    std::vector<std::unique_ptr<Peer>> waiting;
+    for (int i = 0; i < 3; ++i) waiting.push_back(std::make_unique<Peer>("127.0.0.5"));
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit low = saved;
+    low.rlim_cur = 256;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> filler;
+    for (int fd = ::dup(0); fd >= 0; fd = ::dup(0)) filler.push_back(fd);
+
+    std::vector<int> statuses;
+    for (auto& peer : waiting) {
+        peer->connect(server);
+        statuses.push_back(peer->get(kTrivial).status);
+    }
+
+    for (const int fd : filler) ::close(fd);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    EXPECT_EQ(statuses, std::vector<int>(3, 503)) << "each accepted on the spare descriptor and told";
+    EXPECT_EQ(answeredOnANewConnection("127.0.0.6"), 200);
+}
+
+TEST_F(BackendLimitsTest, AFullHashingQueueAsksToTryAgainAtOnceAndOtherRequestsAreUnaffected) {
+    newPlayer("hal");
+    restartWith({{}, {1, 0, 0}});  // no address may have a hash in hand
+    const auto login = post("/public/api/login", "username=hal&password=secrethal");
+    EXPECT_EQ(login.field("status"), "False");
+    EXPECT_EQ(login.field("message"), "The server is busy. Please try again in a moment");
+    const auto signup = post("/public/api/signup", signupForm("ida"));
+    EXPECT_EQ(signup.field("message"), "The server is busy. Please try again in a moment");
+    EXPECT_EQ(get(kTrivial).field("difficulty"), "Easy");
+
+    // A refused try is no failure and holds no sign-up place: with room again, all goes on.
+    restartWith({});
+    for (int i = 0; i < 5; ++i) post("/public/api/login", "username=hal&password=secrethal");
+    EXPECT_EQ(post("/public/api/login", "username=hal&password=secrethal").field("status"), "True");
+}
+
+TEST(AddressQuotaTest, PlacesAreCappedInTotalAndPerAddressAndFreedWithTheirSlot) {
+    auto quota = std::make_shared<server::AddressQuota>(3, 2);
+    std::optional<server::AddressQuota::Slot> first = quota->take("a");
+    const auto second = quota->take("a");
+    ASSERT_TRUE(first && second);
+    EXPECT_FALSE(quota->take("a")) << "a's share is taken";
+    const auto third = quota->take("b");
+    EXPECT_FALSE(quota->take("c")) << "three in all";
+    EXPECT_EQ(quota->total(), 3u);
+    first.reset();
+    EXPECT_TRUE(quota->take("a"));
+    EXPECT_EQ(quota->total(), 2u) << "the slot just taken was dropped at once";
+}
+
+}  // namespace
