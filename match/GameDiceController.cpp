@@ -141,11 +141,10 @@ void GameDiceController::SetDiceValue() {
     // earlier turn's roll must not hand that value to the seat playing now.
     const int mine = seatIndex();
     if (mine >= 0 && mine != controller->currentPlayerIndex()) return;
+    // A frozen board ends the match at this roll on every phone, the roller's and the watchers'.
+    if (controller->stopIfDeadlocked()) return;
     const PlayerObject* owner = mine >= 0 ? GameManager::Instance().seat(mine) : controller->currentSeat();
-    if (isMyDice || (owner && owner->isBot))
-        controller->HighlightPawnsToMove(player, steps);
-    else
-        controller->stopIfDeadlocked();  // a watching phone sees the frozen board as the roller's does
+    if (isMyDice || (owner && owner->isBot)) controller->HighlightPawnsToMove(player, steps);
 }
 
 // ---- whose roll it is ----
