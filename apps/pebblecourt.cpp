@@ -64,6 +64,8 @@ struct Settings {
     int colour = 0;
     std::string mode = "Classic";
     std::string script;
+    std::string backendUrl;    // every server at this base URL
+    std::string settingsFile;  // backend settings instead of the data folder's
     std::uint64_t seed = 0;
     bool seedGiven = false;
 };
@@ -93,6 +95,33 @@ fs::path dataDir() {
         return {};
     }
     return dir;
+}
+
+// A folder of this run's own, for a game that has no usual place for its data: its database
+// and preferences never mix with another game's.
+fs::path ownDataDir() {
+    std::string pattern = (fs::temp_directory_path() / "pebblecourt-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+        platform::Log::warn(platform::cat("Cannot make a data folder of this run's own: ", std::strerror(errno)));
+        return {};
+    }
+    platform::Log::warn(platform::cat("This run keeps its data in ", pattern));
+    return pattern;
+}
+
+// The deployment to talk to: the settings file given, else the data folder's; --backend
+// puts every server at its URL (checked on the command line).
+backend::BackendSettings chosenSettings(const Settings& s, const fs::path& data) {
+    auto settings = s.settingsFile.empty() ? backend::BackendSettings::loadFromDataDir(data)
+                                           : backend::BackendSettings::load(s.settingsFile);
+    if (!s.backendUrl.empty()) settings.setEveryServer(s.backendUrl, "--backend");
+    return settings;
+}
+
+bool embeddedWanted(const Settings& s, const backend::BackendSettings& settings, const fs::path& data) {
+    if (!s.backendUrl.empty()) return false;
+    if (!s.settingsFile.empty()) return settings.embedded().value_or(false);
+    return apps::EmbeddedBackend::wanted(data);
 }
 
 std::optional<std::uint64_t> parseSeed(const std::string& text) {
@@ -126,6 +155,7 @@ bool startFirstScene(platform::Device& device, const Settings& s) {
 int runHeadless(const Settings& s, std::istream& script) {
     // No data folder: a run depends on its script and seed only.
     platform::Device device(platform::Device::Options{"phone", s.seed, {}});
+    backend::BackendSettings::install(device, chosenSettings(s, {}));
     if (!startFirstScene(device, s)) {
         std::cerr << "pebblecourt: the first scene did not load\n";
         return 1;
@@ -149,13 +179,20 @@ int runWindowed(const Settings& s, std::istream* script) {
                      "--headless --script FILE plays without one\n";
         return 1;
     }
-    const fs::path data = dataDir();
+    fs::path data = dataDir();
+    if (data.empty()) data = ownDataDir();
+    auto settings = chosenSettings(s, data);
     // Declared before the device: the services outlive the requests the device sends them.
     apps::EmbeddedBackend services;
-    if (apps::EmbeddedBackend::wanted(data)) services.start(data, apps::EmbeddedBackend::portFor(data));
+    if (embeddedWanted(s, settings, data)) {
+        const auto port = apps::EmbeddedBackend::portOf(settings.baseUrl(backend::Server::Account));
+        // They may serve elsewhere than the settings say, when another program holds the port.
+        if (services.start(data, port) && services.port() != port)
+            settings.setEveryServer(platform::cat("http://", apps::EmbeddedBackend::kAddress, ":", services.port()));
+    }
     platform::Device device(platform::Device::Options{"phone", s.seed, data});
-    // Read before any scene, so a match started straight away shares the deployment's store link.
-    backend::BackendSettings::of(device);
+    // Before any scene, so a match started straight away shares the deployment's store link.
+    backend::BackendSettings::install(device, std::move(settings));
     if (!startFirstScene(device, s)) {
         std::cerr << "pebblecourt: the first scene did not load\n";
         return 1;
@@ -195,6 +232,16 @@ int main(int argc, char** argv) {
                        ->check(CLI::Range(0, 3))
                        ->excludes(menu);
     auto* script = app.add_option("--script", s.script, "run this driver script (- reads standard input)");
+    app.add_option("--backend", s.backendUrl, "talk to the servers at this base URL, such as http://127.0.0.1:8080")
+        ->check(CLI::Validator(
+            [](std::string& url) {
+                return backend::BackendSettings().setEveryServer(url, "--backend")
+                           ? std::string()
+                           : "the backend must be an http:// or https:// URL";
+            },
+            "URL"));
+    app.add_option("--settings", s.settingsFile, "read the backend settings (backend.cfg lines) from this file")
+        ->check(CLI::ExistingFile);
     auto* headless = app.add_flag("--headless", s.headless, "no window, virtual time; needs --script")->needs(script);
     app.add_flag("--real-time", s.realTime,
                  "headless frames follow the wall clock: for scripts that wait on a server's answers")

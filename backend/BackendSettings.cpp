@@ -145,9 +145,20 @@ BackendSettings BackendSettings::loadFromDataDir(const std::filesystem::path& da
 
 const BackendSettings& BackendSettings::of(platform::Device& device) {
     if (const auto* loaded = device.findService<BackendSettings>()) return *loaded;
-    auto& settings = device.installService(std::make_unique<BackendSettings>(loadFromDataDir(device.dataDir())));
-    device.installService(std::make_unique<match::DeploymentSettings>(settings.deployment()));
-    return settings;
+    return install(device, loadFromDataDir(device.dataDir()));
+}
+
+const BackendSettings& BackendSettings::install(platform::Device& device, BackendSettings settings) {
+    auto& installed = device.installService(std::make_unique<BackendSettings>(std::move(settings)));
+    device.installService(std::make_unique<match::DeploymentSettings>(installed.deployment()));
+    return installed;
+}
+
+bool BackendSettings::setEveryServer(std::string_view baseUrl, std::string_view where) {
+    // The first refusal says why; the URL is the same for every server.
+    for (const auto& [key, server] : kServerKeys)
+        if (!set(key, baseUrl, where)) return false;
+    return true;
 }
 
 BackendSettings BackendSettings::parse(std::string_view text, std::string_view source) {

@@ -35,11 +35,15 @@ public:
     // The device's settings, read from its data directory once, on first use; the
     // deployment's identifiers then become the device's DeploymentSettings.
     static const BackendSettings& of(platform::Device& device);
+    // Makes these the device's settings (before any scene reads them), as `of` would.
+    static const BackendSettings& install(platform::Device& device, BackendSettings settings);
     // `source` names the text in warnings.
     static BackendSettings parse(std::string_view text, std::string_view source = "settings");
 
     // Sets one key; answers false (with a warning) for unknown keys and bad values.
     bool set(std::string_view key, std::string_view value, std::string_view where = "settings");
+    // Puts every server at one base URL, as "--backend URL" does.
+    bool setEveryServer(std::string_view baseUrl, std::string_view where = "settings");
 
     // Base URL of a server, without a trailing "/".
     const std::string& baseUrl(Server server) const { return bases_[index(server)]; }

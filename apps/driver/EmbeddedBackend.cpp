@@ -28,10 +28,13 @@ bool EmbeddedBackend::wanted(const std::filesystem::path& dataDir) {
 }
 
 std::uint16_t EmbeddedBackend::portFor(const std::filesystem::path& dataDir) {
-    const auto base = backend::BackendSettings::loadFromDataDir(dataDir).baseUrl(backend::Server::Account);
+    return portOf(backend::BackendSettings::loadFromDataDir(dataDir).baseUrl(backend::Server::Account));
+}
+
+std::uint16_t EmbeddedBackend::portOf(std::string_view base) {
     const std::string loopback = platform::cat("http://", kAddress, ":");
     if (!base.starts_with(loopback)) return kDefaultPort;
-    const std::string_view digits = std::string_view(base).substr(loopback.size());
+    const std::string_view digits = base.substr(loopback.size());
     unsigned port = 0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
     const bool whole = ec == std::errc{} && (end == digits.data() + digits.size() || *end == '/');
@@ -46,15 +49,48 @@ bool EmbeddedBackend::answering(std::uint16_t port) {
     return !ec;
 }
 
+namespace {
+
+std::filesystem::path portFile(const std::filesystem::path& dataDir) {
+    return dataDir / EmbeddedBackend::kFolder / EmbeddedBackend::kPortFile;
+}
+
+// The port the services of this data folder noted when they started, if they still answer.
+std::optional<std::uint16_t> notedPort(const std::filesystem::path& dataDir) {
+    std::ifstream in(portFile(dataDir));
+    unsigned port = 0;
+    if (!(in >> port) || port == 0 || port > 65535) return std::nullopt;
+    const auto p = static_cast<std::uint16_t>(port);
+    if (!EmbeddedBackend::answering(p)) return std::nullopt;
+    return p;
+}
+
+void notePort(const std::filesystem::path& dataDir, std::uint16_t port) {
+    const auto file = portFile(dataDir);
+    std::ofstream(file, std::ios::trunc) << port << "\n";
+    std::error_code ec;
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
+}
+
+}  // namespace
+
 bool EmbeddedBackend::start(const std::filesystem::path& dataDir, std::uint16_t port) {
-    if (running_) return true;
-    if (answering(port)) {
-        platform::Log::info(platform::cat("services: using the ones already answering on port ", port));
-        return true;
-    }
+    if (running_ || joined_) return true;
     if (dataDir.empty()) {
         platform::Log::warn("services: no data folder to keep their database in; not started");
         return false;
+    }
+    if (const auto noted = notedPort(dataDir)) {
+        platform::Log::info(platform::cat("services: using the ones of this data folder, answering on port ", *noted));
+        joined_ = *noted;
+        return true;
+    }
+    // Whatever answers there keeps another database: ours go elsewhere.
+    if (port != 0 && answering(port)) {
+        platform::Log::warn(platform::cat("services: port ", port,
+                                          " answers for another data folder or program; serving on a free port "
+                                          "(--backend URL uses a server that is meant to be shared)"));
+        port = 0;
     }
     server::StoreOptions options;
     options.dataDir = dataDir / kFolder;
@@ -62,16 +98,22 @@ bool EmbeddedBackend::start(const std::filesystem::path& dataDir, std::uint16_t 
         running_ = std::make_unique<server::BackendService>(std::move(options), std::string(kAddress), port);
     } catch (const std::exception& e) {
         platform::Log::error(platform::cat("services: not started: ", e.what()));
-        return answering(port);  // another client may have won the race for the port
+        // Another client of this folder may have won the race for the port.
+        if (const auto noted = notedPort(dataDir)) joined_ = *noted;
+        return joined_ != 0;
     }
+    notePort(dataDir, running_->port());
     platform::Log::info(platform::cat("services: serving on ", kAddress, ":", running_->port()));
     return true;
 }
 
 bool EmbeddedBackend::serving() const { return running_ != nullptr; }
 
-std::uint16_t EmbeddedBackend::port() const { return running_ ? running_->port() : 0; }
+std::uint16_t EmbeddedBackend::port() const { return running_ ? running_->port() : joined_; }
 
-void EmbeddedBackend::stop() { running_.reset(); }
+void EmbeddedBackend::stop() {
+    running_.reset();
+    joined_ = 0;
+}
 
 }  // namespace apps

@@ -1,7 +1,8 @@
 #pragma once
 // The game's REST services inside the game's own process, for a machine with no server
 // configured: they listen on the loopback address with their database in the client's data
-// folder. A second client on the same machine finds them already answering and uses those.
+// folder, and note their port there. A second client of the same data folder finds them
+// answering and uses those; a client of another folder never does, it serves its own.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -18,6 +19,7 @@ public:
     static constexpr std::uint16_t kDefaultPort = 8080;
     static constexpr std::string_view kAddress = "127.0.0.1";
     static constexpr std::string_view kFolder = "services";
+    static constexpr std::string_view kPortFile = "port";
 
     EmbeddedBackend();
     ~EmbeddedBackend();
@@ -29,19 +31,23 @@ public:
     static bool wanted(const std::filesystem::path& dataDir);
     // The loopback port the settings' account server names, else the default port.
     static std::uint16_t portFor(const std::filesystem::path& dataDir);
+    static std::uint16_t portOf(std::string_view accountBaseUrl);
     // Whether something accepts connections on the loopback port.
     static bool answering(std::uint16_t port);
 
-    // Serves on the port from a worker thread unless something answers there already.
-    // Answers whether the services can be reached (ours or the other's).
+    // Serves on the port from a worker thread, unless the services of this data folder answer
+    // already; when something else holds the port, on a free one. Answers whether the
+    // services can be reached (ours or the other client's).
     bool start(const std::filesystem::path& dataDir, std::uint16_t port = kDefaultPort);
     // Whether this process serves them.
     bool serving() const;
+    // Where they answer: ours, or the other client's; 0 before a start.
     std::uint16_t port() const;
     void stop();
 
 private:
     std::unique_ptr<server::BackendService> running_;
+    std::uint16_t joined_ = 0;
 };
 
 }  // namespace apps

@@ -49,6 +49,42 @@ std::optional<TextInput::Key> editingKey(const SDL_Keysym& key) {
     }
 }
 
+// Whether an accelerated renderer is only a graphics library drawing on the processor (no
+// GPU): SDL's own software renderer is several times faster then.
+bool drawsOnTheProcessor(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+    const std::string name = info.name;
+    if (name == "software") return true;
+    if (!name.starts_with("opengl")) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned kRendererName = 0x1F01;  // GL_RENDERER
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const auto* vendor = getString ? getString(kRendererName) : nullptr;
+    if (!vendor) return false;
+    const std::string gl = reinterpret_cast<const char*>(vendor);
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+        if (gl.find(soft) != std::string::npos) return true;
+    return false;
+}
+
+// The accelerated renderer when there is a GPU behind it, else SDL's software one; a driver
+// named in SDL_RENDER_DRIVER is taken as it is.
+SDL_Renderer* createRenderer(SDL_Window* window) {
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool driverAsked = asked && *asked;
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) {
+        Log::warn(cat("No accelerated renderer (", SDL_GetError(), "), drawing in software"));
+    } else if (!driverAsked && drawsOnTheProcessor(renderer)) {
+        Log::info("No GPU behind the accelerated renderer: drawing with SDL's software renderer");
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+    }
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    return renderer;
+}
+
 bool isPaste(const SDL_Keysym& key) {
     return (key.sym == SDLK_v && (key.mod & KMOD_CTRL)) || (key.sym == SDLK_INSERT && (key.mod & KMOD_SHIFT)) ||
            key.sym == SDLK_PASTE;
@@ -118,11 +154,7 @@ bool GameWindow::Impl::open() {
         close();
         return false;
     }
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer) {
-        Log::warn(cat("No accelerated renderer (", SDL_GetError(), "), drawing in software"));
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    }
+    renderer = createRenderer(window);
     if (!renderer) {
         Log::error(cat("No renderer for the window: ", SDL_GetError()));
         close();

@@ -76,6 +76,27 @@ TEST_F(EmbeddedBackendTest, SecondClientUsesTheServicesAlreadyAnswering) {
     EXPECT_FALSE(EmbeddedBackend::answering(port));
 }
 
+TEST_F(EmbeddedBackendTest, TheServicesOfAnotherDataFolderAreNeverUsed) {
+    EmbeddedBackend first;
+    ASSERT_TRUE(first.start(dir, 0));
+    const auto port = first.port();
+
+    const fs::path otherDir = dir.string() + "-other";
+    fs::create_directories(otherDir);
+    EmbeddedBackend other;
+    EXPECT_TRUE(other.start(otherDir, port)) << "its settings name the port the first one holds";
+    EXPECT_TRUE(other.serving()) << "it serves its own database";
+    EXPECT_NE(other.port(), port);
+    EXPECT_TRUE(fs::exists(otherDir / EmbeddedBackend::kFolder / server::Store::kFileName));
+
+    EmbeddedBackend sameFolder;
+    EXPECT_TRUE(sameFolder.start(otherDir, EmbeddedBackend::kDefaultPort));
+    EXPECT_FALSE(sameFolder.serving());
+    EXPECT_EQ(sameFolder.port(), other.port()) << "a client of the same folder finds it wherever it serves";
+    other.stop();
+    fs::remove_all(otherDir);
+}
+
 TEST_F(EmbeddedBackendTest, NoDataFolderMeansNoServices) {
     EmbeddedBackend services;
     EXPECT_FALSE(services.start({}, 0));
