@@ -43,7 +43,8 @@ public:
     }
     // The pixel where a reference-screen point lands once the screen is fitted, letterboxed, into the picture.
     SDL_Color atReference(platform::Vec2 screen) const {
-        const float scale = std::min(width() / platform::ScreenGeometry::kWidth, height() / platform::ScreenGeometry::kHeight);
+        const float scale =
+            std::min(width() / platform::ScreenGeometry::kWidth, height() / platform::ScreenGeometry::kHeight);
         const float left = (width() - platform::ScreenGeometry::kWidth * scale) / 2;
         const float top = (height() - platform::ScreenGeometry::kHeight * scale) / 2;
         return at(static_cast<int>(left + screen.x * scale), static_cast<int>(top + screen.y * scale));
