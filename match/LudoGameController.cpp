@@ -23,6 +23,8 @@ constexpr double kChosenMoveDelay = 0.1;
 constexpr double kThirdSixHandOver = 1.0;
 constexpr const char* kFinishTurnCall = "sendFinishTurnWithDelay";
 constexpr const char* kBotRollCall = "RollDiceWithDelay";
+constexpr const char* kDeliverHeldCall = "deliverHeld";
+constexpr double kHeldRetry = 0.05;
 }  // namespace
 
 void LudoGameController::onCreate() {
@@ -211,6 +213,7 @@ void LudoGameController::scheduleFinishTurn(double delay) {
 void LudoGameController::abandonTurn() {
     cancelInvoke();
     captureGrantsRoll_ = false;
+    retryHeldSoon();
 }
 
 bool LudoGameController::finishTurnPending() const { return isInvoking(kFinishTurnCall); }
@@ -365,14 +368,21 @@ void LudoGameController::applyDiceRolled(const std::vector<int>& f, int senderid
         Log::warn(cat("dice message dropped: actor ", senderid, " does not sit at seat ", seatIndex));
         return;
     }
+    deliverInOrder(senderid, [this, seatIndex, value] { return rollFromAnotherPhone(seatIndex, value); });
+}
+
+LudoGameController::Delivery LudoGameController::rollFromAnotherPhone(int seatIndex, int value) {
+    // This phone may still be finishing the turn before (a computer seat's walk): wait for it.
+    if (seatIndex != currentPlayerIndex()) return Delivery::Wait;
     ensureBoard();
     if (const auto verdict = referee_.roll(seatIndex, value); verdict.refusal != rules::Refusal::None) {
         Log::warn(cat("dice message dropped: seat ", seatIndex, " rolling ", value, ": ", rules::describe(verdict.refusal)));
-        return;
+        return Delivery::Done;
     }
     if (gUIController) gUIController->PauseTimers();
     steps = value;
-    s->diceController()->RollDiceStart(value);
+    GameManager::Instance().seat(seatIndex)->diceController()->RollDiceStart(value);
+    return Delivery::Done;
 }
 
 void LudoGameController::applyPawnMoved(const std::vector<int>& f, int senderid) {
@@ -388,22 +398,66 @@ void LudoGameController::applyPawnMoved(const std::vector<int>& f, int senderid)
         Log::warn(cat("move message dropped: actor ", senderid, " does not sit at seat ", seatIndex));
         return;
     }
-    if (pawn->inMotion()) {
-        Log::warn(cat("move message dropped: pawn ", pawnIndex, " of seat ", seatIndex, " is still moving here"));
-        return;
-    }
+    deliverInOrder(senderid, [this, seatIndex, pawnIndex, value] { return moveFromAnotherPhone(seatIndex, pawnIndex, value); });
+}
+
+LudoGameController::Delivery LudoGameController::moveFromAnotherPhone(int seatIndex, int pawnIndex, int value) {
+    PlayerObject* s = GameManager::Instance().seat(seatIndex);
+    LudoPawnController* pawn = s->pawn(pawnIndex);
+    if (seatIndex != currentPlayerIndex() || seatWalking(seatIndex)) return Delivery::Wait;
     ensureBoard();
     const auto verdict = referee_.move(seatIndex, pawnIndex, value);
     if (verdict.refusal != rules::Refusal::None) {
         Log::warn(cat("move message dropped: pawn ", pawnIndex, " of seat ", seatIndex, " by ", value, ": ",
                       rules::describe(verdict.refusal)));
-        return;
+        return Delivery::Done;
     }
     steps = value;
     // The move can come while this phone still shows the roll: the roll is shown first.
     if (auto* dice = s->diceController(); dice && dice->rollPending()) dice->AnimationOVer();
     steps = value;
     pawn->MakeMovePC(&verdict.outcome);
+    return Delivery::Done;
+}
+
+bool LudoGameController::seatWalking(int seatIndex) const {
+    const PlayerObject* s = GameManager::Instance().seat(seatIndex);
+    if (!s) return false;
+    for (int i = 0; i < rules::Board::kPawns; ++i)
+        if (const LudoPawnController* p = s->pawn(i); p && p->inMotion()) return true;
+    return false;
+}
+
+void LudoGameController::deliverInOrder(int sender, std::function<Delivery()> attempt) {
+    const bool senderWaits =
+        std::any_of(held_.begin(), held_.end(), [&](const HeldMessage& m) { return m.sender == sender; });
+    if (!senderWaits && attempt() == Delivery::Done) return;
+    held_.push_back({sender, device().time(), std::move(attempt)});
+    retryHeldSoon();
+}
+
+void LudoGameController::retryHeldSoon() {
+    if (!held_.empty() && !isInvoking(kDeliverHeldCall)) invoke(kDeliverHeldCall, kHeldRetry, [this] { deliverHeld(); });
+}
+
+void LudoGameController::deliverHeld() {
+    std::vector<int> waiting;  // senders whose earlier message still waits
+    for (auto it = held_.begin(); it != held_.end();) {
+        if (std::find(waiting.begin(), waiting.end(), it->sender) != waiting.end()) {
+            ++it;
+            continue;
+        }
+        if (it->attempt() == Delivery::Done) {
+            it = held_.erase(it);
+        } else if (device().time() - it->since > kHoldLimit) {
+            Log::warn(cat("match message from actor ", it->sender, " dropped: it never came in turn"));
+            it = held_.erase(it);
+        } else {
+            waiting.push_back(it->sender);
+            ++it;
+        }
+    }
+    retryHeldSoon();
 }
 
 }  // namespace match

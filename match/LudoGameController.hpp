@@ -3,6 +3,7 @@
 // computer moves, hand-over), plays computer rolls from the script and applies the dice
 // and move messages of the other phones.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -64,6 +65,13 @@ public:
     // The current seat's last move earned it another roll, not rolled yet.
     bool rulesBoardExtraRollDue() const { return referee_.extraRollDue(); }
 
+    // Messages of another phone are applied in the order that phone sent them, each once this
+    // phone has caught up with it (the seat's turn has begun here, its last walk is shown).
+    enum class Delivery { Done, Wait };
+    static constexpr double kHoldLimit = 10.0;  // seconds a message may wait for its turn
+    void deliverInOrder(int sender, std::function<Delivery()> attempt);
+    bool seatWalking(int seat) const;
+
     // The current seat left: its pending roll, move, hand-over and extra roll are void.
     void abandonTurn();
     // Hand-over after `delay` seconds, as a delayed call by name.
@@ -101,8 +109,18 @@ private:
     void thirdSix();
     void applyDiceRolled(const std::vector<int>& f, int senderid);
     void applyPawnMoved(const std::vector<int>& f, int senderid);
+    Delivery rollFromAnotherPhone(int seat, int value);
+    Delivery moveFromAnotherPhone(int seat, int pawn, int value);
+    void deliverHeld();
+    void retryHeldSoon();
     bool senderOwnsSeat(int senderid, int seat) const;
 
+    struct HeldMessage {
+        int sender;
+        double since;
+        std::function<Delivery()> attempt;
+    };
+    std::deque<HeldMessage> held_;
     rules::MatchReferee referee_{rules::MatchSetup{}};
     bool boardRead_ = false;
     int listener_ = 0;

@@ -705,7 +705,7 @@ void GameGUIController::OnEvent(const platform::RealtimeEvent& event) {
     }
     Log::debug(cat("received event: ", event.code));
     if (event.code == match::TurnPassed) {
-        onTurnPassed(event.content);
+        onTurnPassed(event.content, event.senderActor);
     } else if (event.code == match::PlayerFinished) {
         onPlayerFinished(event);
     } else {
@@ -713,15 +713,32 @@ void GameGUIController::OnEvent(const platform::RealtimeEvent& event) {
     }
 }
 
-void GameGUIController::onTurnPassed(const platform::EventContent& content) {
+void GameGUIController::onTurnPassed(const platform::EventContent& content, int sender) {
     const auto* seat = std::get_if<std::int32_t>(&content);
     if (!seat || *seat < 0 || *seat >= GameManager::Instance().seatCount()) {
         Log::warn("turn message dropped: its content is not a seat of this match");
         return;
     }
-    if (FinishWindowActive) return;
-    setCurrentPlayerIndex(*seat);
-    SetTurn();
+    const int ended = *seat;
+    // The hand-over comes after the sender's roll and move: this phone shows those first.
+    deliverAfterTheSendersMoves(sender, ended, [this, ended] {
+        if (FinishWindowActive) return;
+        setCurrentPlayerIndex(ended);
+        SetTurn();
+    });
+}
+
+void GameGUIController::deliverAfterTheSendersMoves(int sender, int seat, std::function<void()> apply) {
+    auto* board = dynamic_cast<match::LudoGameController*>(GameManager::Instance().miniGame);
+    if (!board) {
+        apply();
+        return;
+    }
+    board->deliverInOrder(sender, [board, seat, apply = std::move(apply)] {
+        if (board->seatWalking(seat)) return match::LudoGameController::Delivery::Wait;
+        apply();
+        return match::LudoGameController::Delivery::Done;
+    });
 }
 
 void GameGUIController::onPlayerFinished(const platform::RealtimeEvent& event) {
@@ -730,7 +747,10 @@ void GameGUIController::onPlayerFinished(const platform::RealtimeEvent& event) {
         Log::warn("finish message dropped: it does not name the sender's own seat");
         return;
     }
-    SetFinishGame(*id, false);
+    // A finish comes after the move that brought the last pawn home: shown here first.
+    const std::string finisher = *id;
+    deliverAfterTheSendersMoves(event.senderActor, GetPlayerPosition(finisher),
+                                [this, finisher] { SetFinishGame(finisher, false); });
 }
 
 void GameGUIController::onChat(const platform::RealtimeEvent& event, bool emoji) {

@@ -3,6 +3,7 @@
 // colours, starts every turn, hands the turn from seat to seat, handles leavers, and keeps
 // the finishes, placings, payment and results window of the match.
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -150,7 +151,10 @@ private:
     // A roll the current seat earned, a move still walking or a hand-over on its way.
     bool turnGoesOnByItself() const;
     void reportLocalFinish(int placing);
-    void onTurnPassed(const platform::EventContent& content);
+    void onTurnPassed(const platform::EventContent& content, int sender);
+    // Runs `apply` once this phone has shown every roll and move the sender sent before, and
+    // `seat` has no walk still showing.
+    void deliverAfterTheSendersMoves(int sender, int seat, std::function<void()> apply);
     void onChat(const platform::RealtimeEvent& event, bool emoji);
     void onPlayerFinished(const platform::RealtimeEvent& event);
     bool senderIs(int actor, const std::string& nickname) const;

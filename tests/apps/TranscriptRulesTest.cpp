@@ -148,9 +148,6 @@ public:
         return violation_;
     }
 
-    // Lines let through by a guard for a known fault of the game (see the guards below).
-    int toleratedLines() const { return tolerated_; }
-
 private:
     struct MoveGroup {
         Line first;
@@ -174,15 +171,6 @@ private:
     int homesToFinish() const { return case_.mode == MyGameMode::Quick ? 1 : 4; }
     static int trackSquare(int colour, int pathIndex) { return (13 * colour + pathIndex) % 52; }
     static bool isProtected(int square) { return square % 13 == 0 || square % 13 == 8; }
-
-    // A watching phone's walk of another phone's move may end after that phone has already
-    // announced the finish, so for people on other phones the finish may come before the
-    // last walk home.
-    // Device 0's person sits at the first people seat: the room's people are "p0", "p1", ...
-    // behind the computer ids, and seats go by id.
-    bool playedOnAnotherPhone(int s) const {
-        return case_.kind == SimKind::Online && people_.count(s) && s != *people_.begin();
-    }
 
     void visit(const Line& line) {
         const std::string type = line.type();
@@ -364,10 +352,7 @@ private:
         if (line.num("place") != ++places_) return fail(line, "places are not 1, 2, 3 in order");
         // The last one still playing is closed out without reaching home.
         const bool closedOut = playingSeats() == 1 && stillPlaying(s);
-        if (!closedOut && homes_[s] < homesToFinish()) {
-            if (!playedOnAnotherPhone(s)) return fail(line, "a finish before the seat's pawns reached home");
-            ++tolerated_;
-        }
+        if (!closedOut && homes_[s] < homesToFinish()) return fail(line, "a finish before the seat's pawns reached home");
         finished_[s] = true;
         raceOver_[s] = false;
     }
@@ -409,7 +394,6 @@ private:
     std::optional<std::vector<int>> endOrder_;
     std::map<int, long long> digests_;
     std::optional<Violation> violation_;
-    int tolerated_ = 0;
 };
 
 // The lines of each match, a match starting at its match line.
@@ -454,14 +438,11 @@ TEST_P(TranscriptRules, EveryLineOfEveryMatchKeepsTheRules) {
 
     const auto matches = splitMatches(transcript.str());
     ASSERT_EQ(matches.size(), static_cast<std::size_t>(options.matches));
-    int tolerated = 0;
     for (const auto& lines : matches) {
         MatchReferee referee(c);
         if (auto v = referee.walk(lines))
             ADD_FAILURE() << "line " << v->line << ": " << v->rule << "\n    " << v->raw;
-        tolerated += referee.toleratedLines();
     }
-    RecordProperty("linesLetThroughForKnownFaults", tolerated);
 }
 
 std::vector<RuleCase> everyModeKindAndTable() {

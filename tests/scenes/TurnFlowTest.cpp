@@ -266,8 +266,6 @@ TEST(TwoPhones, MessagesThatDoNotComeFromTheSeatOrDoNotParseAreDropped) {
     board.OnEvent(match::PawnMoved, std::string("0;1;x"), bob);
     board.OnEvent(match::PawnMoved, std::int32_t{5}, bob);
     board.OnEvent(match::DiceRolled, std::string("7;1"), bob);
-    board.OnEvent(match::DiceRolled, std::string("3;1"), bob);  // not bob's turn
-    board.OnEvent(match::PawnMoved, std::string("0;1;3"), bob);  // no roll to move by
     r.a->run(1);
     EXPECT_EQ(r.a->pawn(1, 0).currentPosition, 5);
     EXPECT_FALSE(r.a->dice(1).rollPending());
@@ -277,6 +275,35 @@ TEST(TwoPhones, MessagesThatDoNotComeFromTheSeatOrDoNotParseAreDropped) {
     board.OnEvent(match::PawnMoved, std::string("0;1;3"), bob);
     r.a->run(1);
     EXPECT_EQ(r.a->pawn(1, 0).currentPosition, 8);
+}
+
+// Another phone may be ahead: its roll waits until this phone has begun that seat's turn, and
+// what it sent after a move waits until the move has been shown here.
+TEST(TwoPhones, MessagesWaitUntilThisPhoneHasCaughtUpAndKeepTheirOrder) {
+    Room r;
+    r.placeBoth(1, 0, 5);
+    platform::Device::Scope scope(r.a->device);
+    auto& board = *r.a->board.board;
+    const int bob = 2;
+    board.OnEvent(match::DiceRolled, std::string("3;1"), bob);  // alice's turn is still shown here
+    board.OnEvent(match::PawnMoved, std::string("0;1;3"), bob);
+    bool handedOn = false;
+    board.deliverInOrder(bob, [&] {
+        if (board.seatWalking(1)) return match::LudoGameController::Delivery::Wait;
+        handedOn = true;
+        return match::LudoGameController::Delivery::Done;
+    });
+    r.a->run(1);
+    EXPECT_EQ(r.a->pawn(1, 0).currentPosition, 5) << "nothing of bob's before his turn";
+    EXPECT_FALSE(handedOn);
+    r.a->controller->current = 1;
+    r.a->controller->SetTurn();
+    r.a->run(0.2);
+    EXPECT_TRUE(r.a->pawn(1, 0).inMotion()) << "his roll and move, in order, once his turn is here";
+    EXPECT_FALSE(handedOn) << "what came after the move waits for its walk";
+    r.a->run(1.5);
+    EXPECT_EQ(r.a->pawn(1, 0).currentPosition, 8);
+    EXPECT_TRUE(handedOn);
 }
 
 TEST(TwoPhones, AWatcherShowsACaptureButDoesNotEnableTheCapturersDice) {
