@@ -15,6 +15,7 @@
 #include "match/GameManager.hpp"
 #include "online/ReferenceManager.hpp"
 #include "platform/Device.hpp"
+#include "platform/Dialog.hpp"
 #include "platform/DownloadedPictures.hpp"
 #include "platform/Image.hpp"
 #include "platform/InputField.hpp"
@@ -146,21 +147,37 @@ APIManager::Sent APIManager::send(Request request) {
     return {std::move(request), InFlight(inFlight_)};
 }
 
-void APIManager::showError(platform::Text* label, std::string_view message) {
+// A message stays until the player's next action, so that he has time to read it.
+void APIManager::showMessage(platform::Text* label, std::string_view message, bool success) {
     setText(label, message);
-    restartErrorClear();
+    if (label) label->colour = success ? platform::Dialog::kSuccessInk : platform::Dialog::kErrorInk;
 }
 
-void APIManager::restartErrorClear() {
-    // The delay always runs from the newest message.
-    stopSequence(errorClear_);
-    errorClear_ = startSequence(clearErrorsLater());
-}
+void APIManager::showError(platform::Text* label, std::string_view message) { showMessage(label, message, false); }
 
-platform::Task APIManager::clearErrorsLater() {
-    co_await platform::seconds(kErrorClearSeconds);
+void APIManager::clearMessages() {
     const auto& w = *login_;
     empty({w.errorMsg, w.loginerror, w.ferrorText, w.cerrorText});
+}
+
+// One account request at a time: a second tap while one is on its way sends nothing, and a
+// guest login cannot slip in under a login that has not answered yet.
+bool APIManager::startAccountRequest() {
+    if (accountBusy_) {
+        Log::info("backend: an account request is still on its way; the tap is ignored");
+        return false;
+    }
+    clearMessages();
+    accountBusy_ = true;
+    return true;
+}
+
+// What a failed request tells the player: the server's own message when it sent one.
+std::string APIManager::failureText(const WebRequest& request, std::string_view otherwise) {
+    if (request.status() == 0) return std::string(kUnreachable);
+    const FlatAnswer flat(request.body());
+    const auto message = flat.value("message");
+    return message.empty() ? std::string(otherwise) : message;
 }
 
 void APIManager::CloseSplash() { show(onlineSplashCanvas, true); }
@@ -173,12 +190,15 @@ void APIManager::Delayforloading() {
 // ---- login ----
 
 void APIManager::OnLoginBtnClick(std::string username, std::string password) {
+    if (accountBusy_) return;
+    clearMessages();
     if (const auto blank = firstBlank({{&username, "UserName Can't be Blank"}, {&password, "Password Can't be Blank"}})) {
         showError(login_->loginerror, *blank);
         return;
     }
     // A new login must not travel with the previous player's session.
     preferences().deleteKey(kSessionKey);
+    startAccountRequest();
     auto request = send(WebRequest::post(accountUrl(BackendPaths::login),
                                          WebForm().add("username", std::move(username)).add("password", std::move(password))));
     CloseSplash();
@@ -190,19 +210,20 @@ void APIManager::OnLoginBtnClick(std::string username, std::string password) {
 platform::Task APIManager::loginAnswer(Sent sent) {
     const auto& request = sent.request;
     co_await platform::until([&] { return request->done(); });
+    accountBusy_ = false;
     if (request->failed()) {
         Log::info(cat("backend: login failed: ", request->error()));
-        setText(login_->loginerror, "Invalid Login");
+        showError(login_->loginerror, failureText(*request, "Invalid Login"));
         setLoading(false);
-        restartErrorClear();
         co_return;
     }
     const FlatAnswer flat(request->body());
     results = flat.value("message");
     status = flat.value("status");
     auto& gm = game();
-    gm.nameMy = flat.value("username");
     if (success::login.passes(results, status)) {
+        // Only an accepted login names the player: a refusal leaves a guest's name alone.
+        gm.nameMy = flat.value("username");
         chooseAvatar();
         gm.coinsCount = parseDecimal(flat.value("coins")).value_or(0);
         auto& fields = account();
@@ -219,9 +240,10 @@ platform::Task APIManager::loginAnswer(Sent sent) {
         auto answer = JsonAnswer::parse(request->body());
         if (!answer || !readLoginRecord(*answer)) co_return;
         co_await fetchPictures(std::move(*answer));
+        co_return;
     }
     if (loginRefused(results, status)) setLoading(false);
-    showError(login_->loginerror, results);
+    showError(login_->loginerror, results.empty() ? std::string_view("Invalid Login") : std::string_view(results));
 }
 
 // The rest of the record from the login answer; false when it stops at a missing member.
@@ -241,6 +263,8 @@ bool APIManager::readLoginRecord(const JsonAnswer& answer) {
 // ---- sign-up ----
 
 void APIManager::OnRegisterBtnClick(SignUpForm form) {
+    if (accountBusy_) return;
+    clearMessages();
     if (const auto blank = firstBlank({{&form.username, "Name Can't be Blank"},
                                        {&form.password, "Password Can't be Blank"},
                                        {&form.fullname, "Full Name Can't be Blank"},
@@ -255,6 +279,7 @@ void APIManager::OnRegisterBtnClick(SignUpForm form) {
     if (!adult(form)) return;
     const auto dob = form.day + "-" + form.month + "-" + form.year;
     account().mobileNumber = form.mobile;
+    startAccountRequest();
     auto request = send(WebRequest::post(accountUrl(BackendPaths::signup), WebForm()
                                                                                .add("username", form.username)
                                                                                .add("password", form.password)
@@ -294,18 +319,22 @@ bool APIManager::adult(const SignUpForm& form) {
 platform::Task APIManager::signupAnswer(Sent sent) {
     const auto& request = sent.request;
     co_await platform::until([&] { return request->done(); });
+    accountBusy_ = false;
     CloseSplash();
     const auto answer = JsonAnswer::parse(request->body());
     if (request->failed()) {
         const auto error = answer ? answer->firstError() : std::nullopt;
         setLoading(false);
-        showError(login_->errorMsg, error.value_or(""));
+        showError(login_->errorMsg, request->status() == 0 ? std::string(kUnreachable) : error.value_or(std::string(kNoSense)));
         co_return;
     }
-    if (!answer) co_return;
-    const auto message = answer->record("message");
-    const auto state = answer->record("status");
-    if (!message || !state) co_return;
+    const auto message = answer ? answer->record("message") : std::nullopt;
+    const auto state = answer ? answer->record("status") : std::nullopt;
+    if (!message || !state) {
+        setLoading(false);
+        showError(login_->errorMsg, kNoSense);
+        co_return;
+    }
     results = *message;
     status = *state;
     // Only a created account carries its codes.
@@ -319,11 +348,12 @@ platform::Task APIManager::signupAnswer(Sent sent) {
         invoke("RegisterDone", kRegisterDoneSeconds, [this] { RegisterDone(); });
         empty({w.name, w.SignUppassword, w.confirmPassword, w.date, w.month, w.year, w.mobileNumber, w.emailIdR});
         empty({w.emailId, w.password});
+        showMessage(w.errorMsg, results, true);
+        co_return;
     }
-    constexpr std::string_view kTaken = "The username has already been taken";
-    const bool taken = results == kTaken || status == "false";
-    if (taken) setLoading(false);
-    showError(w.errorMsg, taken ? kTaken : std::string_view(results));
+    // A refusal ("False" or "false") says why in its message; the spinner goes either way.
+    setLoading(false);
+    showError(w.errorMsg, results.empty() ? std::string_view(kNoSense) : std::string_view(results));
 }
 
 // A sign-up does not log the player in: back to the login panel.
@@ -337,6 +367,10 @@ void APIManager::RegisterDone() {
 // ---- guest ----
 
 void APIManager::GuestLogin() {
+    if (accountBusy_) {
+        Log::info("backend: a login is on its way; guest play waits for its answer");
+        return;
+    }
     show(login_->LoginPanel, false);
     show(login_->LoadingPage, false);
     auto& prefs = preferences();
@@ -359,10 +393,13 @@ void APIManager::GuestLogin() {
 // ---- password reset ----
 
 void APIManager::ResetPassword(std::string email) {
+    if (accountBusy_) return;
+    clearMessages();
     if (email.empty()) {
         showError(login_->ferrorText, "Email Id Can't be Blank");
         return;
     }
+    startAccountRequest();
     auto request = send(WebRequest::post(accountUrl(BackendPaths::forgotPassword), WebForm().add("email", std::move(email))));
     setLoading(true);
     startSequence(forgotAnswer(std::move(request)));
@@ -371,32 +408,36 @@ void APIManager::ResetPassword(std::string email) {
 platform::Task APIManager::forgotAnswer(Sent sent) {
     const auto& request = sent.request;
     co_await platform::until([&] { return request->done(); });
+    accountBusy_ = false;
+    setLoading(false);
     if (request->failed()) {
         Log::info("error");
-        restartErrorClear();
+        showError(login_->ferrorText, failureText(*request, kNoSense));
         co_return;
     }
     const auto answer = JsonAnswer::parse(request->body());
-    if (!answer) co_return;
-    const auto message = answer->field("result_push");
-    const auto state = answer->field("status");
-    if (!message || !state) co_return;
+    const auto message = answer ? answer->field("result_push") : std::nullopt;
+    const auto state = answer ? answer->field("status") : std::nullopt;
+    if (!message || !state) {
+        showError(login_->ferrorText, kNoSense);
+        co_return;
+    }
     results = *message;
     status = *state;
     const auto& w = *login_;
     if (success::forgotPassword.passes(results, status)) {
-        setText(w.ferrorText, "OTP sent to email id");
-        setLoading(false);
+        showMessage(w.ferrorText, "OTP sent to email id", true);
         show(w.forgetPasswordPanel, false);
         show(w.changePasswordPanel, true);
-        restartErrorClear();
         empty({w.forgotPasswordEmail});
     } else {
-        setText(w.errorMsg, results);
+        showError(w.ferrorText, results);
     }
 }
 
 void APIManager::OnChangePasswordBtnClick(std::string email, std::string otp, std::string password, std::string confirm) {
+    if (accountBusy_) return;
+    clearMessages();
     if (const auto blank = firstBlank({{&email, "Email Id Can't be Blank"},
                                        {&otp, "OTP Can't be Blank"},
                                        {&password, "Password Can't be Blank"},
@@ -404,6 +445,7 @@ void APIManager::OnChangePasswordBtnClick(std::string email, std::string otp, st
         showError(login_->cerrorText, *blank);
         return;
     }
+    startAccountRequest();
     auto request = send(WebRequest::post(accountUrl(BackendPaths::resetPassword), WebForm()
                                                                                       .add("email", std::move(email))
                                                                                       .add("otp", std::move(otp))
@@ -416,29 +458,25 @@ void APIManager::OnChangePasswordBtnClick(std::string email, std::string otp, st
 platform::Task APIManager::resetAnswer(Sent sent) {
     const auto& request = sent.request;
     co_await platform::until([&] { return request->done(); });
+    accountBusy_ = false;
+    setLoading(false);
     if (request->failed()) {
         Log::info("error");
-        setLoading(false);
-        restartErrorClear();
+        showError(login_->cerrorText, failureText(*request, kNoSense));
         co_return;
     }
     const FlatAnswer flat(request->body());
     results = flat.value("message");
     status = flat.value("status");
     const auto& w = *login_;
-    const auto emptyInputs = [&w] { empty({w.changeForgetPasswordEmail, w.otp, w.psswrd, w.cpasswrd}); };
     if (status == "true") {
-        setLoading(false);
         show(w.changePasswordPanel, false);
         show(w.LoginPanel, true);
-        restartErrorClear();
-        emptyInputs();
-        setText(w.cerrorText, results);
-    } else if (status == "false") {
-        setLoading(false);
-        emptyInputs();
+        empty({w.changeForgetPasswordEmail, w.otp, w.psswrd, w.cpasswrd});
+        showMessage(w.cerrorText, results, true);
     } else {
-        setText(w.cerrorText, results);
+        // Refused ("False" or "false"): what was typed stays, to be corrected.
+        showError(w.cerrorText, results.empty() ? std::string_view(kNoSense) : std::string_view(results));
     }
 }
 
@@ -498,9 +536,12 @@ platform::Task APIManager::recordAnswer(Sent sent) {
         forgetSavedLogin();
         co_return;
     }
-    // An answer that is not a record (no connection, refused) changes nothing.
+    // An answer that is not a record (no connection, refused) changes nothing but is told.
     auto answer = JsonAnswer::parse(request->body());
-    if (!answer || !readRecord(*answer)) co_return;
+    if (!answer || !readRecord(*answer)) {
+        offerRecordRetry(request->status() == 0 ? kUnreachable : kNoSense);
+        co_return;
+    }
     const auto& w = *login_;
     show(w.LoginPanel, false);
     show(w.splashCanvas, false);
@@ -541,6 +582,20 @@ void APIManager::forgetSavedLogin() {
     preferences().deleteKey(kSessionKey);
     game().userID.clear();
     show(login_->LoginPanel, true);
+}
+
+// The saved login is kept: the player may try again or log in afresh.
+void APIManager::offerRecordRetry(std::string_view why) {
+    const auto& w = *login_;
+    show(w.LoadingPage, false);
+    show(w.splashCanvas, false);
+    show(w.LoginPanel, true);
+    if (!w.dialog) return;
+    w.dialog->ask(why, "Retry", [this] {
+        show(login_->LoginPanel, false);
+        show(login_->LoadingPage, true);
+        GetPlayerData();
+    }, "Log in");
 }
 
 void APIManager::OnBtn() {
@@ -800,7 +855,6 @@ platform::Task APIManager::statsAnswer(Sent sent) {
     co_await platform::until([&] { return request->done(); });
     if (request->failed()) {
         Log::info("error");
-        restartErrorClear();
         co_return;
     }
     const FlatAnswer flat(request->body(), FlatAnswer::Brackets::KeepOpening);

@@ -74,7 +74,8 @@ public:
     static constexpr std::string_view kNoPicture = "0";
     // The HTTP status of a request whose session the server does not know.
     static constexpr long kSessionRefused = 401;
-    static constexpr double kErrorClearSeconds = 2.0;
+    static constexpr std::string_view kUnreachable = "Cannot reach the server. Check your connection and try again.";
+    static constexpr std::string_view kNoSense = "The server's answer could not be read. Try again later.";
     static constexpr double kRegisterDoneSeconds = 2.0;
     static constexpr double kDelayForLoadingSeconds = 3.0;
     static constexpr int kAdultAge = 18;
@@ -140,9 +141,11 @@ public:
     void attach(MenuWidgets& widgets);
     void detach(const MenuWidgets& widgets);
 
-    // Writes the message into a label of the login screen and restarts the clear.
+    // Writes the message into a label of the login screen in the colour of its kind.
     void showError(platform::Text* label, std::string_view message);
-    void restartErrorClear();
+    void showMessage(platform::Text* label, std::string_view message, bool success);
+    // Empties the login screen's messages: the player acts again.
+    void clearMessages();
 
 private:
     // Counts a request from its sending until the sequence reading it is gone, whether it
@@ -181,7 +184,9 @@ private:
     std::string playerRecordUrl() const;
     bool adult(const SignUpForm& form);
 
-    platform::Task clearErrorsLater();
+    bool startAccountRequest();
+    static std::string failureText(const platform::WebRequest& request, std::string_view otherwise);
+    void offerRecordRetry(std::string_view why);
     platform::Task loginAnswer(Sent sent);
     bool readLoginRecord(const JsonAnswer& answer);
     platform::Task signupAnswer(Sent sent);
@@ -208,7 +213,7 @@ private:
     MenuWidgets noMenu_;
     LoginWidgets* login_ = &noLogin_;
     MenuWidgets* menu_ = &noMenu_;
-    platform::Scheduler::Id errorClear_{};
+    bool accountBusy_ = false;
     int inFlight_ = 0;
 };
 

@@ -3,6 +3,7 @@
 // fill and empty. The screen that owns them hands them to the APIManager while it exists;
 // every member may be absent.
 namespace platform {
+class Dialog;
 class InputField;
 class SceneObject;
 class Text;
@@ -21,6 +22,7 @@ struct LoginWidgets {
     platform::SceneObject* loadinPanel = nullptr;
     platform::SceneObject* LoadingPage = nullptr;
     platform::SceneObject* splashCanvas = nullptr;
+    platform::Dialog* dialog = nullptr;  // questions the player answers: retry a saved login
 
     platform::Text* loginerror = nullptr;
     platform::Text* errorMsg = nullptr;

@@ -14,6 +14,8 @@
 #include "platform/InputField.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/Text.hpp"
+#include "scenes/DialogBuilder.hpp"
+#include "scenes/SceneParts.hpp"
 #include "scenes/TextButton.hpp"
 
 namespace scenes {
@@ -101,7 +103,7 @@ backend::APIManager& LoginSplashBuilder::persistentApi(platform::Device& device)
     api.settings = backend::BackendSettings::of(device);
     device.service<backend::AccountFields>().appLink = api.settings.deployment().appLink();
     // Made before every scene's own roots, so drawn beneath them: a backdrop while scenes change.
-    auto& splash = fullScreen(root, "OnlineSplash", "stars");
+    auto& splash = fullScreen(root, "OnlineSplash", "background");
     splash.setActive(false);
     api.onlineSplashCanvas = &splash;
     return api;
@@ -123,17 +125,25 @@ LoginSplash LoginSplashBuilder::build(platform::Device& device) {
     scene.screen = &screen;
     auto& w = screen.widgets;
 
-    w.splashCanvas = &fullScreen(canvas, "SplashCanvas", "stars");
+    w.splashCanvas = &fullScreen(canvas, "SplashCanvas", "background");
+    SceneParts::label(*w.splashCanvas, "Tagline", {0, 0}, {900, 80}, "Ludo played for coins", 52);
+    // Above the splash and the panels' tops alike, so the name is in sight from the first frame.
+    SceneParts::logo(canvas, {0, 720});
     w.choosePanel = &canvas.addChild("ChoosePanel");
     buildLoginPanel(canvas, screen);
     buildSignUpPanels(canvas, screen);
     buildPasswordPanels(canvas, screen);
 
     // The start-up's loading page, then the requests' loading panel over everything.
+    // Both take the taps meant for the panels beneath: nothing is sent twice, and no guest
+    // login slips in under a login on its way.
     w.LoadingPage = &fullScreen(canvas, "LoadingPage", "loading");
-    w.LoadingPage->setActive(false);
     w.loadinPanel = &fullScreen(canvas, "LoadingPanel", "loading");
-    w.loadinPanel->setActive(false);
+    for (auto* page : {w.LoadingPage, w.loadinPanel}) {
+        DialogBuilder::blockTaps(*page);
+        page->setActive(false);
+    }
+    w.dialog = &DialogBuilder::add(canvas);
     return scene;
 }
 

@@ -51,12 +51,7 @@ shell::MenuScreen& MenuSceneBuilder::build(platform::Device& device) {
     screen.api = &LoginSplashBuilder::persistentApi(device);
 
     buildTopBar(root, screen);
-    auto& title = root.addChild("Title");
-    title.transform().position = {0, 590};
-    title.transform().size = {820, 360};
-    title.addComponent<platform::Image>("logo");
-    P::label(title, "Name", {0, 0}, {720, 140}, "Pebblecourt", 96, P::kGold);
-    screen.gameTitle = &title;
+    screen.gameTitle = &P::logo(root, {0, 590});
     buildMenu(root, screen);
     buildTables(root, screen);
     buildProfile(root, screen);

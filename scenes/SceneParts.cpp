@@ -46,6 +46,12 @@ platform::SceneObject& SceneParts::icon(platform::SceneObject& parent, const std
     return b;
 }
 
+platform::SceneObject& SceneParts::logo(platform::SceneObject& parent, platform::Vec2 at) {
+    auto& o = picture(parent, "Logo", "logo", at, {820, 360});
+    label(o, "Name", {0, 0}, {720, 140}, "Pebblecourt", 96, kGold);
+    return o;
+}
+
 platform::Image& SceneParts::chip(platform::SceneObject& parent, const std::string& name, const std::string& caption,
                                   platform::Vec2 at, std::function<void()> action) {
     auto& b = button(parent, name, "chip", at, kChip, std::move(action), caption, 36, kInk);

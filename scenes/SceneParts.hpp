@@ -35,6 +35,8 @@ public:
     // A round picture button with its caption beneath.
     static platform::SceneObject& icon(platform::SceneObject& parent, const std::string& name, const std::string& sprite,
                                        const std::string& caption, platform::Vec2 at, std::function<void()> action);
+    // The game's name on its plate.
+    static platform::SceneObject& logo(platform::SceneObject& parent, platform::Vec2 at);
     // A white chip the screen tints when chosen; answers its picture.
     static platform::Image& chip(platform::SceneObject& parent, const std::string& name, const std::string& caption,
                                  platform::Vec2 at, std::function<void()> action);

@@ -4,11 +4,11 @@
 
 #include "backend/APIManager.hpp"
 #include "match/GameManager.hpp"
-#include "platform/Application.hpp"
 #include "platform/Device.hpp"
 #include "platform/InputField.hpp"
 #include "platform/Keyboard.hpp"
 #include "platform/Log.hpp"
+#include "platform/Panel.hpp"
 #include "platform/Preferences.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/Text.hpp"
@@ -37,8 +37,13 @@ void LoginScreen::onDestroy() {
     if (api) api->detach(widgets);
 }
 
+// The back key closes the newest dialog, then goes back from a sign-up or password panel to
+// the login panel. It never quits: a player who pressed it once too often would lose his typing.
 void LoginScreen::onUpdate() {
-    if (device().service<platform::Keyboard>().consume("back")) device().service<platform::Application>().quit();
+    if (!device().service<platform::Keyboard>().consume("back")) return;
+    if (device().service<platform::PanelStack>().closeTop()) return;
+    for (auto* panel : {widgets.SignupPanel, widgets.forgetPasswordPanel, widgets.changePasswordPanel})
+        if (panel && panel->activeSelf()) return showLogin();
 }
 
 platform::Task LoginScreen::openLogin() {

@@ -1,7 +1,7 @@
 #pragma once
 // The login screen's behaviour: the start-up sequences that reveal the login panel (or, with
 // a saved login, fetch the player record and go on to the menu), the panels' buttons, which
-// hand what was typed to the persistent APIManager, and the back key, which quits.
+// hand what was typed to the persistent APIManager, and the back key.
 #include "backend/LoginWidgets.hpp"
 #include "platform/Component.hpp"
 

@@ -8,6 +8,7 @@
 #include "ClientDevice.hpp"
 #include "LogCapture.hpp"
 #include "LoopbackHttpServer.hpp"
+#include "platform/Dialog.hpp"
 #include "platform/DownloadedPictures.hpp"
 #include "platform/Image.hpp"
 #include "platform/realtime/RealtimeClient.hpp"
@@ -51,8 +52,8 @@ TEST(APIManagerAnswerTest, LoginSucceedsOnTheMessageOrTheStatusComparedExactly) 
         const auto label = std::string(c.message) + " " + c.status;
         EXPECT_EQ(phone.game().userID, c.loggedIn ? "KIM42" : "") << label;
         EXPECT_EQ(phone.preferences().hasKey(APIManager::kLoginKey), c.loggedIn) << label;
-        EXPECT_EQ(phone.widgets.loginerror->text, c.message) << label;
-        EXPECT_EQ(phone.game().nameMy, "kim") << label << ": the name is set whatever the outcome";
+        EXPECT_EQ(phone.widgets.loginerror->text, c.loggedIn ? "" : c.message) << label;
+        EXPECT_EQ(phone.game().nameMy, c.loggedIn ? "kim" : "") << label << ": only an accepted login names the player";
         if (c.loggedIn) {
             EXPECT_FLOAT_EQ(phone.game().coinsCount, 12.5f) << label;
             EXPECT_EQ(phone.account().Uid, "7") << label;
@@ -222,17 +223,31 @@ TEST(APIManagerAnswerTest, OnlyAHardDifficultyMakesTheComputerHard) {
     }
 }
 
-TEST(APIManagerAnswerTest, ANewerMessageRestartsTheTwoSecondClear) {
-    LoopbackHttpServer server(LoopbackHttpServer::answer(200, "{}"));
-    LogCapture log;
-    ClientDevice phone(server.url(""));
-    phone.api->OnLoginBtnClick("", "");
-    phone.device.runFor(1.5);
-    phone.api->OnLoginBtnClick("kim", "");
-    phone.device.runFor(1.5);
-    EXPECT_EQ(phone.widgets.loginerror->text, "Password Can't be Blank");
-    phone.device.runFor(0.6);
-    EXPECT_EQ(phone.widgets.loginerror->text, "");
+TEST(APIManagerAnswerTest, ARefusalInEitherSpellingHidesTheSpinnerAndShowsTheServersMessage) {
+    struct Case {
+        const char* flow;
+        const char* status;
+    };
+    for (const auto& c : {Case{"signup", "False"}, Case{"signup", "false"}, Case{"reset", "False"},
+                          Case{"reset", "false"}}) {
+        const std::string body = std::string(R"({"result_push":[{"message":"Nope )") + c.status +
+                                 R"(","status":")" + c.status + R"("}],"message":"Nope )" + c.status +
+                                 R"(","status":")" + c.status + R"("})";
+        LoopbackHttpServer server(LoopbackHttpServer::answer(200, body));
+        LogCapture log;
+        ClientDevice phone(server.url(""));
+        const bool signup = std::string(c.flow) == "signup";
+        if (signup) {
+            phone.api->OnRegisterBtnClick({"kim", "pw", "Kim", "1", "2", "1990", "555", "k@mail.test"});
+        } else {
+            phone.api->OnChangePasswordBtnClick("k@mail.test", "123456", "pw", "pw");
+        }
+        ASSERT_TRUE(phone.settle());
+        const auto* label = signup ? phone.widgets.errorMsg : phone.widgets.cerrorText;
+        EXPECT_FALSE(phone.widgets.loadinPanel->activeSelf()) << c.flow << " " << c.status;
+        EXPECT_EQ(label->text, std::string("Nope ") + c.status) << c.flow;
+        EXPECT_EQ(label->colour, platform::Dialog::kErrorInk) << c.flow;
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "backend/AccountFields.hpp"
 #include "backend/BackendCoinLedger.hpp"
 #include "match/GameManager.hpp"
+#include "platform/Dialog.hpp"
 #include "online/ReferenceManager.hpp"
 #include "platform/Device.hpp"
 #include "platform/SceneObject.hpp"
@@ -105,7 +106,7 @@ TEST_F(APIManagerTest, TheSavedLoginLivesInAnOwnerOnlyFile) {
     std::filesystem::remove_all(dataDir);
 }
 
-TEST_F(APIManagerTest, ARefusedLoginShowsTheServersMessageForTwoSeconds) {
+TEST_F(APIManagerTest, ARefusedLoginShowsTheServersMessageUntilTheNextTry) {
     phone.signUp("bob");
     phone.device.runFor(3);
     phone.api->OnLoginBtnClick("bob", "not-his-password");
@@ -115,10 +116,11 @@ TEST_F(APIManagerTest, ARefusedLoginShowsTheServersMessageForTwoSeconds) {
     EXPECT_TRUE(phone.game().userID.empty());
     EXPECT_FALSE(phone.preferences().hasKey(APIManager::kLoginKey));
 
-    phone.device.runFor(1.9);
-    EXPECT_EQ(phone.widgets.loginerror->text, "wrong username and password");
-    phone.device.runFor(0.2);
-    EXPECT_EQ(phone.widgets.loginerror->text, "");
+    phone.device.runFor(30);
+    EXPECT_EQ(phone.widgets.loginerror->text, "wrong username and password") << "it stays to be read";
+    EXPECT_EQ(phone.widgets.loginerror->colour, platform::Dialog::kErrorInk);
+    phone.api->OnLoginBtnClick("bob", "");
+    EXPECT_EQ(phone.widgets.loginerror->text, "Password Can't be Blank");
 }
 
 TEST_F(APIManagerTest, AForgottenPasswordIsResetWithTheMailedCode) {
@@ -129,6 +131,7 @@ TEST_F(APIManagerTest, AForgottenPasswordIsResetWithTheMailedCode) {
     phone.api->ResetPassword("hal@mail.test");
     ASSERT_TRUE(phone.settle());
     EXPECT_EQ(w.ferrorText->text, "OTP sent to email id");
+    EXPECT_EQ(w.ferrorText->colour, platform::Dialog::kSuccessInk) << "good news is not written in red";
     EXPECT_FALSE(w.loadinPanel->activeSelf());
     EXPECT_FALSE(w.forgetPasswordPanel->activeSelf());
     EXPECT_TRUE(w.changePasswordPanel->activeSelf());
@@ -136,11 +139,13 @@ TEST_F(APIManagerTest, AForgottenPasswordIsResetWithTheMailedCode) {
     const auto code = server.mail.lastCode("hal@mail.test");
     ASSERT_TRUE(code.has_value());
 
-    // A wrong code is refused quietly; the right one sets the new password.
+    // A wrong code is refused with the server's message; the right one sets the new password.
     phone.api->OnChangePasswordBtnClick("hal@mail.test", "000000" == *code ? "111111" : "000000", "newsecret", "newsecret");
     ASSERT_TRUE(phone.settle());
     EXPECT_EQ(phone.api->status, "false");
     EXPECT_FALSE(phone.widgets.loadinPanel->activeSelf());
+    EXPECT_EQ(w.cerrorText->text, phone.api->results);
+    EXPECT_FALSE(w.cerrorText->text.empty());
     w.otp->setText(*code);
     phone.api->OnChangePasswordBtnClick("hal@mail.test", *code, "newsecret", "newsecret");
     ASSERT_TRUE(phone.settle());
@@ -149,6 +154,7 @@ TEST_F(APIManagerTest, AForgottenPasswordIsResetWithTheMailedCode) {
     EXPECT_TRUE(w.LoginPanel->activeSelf());
     EXPECT_EQ(w.otp->text(), "") << "the code is not left on the screen";
     EXPECT_EQ(w.cerrorText->text, phone.api->results);
+    EXPECT_EQ(w.cerrorText->colour, platform::Dialog::kSuccessInk);
     EXPECT_FALSE(log.mentions(*code));
     EXPECT_FALSE(log.mentions("newsecret"));
 
@@ -156,18 +162,22 @@ TEST_F(APIManagerTest, AForgottenPasswordIsResetWithTheMailedCode) {
     phone.api->OnLoginBtnClick("hal", "newsecret");
     EXPECT_TRUE(phone.api->onlineSplashCanvas->activeSelf());
     ASSERT_TRUE(phone.settle());
-    EXPECT_EQ(w.loginerror->text, "Login Successfull");
+    EXPECT_EQ(w.loginerror->text, "") << "the menu follows: nothing is left for the next visit";
     EXPECT_FALSE(phone.game().userID.empty());
     EXPECT_FALSE(w.LoginPanel->activeSelf());
     EXPECT_EQ(w.password->text(), "") << "a login empties its inputs";
 }
 
-TEST_F(APIManagerTest, ALoginWithNoServerSaysInvalidLogin) {
+TEST_F(APIManagerTest, ALoginWithNoServerSaysTheServerCannotBeReached) {
     ClientDevice offline("http://127.0.0.1:" + std::to_string(backend::testing::LoopbackHttpServer::closedPort()));
     offline.api->OnLoginBtnClick("ivy", "secretivy");
     EXPECT_TRUE(offline.widgets.loadinPanel->activeSelf());
+    offline.api->OnLoginBtnClick("ivy", "secretivy");
+    offline.api->GuestLogin();
+    EXPECT_EQ(offline.api->requestsInFlight(), 1) << "a second tap sends nothing";
+    EXPECT_TRUE(offline.game().userID.empty()) << "no guest slips in under a login on its way";
     ASSERT_TRUE(offline.settle());
-    EXPECT_EQ(offline.widgets.loginerror->text, "Invalid Login");
+    EXPECT_EQ(offline.widgets.loginerror->text, APIManager::kUnreachable);
     EXPECT_FALSE(offline.widgets.loadinPanel->activeSelf());
     EXPECT_FALSE(offline.preferences().hasKey(APIManager::kLoginKey));
 }
@@ -304,7 +314,6 @@ TEST_F(APIManagerTest, AFeeThenAWinningThroughTheMatchLedgerMoveTheServersBalanc
     EXPECT_EQ(ledger.credits, std::vector<float>{18});
 
     // The fee is settled: a second winning for it is refused and moves nothing.
-    phone.device.runFor(APIManager::kErrorClearSeconds);
     ledger.AddCoins(18);
     ASSERT_TRUE(phone.settle());
     EXPECT_FLOAT_EQ(gm.coinsCount, 108);
@@ -394,7 +403,6 @@ TEST_F(APIManagerTest, APrivateTableFeeIsAWholeAmountTakenOnlyWhenCovered) {
     EXPECT_EQ(server.balance("pia"), "5");
 
     // Beyond the balance: refused, and the phone's figure stays the server's.
-    phone.device.runFor(APIManager::kErrorClearSeconds);
     phone.api->DeductpCoins(25);
     ASSERT_TRUE(phone.settle());
     EXPECT_EQ(phone.api->status, "False");

@@ -19,6 +19,7 @@
 #include "platform/Button.hpp"
 #include "platform/Keyboard.hpp"
 #include "platform/Device.hpp"
+#include "platform/Dialog.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/InputField.hpp"
 #include "platform/ScreenGeometry.hpp"
@@ -133,34 +134,44 @@ TEST(LoginSplashTest, GuestGoesOnToTheMenuKeepingTheBackendRoot) {
     EXPECT_EQ(phone.api(), api);
 }
 
-TEST(LoginSplashTest, OnlyTheBackKeyQuitsFromTheLoginScreen) {
+TEST(LoginSplashTest, BackGoesBackToTheLoginPanelAndNeverQuits) {
     DataDir dir;
     Phone phone(dir.path);
     phone.start();
-    phone.device.runFor(5.0);
-    auto& app = phone.device.service<platform::Application>();
-    EXPECT_FALSE(app.quitRequested());
-    phone.device.service<platform::Keyboard>().press("back");
-    phone.device.step();
-    EXPECT_TRUE(app.quitRequested());
+    phone.device.runFor(3.2);
+    ASSERT_TRUE(phone.tap("LoginPanel/SignUp"));
+    auto press = [&] {
+        phone.device.service<platform::Keyboard>().press("back");
+        phone.device.step();
+    };
+    press();
+    EXPECT_TRUE(phone.at("LoginPanel").activeSelf());
+    EXPECT_FALSE(phone.at("SignUpPanel").activeSelf());
+    press();
+    EXPECT_TRUE(phone.at("LoginPanel").activeSelf());
+    EXPECT_FALSE(phone.device.service<platform::Application>().quitRequested());
 }
 
-TEST(LoginSplashTest, FailedPlayerRecordLeavesTheLoadingPageUntilItsTimeAndNoLoginPanel) {
+TEST(LoginSplashTest, ASavedLoginWithNoServerSaysSoAndOffersRetryBesideTheLoginPanel) {
     DataDir dir("http://127.0.0.1:1");  // nothing listens there
     Phone phone(dir.path);
     phone.device.preferences().setString(APIManager::kLoginKey, "ABC123");
     phone.start();
     phone.device.runFor(3.2);
-    auto* loading = &phone.at("LoadingPage");
-    EXPECT_TRUE(loading->activeSelf());
     EXPECT_EQ(phone.game().userID, "ABC123");
     ASSERT_TRUE(phone.settle());
-    EXPECT_TRUE(loading->activeSelf()) << "the loading page waits for its own time, not the answer";
-    phone.device.runFor(3.0);
-    EXPECT_FALSE(loading->activeSelf());
-    EXPECT_FALSE(phone.at("LoginPanel").activeSelf());
-    EXPECT_EQ(phone.device.activeScene(), LoginSplashBuilder::kName) << "no menu without a record, and no retry";
-    EXPECT_EQ(phone.api()->requestsInFlight(), 0);
+    auto& dialog = *phone.at("Dialog").get<platform::Dialog>();
+    EXPECT_TRUE(dialog.shown());
+    EXPECT_EQ(dialog.text(), APIManager::kUnreachable);
+    EXPECT_TRUE(phone.at("LoginPanel").activeSelf());
+    EXPECT_FALSE(phone.at("LoadingPage").activeSelf());
+    EXPECT_TRUE(phone.device.preferences().hasKey(APIManager::kLoginKey)) << "the saved login is kept for a retry";
+
+    ASSERT_TRUE(phone.tap("Dialog/Box/Action"));
+    EXPECT_EQ(phone.api()->requestsInFlight(), 1) << "Retry asks for the record again";
+    ASSERT_TRUE(phone.settle());
+    EXPECT_TRUE(dialog.shown());
+    EXPECT_EQ(phone.device.activeScene(), LoginSplashBuilder::kName);
 }
 
 TEST(LoginSplashTest, ASavedLoginTheServerNoLongerKnowsLeadsBackToTheLoginPanel) {
