@@ -26,6 +26,9 @@ public:
         std::string name = "device";
         std::uint64_t seed = 1;
         std::filesystem::path dataDir;  // empty: preferences in memory only
+        // Nobody looks at this device (the simulator): work that only changes what would
+        // be drawn, such as the draw order, is skipped.
+        bool headless = false;
     };
     static constexpr double kDefaultFrame = 1.0 / 60.0;
 
@@ -53,6 +56,7 @@ public:
     // Distinct for every device the process ever makes.
     std::uint64_t serial() const { return serial_; }
     const std::filesystem::path& dataDir() const { return options_.dataDir; }
+    bool headless() const { return options_.headless; }
 
     // Clock and frame loop.
     const FrameClock& clock() const { return clock_; }

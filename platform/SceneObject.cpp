@@ -122,6 +122,7 @@ int SceneObject::siblingIndex() const {
 }
 
 void SceneObject::setSiblingIndex(int index) {
+    if (device_->headless()) return;  // the order among siblings is what draws on top
     auto& sibs = parent_ ? parent_->children_ : device_->roots_;
     const int from = siblingIndex();
     if (from < 0) return;

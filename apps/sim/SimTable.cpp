@@ -22,7 +22,7 @@ SimTable::SimTable(const Setup& setup) {
     controllers_.resize(phones);
     for (int d = 0; d < phones; ++d) {
         devices_.push_back(std::make_unique<platform::Device>(
-            platform::Device::Options{cat("device", d), mixSeed(setup.seed, static_cast<std::uint64_t>(d)), {}}));
+            platform::Device::Options{cat("device", d), mixSeed(setup.seed, static_cast<std::uint64_t>(d)), {}, true}));
         platform::Device& dev = *devices_.back();
         platform::Device::Scope scope(dev);
         dev.installService<match::MatchObserver>(std::make_unique<MatchRecorder>(
