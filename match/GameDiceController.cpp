@@ -225,6 +225,7 @@ void GameDiceController::DisableDiceShadow() {
 }
 
 void GameDiceController::AdjustPriority() {
+    if (device().headless()) return;  // only the draw order changes
     // Every dice asks at each turn change; the order comes out the same, so once a frame does.
     if (controller) {
         if (controller->priorityFrame == device().clock().frame) return;
