@@ -92,11 +92,31 @@ SDL_FPoint pivotOnScreen(const SceneObject& object) {
 
 bool isVectorFile(const std::filesystem::path& file) { return file.extension() == ".svg"; }
 
-// Rasterising a vector picture again costs a file read; growing in coarse steps keeps a
-// picture that is being scaled up from being rasterised every frame.
-int rasterWidthFor(float pixels) {
+// A picture is rasterised at the size it is shown, so drawing it is a plain copy. One that
+// keeps growing is animating its scale: rasterising it again costs a file read, so it grows
+// in coarse steps with headroom instead of being rasterised every frame.
+int rasterWidthFor(float pixels, bool animating) {
+    if (!animating) return std::clamp(static_cast<int>(std::ceil(pixels - 0.05f)), 1, kLargestVectorRaster);
     const int stepped = (static_cast<int>(std::ceil(pixels * 1.25f)) + 63) / 64 * 64;
     return std::clamp(stepped, 64, kLargestVectorRaster);
+}
+
+// Whether every pixel is fully opaque: such a picture is copied without blending.
+bool isOpaque(SDL_Surface* surface) {
+    const SDL_PixelFormat* format = surface->format;
+    if (format->Amask == 0) return true;
+    if (format->BytesPerPixel != 4 || SDL_LockSurface(surface) != 0) return false;
+    bool opaque = true;
+    for (int y = 0; y < surface->h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x)
+            if ((row[x] & format->Amask) != format->Amask) {
+                opaque = false;
+                break;
+            }
+    }
+    SDL_UnlockSurface(surface);
+    return opaque;
 }
 
 // The sector of a radial fill: unit-square points from 12 o'clock clockwise to `amount`
@@ -266,6 +286,8 @@ struct SceneRenderer::Impl {
         int height = 0;
         bool unusable = false;
         bool sizeSettled = false;  // no sharper raster can be had
+        bool opaque = false;
+        int growths = 0;  // rasterised again to be drawn larger
     };
     // A picture decoded from a downloaded slot's bytes. Generations count per service, so
     // the device is part of what the texture was made from.
@@ -282,7 +304,8 @@ struct SceneRenderer::Impl {
         int height = 0;
     };
 
-    Impl(SDL_Renderer* target, const AssetCatalog& assets) : target(target), assets(assets), fonts(assets) {
+    Impl(SDL_Renderer* target, const AssetCatalog& assets, Options options)
+        : target(target), assets(assets), options(options), fonts(assets) {
         ttfReady = TTF_Init() == 0;
         if (!ttfReady) Log::error(cat("Text drawing is off: TTF_Init failed: ", TTF_GetError()));
     }
@@ -314,6 +337,7 @@ struct SceneRenderer::Impl {
 
     SDL_Renderer* target;
     const AssetCatalog assets;  // a copy: it is only a folder name, and callers pass temporaries
+    const Options options;
     bool ttfReady = false;
     float outputScale = 1;  // target pixels per reference unit
     std::unordered_map<std::string, Picture> pictures;
@@ -363,11 +387,20 @@ void SceneRenderer::Impl::drawImage(const SceneObject& object, const Image& imag
     if (!(rect.w > 0 && rect.h > 0)) return;
     const SDL_Color tint = toSdl(image.colour);
     if (tint.a == 0) return;
-    SDL_Texture* texture = textureFor(image.sprite, rect);
+    bool opaque = false;
+    SDL_Texture* texture = nullptr;
+    if (DownloadedPictures::isDownloaded(image.sprite)) {
+        texture = downloadedTexture(image.sprite);
+    } else {
+        const Picture& picture = pictureFor(image.sprite, rect);
+        texture = picture.texture.get();
+        opaque = picture.opaque && !options.oldRasters;
+    }
     if (!texture) {
         drawMissingPicture(rect);
         return;
     }
+    SDL_SetTextureBlendMode(texture, opaque && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     const Placement at{{rect.x, rect.y, rect.w, rect.h},
                        pivotOnScreen(object),
                        -ScreenGeometry::rotationOf(object),
@@ -459,6 +492,7 @@ SceneRenderer::Impl::Picture& SceneRenderer::Impl::pictureFor(const std::string&
     if (vector && picture.height > 0)
         wanted = std::max(wanted, rect.h * outputScale * static_cast<float>(picture.width) / picture.height);
     const bool tooCoarse = vector && !picture.sizeSettled && static_cast<float>(picture.width) < wanted;
+    if (tooCoarse && picture.texture) ++picture.growths;
     if (!picture.texture || tooCoarse) rasterise(sprite, picture, wanted);
     return picture;
 }
@@ -467,7 +501,8 @@ void SceneRenderer::Impl::rasterise(const std::string& sprite, Picture& picture,
     const std::string file = picture.file->string();
     SurfacePtr surface;
     if (isVectorFile(*picture.file)) {
-        const int rasterWidth = rasterWidthFor(pixelsWide);
+        // The first growth only learns the picture's proportions; more mean an animation.
+        const int rasterWidth = rasterWidthFor(pixelsWide, options.oldRasters || picture.growths > 1);
         if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
             surface.reset(IMG_LoadSizedSVG_RW(rw, rasterWidth, 0));
             SDL_RWclose(rw);
@@ -488,6 +523,7 @@ void SceneRenderer::Impl::rasterise(const std::string& sprite, Picture& picture,
     }
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+    picture.opaque = isOpaque(surface.get());
     picture.width = surface->w;
     picture.height = surface->h;
     picture.texture = std::move(texture);
@@ -610,8 +646,8 @@ SceneRenderer::Impl::Label SceneRenderer::Impl::renderLabel(std::string key, con
     return label;
 }
 
-SceneRenderer::SceneRenderer(SDL_Renderer* target, const AssetCatalog& assets)
-    : impl_(std::make_unique<Impl>(target, assets)) {}
+SceneRenderer::SceneRenderer(SDL_Renderer* target, const AssetCatalog& assets, Options options)
+    : impl_(std::make_unique<Impl>(target, assets, options)) {}
 
 SceneRenderer::~SceneRenderer() = default;
 

@@ -15,7 +15,13 @@ class Device;
 
 class SceneRenderer {
 public:
-    SceneRenderer(SDL_Renderer* target, const AssetCatalog& assets);
+    struct Options {
+        // The former way, for the benchmark's baseline: every vector picture rasterised with
+        // headroom and blended, opaque or not.
+        bool oldRasters = false;
+    };
+    SceneRenderer(SDL_Renderer* target, const AssetCatalog& assets, Options options);
+    SceneRenderer(SDL_Renderer* target, const AssetCatalog& assets) : SceneRenderer(target, assets, Options{}) {}
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
