@@ -5,6 +5,7 @@
 //
 // Input: one byte of setup (seed, seats, rule set), then records of
 //   frames, phone, code, sender, content kind, content length, content bytes.
+// FUZZ_LOG=1 shows the phones' log, to read a corpus file by.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
