@@ -1,4 +1,5 @@
-// pebblecourt-server: the game's REST backend, and the operator's commands on its data.
+// pebblecourt-server: the game's REST backend with the game-backend service, the realtime
+// room service and its chat, and the operator's commands on its data.
 #include <CLI/CLI.hpp>
 #include <spdlog/spdlog.h>
 
@@ -40,6 +41,7 @@ struct Options {
     std::size_t maxConnectionsPerAddress = server::ConnectionLimits{}.perAddress;
     std::size_t hashingQueue = server::HashingLimits{}.queued;
     std::size_t hashingPerAddress = server::HashingLimits{}.perAddress;
+    server::RealtimeOptions realtime{true, 5055, 6, "00000000-0000-0000-0000-000000000001", ""};
 };
 
 std::int64_t amountOrExit(const std::string& text, const char* what) {
@@ -65,11 +67,12 @@ int serve(server::StoreOptions storeOptions, const Options& options) {
         spdlog::warn("pebblecourt-server: only {} descriptors may be open; serving at most {} connections", descriptors,
                      limits.connections.total);
     }
-    server::BackendService service(std::move(storeOptions), options.bind, options.port, limits);
+    server::BackendService service(std::move(storeOptions), options.bind, options.port, limits, options.realtime);
     boost::asio::io_context io;
     boost::asio::signal_set signals(io, SIGINT, SIGTERM);
     signals.async_wait([&](const boost::system::error_code&, int) { spdlog::info("pebblecourt-server: stopping"); });
-    spdlog::info("pebblecourt-server: serving http://{}:{} from {}", options.bind, service.port(), options.dataDir);
+    spdlog::info("pebblecourt-server: serving http://{}:{} and rooms on UDP port {} from {}", options.bind, service.port(),
+                 service.realtimePort(), options.dataDir);
     io.run();
     return 0;
 }
@@ -158,6 +161,15 @@ int main(int argc, char** argv) {
     app.add_option("--data-dir", o.dataDir, "folder of the database")->capture_default_str();
     app.add_option("--http-port", o.port, "port to listen on (0 picks a free one)")->capture_default_str();
     app.add_option("--bind", o.bind, "address to listen on")->capture_default_str();
+    app.add_option("--realtime-port", o.realtime.port, "UDP port of the room service (0 picks a free one)")
+        ->capture_default_str();
+    app.add_option("--realtime-shards", o.realtime.shards, "network threads of the room service, 4,095 players each")
+        ->check(CLI::Range(1, 64))
+        ->capture_default_str();
+    app.add_option("--realtime-host", o.realtime.publicHost,
+                   "the room service's address as clients are told it (default: --bind)");
+    app.add_option("--realtime-app", o.realtime.application, "application id the realtime tokens are for")
+        ->capture_default_str();
     app.add_option("--max-connections", o.maxConnections, "open connections at most; more are answered 503")
         ->capture_default_str()->check(CLI::PositiveNumber);
     app.add_option("--max-connections-per-address", o.maxConnectionsPerAddress,

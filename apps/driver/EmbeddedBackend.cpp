@@ -95,7 +95,11 @@ bool EmbeddedBackend::start(const std::filesystem::path& dataDir, std::uint16_t 
     server::StoreOptions options;
     options.dataDir = dataDir / kFolder;
     try {
-        running_ = std::make_unique<server::BackendService>(std::move(options), std::string(kAddress), port);
+        // The room service takes any free UDP port: clients learn it from the token answer.
+        server::RealtimeOptions realtime;
+        realtime.enabled = true;
+        running_ = std::make_unique<server::BackendService>(std::move(options), std::string(kAddress), port,
+                                                            server::ServiceLimits{}, realtime);
     } catch (const std::exception& e) {
         platform::Log::error(platform::cat("services: not started: ", e.what()));
         // Another client of this folder may have won the race for the port.
@@ -103,7 +107,8 @@ bool EmbeddedBackend::start(const std::filesystem::path& dataDir, std::uint16_t 
         return joined_ != 0;
     }
     notePort(dataDir, running_->port());
-    platform::Log::info(platform::cat("services: serving on ", kAddress, ":", running_->port()));
+    platform::Log::info(platform::cat("services: serving on ", kAddress, ":", running_->port(), ", rooms on UDP port ",
+                                      running_->realtimePort()));
     return true;
 }
 

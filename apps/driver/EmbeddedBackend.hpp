@@ -1,5 +1,6 @@
 #pragma once
-// The game's REST services inside the game's own process, for a machine with no server
+// The game's services (REST backend, game-backend service, realtime rooms and chat) inside
+// the game's own process, for a machine with no server
 // configured: they listen on the loopback address with their database in the client's data
 // folder, and note their port there. A second client of the same data folder finds them
 // answering and uses those; a client of another folder never does, it serves its own.

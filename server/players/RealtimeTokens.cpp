@@ -90,4 +90,12 @@ bool RealtimeTokens::valid(std::string_view playerId, std::string_view applicati
     return given.size() == expected.size() && sodium_memcmp(given.data(), expected.data(), expected.size()) == 0;
 }
 
+std::function<bool(const std::string&, const std::string&)> RealtimeTokens::checker(
+    std::string application, std::function<std::int64_t()> clock) const {
+    return [tokens = *this, application = std::move(application), clock = std::move(clock)](
+               const std::string& playerId, const std::string& token) {
+        return tokens.valid(playerId, application, token, clock());
+    };
+}
+
 }  // namespace server

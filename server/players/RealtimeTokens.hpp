@@ -4,6 +4,7 @@
 // checks one without asking anybody, and a client can neither change the player id nor
 // the application nor stretch the expiry without the secret. Safe to share between threads.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,10 @@ public:
     // "<expiry>.<MAC as hex>"
     std::string issue(std::string_view playerId, std::string_view application, std::int64_t expiry) const;
     bool valid(std::string_view playerId, std::string_view application, std::string_view token, std::int64_t now) const;
+
+    // The room service's check: a valid token of `application` at the clock's time (seconds).
+    std::function<bool(const std::string&, const std::string&)> checker(std::string application,
+                                                                         std::function<std::int64_t()> clock) const;
 
 private:
     std::string mac(std::string_view playerId, std::string_view application, std::int64_t expiry) const;

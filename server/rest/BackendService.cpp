@@ -8,7 +8,9 @@
 #include <optional>
 #include <thread>
 
+#include "server/players/RealtimeTokens.hpp"
 #include "server/rest/BackendApi.hpp"
+#include "server/rooms/EnetRoomServer.hpp"
 #include "server/store/SafeLogFormatter.hpp"
 #include "server/store/StoreThread.hpp"
 
@@ -26,17 +28,29 @@ struct Pending {
 }  // namespace
 
 struct BackendService::Running {
-    Running(StoreOptions options, const std::string& address, std::uint16_t port, ServiceLimits limits)
+    Running(StoreOptions options, const std::string& address, std::uint16_t port, ServiceLimits limits,
+            const RealtimeOptions& realtime)
         : logFormat((SafeLogFormatter::install(), true)),
           store(std::move(options)),
           api(store),
+          realtimeSecret(RealtimeTokens::secretOf(store)),
           hashing(limits.hashing),
           storeThread(store.db()),
           http(
               io, address, port,
               [this](HttpRequest request, HttpServer::Responder respond) { dispatch(std::move(request), std::move(respond)); },
               limits.connections) {
+        if (realtime.enabled) startRooms(address, realtime);
         worker = std::thread([this] { io.run(); });
+    }
+
+    // Before the I/O thread runs, so no request sees the endpoint change.
+    void startRooms(const std::string& address, const RealtimeOptions& realtime) {
+        const RealtimeTokens tokens(realtimeSecret);
+        rooms = std::make_unique<EnetRoomServer>(EnetRoomServer::Options{address, realtime.port, realtime.shards, 4095, 10},
+                                                 tokens.checker(realtime.application, [this] { return store.now(); }));
+        api.gameBackend().setEndpoint(
+            {realtime.application, realtime.publicHost.empty() ? address : realtime.publicHost, rooms->port()});
     }
     ~Running() {
         boost::asio::post(io, [this] { http.stop(); });
@@ -95,17 +109,22 @@ struct BackendService::Running {
         boost::asio::make_work_guard(io)};
     Store store;
     BackendApi api;
+    std::string realtimeSecret;  // read before the store's thread takes the database
     HashingQueue hashing;
     StoreThread storeThread;
     HttpServer http;
+    std::unique_ptr<EnetRoomServer> rooms;
     std::thread worker;
 };
 
-BackendService::BackendService(StoreOptions options, const std::string& address, std::uint16_t port, ServiceLimits limits)
-    : running_(std::make_unique<Running>(std::move(options), address, port, limits)) {}
+BackendService::BackendService(StoreOptions options, const std::string& address, std::uint16_t port, ServiceLimits limits,
+                               RealtimeOptions realtime)
+    : running_(std::make_unique<Running>(std::move(options), address, port, limits, realtime)) {}
 
 BackendService::~BackendService() = default;
 
 std::uint16_t BackendService::port() const { return running_->http.port(); }
+
+std::uint16_t BackendService::realtimePort() const { return running_->rooms ? running_->rooms->port() : 0; }
 
 }  // namespace server

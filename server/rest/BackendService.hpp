@@ -1,8 +1,10 @@
 #pragma once
 // The REST backend running on threads of its own: the HTTP listener on an I/O thread, every
 // use of the store on the store's thread (requests batched into shared commits) and password
-// hashing on a bounded queue of workers, started together and stopped together. The game
-// starts one inside itself; the server program and tests start one on a loopback port.
+// hashing on a bounded queue of workers, started together and stopped together; with it, when
+// asked, the realtime room service and chat over ENet on the same address, whose tokens the
+// game-backend service issues and whose address its token answers name. The game starts one
+// inside itself; the server program and tests start one on a loopback port.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,15 +20,28 @@ struct ServiceLimits {
     HashingLimits hashing;
 };
 
+struct RealtimeOptions {
+    bool enabled = false;
+    std::uint16_t port = 0;  // UDP; 0 takes a free one
+    int shards = 1;
+    std::string application = "00000000-0000-0000-0000-000000000001";
+    std::string publicHost;  // what clients are told; "" for the listening address
+};
+
+class EnetRoomServer;
+
 class BackendService {
 public:
     // Port 0 takes a free one; port() tells which.
-    BackendService(StoreOptions options, const std::string& address, std::uint16_t port, ServiceLimits limits = {});
+    BackendService(StoreOptions options, const std::string& address, std::uint16_t port, ServiceLimits limits = {},
+                   RealtimeOptions realtime = {});
     ~BackendService();
     BackendService(const BackendService&) = delete;
     BackendService& operator=(const BackendService&) = delete;
 
     std::uint16_t port() const;
+    // 0 when no room service runs.
+    std::uint16_t realtimePort() const;
 
 private:
     struct Running;

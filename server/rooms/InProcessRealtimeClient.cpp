@@ -77,29 +77,6 @@ void InProcessRealtimeClient::leaveRoom() {
     forgetRoom();
 }
 
-void InProcessRealtimeClient::forgetRoom() {
-    room_.reset();
-    ++roomChanges_;
-}
-
-std::string InProcessRealtimeClient::nicknameOf(int actor) const {
-    if (!room_) return {};
-    for (const auto& p : room_->players)
-        if (p.actor == actor) return p.nickname;
-    return {};
-}
-
-std::vector<platform::RoomPlayer> InProcessRealtimeClient::players() const {
-    return room_ ? room_->players : std::vector<platform::RoomPlayer>{};
-}
-
-std::optional<std::string> InProcessRealtimeClient::roomProperty(std::string_view key) const {
-    if (!room_) return std::nullopt;
-    const auto it = room_->properties.find(std::string(key));
-    if (it == room_->properties.end()) return std::nullopt;
-    return it->second;
-}
-
 void InProcessRealtimeClient::sendEvent(int code, const platform::EventContent& content) {
     service_.raiseEvent(peer_, code, content);
 }
@@ -116,68 +93,17 @@ void InProcessRealtimeClient::pump() {
         forgetRoom();
         return;
     }
-    const unsigned changes = roomChanges_;
+    const unsigned changes = roomChanges();
     for (const auto& delivery : service_.poll(peer_)) {
         // A listener left the room: the rest of this batch, even the answer to a later join,
         // describes a room this client is no longer in.
-        if (roomChanges_ != changes) break;
-        std::visit([this](const auto& d) { apply(d); }, delivery);
+        if (roomChanges() != changes) break;
+        apply(delivery);
     }
 }
 
-void InProcessRealtimeClient::apply(const RoomJoined& joined) {
-    if (joined.answer.joined) {
-        room_ = RoomView{joined.answer.room, joined.actor, joined.masterActor, joined.players, joined.properties, {}};
-        // What the player set before joining reaches the room's other actors now.
-        for (const auto& [key, value] : localPlayerProperties()) service_.setActorProperty(peer_, key, value);
-    }
-    deliverJoinedRoom(joined.answer);
-}
-
-void InProcessRealtimeClient::publishLocalPlayerProperty(const std::string& key, const std::string& value) {
-    if (peer_ && room_) service_.setActorProperty(peer_, key, value);
-}
-
-void InProcessRealtimeClient::apply(const platform::RealtimeEvent& event) {
-    if (room_) deliverEvent(event);
-}
-
-void InProcessRealtimeClient::apply(const platform::RemoteCall& call) {
-    if (room_) deliverCall(call);
-}
-
-void InProcessRealtimeClient::apply(const PlayerJoined& joined) {
-    if (!room_) return;
-    room_->players.push_back(joined.player);  // actor numbers only grow
-    deliverPlayerJoined(joined.player);
-}
-
-void InProcessRealtimeClient::apply(const PlayerLeft& left) {
-    if (!room_) return;
-    std::erase(room_->players, left.player);
-    room_->playerProperties.erase(left.player.actor);
-    deliverPlayerLeft(left.player);
-}
-
-void InProcessRealtimeClient::apply(const MasterChanged& changed) {
-    if (!room_) return;
-    room_->master = changed.master.actor;
-    deliverMasterSwitched(changed.master);
-}
-
-void InProcessRealtimeClient::apply(const PropertyChanged& changed) {
-    if (!room_) return;
-    auto& properties = changed.actor == 0 ? room_->properties : room_->playerProperties[changed.actor];
-    properties[changed.key] = changed.value;
-}
-
-std::optional<std::string> InProcessRealtimeClient::playerProperty(int actor, std::string_view key) const {
-    if (!room_) return std::nullopt;
-    const auto found = room_->playerProperties.find(actor);
-    if (found == room_->playerProperties.end()) return std::nullopt;
-    const auto it = found->second.find(std::string(key));
-    if (it == found->second.end()) return std::nullopt;
-    return it->second;
+void InProcessRealtimeClient::sendActorProperty(const std::string& key, const std::string& value) {
+    if (peer_) service_.setActorProperty(peer_, key, value);
 }
 
 }  // namespace server

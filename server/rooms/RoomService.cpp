@@ -12,21 +12,6 @@ using platform::Log;
 
 namespace {
 
-bool hasControlCharacter(std::string_view text) {
-    return std::any_of(text.begin(), text.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte == 0x7f;
-    });
-}
-
-// Names end up in logs and on other phones' screens: bounded, printable, not empty.
-std::optional<std::string> badName(std::string_view what, std::string_view text, std::size_t maxBytes) {
-    if (text.empty()) return cat(what, " is empty");
-    if (text.size() > maxBytes) return cat(what, " is ", text.size(), " bytes (at most ", maxBytes, ")");
-    if (hasControlCharacter(text)) return cat(what, " has a control character");
-    return std::nullopt;
-}
-
 std::optional<std::string> badText(std::string_view what, std::string_view text) {
     if (text.size() > RoomService::kMaxTextBytes)
         return cat(what, " is ", text.size(), " bytes (at most ", RoomService::kMaxTextBytes, ")");
@@ -104,6 +89,7 @@ RoomOutcome RoomService::createRoom(PeerId peer, std::string name, RoomOptions o
     const Peer* p = findPeer(peer);
     if (!p) return refuse(request, peer, "unknown peer");
     if (!p->room.empty()) return refuseJoin(request, peer, cat("already in room ", p->room));
+    if (name.empty()) name = serviceRoomName();
     if (auto bad = badName("room name", name, kMaxRoomNameBytes)) return refuseJoin(request, peer, *bad);
     if (findRoom(name)) return refuseJoin(request, peer, cat("a room named ", name, " exists"));
     if (auto bad = badOptions(options)) return refuseJoin(request, peer, *bad);
@@ -130,7 +116,7 @@ RoomOutcome RoomService::joinRoom(PeerId peer, std::string_view name) {
     return finish({true, {}});
 }
 
-RoomOutcome RoomService::joinRandomRoom(PeerId peer, const PropertyMap& expected) {
+RoomOutcome RoomService::joinRandomRoom(PeerId peer, const PropertyMap& expected, int expectedMaxPlayers) {
     constexpr std::string_view request = "join random room";
     const Peer* p = findPeer(peer);
     if (!p) return refuse(request, peer, "unknown peer");
@@ -138,7 +124,8 @@ RoomOutcome RoomService::joinRandomRoom(PeerId peer, const PropertyMap& expected
     if (auto bad = badProperties(expected)) return refuseJoin(request, peer, *bad);
     Room* best = nullptr;
     for (auto& [name, room] : rooms_)
-        if (room.options.isVisible && !joinRefusal(room) && matches(room, expected))
+        if (room.options.isVisible && !joinRefusal(room) && matches(room, expected) &&
+            (expectedMaxPlayers == 0 || room.options.maxPlayers == expectedMaxPlayers))
             if (!best || room.age < best->age) best = &room;
     if (!best) return refuseJoin(request, peer, "no open room matches");
     admit(peer, *best);
@@ -239,6 +226,20 @@ RoomOutcome RoomService::setRoomVisible(std::string_view name, bool visible) {
     return {true, {}};
 }
 
+RoomOutcome RoomService::setRoomOpen(PeerId peer, bool open) {
+    const Peer* p = findPeer(peer);
+    if (!p) return refuse("set room open", peer, "unknown peer");
+    if (p->room.empty()) return refuse("set room open", peer, "not in a room");
+    return setRoomOpen(p->room, open);
+}
+
+RoomOutcome RoomService::setRoomVisible(PeerId peer, bool visible) {
+    const Peer* p = findPeer(peer);
+    if (!p) return refuse("set room visible", peer, "unknown peer");
+    if (p->room.empty()) return refuse("set room visible", peer, "not in a room");
+    return setRoomVisible(p->room, visible);
+}
+
 RoomOutcome RoomService::setRoomProperty(PeerId peer, std::string key, std::string value) {
     constexpr std::string_view request = "set room property";
     const Peer* p = findPeer(peer);
@@ -304,9 +305,7 @@ std::vector<Delivery> RoomService::poll(PeerId peer) {
         Log::warn(cat("rooms: poll by unknown peer ", peer, " ignored"));
         return {};
     }
-    std::vector<Delivery> out(std::make_move_iterator(p->queue.begin()), std::make_move_iterator(p->queue.end()));
-    p->queue.clear();
-    return out;
+    return p->queue.take();
 }
 
 std::size_t RoomService::pendingDeliveries(PeerId peer) const {
@@ -315,15 +314,14 @@ std::size_t RoomService::pendingDeliveries(PeerId peer) const {
 }
 
 void RoomService::enqueue(PeerId peerId, Delivery delivery) {
-    Peer& peer = peers_.at(peerId);
-    if (peer.overflowed) return;
-    if (peer.queue.size() >= kMaxPendingDeliveries) {
+    switch (peers_.at(peerId).queue.push(std::move(delivery), kMaxPendingDeliveries)) {
+        case PeerQueue<Delivery>::Pushed::Queued:
+            if (deliveryNotifier_) deliveryNotifier_(peerId);
+            break;
         // Disconnected once the current request is done, so no room changes under it.
-        peer.overflowed = true;
-        overflowed_.push_back(peerId);
-        return;
+        case PeerQueue<Delivery>::Pushed::Overflowed: overflowed_.push_back(peerId); break;
+        case PeerQueue<Delivery>::Pushed::Ignored: break;
     }
-    peer.queue.push_back(std::move(delivery));
 }
 
 void RoomService::enqueueToRoom(const Room& room, const Delivery& delivery, PeerId except) {
@@ -339,6 +337,7 @@ void RoomService::dropOverflowedPeers() {
         Log::error(cat("rooms: peer ", peer, " left ", kMaxPendingDeliveries, " deliveries unread; disconnected"));
         if (!peers_.at(peer).room.empty()) removeFromRoom(peer);
         peers_.erase(peer);
+        if (dropNotifier_) dropNotifier_(peer);
     }
 }
 
@@ -412,13 +411,38 @@ int RoomService::actorOf(PeerId peer) const {
 
 bool RoomService::hasRoom(std::string_view room) const { return findRoom(room) != nullptr; }
 
-std::vector<std::string> RoomService::roomNames() const {
+std::vector<const RoomService::Room*> RoomService::roomsByAge() const {
     std::vector<const Room*> byAge;
     for (const auto& [name, room] : rooms_) byAge.push_back(&room);
     std::sort(byAge.begin(), byAge.end(), [](const Room* a, const Room* b) { return a->age < b->age; });
+    return byAge;
+}
+
+std::vector<std::string> RoomService::roomNames() const {
     std::vector<std::string> out;
-    for (const Room* r : byAge) out.push_back(r->name);
+    for (const Room* r : roomsByAge()) out.push_back(r->name);
     return out;
+}
+
+std::vector<RoomListing> RoomService::roomList() const {
+    std::vector<RoomListing> out;
+    for (const Room* r : roomsByAge()) {
+        if (!r->options.isVisible) continue;
+        RoomListing listing{r->name, static_cast<int>(r->actors.size()), r->options.maxPlayers, r->options.isOpen, {}};
+        for (const auto& key : r->options.listedKeys)
+            if (const auto it = r->options.properties.find(key); it != r->options.properties.end())
+                listing.properties.insert(*it);
+        out.push_back(std::move(listing));
+    }
+    return out;
+}
+
+// A name no room has: players may pick names of this form too, so it is checked.
+std::string RoomService::serviceRoomName() {
+    for (;;) {
+        std::string name = cat("#room-", nextServiceName_++);
+        if (!findRoom(name)) return name;
+    }
 }
 
 std::vector<platform::RoomPlayer> RoomService::players(std::string_view room) const {

@@ -6,12 +6,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "server/rooms/PeerQueue.hpp"
 #include "server/rooms/RoomMessages.hpp"
 
 namespace server {
@@ -29,6 +31,12 @@ public:
     // A peer that lets this many deliveries pile up has stopped reading; it is disconnected.
     static constexpr std::size_t kMaxPendingDeliveries = 4096;
 
+    // A transport that serves peers from other threads or sockets is told when a peer has
+    // new deliveries, and when the service dropped a peer (it stopped reading). Both are
+    // called inside the request that caused them.
+    void setDeliveryNotifier(std::function<void(PeerId)> notifier) { deliveryNotifier_ = std::move(notifier); }
+    void setDropNotifier(std::function<void(PeerId)> notifier) { dropNotifier_ = std::move(notifier); }
+
     // Answers the new peer's id, or nothing when the nickname is refused.
     std::optional<PeerId> connect(std::string nickname);
     // Leaves the peer's room first; its pending deliveries are dropped.
@@ -37,14 +45,19 @@ public:
 
     // Create, join and random join answer at once and also queue a RoomJoined answer for
     // the peer, refused or not (an unknown peer gets nothing).
+    // An empty name lets the service name the room.
     RoomOutcome createRoom(PeerId peer, std::string name, RoomOptions options);
     RoomOutcome joinRoom(PeerId peer, std::string_view name);
-    // The oldest open, visible, not full room whose listed properties hold the expected values.
-    RoomOutcome joinRandomRoom(PeerId peer, const PropertyMap& expected);
+    // The oldest open, visible, not full room whose listed properties hold the expected
+    // values and, unless expectedMaxPlayers is 0, that holds that many players.
+    RoomOutcome joinRandomRoom(PeerId peer, const PropertyMap& expected, int expectedMaxPlayers = 0);
     RoomOutcome leaveRoom(PeerId peer);
 
     RoomOutcome setRoomOpen(std::string_view room, bool open);
     RoomOutcome setRoomVisible(std::string_view room, bool visible);
+    // The same, asked by a peer: only for the room it is in.
+    RoomOutcome setRoomOpen(PeerId peer, bool open);
+    RoomOutcome setRoomVisible(PeerId peer, bool visible);
     // Set by a member of the room; every actor of the room, the setter included, is told.
     RoomOutcome setRoomProperty(PeerId peer, std::string key, std::string value);
     RoomOutcome setActorProperty(PeerId peer, std::string key, std::string value);
@@ -63,6 +76,8 @@ public:
     int actorOf(PeerId peer) const;  // 0 outside a room
     bool hasRoom(std::string_view room) const;
     std::vector<std::string> roomNames() const;  // oldest first
+    // The lobby's list: every visible room, oldest first, with its listed properties only.
+    std::vector<RoomListing> roomList() const;
     std::vector<platform::RoomPlayer> players(std::string_view room) const;
     int masterActor(std::string_view room) const;  // 0 for no such room
     std::optional<std::string> roomProperty(std::string_view room, std::string_view key) const;
@@ -88,8 +103,7 @@ private:
         std::string nickname;
         std::string room;  // "" outside a room
         int actor = 0;
-        std::deque<Delivery> queue;
-        bool overflowed = false;
+        PeerQueue<Delivery> queue;
     };
 
     RoomOutcome refuse(std::string_view request, PeerId peer, std::string reason);
@@ -104,6 +118,8 @@ private:
     static std::optional<std::string> joinRefusal(const Room& room);
     static bool matches(const Room& room, const PropertyMap& expected);
     static std::vector<platform::RoomPlayer> playersOf(const Room& room);
+    std::vector<const Room*> roomsByAge() const;
+    std::string serviceRoomName();
     void admit(PeerId peerId, Room& room);
     void removeFromRoom(PeerId peerId);
     void enqueue(PeerId peer, Delivery delivery);
@@ -112,7 +128,10 @@ private:
 
     std::map<PeerId, Peer> peers_;
     std::map<std::string, Room, std::less<>> rooms_;
+    std::function<void(PeerId)> deliveryNotifier_;
+    std::function<void(PeerId)> dropNotifier_;
     PeerId nextPeer_ = 1;
+    std::uint64_t nextServiceName_ = 1;
     std::uint64_t nextRoomAge_ = 1;
     std::vector<PeerId> overflowed_;
 };

@@ -174,7 +174,7 @@ CREATE TABLE player_statistics (
 )sql";
 
 constexpr std::array<std::string_view, 6> kSteps{kAccountsAndLedger, kStartingPlans, kSignupsByAddress, kFeeTerms,
-                                                 kLoginAddresses,    kGameBackendPlayers};
+                                                 kLoginAddresses, kGameBackendPlayers};
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include "online/GameBackendClient.hpp"
 #include "platform/Device.hpp"
+#include "platform/realtime/EnetRealtimeClient.hpp"
 #include "platform/web/WebClient.hpp"
 #include "tests/backend/LiveBackend.hpp"
 
@@ -121,6 +122,39 @@ TEST_F(GameBackendClientTest, RefusalsCarryTheServersMessage) {
             done = true;
         });
     });
+}
+
+// What a phone does at start: log in, ask for the token, and reach the room service at the
+// address the token answer names, with nothing configured but the backend's URL.
+TEST(GameBackendChainTest, TheTokenAnswerLeadsToTheRoomService) {
+    backend::testing::LiveBackend server(true);
+    platform::Device device;
+    platform::WebClient::of(device).setFrameWait(std::chrono::milliseconds(5));
+    online::GameBackendClient backend(device, server.baseUrl());
+    platform::EnetRealtimeClient realtime(device);
+    realtime.setFrameWait(std::chrono::milliseconds(1));
+
+    std::string playerId;
+    GameBackend::RealtimeToken token;
+    bool connected = false;
+    backend.loginWithCustomId("10001", "device-guid", true, [&](bool ok, const std::string&, const std::string& id) {
+        ASSERT_TRUE(ok);
+        playerId = id;
+        backend.getRealtimeToken("00000000-0000-0000-0000-000000000001",
+                                 [&](bool ok, const std::string& e, const GameBackend::RealtimeToken& t) {
+                                     ASSERT_TRUE(ok) << e;
+                                     token = t;
+                                     realtime.connect(t.host, static_cast<std::uint16_t>(t.port), playerId, t.token);
+                                 });
+    });
+    realtime.onConnected = [&](bool ok, const std::string& reason) {
+        EXPECT_TRUE(ok) << reason;
+        connected = ok;
+    };
+    ASSERT_TRUE(device.runUntil([&] { return connected; }, 30.0));
+    EXPECT_EQ(token.host, "127.0.0.1");
+    EXPECT_GT(token.port, 0);
+    EXPECT_TRUE(realtime.isInMaster());
 }
 
 TEST_F(GameBackendClientTest, AnUnreachableServiceFailsTheCall) {

@@ -21,12 +21,15 @@ namespace backend::testing {
 
 class LiveBackend {
 public:
-    LiveBackend() {
+    // withRooms: the realtime room service and chat run beside it, as in the game.
+    explicit LiveBackend(bool withRooms = false) {
         static int counter = 0;
         dataDir_ = std::filesystem::temp_directory_path() /
                    ("pebble-client-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         std::filesystem::remove_all(dataDir_);
-        service_.emplace(options(), "127.0.0.1", 0);
+        server::RealtimeOptions realtime;
+        realtime.enabled = withRooms;
+        service_.emplace(options(), "127.0.0.1", 0, server::ServiceLimits{}, realtime);
     }
     ~LiveBackend() {
         service_.reset();

@@ -91,12 +91,14 @@ TEST_F(RoomServiceTest, BadRequestsAreRefusedWithALogLineAndChangeNothing) {
         {"join by an unknown peer", [&] { return rooms.joinRoom(99, "table"); }},
         {"duplicate room name", [&] { return rooms.createRoom(carol, "table", {}); }},
         {"over-long room name", [&] { return rooms.createRoom(carol, tooLongName, {}); }},
-        {"empty room name", [&] { return rooms.createRoom(carol, "", {}); }},
+        {"room name with a newline", [&] { return rooms.createRoom(carol, "a\nb", {}); }},
         {"room without seats", [&] { return rooms.createRoom(carol, "new", noSeats); }},
         {"room with too many seats", [&] { return rooms.createRoom(carol, "new", tooManySeats); }},
         {"over-long room property", [&] { return rooms.createRoom(carol, "new", listed({{"bt", tooLongText}})); }},
         {"create while in a room", [&] { return rooms.createRoom(alice, "new", {}); }},
         {"random join without a match", [&] { return rooms.joinRandomRoom(carol, {{"m", "2"}}); }},
+        {"random join expecting another size", [&] { return rooms.joinRandomRoom(carol, {}, 3); }},
+        {"close a room from outside it", [&] { return rooms.setRoomOpen(carol, false); }},
         {"leave outside a room", [&] { return rooms.leaveRoom(carol); }},
         {"leave by an unknown peer", [&] { return rooms.leaveRoom(99); }},
         {"open a missing room", [&] { return rooms.setRoomOpen("nowhere", true); }},
@@ -243,6 +245,25 @@ TEST_F(RoomServiceTest, RandomJoinTakesTheOldestOpenVisibleRoomWithSpaceWhoseLis
     ASSERT_TRUE(rooms.joinRandomRoom(other, {}));
     EXPECT_EQ(rooms.roomOf(other), "other mode") << "no expectation: the oldest joinable room";
     EXPECT_TRUE(rooms.joinRoom(third, "hidden")) << "a hidden room is joined by name";
+
+    // The lobby lists the visible rooms with their listed properties only.
+    const auto list = rooms.roomList();
+    ASSERT_EQ(list.size(), 6u);
+    EXPECT_EQ(list[0], (server::RoomListing{"closed", 1, 4, false, {{"m", "1"}}}));
+    EXPECT_EQ(list[3], (server::RoomListing{"unlisted", 1, 4, true, {}}));
+    EXPECT_EQ(list[4], (server::RoomListing{"match", 2, 4, true, {{"m", "1"}}}));
+}
+
+TEST_F(RoomServiceTest, AnUnnamedRoomIsNamedByTheServiceAndRandomJoinCanAskItsSize) {
+    const PeerId a = connect("a"), b = connect("b"), c = connect("c"), d = connect("d");
+    ASSERT_TRUE(rooms.createRoom(a, "", listed({{"m", "1"}}, 4)));
+    ASSERT_TRUE(rooms.createRoom(b, "", listed({{"m", "1"}}, 2)));
+    ASSERT_EQ(rooms.roomNames().size(), 2u);
+    EXPECT_NE(*rooms.roomOf(a), *rooms.roomOf(b));
+    ASSERT_TRUE(rooms.joinRandomRoom(c, {{"m", "1"}}, 2));
+    EXPECT_EQ(rooms.roomOf(c), rooms.roomOf(b));
+    ASSERT_TRUE(rooms.joinRandomRoom(d, {{"m", "1"}}, 0));
+    EXPECT_EQ(rooms.roomOf(d), rooms.roomOf(a));
 }
 
 TEST_F(RoomServiceTest, PropertiesReachEveryActorOfTheRoom) {

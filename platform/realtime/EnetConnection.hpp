@@ -1,0 +1,47 @@
+#pragma once
+// One client connection to the realtime service over ENet: a host of one peer, the
+// service's messages in and out on one reliable ordered channel, polled without blocking
+// (or with a short wait, for tests that step frames quickly).
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/realtime/RoomWire.hpp"
+
+struct _ENetHost;
+struct _ENetPeer;
+
+namespace platform {
+
+class EnetConnection {
+public:
+    struct Handlers {
+        std::function<void()> connected;
+        std::function<void(const ServerMessage&)> message;
+        std::function<void()> lost;  // refused, timed out or closed by the service
+    };
+
+    EnetConnection();
+    ~EnetConnection();
+    EnetConnection(const EnetConnection&) = delete;
+    EnetConnection& operator=(const EnetConnection&) = delete;
+
+    // Starts connecting; false (logged) when the address is not an IP address or no host
+    // can be made. `connected` or `lost` tells the outcome from a later service().
+    bool open(const std::string& host, std::uint16_t port);
+    // Tells the service and drops the peer; nothing more is handed to the handlers.
+    void close();
+    bool isOpen() const { return peer_ != nullptr; }
+    bool send(const ClientMessage& message);
+    // How long the connection may stay without an answer before it counts as lost.
+    void setTimeout(double seconds);
+
+    // Moves traffic on and hands what arrived to the handlers, waiting at most waitMs.
+    void service(const Handlers& handlers, int waitMs = 0);
+
+private:
+    _ENetHost* host_ = nullptr;
+    _ENetPeer* peer_ = nullptr;
+};
+
+}  // namespace platform

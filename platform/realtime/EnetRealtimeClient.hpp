@@ -1,0 +1,92 @@
+#pragma once
+// The device's realtime client over the network: the room service's requests and
+// deliveries over one ENet connection, handed to the listeners from the device's frame
+// step. The connection proves the player with the realtime token of the game-backend
+// service; once it is answered the client is on the master server (isInMaster), and
+// after joinLobby() in the lobby (isInLobby), where matchmaking may begin.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/realtime/EnetConnection.hpp"
+#include "platform/realtime/RoomViewClient.hpp"
+
+namespace platform {
+
+class Device;
+class FramePump;
+
+class EnetRealtimeClient : public RoomViewClient {
+public:
+    // Puts the pump on a root of `device` that is kept across scene loads.
+    explicit EnetRealtimeClient(Device& device);
+    ~EnetRealtimeClient() override;
+    EnetRealtimeClient(const EnetRealtimeClient&) = delete;
+    EnetRealtimeClient& operator=(const EnetRealtimeClient&) = delete;
+
+    // host and port as the game-backend service's token answer names them.
+    bool connect(const std::string& host, std::uint16_t port, std::string playerId, std::string token);
+    void disconnect();
+    bool isConnecting() const { return connection_.isOpen() && !inMaster_; }
+    bool isInMaster() const { return inMaster_; }
+    bool isInLobby() const { return inLobby_; }
+    const std::string& playerId() const { return playerId_; }
+
+    void joinLobby();
+    // The lobby's rooms as last heard (joinLobby and requestRoomList bring a new list).
+    void requestRoomList();
+    const std::vector<RoomListing>& roomList() const { return roomList_; }
+
+    // The client is in the room once the service's answer arrives (the joined-room
+    // listeners hear it, refused or not); these answer whether the request was sent.
+    bool createRoom(std::string name, RoomOptions options);
+    bool joinRoom(std::string name);
+    bool joinRandomRoom(PropertyMap expected, int expectedMaxPlayers = 0);
+    void leaveRoom() override;
+    bool setRoomOpen(bool open);
+    bool setRoomVisible(bool visible);
+    bool setRoomProperty(std::string key, std::string value);
+    void setBackgroundTimeout(double seconds) override;
+
+    // The connection's own notices.
+    std::function<void(bool ok, const std::string& reason)> onConnected;  // authenticated, or why not
+    std::function<void()> onJoinedLobby;
+    std::function<void(const std::vector<RoomListing>&)> onRoomList;
+    std::function<void(const std::string& request, const std::string& reason)> onRefused;
+    std::function<void()> onDisconnected;
+
+    // How long one frame's poll may wait for traffic (tests that step frames quickly).
+    void setFrameWait(std::chrono::milliseconds wait) { frameWait_ = wait; }
+    // Moves traffic on and hands what arrived to the listeners (the pump calls it).
+    void pump();
+
+protected:
+    void sendActorProperty(const std::string& key, const std::string& value) override;
+    void sendEvent(int code, const EventContent& content) override;
+    void sendCall(const std::string& name, const EventContent& argument, bool buffered) override;
+
+private:
+    bool sendInMaster(const char* what, const ClientMessage& message);
+    bool sendJoin(const char* what, const ClientMessage& message);
+    void onMessage(const ServerMessage& message);
+    void onLost();
+
+    Device& device_;
+    FramePump* pump_ = nullptr;
+    EnetConnection connection_;
+    std::string playerId_;
+    std::string token_;
+    bool inMaster_ = false;
+    bool inLobby_ = false;
+    std::vector<RoomListing> roomList_;
+    // Join answers still to come, and how many of them a leave made stale.
+    unsigned joinsSent_ = 0;
+    unsigned joinsAnswered_ = 0;
+    unsigned staleJoins_ = 0;
+    std::chrono::milliseconds frameWait_{0};
+};
+
+}  // namespace platform
