@@ -148,6 +148,7 @@ void GameGUIController::buildSeats(GameManager& gm) {
     std::stable_sort(seats.begin(), seats.end(), [](const PlayerObject& a, const PlayerObject& b) { return a.id < b.id; });
     gm.playerObjects = std::move(seats);
     ActivePlayersInRoom = gm.seatCount();
+    turnOrder_ = match::rules::TurnOrder(gm.seatCount());
 }
 
 std::vector<PlayerAvatarController*> GameGUIController::cornerAvatars(GameManager& gm,
@@ -271,18 +272,7 @@ PlayerAvatarController* GameGUIController::avatarOf(int seat) const {
     return seat >= 0 && seat < static_cast<int>(seatAvatar_.size()) ? seatAvatar_[seat] : nullptr;
 }
 
-bool GameGUIController::seatTakesTurns(int seat) const {
-    if (auto* avatar = avatarOf(seat)) return avatar->Active;
-    const auto* s = GameManager::Instance().seat(seat);
-    return s && s->isActive;
-}
-
-bool GameGUIController::anotherSeatTakesTurns(int seat) const {
-    const int n = GameManager::Instance().seatCount();
-    for (int k = 1; k < n; ++k)
-        if (seatTakesTurns((seat + k) % n)) return true;
-    return false;
-}
+bool GameGUIController::seatTakesTurns(int seat) const { return turnOrder_.plays(seat); }
 
 int GameGUIController::GetPlayerPosition(const std::string& id) const {
     const auto& seats = GameManager::Instance().playerObjects;
@@ -336,17 +326,14 @@ void GameGUIController::BotTurn() {
 }
 
 void GameGUIController::setCurrentPlayerIndex(int current) {
-    auto& gm = GameManager::Instance();
-    const int n = gm.seatCount();
-    if (n == 0 || !anotherSeatTakesTurns(((current % n) + n) % n)) return;
-    for (int k = 1; k < n; ++k) {
-        const int next = (((current + k) % n) + n) % n;
-        if (seatTakesTurns(next)) {
-            currentPlayerIndex = next;
-            gm.currentPlayer = gm.seat(next);
-            return;
-        }
-    }
+    const int n = turnOrder_.seats();
+    if (n == 0) return;
+    const int from = ((current % n) + n) % n;
+    // Nobody else still plays: the turn stays where it is.
+    const int next = turnOrder_.next(from);
+    if (next < 0 || next == from) return;
+    currentPlayerIndex = next;
+    GameManager::Instance().currentPlayer = GameManager::Instance().seat(next);
 }
 
 void GameGUIController::SendFinishTurn() {
@@ -457,6 +444,7 @@ void GameGUIController::setPlayerDisconnected(int s) {
     }
     if (avatar) avatar->PlayerLeftRoom();
     seat->isActive = false;
+    turnOrder_.leave(s);
     device().service<match::MatchObserver>().seatLeft(s);
     show(seat->dice, false);
     if (!finished)
@@ -516,6 +504,7 @@ void GameGUIController::SetFinishGame(const std::string& id, bool me) {
     auto& gm = GameManager::Instance();
     ActivePlayersInRoom -= 1;
     playersFinished.push_back(s);
+    turnOrder_.finish(s);
     const int placing = static_cast<int>(playersFinished.size());
     if (auto* avatar = avatarOf(s)) {
         avatar->setName("");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "match/MatchController.hpp"
+#include "match/rules/TurnOrder.hpp"
 #include "platform/Image.hpp"
 #include "platform/realtime/RealtimeClient.hpp"
 
@@ -147,7 +148,6 @@ private:
     void BotTurn();
     void BotDelay();
     bool seatTakesTurns(int seat) const;
-    bool anotherSeatTakesTurns(int seat) const;
     // A roll the current seat earned, a move still walking or a hand-over on its way.
     bool turnGoesOnByItself() const;
     void reportLocalFinish(int placing);
@@ -159,6 +159,7 @@ private:
     void onPlayerFinished(const platform::RealtimeEvent& event);
     bool senderIs(int actor, const std::string& nickname) const;
 
+    match::rules::TurnOrder turnOrder_;  // who still takes turns: neither finished nor gone
     std::vector<int> avatarCorner_;  // per seat
     std::vector<PlayerAvatarController*> seatAvatar_;
     int eventListener_ = 0;

@@ -24,7 +24,7 @@ public:
     Roll roll(int s) {
         platform::Device::Scope scope(phone.device);
         auto& dice = phone.dice(s);
-        phone.controller->current = s;
+        phone.controller->currentPlayerIndex = s;
         dice.RollDice();
         dice.cancelInvoke();
         // A drawn six restarts the count towards the next guaranteed six; that is the only trace
@@ -123,10 +123,11 @@ TEST(DiceRules, ARollInARoomIsSentWithTheRollingSeat) {
     platform::Device::Scope scope(phone.device);
     auto& dice = phone.dice(1);
     ASSERT_TRUE(dice.isMyDice);
+    const std::size_t before = phone.rt->sent.size();  // what the scene announced when it started
     for (int k = 0; k < 12; ++k) {
         dice.RollDice();
         dice.cancelInvoke();
-        ASSERT_EQ(phone.rt->sent.size(), static_cast<std::size_t>(k + 1));
+        ASSERT_EQ(phone.rt->sent.size(), before + static_cast<std::size_t>(k + 1));
         const auto& e = phone.rt->sent.back();
         EXPECT_EQ(e.code, match::DiceRolled);
         ASSERT_TRUE(std::holds_alternative<std::string>(e.content));
@@ -138,7 +139,7 @@ TEST(DiceRules, ComputerRollsStartTheScriptOverAfterItsLastValue) {
     MatchSetup setup;
     setup.startTurn = false;
     Phone phone(setup);
-    phone.controller->current = 1;
+    phone.controller->currentPlayerIndex = 1;
     platform::Device::Scope scope(phone.device);
     const auto script = phone.gm().botDiceValues;
     ASSERT_EQ(script.size(), 100u);

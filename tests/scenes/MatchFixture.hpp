@@ -1,6 +1,7 @@
 #pragma once
-// A headless phone with the match board, a small match controller that passes turns the
-// way the game scene does, and an in-test room transport between phones.
+// A headless phone with the real game scene (board, match controller and all) and an
+// in-test room transport between phones.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,15 +11,16 @@
 #include "match/LudoGameController.hpp"
 #include "match/LudoPathObjectController.hpp"
 #include "match/LudoPawnController.hpp"
-#include "match/MatchController.hpp"
 #include "match/MatchEvents.hpp"
+#include "match/MatchObserver.hpp"
 #include "match/UpdatePlayerTimer.hpp"
 #include "online/OnlineManager.hpp"
 #include "platform/AudioSource.hpp"
 #include "platform/Button.hpp"
 #include "platform/Device.hpp"
 #include "platform/realtime/RealtimeClient.hpp"
-#include "scenes/BoardBuilder.hpp"
+#include "matchflow/GameGUIController.hpp"
+#include "scenes/GameSceneBuilder.hpp"
 
 namespace testing_support {
 
@@ -32,6 +34,7 @@ public:
     bool inRoom() const override { return room_ != nullptr; }
     int localActor() const override { return actor_; }
     std::string nicknameOf(int actor) const override;
+    std::vector<platform::RoomPlayer> players() const override;
     platform::Device& device() const { return device_; }
     const std::string& nickname() const { return nickname_; }
     std::vector<platform::RealtimeEvent> sent;
@@ -51,6 +54,8 @@ private:
 class TestRoom {
 public:
     std::vector<TestRealtime*> members;
+    // People of the match, present from the start whether or not their phone is made yet.
+    std::vector<std::string> present;
     std::string nicknameOf(int actor) const {
         for (auto* m : members)
             if (m->localActor() == actor) return m->nickname();
@@ -59,6 +64,18 @@ public:
 };
 
 inline std::string TestRealtime::nicknameOf(int actor) const { return room_ ? room_->nicknameOf(actor) : std::string{}; }
+
+inline std::vector<platform::RoomPlayer> TestRealtime::players() const {
+    std::vector<platform::RoomPlayer> out;
+    if (!room_) return out;
+    for (const auto& nickname : room_->present) {
+        int actor = 0;
+        for (auto* m : room_->members)
+            if (m->nickname() == nickname) actor = m->localActor();
+        out.push_back({actor, nickname});
+    }
+    return out;
+}
 
 inline void TestRealtime::sendEvent(int code, const platform::EventContent& content) {
     sent.push_back({code, content, actor_});
@@ -71,120 +88,18 @@ inline void TestRealtime::sendEvent(int code, const platform::EventContent& cont
 
 inline void TestRealtime::sendCall(const std::string& name, const platform::EventContent& argument, bool) {
     calls.push_back({name, argument, actor_});
+    // Remote calls reach everybody in the room, the caller too.
+    for (auto* m : room_->members) {
+        platform::RemoteCall call{name, argument, actor_};
+        m->device().postInput([m, call] { m->deliverCall(call); });
+    }
 }
 
-// Passes turns like the game scene's controller: seat order, computer seats, hand-over.
-class TestMatchController : public match::MatchController {
+// What the match controller does, heard where the simulator listens: every turn started.
+class TurnLog : public match::MatchObserver {
 public:
-    int current = 0;
-    int myIndex = 0;
-    std::string myId;
-    int handOvers = 0;
-    int starSounds = 0;
-    int leaveRequests = 0;
-    int manualHandOvers = 0;
-    std::vector<int> finished;  // seats in finishing order
     std::vector<int> turnStarts;
-    platform::AudioSource* turnSound = nullptr;
-
-    static match::GameManager& gm() { return match::GameManager::Instance(); }
-    bool local() const { return gm().isLocalMultiplayer; }
-    bool seatPlays(int s) const {
-        return std::find(finished.begin(), finished.end(), s) == finished.end() && gm().playerObjects[s].isActive;
-    }
-    int activeSeats() const {
-        int n = 0;
-        for (int s = 0; s < gm().seatCount(); ++s) n += seatPlays(s);
-        return n;
-    }
-    match::UpdatePlayerTimer* clockOf(int s) const { return gm().playerObjects[s].clock(); }
-
-    int GetCurrentPlayerIndex() const override { return current; }
-    void PauseTimers() override {
-        if (!local())
-            if (auto* c = clockOf(current)) c->Pause();
-    }
-    void restartTimer() override {
-        if (!local())
-            if (auto* c = clockOf(current)) c->restartTimer();
-    }
-    void StartTimer() {
-        for (int s = 0; s < gm().seatCount(); ++s)
-            if (auto* t = gm().playerObjects[s].timer) t->setActive(s == current);
-    }
-    void setCurrentPlayerIndex(int from) {
-        if (activeSeats() == 0) return;
-        do {
-            from = (from + 1) % gm().seatCount();
-        } while (!seatPlays(from));
-        current = from;
-        gm().currentPlayer = &gm().playerObjects[current];
-    }
-    void SetTurn() {
-        turnStarts.push_back(current);
-        if (gm().miniGame) gm().miniGame->turnStarted(current);
-        for (auto& seat : gm().playerObjects)
-            if (auto* d = seat.diceController()) d->EnableDiceShadow();
-        auto& seat = gm().playerObjects[current];
-        if (auto* d = seat.diceController()) d->DisableDiceShadow();
-        gm().currentPlayer = &seat;
-        if (seat.id == myId) {
-            gm().isMyTurn = true;
-            if (gm().miniGame) gm().miniGame->setMyTurn();
-            StartTimer();
-        } else if (seat.isBot) {
-            gm().isMyTurn = false;
-            StartTimer();
-            if (!local() || gm().isPlayingWithComputer) {
-                gm().miniGame->BotTurn(true);
-            } else if (auto* d = seat.diceController()) {
-                d->EnableOpponentLocal();
-            }
-        } else {
-            gm().isMyTurn = false;
-            StartTimer();
-        }
-    }
-    void SendFinishTurn() override {
-        ++handOvers;
-        if (activeSeats() < 2) return;
-        if (gm().playerObjects[current].isBot) {
-            setCurrentPlayerIndex(current);
-            SetTurn();
-            return;
-        }
-        device().service<platform::RealtimeClient>().raiseEvent(match::TurnPassed, myIndex);
-        setCurrentPlayerIndex(myIndex);
-        SetTurn();
-        gm().miniGame->setOpponentTurn();
-    }
-    void SendFinishTurnManually(int) override { ++manualHandOvers; }
-    void SendingFinishSlowly(int) override {}
-    void StarSound() override { ++starSounds; }
-    void FinishedGame() override {
-        finished.push_back(current);
-        SendFinishTurn();
-    }
-    void LeaveGame(bool) override { ++leaveRequests; }
-    platform::AudioSource* myTurnSource() const override { return turnSound; }
-
-    void receive(const platform::RealtimeEvent& e) {
-        if (e.code != match::TurnPassed) return;
-        if (const auto* seat = std::get_if<std::int32_t>(&e.content)) {
-            setCurrentPlayerIndex(*seat);
-            SetTurn();
-        }
-    }
-
-protected:
-    void onCreate() override {
-        listener_ = device().service<platform::RealtimeClient>().addEventListener(
-            [this](const platform::RealtimeEvent& e) { receive(e); });
-    }
-    void onDestroy() override { device().service<platform::RealtimeClient>().removeListener(listener_); }
-
-private:
-    int listener_ = 0;
+    void turnStarted(int seat) override { turnStarts.push_back(seat); }
 };
 
 enum class Kind { Computer, PassAndPlay, Online };
@@ -199,62 +114,71 @@ struct MatchSetup {
     bool startTurn = true;
 };
 
-// One phone with a board. Seats are placed clockwise from the local corner, the second of
-// two seats on the opposite corner.
+// Seat ids as the game sorts them (plain byte order) keep the order a test lists them in.
+inline std::string seatId(int position, const std::string& name) { return std::string(1, static_cast<char>('a' + position)) + name; }
+
+// One phone with the game scene. Seats sit clockwise from the local corner, the second of
+// two seats on the opposite corner; `startTurn` false stops whatever the first turn started.
 class Phone {
 public:
     explicit Phone(const MatchSetup& setup, TestRoom* room = nullptr, int actor = 1)
         : device(platform::Device::Options{"phone" + std::to_string(actor), setup.seed, {}}) {
         platform::Device::Scope scope(device);
         auto& gm = match::GameManager::Instance();
+        const int n = static_cast<int>(setup.seatIds.size());
+        for (int p = 0; p < n; ++p) ids.push_back(seatId(p, setup.seatIds[p]));
         gm.mode = setup.mode;
-        gm.requiredPlayers = static_cast<int>(setup.seatIds.size());
-        gm.type = gm.requiredPlayers == 2 ? match::MyGameType::TwoPlayer : match::MyGameType::FourPlayer;
+        gm.requiredPlayers = n;
+        gm.type = n == 2 ? match::MyGameType::TwoPlayer : match::MyGameType::FourPlayer;
         gm.isLocalMultiplayer = setup.kind != Kind::Online;
         gm.offlineMode = setup.kind == Kind::Computer;
-        gm.needToKillOpponentToEnterHome = setup.mode != match::MyGameMode::Classic;
         if (setup.kind == Kind::Online || setup.kind == Kind::Computer) {
             online::OnlineManager om;
-            const std::string script = om.generateBotMoves();
-            om.extractBotMoves(script);
-            if (setup.kind == Kind::Online) gm.isPlayingWithComputer = setup.mySeat == 0;
+            om.extractBotMoves(om.generateBotMoves());
         }
+        gm.isPlayingWithComputer = setup.kind == Kind::Computer || (setup.kind == Kind::Online && setup.mySeat == 0);
+        gm.localPlayerId = ids[setup.mySeat];
+        gm.nameMy = ids[setup.mySeat];
+        gm.avatarMy = "avatar_01";
+        for (int p = 0, slot = 0; p < n; ++p) {
+            if (p == setup.mySeat) continue;
+            gm.opponentsIDs[slot] = ids[p];
+            gm.opponentsNames[slot] = ids[p];
+            gm.opponentsAvatars[slot] = "avatar_01";
+            ++slot;
+        }
+        gm.firstPlayerInGame = setup.firstSeat;
         realtime = &device.installService<platform::RealtimeClient>(
-            std::make_unique<TestRealtime>(room, device, actor, setup.seatIds[setup.mySeat]));
+            std::make_unique<TestRealtime>(room, device, actor, ids[setup.mySeat]));
         rt = static_cast<TestRealtime*>(realtime);
-        if (room) room->members.push_back(rt);
-        const int n = static_cast<int>(setup.seatIds.size());
-        device.build([&] {
-            auto& root = device.createRoot("GameScene");
-            controller = &root.addChild("GUI").addComponent<TestMatchController>();
-            board = scenes::BoardBuilder::build(device, root, 0);
-            controller->turnSound = &root.addChild("MyTurnSound").addComponent<platform::AudioSource>("my_turn");
-            controller->myIndex = setup.mySeat;
-            controller->myId = setup.seatIds[setup.mySeat];
-            gm.myPlayerIndex = setup.mySeat;
-            gm.playerObjects.clear();
-            for (const auto& id : setup.seatIds) gm.playerObjects.emplace_back(id, id, "avatar");
-            for (int p = 0; p < n; ++p) {
-                const int s = (setup.mySeat + p) % n;
-                const int corner = n == 2 ? p * 2 : p;
-                seatCorner.resize(n);
-                seatCorner[s] = corner;
-                auto& seat = gm.playerObjects[s];
-                seat.dice = &board.dice[corner]->object();
-                seat.timer = &board.clocks[corner]->object();
-                seat.homeLockObjects = board.homeLocks[corner];
-                for (int i = 0; i < 4; ++i) {
-                    seat.pawns[i] = &board.pawns[corner][i]->object();
-                    board.pawns[corner][i]->setPlayerIndex(s);
-                }
-            }
-            if (n == 2)
-                for (int corner : {1, 3})
-                    for (auto* pawn : board.pawns[corner]) pawn->object().setActive(false);
-        });
-        controller->current = setup.firstSeat;
-        gm.currentPlayer = &gm.playerObjects[setup.firstSeat];
-        if (setup.startTurn) controller->SetTurn();
+        if (room) {
+            room->members.push_back(rt);
+            for (const auto& id : ids)
+                if (id.find("_BOT") == std::string::npos &&
+                    std::find(room->present.begin(), room->present.end(), id) == room->present.end())
+                    room->present.push_back(id);
+        }
+        turns = &static_cast<TurnLog&>(device.installService<match::MatchObserver>(std::make_unique<TurnLog>()));
+        scenes::GameSceneBuilder::registerScenes(device);
+        device.loadScene(scenes::GameSceneBuilder::kName);
+        device.step(0);  // the scene loads at the end of this frame
+        controller = device.findComponent<matchflow::GameGUIController>();
+        board.board = device.findComponent<match::LudoGameController>();
+        device.step(0);  // the match controller seats everybody and starts the first turn
+        if (!setup.startTurn) {
+            board.board->cancelInvoke();
+            controller->StopTimers();
+        }
+    }
+
+    // Hand-overs since the match began: every turn started after the first.
+    int handOvers() const { return static_cast<int>(turns->turnStarts.size()) - 1; }
+    platform::AudioSource& turnSound() const { return *controller->myTurnSourceAudio; }
+    // Makes `s` the current seat and starts its turn, as a hand-over to it would.
+    void giveTurnTo(int s) {
+        platform::Device::Scope scope(device);
+        controller->currentPlayerIndex = s;
+        controller->SetTurn();
     }
 
     match::GameManager& gm() {
@@ -262,9 +186,9 @@ public:
         return match::GameManager::Instance();
     }
     match::PlayerObject& seat(int s) { return gm().playerObjects[s]; }
-    match::LudoPawnController& pawn(int s, int i) { return *board.pawns[seatCorner[s]][i]; }
-    match::GameDiceController& dice(int s) { return *board.dice[seatCorner[s]]; }
-    match::UpdatePlayerTimer& clock(int s) { return *board.clocks[seatCorner[s]]; }
+    match::LudoPawnController& pawn(int s, int i) { return *seat(s).pawn(i); }
+    match::GameDiceController& dice(int s) { return *seat(s).diceController(); }
+    match::UpdatePlayerTimer& clock(int s) { return *seat(s).clock(); }
 
     // Puts a pawn at a path index without walking (or in its yard for -1).
     void place(int s, int i, int pathIndex) {
@@ -310,7 +234,7 @@ public:
     // Resolves a roll of `value` for the current seat as its dice would after rolling it.
     void resolve(int value) {
         platform::Device::Scope scope(device);
-        if (auto* d = gm().playerObjects[controller->current].diceController()) {
+        if (auto* d = gm().playerObjects[controller->currentPlayerIndex].diceController()) {
             d->button->interactable = false;
             d->steps = value;
         }
@@ -320,24 +244,24 @@ public:
     // Tells the room the current seat rolled `value`, as its dice does before the board resolves it.
     void announceRoll(int value) {
         platform::Device::Scope scope(device);
-        realtime->raiseEvent(match::DiceRolled, match::joinFields({value, controller->current}));
+        realtime->raiseEvent(match::DiceRolled, match::joinFields({value, controller->currentPlayerIndex}));
     }
     void run(double seconds) { device.runFor(seconds); }
     bool runUntil(const std::function<bool()>& done, double timeout = 30) { return device.runUntil(done, timeout); }
     bool highlighted(int s, int i) { return pawn(s, i).highlight->activeSelf(); }
     bool atRest() {
-        for (auto& corner : board.pawns)
-            for (auto* p : corner)
-                if (p->inMotion()) return false;
+        for (auto* p : board.board->allPawns())
+            if (p->inMotion()) return false;
         return true;
     }
 
     platform::Device device;
+    std::vector<std::string> ids;  // by seat
     platform::RealtimeClient* realtime = nullptr;
     TestRealtime* rt = nullptr;
-    TestMatchController* controller = nullptr;
+    TurnLog* turns = nullptr;
+    matchflow::GameGUIController* controller = nullptr;
     scenes::BoardScene board;
-    std::vector<int> seatCorner;
 };
 
 }  // namespace testing_support

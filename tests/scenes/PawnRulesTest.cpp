@@ -195,7 +195,7 @@ TEST_P(ArrivalRule, CapturesJoinsAndContinuesTheTurn) {
     EXPECT_EQ(phone.seat(0).finishedPawns, c.home ? 1 : 0);
     const bool extraRoll = captured || c.home;
     EXPECT_EQ(phone.dice(0).button->interactable, extraRoll);
-    EXPECT_EQ(phone.controller->current, extraRoll ? 0 : 1);
+    EXPECT_EQ(phone.controller->currentPlayerIndex, extraRoll ? 0 : 1);
 }
 
 // `n` pawns in a row across the square, 20 / n apart, shrunk to (0.75 - 0.05 n) of their size.

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "MatchFixture.hpp"
+#include "platform/Log.hpp"
 #include "platform/Text.hpp"
 
 using namespace testing_support;
@@ -25,7 +26,7 @@ TEST(TurnFlow, CaptureSendsThePawnBackBeforeTheCapturerRollsAgain) {
     Phone phone(computerMatch());
     phone.place(0, 0, 10);
     phone.place(1, 0, oppositeIndex(12));
-    const int turnSounds = phone.controller->turnSound->playCount;
+    const int turnSounds = phone.turnSound().playCount;
     phone.resolve(2);  // the only movable pawn goes by itself
     ASSERT_TRUE(phone.runUntil([&] { return phone.pawn(0, 0).currentPosition == 12 && !phone.pawn(0, 0).inMotion(); }, 2));
     auto& victim = phone.pawn(1, 0);
@@ -37,8 +38,8 @@ TEST(TurnFlow, CaptureSendsThePawnBackBeforeTheCapturerRollsAgain) {
     EXPECT_EQ(victim.currentPosition, -1);
     EXPECT_FALSE(victim.isOnBoard);
     EXPECT_TRUE(phone.dice(0).button->interactable);
-    EXPECT_EQ(phone.controller->turnSound->playCount, turnSounds + 1);
-    EXPECT_EQ(phone.controller->handOvers, 0);
+    EXPECT_EQ(phone.turnSound().playCount, turnSounds + 1);
+    EXPECT_EQ(phone.handOvers(), 0);
     EXPECT_TRUE(phone.seat(0).canEnterHome);
     auto& square = *phone.pawn(0, 0).path[12];
     EXPECT_EQ(square.pawns.size(), 1u) << "the square lists only the capturer";
@@ -50,15 +51,15 @@ TEST(TurnFlow, AJointTakingAJointCapturesBothAndGrantsOneRoll) {
     phone.joint(0, 0, 1);
     phone.place(1, 0, oppositeIndex(14));
     phone.joint(1, 0, 1);
-    const int turnSounds = phone.controller->turnSound->playCount;
+    const int turnSounds = phone.turnSound().playCount;
     phone.resolve(4);  // the joint is the only choice and walks two squares
     ASSERT_TRUE(phone.runUntil([&] { return phone.atRest() && phone.pawn(0, 0).currentPosition == 14; }, 6));
     for (int i : {0, 1}) {
         EXPECT_EQ(phone.pawn(1, i).currentPosition, -1);
         EXPECT_EQ(phone.pawn(1, i).pawnInJoint, nullptr);
     }
-    EXPECT_EQ(phone.controller->turnSound->playCount, turnSounds + 1) << "two captures, one extra roll";
-    EXPECT_EQ(phone.controller->handOvers, 0);
+    EXPECT_EQ(phone.turnSound().playCount, turnSounds + 1) << "two captures, one extra roll";
+    EXPECT_EQ(phone.handOvers(), 0);
     auto& a = phone.pawn(0, 0);
     auto& b = phone.pawn(0, 1);
     EXPECT_EQ(a.pawnInJoint, &b);
@@ -80,7 +81,7 @@ TEST_P(JointMove, EndsIntactOnOpenSquaresAndDissolvedOnStars) {
     phone.place(0, 0, c.from);
     phone.joint(0, 0, 1);
     phone.resolve(c.roll);
-    ASSERT_TRUE(phone.runUntil([&] { return phone.controller->handOvers > 0; }, 4));
+    ASSERT_TRUE(phone.runUntil([&] { return phone.handOvers() > 0; }, 4));
     phone.run(0.5);
     auto& a = phone.pawn(0, 0);
     auto& b = phone.pawn(0, 1);
@@ -93,7 +94,7 @@ TEST_P(JointMove, EndsIntactOnOpenSquaresAndDissolvedOnStars) {
     if (c.intact) {
         EXPECT_NE(a.mainInJoint, b.mainInJoint);
     }
-    EXPECT_EQ(phone.controller->handOvers, 1) << "the turn is continued once";
+    EXPECT_EQ(phone.handOvers(), 1) << "the turn is continued once";
     EXPECT_EQ(a.path[c.from + c.roll / 2]->pawns.size(), 2u);
 }
 
@@ -120,9 +121,9 @@ TEST_P(NoMovablePawn, HandsOverAfterTheModesDelay) {
     phone.resolve(3);  // every pawn is in its yard
     EXPECT_TRUE(phone.board.board->finishTurnPending());
     phone.run(c.delay - 0.02);
-    EXPECT_EQ(phone.controller->handOvers, 0);
+    EXPECT_EQ(phone.handOvers(), 0);
     phone.run(0.04);
-    EXPECT_EQ(phone.controller->handOvers, 1);
+    EXPECT_EQ(phone.handOvers(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, NoMovablePawn,
@@ -144,9 +145,9 @@ TEST(TurnFlow, AThirdSixOnOnePhoneHandsOverAfterOneSecond) {
     EXPECT_TRUE(phone.board.board->finishTurnPending());
     for (int i = 0; i < 4; ++i) EXPECT_FALSE(phone.pawn(0, i).button()->canBeTapped());
     phone.run(0.95);
-    EXPECT_EQ(phone.controller->handOvers, 0);
+    EXPECT_EQ(phone.handOvers(), 0);
     phone.run(0.1);
-    EXPECT_EQ(phone.controller->handOvers, 1);
+    EXPECT_EQ(phone.handOvers(), 1);
 }
 
 struct HomeCase {
@@ -166,7 +167,8 @@ TEST_P(ReachingHome, EndsTheRaceInQuickAndEarnsARollOtherwise) {
     ASSERT_TRUE(phone.runUntil([&] { return phone.atRest() && phone.pawn(0, 0).isHome(); }, 3));
     phone.run(0.1);
     EXPECT_EQ(phone.seat(0).finishedPawns, 1);
-    EXPECT_EQ(phone.controller->finished.size(), c.raceOver ? 1u : 0u);
+    EXPECT_EQ(!phone.controller->playersFinished.empty() && phone.controller->playersFinished.front() == 0, c.raceOver);
+    EXPECT_EQ(phone.controller->FinishWindowActive, c.raceOver) << "two seats: the computer is placed after";
     EXPECT_EQ(phone.dice(0).button->interactable, !c.raceOver) << "reaching home earns a roll";
     phone.resolve(2);
     EXPECT_FALSE(phone.pawn(0, 0).button()->canBeTapped()) << "a pawn at home never moves again";
@@ -230,8 +232,8 @@ TEST(TwoPhones, TheWatcherReplaysTheRollAndTheMoveWithoutActing) {
     EXPECT_GT(r.a->pawn(0, 0).currentPosition, 5);
     EXPECT_FALSE(r.b->dice(0).button->interactable);
     if (r.a->dice(0).steps != 6) {
-        EXPECT_EQ(r.a->controller->current, 1);
-        EXPECT_EQ(r.b->controller->current, 1);
+        EXPECT_EQ(r.a->controller->currentPlayerIndex, 1);
+        EXPECT_EQ(r.b->controller->currentPlayerIndex, 1);
         EXPECT_TRUE(r.b->dice(1).button->interactable) << "bob may roll on his own phone";
     }
 }
@@ -269,7 +271,7 @@ TEST(TwoPhones, MessagesThatDoNotComeFromTheSeatOrDoNotParseAreDropped) {
     r.a->run(1);
     EXPECT_EQ(r.a->pawn(1, 0).currentPosition, 5);
     EXPECT_FALSE(r.a->dice(1).rollPending());
-    r.a->controller->current = 1;
+    r.a->controller->currentPlayerIndex = 1;
     r.a->controller->SetTurn();
     board.OnEvent(match::DiceRolled, std::string("3;1"), bob);
     board.OnEvent(match::PawnMoved, std::string("0;1;3"), bob);
@@ -296,7 +298,7 @@ TEST(TwoPhones, MessagesWaitUntilThisPhoneHasCaughtUpAndKeepTheirOrder) {
     r.a->run(1);
     EXPECT_EQ(r.a->pawn(1, 0).currentPosition, 5) << "nothing of bob's before his turn";
     EXPECT_FALSE(handedOn);
-    r.a->controller->current = 1;
+    r.a->controller->currentPlayerIndex = 1;
     r.a->controller->SetTurn();
     r.a->run(0.2);
     EXPECT_TRUE(r.a->pawn(1, 0).inMotion()) << "his roll and move, in order, once his turn is here";
@@ -314,7 +316,7 @@ TEST(TwoPhones, AWatcherShowsACaptureButDoesNotEnableTheCapturersDice) {
         platform::Device::Scope scope(r.a->device);
         r.a->board.board->steps = 2;
     }
-    const int watcherSounds = r.b->controller->turnSound->playCount;
+    const int watcherSounds = r.b->turnSound().playCount;
     r.a->announceRoll(2);
     r.a->resolve(2);
     r.run(4);
@@ -322,7 +324,7 @@ TEST(TwoPhones, AWatcherShowsACaptureButDoesNotEnableTheCapturersDice) {
     EXPECT_EQ(r.b->pawn(1, 0).currentPosition, -1);
     EXPECT_TRUE(r.a->dice(0).button->interactable) << "the capturer rolls again on his phone";
     EXPECT_FALSE(r.b->dice(0).button->interactable);
-    EXPECT_EQ(r.b->controller->turnSound->playCount, watcherSounds);
+    EXPECT_EQ(r.b->turnSound().playCount, watcherSounds);
 }
 
 // ---- the turn clock ----
@@ -339,15 +341,21 @@ TEST(TurnClock, AnIdleTurnSoundsTheAlarmThenRollsByItself) {
     phone.run(0.95);
     EXPECT_EQ(clock.playerchnaceLeft->text, "Auto Move: 1");
     EXPECT_FALSE(phone.dice(0).button->interactable) << "the dice has rolled by itself";
-    EXPECT_TRUE(phone.runUntil([&] { return phone.controller->current == 1; }, 3)) << "the turn passes on";
+    EXPECT_TRUE(phone.runUntil([&] { return phone.controller->currentPlayerIndex == 1; }, 3)) << "the turn passes on";
 }
 
 TEST(TurnClock, FiveMissesOfTheLocalClockLeaveTheMatch) {
     Phone phone(computerMatch());
-    phone.runUntil([&] { return phone.controller->leaveRequests > 0; }, 400);
-    EXPECT_EQ(phone.controller->leaveRequests, 1);
-    EXPECT_EQ(phone.clock(0).turnCount, 5);
-    const auto& starts = phone.controller->turnStarts;
+    std::vector<std::string> misses;
+    const int sink = platform::Log::addSink([&](platform::LogLevel, std::string_view, std::string_view line) {
+        if (line.rfind("TurnCount", 0) == 0) misses.emplace_back(line);
+    });
+    const bool left = phone.runUntil([&] { return phone.device.activeScene() != scenes::GameSceneBuilder::kName; }, 400);
+    platform::Log::removeSink(sink);
+    ASSERT_TRUE(left) << "the match was never left";
+    ASSERT_FALSE(misses.empty());
+    EXPECT_EQ(misses.back(), "TurnCount5");
+    const auto& starts = phone.turns->turnStarts;
     EXPECT_EQ(std::count(starts.begin(), starts.end(), 0), 5)
         << "five whole turns missed, however many automatic sixes refilled the clock within them";
 }
@@ -362,11 +370,11 @@ TEST(TurnClock, APlayerWhoActsInTheLastSecondMissesNothing) {
     phone.place(0, 0, 5);
     phone.place(0, 1, 10);  // every roll leaves a choice to make
     int actions = 0;
-    for (; actions < 12 && phone.controller->current == 0; ++actions) {
+    for (; actions < 12 && phone.controller->currentPlayerIndex == 0; ++actions) {
         phone.run(19.4);
         if (phone.dice(0).button->interactable) {
             ASSERT_TRUE(phone.tapDice(0));
-            ASSERT_TRUE(phone.runUntil([&] { return phone.highlighted(0, 0) || phone.controller->current != 0; }, 3));
+            ASSERT_TRUE(phone.runUntil([&] { return phone.highlighted(0, 0) || phone.controller->currentPlayerIndex != 0; }, 3));
         } else {
             ASSERT_TRUE(phone.tapPawn(0, phone.highlighted(0, 0) ? 0 : 1));
             ASSERT_TRUE(phone.runUntil([&] { return phone.atRest(); }, 10));
@@ -374,9 +382,9 @@ TEST(TurnClock, APlayerWhoActsInTheLastSecondMissesNothing) {
         }
     }
     EXPECT_GE(actions, 2) << "a roll and a move at least";
-    EXPECT_NE(phone.controller->current, 0) << "the turn was played to its end";
+    EXPECT_NE(phone.controller->currentPlayerIndex, 0) << "the turn was played to its end";
     EXPECT_EQ(phone.clock(0).turnCount, 0);
-    EXPECT_EQ(phone.controller->leaveRequests, 0);
+    EXPECT_EQ(phone.device.activeScene(), scenes::GameSceneBuilder::kName) << "still in the match";
 }
 
 TEST(TurnClock, AnotherSeatsClockNeverMakesTheLocalPlayerLeave) {
@@ -389,8 +397,11 @@ TEST(TurnClock, AnotherSeatsClockNeverMakesTheLocalPlayerLeave) {
     phone.clock(1).turnCount = 4;  // bob has missed four turns already
     phone.run(21.5);
     EXPECT_EQ(phone.clock(1).turnCount, 5);
-    EXPECT_GE(phone.controller->manualHandOvers, 1);
-    EXPECT_EQ(phone.controller->leaveRequests, 0);
+    const auto takeovers = std::count_if(phone.rt->sent.begin(), phone.rt->sent.end(), [](const auto& e) {
+        return e.code == match::TurnPassed && std::get_if<std::int32_t>(&e.content) && std::get<std::int32_t>(e.content) == 1;
+    });
+    EXPECT_GE(takeovers, 1) << "the silent seat's turn was taken over";
+    EXPECT_EQ(phone.device.activeScene(), scenes::GameSceneBuilder::kName) << "still in the match";
 }
 
 }  // namespace
