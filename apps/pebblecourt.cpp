@@ -36,6 +36,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kScriptHelp = R"(Script commands, one a line (# starts a comment):
   tap PATH                       tap the button or input field where it is drawn
+  touch PATH                     the same with a finger: a field brings up the game's keyboard
   type [PATH] TEXT               focus the field at PATH and type TEXT at its end; a quoted
                                  "TEXT" alone goes to the field that has the focus
   key back|e|enter|tab|...       press a key (backspace, delete, left, right, home, end, tab,

@@ -2156,9 +2156,9 @@ def eye_shut(doc):
     doc.add(line(14, 82, 82, 14, stroke="#6a5fa0", stroke_width=7, stroke_linecap="round"))
 
 
-@picture("keyboard_panel", 1080, 760)
+@picture("keyboard_panel", 1080, 680)
 def keyboard_panel(doc):
-    doc.add(rect(0, 0, 1080, 760, 0, fill=doc.lin([(0, "#2b2350"), (1, "#1a1533")])))
+    doc.add(rect(0, 0, 1080, 680, 0, fill=doc.lin([(0, "#2b2350"), (1, "#1a1533")])))
     doc.add(rect(0, 0, 1080, 6, 0, fill="#7a5cff", opacity=0.7))
 
 

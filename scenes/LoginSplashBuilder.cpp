@@ -15,6 +15,7 @@
 #include "platform/SceneObject.hpp"
 #include "platform/Text.hpp"
 #include "scenes/DialogBuilder.hpp"
+#include "scenes/OnScreenKeyboardBuilder.hpp"
 #include "scenes/SceneParts.hpp"
 #include "scenes/TextButton.hpp"
 
@@ -120,6 +121,7 @@ LoginSplash LoginSplashBuilder::build(platform::Device& device) {
     auto& canvas = device.createRoot(kCanvasRoot);
     canvas.transform().size = {1080, 1920};
     canvas.addComponent<platform::Image>("background");
+    auto& keyboard = OnScreenKeyboardBuilder::attach(canvas);
     auto& screen = canvas.addComponent<shell::LoginScreen>();
     screen.api = scene.api;
     scene.screen = &screen;
@@ -133,6 +135,8 @@ LoginSplash LoginSplashBuilder::build(platform::Device& device) {
     buildLoginPanel(canvas, screen);
     buildSignUpPanels(canvas, screen);
     buildPasswordPanels(canvas, screen);
+    // Over the panels, beneath the loading pages and dialogs that block every tap.
+    OnScreenKeyboardBuilder::layOut(canvas, keyboard);
 
     // The start-up's loading page, then the requests' loading panel over everything.
     // Both take the taps meant for the panels beneath: nothing is sent twice, and no guest

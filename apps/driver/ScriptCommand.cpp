@@ -151,10 +151,10 @@ Parsed ScriptCommand::parse(std::string_view line) {
         return accept(std::move(c));
     };
 
-    if (verb == "tap" || verb == "dump") {
-        command.verb = verb == "tap" ? V::Tap : V::Dump;
+    if (verb == "tap" || verb == "touch" || verb == "dump") {
+        command.verb = verb == "tap" ? V::Tap : verb == "touch" ? V::Touch : V::Dump;
         command.path = words.word();
-        if (command.verb == V::Tap || !command.path.empty())
+        if (command.verb != V::Dump || !command.path.empty())
             if (auto p = pathProblem(command.path)) return refuse(cat(verb, ": ", *p));
         return noMore(std::move(command));
     }
@@ -210,7 +210,7 @@ Parsed ScriptCommand::parse(std::string_view line) {
         return noMore(std::move(command));
     }
     return refuse(cat("unknown command \"", verb,
-                      "\" (known: tap, type, key, wait, until, expect, shot, dump, autoplay, quit)"));
+                      "\" (known: tap, touch, type, key, wait, until, expect, shot, dump, autoplay, quit)"));
 }
 
 }  // namespace apps

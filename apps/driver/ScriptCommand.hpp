@@ -2,7 +2,7 @@
 // One line of a driver script, read into what it asks for. The line is outside input: a
 // malformed one is refused with the reason, never half read.
 //
-//   tap PATH                  expect PATH visible|hidden|interactable|text=TEXT
+//   tap PATH, touch PATH      expect PATH visible|hidden|interactable|text=TEXT
 //   type [PATH] TEXT          until PATH visible|hidden|text=TEXT [TIMEOUT]
 //   key NAME                  shot FILE.png
 //   wait SECONDS              dump [PATH]
@@ -24,7 +24,7 @@ struct ScriptCondition {
 };
 
 struct ScriptCommand {
-    enum class Verb { Tap, Type, Key, Wait, Until, Expect, Shot, Dump, Autoplay, Quit };
+    enum class Verb { Tap, Touch, Type, Key, Wait, Until, Expect, Shot, Dump, Autoplay, Quit };
     static constexpr double kDefaultTimeout = 30;
     // Longest wait or timeout, so that a typing slip cannot hang a run for years.
     static constexpr double kLongestSeconds = 1e6;

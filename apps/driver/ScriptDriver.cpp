@@ -101,7 +101,8 @@ std::optional<std::string> ScriptDriver::execute(std::string_view line) {
 
 std::optional<std::string> ScriptDriver::perform(const ScriptCommand& command) {
     switch (command.verb) {
-        case Verb::Tap: return tap(command.path);
+        case Verb::Tap: return tap(command.path, platform::TextInput::Pointer::Mouse);
+        case Verb::Touch: return tap(command.path, platform::TextInput::Pointer::Touch);
         case Verb::Type: return type(command.path, command.text);
         case Verb::Key: return key(command.text);
         case Verb::Wait:
@@ -121,7 +122,7 @@ std::optional<std::string> ScriptDriver::perform(const ScriptCommand& command) {
     return std::string("command not handled");
 }
 
-std::optional<std::string> ScriptDriver::tap(const std::string& path) {
+std::optional<std::string> ScriptDriver::tap(const std::string& path, platform::TextInput::Pointer by) {
     const Lookup found = lookup(path);
     if (!found.object) return found.problem;
     SceneObject& o = *found.object;
@@ -137,7 +138,7 @@ std::optional<std::string> ScriptDriver::tap(const std::string& path) {
     // At the centre of where it is drawn, so whatever is drawn over it takes the tap instead.
     const platform::Vec2 at = platform::ScreenGeometry::rectOf(o).centre();
     if (!onScreen(at)) return cat("found off the screen at (", std::lround(at.x), ", ", std::lround(at.y), ")");
-    if (!platform::ScreenGeometry::tapAt(device_, at))
+    if (!platform::ScreenGeometry::tapAt(device_, at, by))
         return cat("the tap at (", std::lround(at.x), ", ", std::lround(at.y), ") was not taken");
     return std::nullopt;
 }

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "apps/driver/ScriptCommand.hpp"
+#include "platform/TextInput.hpp"
 
 namespace platform {
 class AssetCatalog;
@@ -60,7 +61,8 @@ private:
     };
 
     std::optional<std::string> perform(const ScriptCommand& command);
-    std::optional<std::string> tap(const std::string& path);
+    // A mouse click or, for `touch`, a finger: a touched field brings up the on-screen keyboard.
+    std::optional<std::string> tap(const std::string& path, platform::TextInput::Pointer by);
     std::optional<std::string> type(const std::string& path, const std::string& text);
     std::optional<std::string> key(const std::string& name);
     std::optional<std::string> until(const ScriptCommand& command);

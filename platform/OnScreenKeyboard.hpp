@@ -1,0 +1,62 @@
+#pragma once
+// The game's own keyboard for touch screens: letter, capital and symbol layouts and a close
+// button, shown while a field focused by touch is being typed into. Its keys type through
+// the device's TextInput like any keyboard; number fields get the symbol layout; done moves
+// to the next field and puts the keyboard away after the last; a tap outside a field or key
+// and the back key close it. It sits on the screen's root object, before the screen's own
+// components, so that it hears the back key first; while it is up, the form of the focused
+// field (a child of that object) is lifted so that the field stays above the keyboard.
+#include <cstdint>
+#include <string>
+
+#include "platform/Component.hpp"
+
+namespace platform {
+
+class InputField;
+
+class OnScreenKeyboard : public Component {
+public:
+    enum class Layout { Letters, Capitals, Symbols };
+    // Room kept between a lifted field and the keyboard.
+    static constexpr float kLiftMargin = 40;
+
+    // Set by the scene: the layouts, the close button, and the panel behind them, whose top
+    // edge is the keyboard's top. Any may be absent.
+    SceneObject* letters = nullptr;
+    SceneObject* capitals = nullptr;
+    SceneObject* symbols = nullptr;
+    SceneObject* closeButton = nullptr;
+    SceneObject* panel = nullptr;
+
+    bool shown() const { return shown_; }
+    Layout layout() const { return layout_; }
+    void showLayout(Layout layout);
+
+    // The keys.
+    void type(const std::string& text);
+    void backspace();
+    void done();
+    void close();
+    // Shift: letters and capitals trade places.
+    void shift() { showLayout(layout_ == Layout::Letters ? Layout::Capitals : Layout::Letters); }
+
+protected:
+    void onUpdate() override;
+    void onDisable() override;
+    bool wantsUpdate() const override { return true; }
+
+private:
+    void open(const InputField& field);
+    void hide();
+    void liftFor(const InputField* field);
+    void dropLift();
+
+    bool shown_ = false;
+    Layout layout_ = Layout::Letters;
+    std::uint64_t seenFocusChanges_ = 0;
+    SceneObject* lifted_ = nullptr;  // the form moved up, and by how much
+    float liftedBy_ = 0;
+};
+
+}  // namespace platform
