@@ -2299,6 +2299,36 @@ def chip(doc):
     doc.add(rect(14, 6, 272, 30, 15, fill="#ffffff", opacity=0.5))
 
 
+def switch(doc, on):
+    # A settings switch: a pill with its knob at the right (green, on) or the left (grey, off).
+    track = ("#5fe07a", "#1f9a3c") if on else ("#b9b4cf", "#6f6a8a")
+    doc.add(rect(3, 10, 164, 76, 38, fill="#000000", opacity=0.3))
+    doc.add(rect(0, 4, 170, 76, 38, fill=doc.lin([(0, track[0]), (1, track[1])]), stroke=dark(track[1], 0.35),
+                 stroke_width=3))
+    knob = 128 if on else 42
+    doc.add(circle(knob + 2, 46, 32, fill="#000000", opacity=0.25))
+    doc.add(circle(knob, 42, 32, fill=doc.lin([(0, "#ffffff"), (1, "#dcd8ee")]), stroke="#5a5480", stroke_width=2))
+    doc.add(rect(16, 10, 138, 22, 11, fill="#ffffff", opacity=0.25))
+
+
+@picture("switch_on", 170, 90)
+def switch_on(doc):
+    switch(doc, True)
+
+
+@picture("switch_off", 170, 90)
+def switch_off(doc):
+    switch(doc, False)
+
+
+@picture("settings_row", 800, 124)
+def settings_row(doc):
+    # One line of a settings or details list: a soft plate on the panel.
+    doc.add(rect(0, 6, 800, 118, 30, fill="#000000", opacity=0.22))
+    doc.add(rect(0, 0, 800, 116, 30, fill=doc.lin([(0, "#4b34b0"), (1, "#2e1d7a")]), stroke="#7a66e0", stroke_width=3))
+    doc.add(rect(14, 6, 772, 34, 17, fill="#ffffff", opacity=0.08))
+
+
 @picture("table_button", 880, 150)
 def table_button(doc):
     # A table of the list; tinted green by the screen when chosen.

@@ -12,6 +12,7 @@
 #include "match/LudoPawnController.hpp"
 #include "match/MatchEvents.hpp"
 #include "match/MatchObserver.hpp"
+#include "match/SoundSetting.hpp"
 #include "match/StaticStrings.hpp"
 #include "match/UpdatePlayerTimer.hpp"
 #include "matchflow/ChatBubbles.hpp"
@@ -19,7 +20,6 @@
 #include "matchflow/PlayerAvatarController.hpp"
 #include "matchflow/StaticGameVariablesController.hpp"
 #include "matchflow/TempGameManager.hpp"
-#include "platform/AudioMixer.hpp"
 #include "platform/AudioSource.hpp"
 #include "platform/Button.hpp"
 #include "platform/Device.hpp"
@@ -80,6 +80,7 @@ void GameGUIController::onStart() {
     show(PlayerManager, false);
     show(LocalPlayerManager, false);
     show(ComputerManager, false);
+    SetSoundState();
     chooseColours(gm);
     showModeContainers(gm);
     currentPlayerIndex = 0;
@@ -638,16 +639,14 @@ void GameGUIController::AddBotToListOfWinners() {
 // ---- widgets ----
 
 void GameGUIController::ToggleSound() {
-    auto& prefs = device().preferences();
-    prefs.setInt("Muted", prefs.getInt("Muted", 0) == 1 ? 0 : 1);
+    match::SoundSetting::set(device(), !match::SoundSetting::audible(device().preferences()));
     SetSoundState();
 }
 
 void GameGUIController::SetSoundState() {
-    const bool muted = device().preferences().getInt("Muted", 0) == 1;
-    device().service<platform::AudioMixer>().volume = muted ? 0.f : 1.f;
-    show(audioOnIcon, !muted);
-    show(audioOffIcon, muted);
+    const bool on = match::SoundSetting::apply(device());
+    show(audioOnIcon, on);
+    show(audioOffIcon, !on);
 }
 
 void GameGUIController::ShowHideChatWindow() {

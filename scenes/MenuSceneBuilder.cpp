@@ -11,6 +11,7 @@
 #include "platform/Text.hpp"
 #include "scenes/DialogBuilder.hpp"
 #include "scenes/LoginSplashBuilder.hpp"
+#include "scenes/ProfilePanelsBuilder.hpp"
 #include "scenes/SceneParts.hpp"
 #include "scenes/TextButton.hpp"
 #include "shell/MenuScreen.hpp"
@@ -26,20 +27,9 @@ using platform::Vec2;
 
 constexpr Vec2 kScreen{1080, 1920};
 constexpr Vec2 kTile{880, 150};
-constexpr Vec2 kBox{960, 1300};
+constexpr Vec2 kBox = P::kPanelBox;
 constexpr float kIconStep = 160;
 constexpr float kTableStep = 150;
-
-// A panel's box with its title; the box is the panel's first child, so drawn beneath the rest.
-platform::SceneObject& box(platform::SceneObject& panel, const std::string& title, Vec2 size = kBox) {
-    auto& b = P::picture(panel, "Box", "screen_panel", {0, 0}, size);
-    P::label(panel, "Title", {0, size.y / 2 - 95 * size.y / 1500}, {600, 90}, title, 52);
-    return b;
-}
-
-void closeButton(platform::SceneObject& panel, Vec2 at) {
-    TextButton::add(panel, "Close", "Close", at, [&panel] { panel.setActive(false); });
-}
 
 }  // namespace
 
@@ -59,6 +49,7 @@ shell::MenuScreen& MenuSceneBuilder::build(platform::Device& device) {
     buildStore(root, screen);
     buildNotifications(root, screen);
     buildDiceSelection(root, screen);
+    ProfilePanelsBuilder::build(root, screen);
     screen.dialog = &DialogBuilder::add(root);
     screen.tables->dialog = screen.dialog;
     return screen;
@@ -192,7 +183,7 @@ void MenuSceneBuilder::buildTables(platform::SceneObject& root, shell::MenuScree
 
 void MenuSceneBuilder::buildProfile(platform::SceneObject& root, shell::MenuScreen& screen) {
     auto& dashboard = DialogBuilder::panel(root, "Dashboard");
-    box(dashboard, "Profile");
+    P::box(dashboard, "Profile");
     auto& w = screen.widgets;
     w.userDashboard = &dashboard;
     w.playerImage3 = &P::picture(dashboard, "Photo", "", {0, 400}, {200, 200});
@@ -209,13 +200,13 @@ void MenuSceneBuilder::buildProfile(platform::SceneObject& root, shell::MenuScre
     w.adharFront = &P::picture(dashboard, "AadhaarFront", "", {-300, documents}, {240, 160});
     w.adharBack = &P::picture(dashboard, "AadhaarBack", "", {0, documents}, {240, 160});
     w.pancard = &P::picture(dashboard, "Pan", "", {300, documents}, {240, 160});
-    closeButton(dashboard, {0, -kBox.y / 2 + 90});
+    P::closeButton(dashboard, {0, -kBox.y / 2 + 90});
 }
 
 void MenuSceneBuilder::buildStatistics(platform::SceneObject& root, shell::MenuScreen& screen) {
     auto& stats = DialogBuilder::panel(root, "Statistics");
     constexpr Vec2 kSize{900, 800};
-    box(stats, "Statistics", kSize);
+    P::box(stats, "Statistics", kSize);
     auto& w = screen.widgets;
     w.playerStatsPanel = &stats;
     w.playerNameTxt = &P::label(stats, "Player", {0, 170}, {700, 70}, "", 42, P::kGold);
@@ -227,12 +218,12 @@ void MenuSceneBuilder::buildStatistics(platform::SceneObject& root, shell::MenuS
         P::label(stats, std::string(names[i]) + "Caption", {-160, y}, {440, 70}, captions[i], 36);
         *values[i] = &P::label(stats, names[i], {260, y}, {200, 70}, "-", 36, P::kGold);
     }
-    closeButton(stats, {0, -kSize.y / 2 + 90});
+    P::closeButton(stats, {0, -kSize.y / 2 + 90});
 }
 
 void MenuSceneBuilder::buildStore(platform::SceneObject& root, shell::MenuScreen& screen) {
     auto& store = DialogBuilder::panel(root, "Store");
-    box(store, "Store");
+    P::box(store, "Store");
     screen.storePanel = &store;
     auto& tabs = store.addComponent<shell::TabRow>();
     tabs.selected = "chat_text_button";
@@ -256,22 +247,22 @@ void MenuSceneBuilder::buildStore(platform::SceneObject& root, shell::MenuScreen
     screen.rewardDialogText = &P::label(offers, "VideoReward", {0, 60}, {760, 70}, "", 40, P::kGold);
     auto& watch = TextButton::add(offers, "Watch", "", {0, -60}, [&screen] { screen.ShowRewardedAd(); });
     screen.videoRewardText = watch.find("Label")->get<platform::Text>();
-    closeButton(store, {0, -kBox.y / 2 + 90});
+    P::closeButton(store, {0, -kBox.y / 2 + 90});
 }
 
 void MenuSceneBuilder::buildNotifications(platform::SceneObject& root, shell::MenuScreen& screen) {
     auto& panel = DialogBuilder::panel(root, "Notifications");
     constexpr Vec2 kSize{900, 700};
-    box(panel, "Alerts", kSize);
+    P::box(panel, "Alerts", kSize);
     screen.widgets.notificationPanel = &panel;
     P::label(panel, "Empty", {0, 40}, {760, 200}, "No new notifications.", 40);
-    closeButton(panel, {0, -kSize.y / 2 + 90});
+    P::closeButton(panel, {0, -kSize.y / 2 + 90});
 }
 
 void MenuSceneBuilder::buildDiceSelection(platform::SceneObject& root, shell::MenuScreen& screen) {
     auto& panel = DialogBuilder::panel(root, "DiceSelection");
     constexpr Vec2 kSize{900, 700};
-    box(panel, "Your dice", kSize);
+    P::box(panel, "Your dice", kSize);
     screen.dicePanel = &panel;
     for (int n = 0; n < shell::MenuScreen::kDiceSkins; ++n) {
         auto& skin = P::button(panel, "Dice" + std::to_string(n), "chip", {-320 + 160.f * n, 40}, {140, 140},
@@ -279,7 +270,7 @@ void MenuSceneBuilder::buildDiceSelection(platform::SceneObject& root, shell::Me
         P::picture(skin, "Face", "dice" + std::to_string(n + 1) + "_6", {0, 0}, {110, 110});
         screen.diceMarks[n] = skin.get<platform::Image>();
     }
-    closeButton(panel, {0, -kSize.y / 2 + 90});
+    P::closeButton(panel, {0, -kSize.y / 2 + 90});
 }
 
 void MenuSceneBuilder::registerScene(platform::Device& device) {

@@ -6,6 +6,7 @@
 #include "platform/Image.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/Text.hpp"
+#include "scenes/TextButton.hpp"
 
 namespace scenes {
 
@@ -50,6 +51,16 @@ platform::SceneObject& SceneParts::logo(platform::SceneObject& parent, platform:
     auto& o = picture(parent, "Logo", "logo", at, {820, 360});
     label(o, "Name", {0, 0}, {720, 140}, "Pebblecourt", 96, kGold);
     return o;
+}
+
+platform::SceneObject& SceneParts::box(platform::SceneObject& panel, const std::string& title, platform::Vec2 size) {
+    auto& b = picture(panel, "Box", "screen_panel", {0, 0}, size);
+    label(panel, "Title", {0, size.y / 2 - 95 * size.y / 1500}, {600, 90}, title, 52);
+    return b;
+}
+
+void SceneParts::closeButton(platform::SceneObject& panel, platform::Vec2 at) {
+    TextButton::add(panel, "Close", "Close", at, [&panel] { panel.setActive(false); });
 }
 
 platform::Image& SceneParts::chip(platform::SceneObject& parent, const std::string& name, const std::string& caption,

@@ -21,6 +21,7 @@ public:
     static constexpr platform::Colour kInk{0.17f, 0.11f, 0.35f, 1};
     static constexpr platform::Vec2 kIcon{120, 120};
     static constexpr platform::Vec2 kChip{300, 92};
+    static constexpr platform::Vec2 kPanelBox{960, 1300};
 
     static platform::Text& label(platform::SceneObject& parent, const std::string& name, platform::Vec2 at,
                                  platform::Vec2 size, const std::string& text, float fontSize = 36,
@@ -37,6 +38,11 @@ public:
                                        const std::string& caption, platform::Vec2 at, std::function<void()> action);
     // The game's name on its plate.
     static platform::SceneObject& logo(platform::SceneObject& parent, platform::Vec2 at);
+    // A panel's box with its title; made first, so drawn beneath the rest of the panel.
+    static platform::SceneObject& box(platform::SceneObject& panel, const std::string& title,
+                                      platform::Vec2 size = kPanelBox);
+    // The button that hides `panel`.
+    static void closeButton(platform::SceneObject& panel, platform::Vec2 at);
     // A white chip the screen tints when chosen; answers its picture.
     static platform::Image& chip(platform::SceneObject& parent, const std::string& name, const std::string& caption,
                                  platform::Vec2 at, std::function<void()> action);

@@ -8,10 +8,10 @@
 #include "backend/BackendPaths.hpp"
 #include "match/CoinLedger.hpp"
 #include "match/GameManager.hpp"
+#include "match/SoundSetting.hpp"
 #include "match/StaticStrings.hpp"
 #include "online/OnlineManager.hpp"
 #include "platform/Application.hpp"
-#include "platform/AudioMixer.hpp"
 #include "platform/Browser.hpp"
 #include "platform/Device.hpp"
 #include "platform/Dialog.hpp"
@@ -194,7 +194,12 @@ void MenuScreen::OnWalletBtn() { comingSoon("The wallet"); }
 
 void MenuScreen::OnKyc() { comingSoon("Identity documents (KYC)"); }
 
-void MenuScreen::OnSettings() { comingSoon("The settings window"); }
+void MenuScreen::OnSettings() { show(settingsPanel, true); }
+
+void MenuScreen::showSwitches() {
+    applySound();
+    showVibration();
+}
 
 void MenuScreen::OnReferrals() { comingSoon("Referral rewards"); }
 
@@ -292,19 +297,13 @@ void MenuScreen::SetColor(int i) {
 }
 
 void MenuScreen::applySound() {
-    auto& prefs = device().preferences();
-    float volume = prefs.getInt(StaticStrings::SoundsKey, 0) != 0 ? 0.f : 1.f;
-    const int muted = prefs.getInt(kMutedKey, -1);
-    if (muted == 1) volume = 0;
-    if (muted == 0) volume = 1;
-    device().service<platform::AudioMixer>().volume = volume;
-    show(audioOnIcon, volume > 0);
-    show(audioOffIcon, volume == 0);
+    const bool on = match::SoundSetting::apply(device());
+    show(audioOnIcon, on);
+    show(audioOffIcon, !on);
 }
 
 void MenuScreen::ToggleSound() {
-    auto& prefs = device().preferences();
-    prefs.setInt(kMutedKey, prefs.getInt(kMutedKey, 0) == 1 ? 0 : 1);
+    match::SoundSetting::set(device(), !match::SoundSetting::audible(device().preferences()));
     applySound();
 }
 

@@ -27,7 +27,6 @@ class TableSelectionScreen;
 class MenuScreen : public platform::Component {
 public:
     static constexpr const char* kLoginScene = "LoginSplash";
-    static constexpr std::string_view kMutedKey = "Muted";
     static constexpr std::string_view kLoggedTypeKey = "LoggedType";
     static constexpr std::string_view kDiceKey = "Diceselect";
     static constexpr const char* kVideoPlacement = "rewardedVideo";
@@ -53,6 +52,7 @@ public:
     platform::SceneObject* storePanel = nullptr;
     platform::SceneObject* offerPanel = nullptr;
     platform::SceneObject* dicePanel = nullptr;
+    platform::SceneObject* settingsPanel = nullptr;
     platform::SceneObject* audioOnIcon = nullptr;
     platform::SceneObject* audioOffIcon = nullptr;
     platform::SceneObject* FourPlayerMenuButton = nullptr;
@@ -76,6 +76,8 @@ public:
     void OnWalletBtn();
     void OnKyc();
     void OnSettings();
+    // Redraws the speaker and vibration buttons from the stored choices.
+    void showSwitches();
     void OnReferrals();
     void OnNotificationBtn();
     void playerProfile();

@@ -24,74 +24,13 @@
 #include "scenes/LoginSplashBuilder.hpp"
 #include "scenes/MenuSceneBuilder.hpp"
 #include "shell/TableSelectionScreen.hpp"
+#include "MenuFixture.hpp"
 
 namespace {
 
 using match::Betting;
 using match::BettingType;
-
-struct Menu {
-    platform::Device device{platform::Device::Options{"phone", 3, {}}};
-
-    explicit Menu(const std::string& userID = "ABC123", float coins = 100) {
-        scenes::GameSceneBuilder::registerScenes(device);
-        auto& gm = game();
-        gm.userID = userID;
-        gm.nameMy = "Asha";
-        gm.coinsCount = coins;
-        open();
-    }
-    void open() {
-        device.loadScene(scenes::MenuSceneBuilder::kName);
-        fillTables();
-    }
-    void fillTables() {
-        device.step();
-        // The menu asks for the tables; nothing answers on port 1, and the lists are then the test's.
-        api().settings.set("account_url", "http://127.0.0.1:1");
-        device.runUntil([&] { return api().requestsInFlight() == 0; }, 30);
-        api().twoPlayerBetting = {{"1", Betting(BettingType::TwoPlayer, 10, 18), "", "", ""},
-                                  {"2", Betting(BettingType::TwoPlayer, 250, 450), "", "", ""},
-                                  {"3", Betting(BettingType::TwoPlayer, 5, 9), "2001-01-01", "10:00", "11:00"}};
-        api().fourPlayerBetting = {{"7", Betting(BettingType::FourPlayer, 10, 36), "", "", ""}};
-        device.step();
-    }
-    match::GameManager& game() {
-        platform::Device::Scope scope(device);
-        return match::GameManager::Instance();
-    }
-    backend::APIManager& api() { return *device.findComponent<backend::APIManager>(true); }
-    platform::SceneObject* at(const std::string& path) {
-        return device.findPath(std::string(scenes::MenuSceneBuilder::kRoot) + "/" + path);
-    }
-    bool tap(const std::string& path) {
-        auto* o = at(path);
-        if (!o) ADD_FAILURE() << "no object at " << path;
-        return o && o->get<platform::Button>()->tap();
-    }
-    std::string text(const std::string& path) { return at(path)->get<platform::Text>()->text; }
-    platform::Dialog& dialog() { return *at("Dialog")->get<platform::Dialog>(); }
-    void key(const char* name) {
-        device.service<platform::Keyboard>().press(name);
-        device.step();
-    }
-    void openTables() {
-        ASSERT_TRUE(tap("Menu/PlayOnline"));
-        device.runFor(0.6);
-    }
-    match::CoinLedger& ledger() { return device.service<match::CoinLedger>(); }
-    int finishing() { return device.preferences().getInt(match::StaticStrings::FinishingKey, -1); }
-    // In the game scene: the local player brings his last pawn home first.
-    void winMatch() {
-        device.step();
-        device.step();
-        auto* gui = device.findComponent<matchflow::GameGUIController>();
-        ASSERT_NE(gui, nullptr) << "the game scene is on";
-        platform::Device::Scope scope(device);
-        gui->SetFinishGame(game().localPlayerId, true);
-        gui->LeaveGame(true);
-    }
-};
+using menu_test::Menu;
 
 TEST(MenuSceneTest, TablesListTheBackendsTablesAndATapMakesOneTheStake) {
     Menu menu;
@@ -212,7 +151,7 @@ TEST(MenuSceneTest, AGuestIsOfferedTheLoginForTheScreensThatNeedAnAccount) {
 
 TEST(MenuSceneTest, WalletScreensSayTheyAreComing) {
     Menu menu;
-    for (const char* button : {"Menu/Wallet", "Menu/History", "Menu/Referrals", "Menu/Kyc", "Menu/Settings"}) {
+    for (const char* button : {"Menu/Wallet", "Menu/History", "Menu/Referrals", "Menu/Kyc"}) {
         ASSERT_TRUE(menu.tap(button));
         EXPECT_NE(menu.dialog().text().find("coming soon"), std::string::npos) << button;
         menu.key("back");

@@ -1,0 +1,63 @@
+#include "scenes/ProfilePanelsBuilder.hpp"
+
+#include <string>
+
+#include "platform/Image.hpp"
+#include "platform/SceneObject.hpp"
+#include "platform/Text.hpp"
+#include "scenes/DialogBuilder.hpp"
+#include "scenes/SceneParts.hpp"
+#include "shell/MenuScreen.hpp"
+#include "shell/SettingsWindow.hpp"
+
+namespace scenes {
+
+namespace {
+
+using P = SceneParts;
+using platform::Vec2;
+
+constexpr Vec2 kSwitch{170, 90};
+constexpr float kRowStep = 150;
+
+}  // namespace
+
+void ProfilePanelsBuilder::build(platform::SceneObject& root, shell::MenuScreen& screen) {
+    buildSettings(root, screen);
+}
+
+void ProfilePanelsBuilder::buildSettings(platform::SceneObject& root, shell::MenuScreen& screen) {
+    auto& panel = DialogBuilder::panel(root, "Settings");
+    constexpr Vec2 kSize{920, 1160};
+    P::box(panel, "Settings", kSize);
+    screen.settingsPanel = &panel;
+    auto& window = panel.addComponent<shell::SettingsWindow>();
+    using Switch = shell::SettingsWindow::Switch;
+    struct Row {
+        const char* name;
+        const char* caption;
+        Switch which;
+    };
+    static constexpr Row kRows[shell::SettingsWindow::kSwitches] = {
+        {"Sounds", "Sounds", Switch::Sounds},
+        {"Notifications", "Reminders", Switch::Notifications},
+        {"Vibrations", "Vibration", Switch::Vibrations},
+        {"FriendRequests", "Friend requests", Switch::FriendRequests},
+        {"PrivateRooms", "Private invitations", Switch::PrivateRooms},
+    };
+    for (int i = 0; i < shell::SettingsWindow::kSwitches; ++i) {
+        const auto& row = kRows[i];
+        const float y = 290 - kRowStep * i;
+        auto& line = P::picture(panel, row.name, "settings_row", {0, y}, {800, 124});
+        P::label(line, "Caption", {-130, 0}, {480, 80}, row.caption, 40);
+        window.states[i] = &P::label(line, "State", {160, 0}, {110, 70}, "", 32, P::kGold);
+        const auto which = row.which;
+        auto& toggle = P::button(line, "Switch", shell::SettingsWindow::kOnPicture, {300, 0}, kSwitch,
+                                 [&window, which] { window.toggle(which); });
+        window.pictures[i] = toggle.get<platform::Image>();
+    }
+    window.onChanged = [&screen] { screen.showSwitches(); };
+    P::closeButton(panel, {0, -kSize.y / 2 + 100});
+}
+
+}  // namespace scenes

@@ -1,0 +1,22 @@
+#pragma once
+// The menu's panels about the player and the game: the settings window (and later the
+// profile editor, avatars, themes, documents and the about page).
+namespace platform {
+class SceneObject;
+}
+
+namespace shell {
+class MenuScreen;
+}
+
+namespace scenes {
+
+class ProfilePanelsBuilder {
+public:
+    static void build(platform::SceneObject& root, shell::MenuScreen& screen);
+
+private:
+    static void buildSettings(platform::SceneObject& root, shell::MenuScreen& screen);
+};
+
+}  // namespace scenes

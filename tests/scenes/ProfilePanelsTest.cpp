@@ -1,0 +1,108 @@
+// The menu's panels about the player: the settings window's switches take effect at once and
+// are kept.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "MenuFixture.hpp"
+#include "match/StaticStrings.hpp"
+#include "platform/AudioMixer.hpp"
+#include "platform/Image.hpp"
+#include "platform/Notifications.hpp"
+#include "shell/SettingsWindow.hpp"
+
+namespace {
+
+using menu_test::Menu;
+using match::StaticStrings;
+
+struct SettingsMenu : Menu {
+    SettingsMenu() {
+        EXPECT_TRUE(tap("Menu/Settings"));
+        device.step();
+    }
+    std::string state(const std::string& row) { return text("Settings/" + row + "/State"); }
+    std::string picture(const std::string& row) {
+        return at("Settings/" + row + "/Switch")->get<platform::Image>()->sprite;
+    }
+    int stored(std::string_view key) { return device.preferences().getInt(key, -1); }
+};
+
+TEST(ProfilePanelsTest, AFreshInstallShowsEverySwitchOnAndEachTapIsKept) {
+    SettingsMenu menu;
+    EXPECT_TRUE(menu.at("Settings")->activeSelf());
+    struct Case {
+        const char* row;
+        std::string_view key;
+    };
+    const Case cases[] = {{"Notifications", StaticStrings::NotificationsKey},
+                          {"Vibrations", StaticStrings::VibrationsKey},
+                          {"FriendRequests", StaticStrings::FriendsRequestesKey},
+                          {"PrivateRooms", StaticStrings::PrivateRoomKey},
+                          {"Sounds", StaticStrings::SoundsKey}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(menu.state(c.row), "On") << c.row;
+        EXPECT_EQ(menu.picture(c.row), shell::SettingsWindow::kOnPicture) << c.row;
+        EXPECT_EQ(menu.stored(c.key), -1) << c.row << ": nothing is written before a tap";
+        ASSERT_TRUE(menu.tap("Settings/" + std::string(c.row) + "/Switch"));
+        EXPECT_EQ(menu.state(c.row), "Off") << c.row;
+        EXPECT_EQ(menu.picture(c.row), shell::SettingsWindow::kOffPicture) << c.row;
+        EXPECT_EQ(menu.stored(c.key), 1) << c.row;
+        ASSERT_TRUE(menu.tap("Settings/" + std::string(c.row) + "/Switch"));
+        EXPECT_EQ(menu.stored(c.key), 0) << c.row;
+        ASSERT_TRUE(menu.tap("Settings/" + std::string(c.row) + "/Switch"));
+    }
+    // Reopened, the window shows what was kept.
+    menu.key("back");
+    EXPECT_FALSE(menu.at("Settings")->activeSelf());
+    ASSERT_TRUE(menu.tap("Menu/Settings"));
+    for (const auto& c : cases) EXPECT_EQ(menu.state(c.row), "Off") << c.row;
+}
+
+TEST(ProfilePanelsTest, TheSoundSwitchSetsTheVolumeAtOnceAndTheSpeakerButtonFollows) {
+    SettingsMenu menu;
+    auto& mixer = menu.device.service<platform::AudioMixer>();
+    EXPECT_EQ(mixer.volume, 1);
+    ASSERT_TRUE(menu.tap("Settings/Sounds/Switch"));
+    EXPECT_EQ(mixer.volume, 0);
+    EXPECT_TRUE(menu.at("Menu/SoundOff")->activeSelf());
+    EXPECT_FALSE(menu.at("Menu/Sound")->activeSelf());
+    // The speaker button turns sound back on; the switch shows it when the window opens again.
+    menu.key("back");
+    ASSERT_TRUE(menu.tap("Menu/SoundOff"));
+    EXPECT_EQ(mixer.volume, 1);
+    ASSERT_TRUE(menu.tap("Menu/Settings"));
+    EXPECT_EQ(menu.state("Sounds"), "On");
+}
+
+TEST(ProfilePanelsTest, TheVibrationButtonAndTheSwitchAgree) {
+    SettingsMenu menu;
+    ASSERT_TRUE(menu.tap("Settings/Vibrations/Switch"));
+    EXPECT_EQ(menu.text("Menu/Vibration/Caption"), "Vibrate: Off");
+    menu.key("back");
+    ASSERT_TRUE(menu.tap("Menu/Vibration"));
+    ASSERT_TRUE(menu.tap("Menu/Settings"));
+    EXPECT_EQ(menu.state("Vibrations"), "On");
+}
+
+TEST(ProfilePanelsTest, TurningRemindersOffCancelsThePendingOne) {
+    SettingsMenu menu;
+    auto& notifications = menu.device.service<platform::Notifications>();
+    notifications.schedule(shell::SettingsWindow::kReminderNotification, "Pebblecourt", "Get your FREE fortune spin!");
+    ASSERT_TRUE(menu.tap("Settings/Notifications/Switch"));
+    EXPECT_FALSE(notifications.pending(shell::SettingsWindow::kReminderNotification));
+}
+
+TEST(ProfilePanelsTest, TheMatchHonoursTheSoundSwitch) {
+    Menu menu;
+    menu.device.preferences().setInt(StaticStrings::SoundsKey, 1);
+    auto& mixer = menu.device.service<platform::AudioMixer>();
+    ASSERT_TRUE(menu.tap("Menu/PlayComputer"));
+    menu.device.step();
+    menu.device.step();
+    EXPECT_EQ(mixer.volume, 0) << "sounds switched off stay off in a match";
+    EXPECT_TRUE(menu.device.findPath(std::string(scenes::GameSceneBuilder::kName) + "/Controls/SoundButton/Off")
+                    ->activeSelf());
+}
+
+}  // namespace
