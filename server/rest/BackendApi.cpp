@@ -452,11 +452,16 @@ HttpResponse BackendApi::drawRefund(const HttpRequest& request, const FormFields
 }
 
 HttpResponse BackendApi::notification(const HttpRequest& request, const FormFields& form) {
-    if (!caller(request)) return unauthorised();
+    const auto me = caller(request);
+    if (!me) return unauthorised();
     if (const auto missing = missingField(form, {"title", "message"})) {
         return refusal("The " + *missing + " field is required");
     }
-    notifications_.add(form.get("title"), form.get("message"));
+    switch (notifications_.add(*me, form.get("title"), form.get("message"))) {
+        case Notifications::Outcome::TooLong: return refusal("A field is too long");
+        case Notifications::Outcome::TooMany: return refusal("Too many notifications. Please try again later");
+        case Notifications::Outcome::Stored: break;
+    }
     return row(statusRow("True", "Notification stored"));
 }
 

@@ -117,6 +117,13 @@ Accounts::SignupOutcome Accounts::finishSignup(const SignupForm& form, const Sig
     return outcome;
 }
 
+// Ended sessions and long-unseen addresses are of no use to anyone: each login sweeps them.
+void Accounts::pruneExpired() {
+    const auto now = store_.now();
+    store_.db().prepare("DELETE FROM sessions WHERE created <= ?").bind(1, now - kSessionSeconds).run();
+    store_.db().prepare("DELETE FROM login_addresses WHERE at <= ?").bind(1, now - kKnownAddressSeconds).run();
+}
+
 void Accounts::cancelSignup(const SignupStart& start) {
     store_.db().prepare("DELETE FROM signups WHERE id = ?").bind(1, start.place).run();
 }
@@ -212,6 +219,7 @@ Accounts::Login Accounts::finishLogin(std::string_view username, const LoginStar
             .prepare("INSERT OR REPLACE INTO login_addresses (user_id, address, at) VALUES (?, ?, ?)")
             .bind(1, user->id).bind(2, start.address).bind(3, store_.now())
             .run();
+        pruneExpired();
         store_.db()
             .prepare("INSERT INTO sessions (token_hash, user_id, created) VALUES (?, ?, ?)")
             .bind(1, Secrets::digest(token)).bind(2, user->id).bind(3, store_.now())

@@ -104,6 +104,7 @@ private:
     enum class FailuresOf { AccountAndAddress, Address, Account };
     Failures recentFailures(FailuresOf which, std::string_view username, std::string_view address);
     bool knownAddress(std::string_view username, std::string_view address);
+    void pruneExpired();
     std::optional<SignupOutcome> takenBy(const SignupForm& form);
     std::optional<UserRecord> selectOne(std::string_view where, std::string_view value);
     std::string uniqueReferralCode();

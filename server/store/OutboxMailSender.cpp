@@ -2,8 +2,10 @@
 
 #include <spdlog/spdlog.h>
 
+#include <chrono>
 #include <fstream>
 
+#include "server/store/Accounts.hpp"
 #include "server/store/Secrets.hpp"
 
 namespace server {
@@ -13,7 +15,19 @@ OutboxMailSender::OutboxMailSender(std::filesystem::path folder) : folder_(std::
     std::filesystem::permissions(folder_, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
 }
 
+void OutboxMailSender::removeExpired() {
+    namespace fs = std::filesystem;
+    const auto oldest = fs::file_time_type::clock::now() - std::chrono::seconds(Accounts::kResetCodeSeconds);
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder_, error)) {
+        if (entry.path().extension() != ".mail") continue;
+        const auto written = entry.last_write_time(error);
+        if (!error && written < oldest) fs::remove(entry.path(), error);
+    }
+}
+
 void OutboxMailSender::sendResetCode(const std::string& email, const std::string& code) {
+    removeExpired();
     const auto file = folder_ / (Secrets::randomToken().substr(0, 16) + ".mail");
     {
         std::ofstream out(file);

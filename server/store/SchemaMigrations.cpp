@@ -173,8 +173,15 @@ CREATE TABLE player_statistics (
 );
 )sql";
 
-constexpr std::array<std::string_view, 6> kSteps{kAccountsAndLedger, kStartingPlans, kSignupsByAddress, kFeeTerms,
-                                                 kLoginAddresses, kGameBackendPlayers};
+// Who asked for each notification, so one player's rate can be limited.
+constexpr std::string_view kNotificationSenders = R"sql(
+ALTER TABLE notifications ADD COLUMN user_id INTEGER;
+CREATE INDEX notifications_by_user ON notifications(user_id, created);
+CREATE INDEX notifications_by_created ON notifications(created);
+)sql";
+
+constexpr std::array<std::string_view, 7> kSteps{kAccountsAndLedger, kStartingPlans, kSignupsByAddress, kFeeTerms,
+                                                 kLoginAddresses, kGameBackendPlayers, kNotificationSenders};
 
 }  // namespace
 
