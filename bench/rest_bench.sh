@@ -11,7 +11,8 @@ SERVER=build/release/apps/pebblecourt-server
 BASELINE=build/release/bench/rest_sqlite_baseline
 LUA=bench/rest_bench.lua
 DURATION=${REST_BENCH_DURATION:-5s}
-CONNECTIONS=${REST_BENCH_CONNECTIONS:-8}
+# Each endpoint is loaded at each of these connection counts in turn.
+CONNECTION_COUNTS=${REST_BENCH_CONNECTIONS:-8 64 256}
 HOST=127.0.0.1
 
 for tool in curl wrk; do
@@ -73,10 +74,10 @@ CODE=$(field my_referral_code "$login")
 read -r TABLE_ID FEE < <("$SERVER" --data-dir "$DATA" tables list 2>/dev/null | awk '$1 ~ /^[0-9]+$/ {print $1, $3; exit}')
 [ -n "${TABLE_ID:-}" ] || { echo "rest_bench: no table plan" >&2; exit 1; }
 
-# Runs wrk once; prints a result line and leaves "RPS P99MS" in $WORK/last.
+# Runs wrk once at $CONNECTIONS; prints a result line and leaves "RPS P99MS" in $WORK/last.
 run() {
-  local name=$1 url=$2 out
-  out=$(wrk -t1 -c"$CONNECTIONS" -d"$DURATION" --timeout 5s --latency -s "$LUA" "$url")
+  local name=$1 url=$2 out threads=$(( CONNECTIONS >= 64 ? 2 : 1 ))
+  out=$(wrk -t"$threads" -c"$CONNECTIONS" -d"$DURATION" --timeout 5s --latency -s "$LUA" "$url")
   local rps p99 refused
   rps=$(awk '/^Requests\/sec:/ {print $2}' <<<"$out")
   p99=$(awk '$1 == "99%" {v=$2; if (v ~ /us$/) {sub(/us$/,"",v); v/=1000} else if (v ~ /ms$/) {sub(/ms$/,"",v)} \
@@ -84,21 +85,24 @@ run() {
   refused=$(awk '/^refused answers:/ {print $3}' <<<"$out")
   local errors
   errors=$(grep -E 'Socket errors|Non-2xx' <<<"$out" || true)
-  printf '%-28s %10.1f req/s   p99 %8s ms   refused %s\n' "$name" "$rps" "$p99" "${refused:-?}"
+  printf '%-28s %4d conn %10.1f req/s   p99 %8s ms   refused %s\n' "$name" "$CONNECTIONS" "$rps" "$p99" "${refused:-?}"
   [ -n "$errors" ] && echo "  $errors"
   echo "$rps $p99" >"$WORK/last"
 }
 
-echo "rest_bench: wrk -t1 -c$CONNECTIONS -d$DURATION on $BASE (table $TABLE_ID, fee $FEE)"
-BENCH_METHOD=POST BENCH_TOKEN="$TOKEN" BENCH_EXPECT="Amount Deducted" \
-  BENCH_BODY="user_id=$UID_&amount=$FEE&table_id=$TABLE_ID" \
-  run "(a) POST deduction" "$BASE/public/api/deduction"
-read -r FEE_RPS _ <"$WORK/last"
-BENCH_METHOD=GET BENCH_TOKEN="$TOKEN" BENCH_EXPECT="\"coins\"" BENCH_BODY="" \
-  run "(b) GET own record" "$BASE/public/api/client_details/my_referral_code=$CODE"
-BENCH_METHOD=GET BENCH_TOKEN="" BENCH_EXPECT="difficulty" BENCH_BODY="" \
-  run "(c) GET gamedifficulty" "$BASE/quillfen/api/gamedifficulty.php"
-read -r TRIVIAL_RPS _ <"$WORK/last"
+echo "rest_bench: wrk for $DURATION at each of $CONNECTION_COUNTS connections on $BASE (table $TABLE_ID, fee $FEE)"
+declare -A FEE_RPS TRIVIAL_RPS
+for CONNECTIONS in $CONNECTION_COUNTS; do
+  BENCH_METHOD=POST BENCH_TOKEN="$TOKEN" BENCH_EXPECT="Amount Deducted" \
+    BENCH_BODY="user_id=$UID_&amount=$FEE&table_id=$TABLE_ID" \
+    run "(a) POST deduction" "$BASE/public/api/deduction"
+  read -r FEE_RPS[$CONNECTIONS] _ <"$WORK/last"
+  BENCH_METHOD=GET BENCH_TOKEN="$TOKEN" BENCH_EXPECT="\"coins\"" BENCH_BODY="" \
+    run "(b) GET own record" "$BASE/public/api/client_details/my_referral_code=$CODE"
+  BENCH_METHOD=GET BENCH_TOKEN="" BENCH_EXPECT="difficulty" BENCH_BODY="" \
+    run "(c) GET gamedifficulty" "$BASE/quillfen/api/gamedifficulty.php"
+  read -r TRIVIAL_RPS[$CONNECTIONS] _ <"$WORK/last"
+done
 
 # The ledger must still add up after the load.
 "$SERVER" --data-dir "$DATA" check | sed 's/^/server check: /'
@@ -108,7 +112,8 @@ bare=$(TMPDIR="$WORK" "$BASELINE")
 sed 's/^/  /' <<<"$bare"
 BARE_TPS=$(awk '/^transactions\/s:/ {print $2}' <<<"$bare")
 
-awk -v f="$FEE_RPS" -v t="$TRIVIAL_RPS" -v b="$BARE_TPS" 'BEGIN {
-  printf "ratio deduction/trivial: %.3f\n", (t > 0 ? f / t : 0)
-  printf "ratio deduction/bare:    %.3f\n", (b > 0 ? f / b : 0)
-}'
+for CONNECTIONS in $CONNECTION_COUNTS; do
+  awk -v c="$CONNECTIONS" -v f="${FEE_RPS[$CONNECTIONS]}" -v t="${TRIVIAL_RPS[$CONNECTIONS]}" -v b="$BARE_TPS" 'BEGIN {
+    printf "%4d conn: ratio deduction/trivial %.3f   deduction/bare %.3f\n", c, (t > 0 ? f / t : 0), (b > 0 ? f / b : 0)
+  }'
+done
