@@ -11,6 +11,7 @@
 #include "server/players/RealtimeTokens.hpp"
 #include "server/rest/BackendApi.hpp"
 #include "server/rooms/EnetRoomServer.hpp"
+#include "server/store/Checkpointer.hpp"
 #include "server/store/SafeLogFormatter.hpp"
 #include "server/store/StoreThread.hpp"
 
@@ -35,11 +36,13 @@ struct BackendService::Running {
           api(store),
           realtimeSecret(RealtimeTokens::secretOf(store)),
           hashing(limits.hashing),
+          checkpointer(store.file()),
           storeThread(store.db()),
           http(
               io, address, port,
               [this](HttpRequest request, HttpServer::Responder respond) { dispatch(std::move(request), std::move(respond)); },
               limits.connections) {
+        store.db().onCommit([this](int logPages) { checkpointer.logGrew(logPages); });
         if (realtime.enabled) startRooms(address, realtime);
         worker = std::thread([this] { io.run(); });
     }
@@ -111,6 +114,7 @@ struct BackendService::Running {
     BackendApi api;
     std::string realtimeSecret;  // read before the store's thread takes the database
     HashingQueue hashing;
+    Checkpointer checkpointer;
     StoreThread storeThread;
     HttpServer http;
     std::unique_ptr<EnetRoomServer> rooms;

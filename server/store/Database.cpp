@@ -72,6 +72,25 @@ void Database::transaction(const std::function<void()>& work) {
     }
 }
 
+void Database::onCommit(std::function<void(int logPages)> listener) {
+    commitListener_ = std::move(listener);
+    sqlite3_wal_hook(
+        db_,
+        [](void* self, sqlite3*, const char*, int pages) {
+            static_cast<Database*>(self)->commitListener_(pages);
+            return SQLITE_OK;
+        },
+        this);
+}
+
+void Database::checkpoint() {
+    // Busy: another connection (an operator's command) is checkpointing already.
+    const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (rc != SQLITE_OK && rc != SQLITE_BUSY) {
+        throw std::runtime_error(std::string("checkpoint: ") + sqlite3_errmsg(db_));
+    }
+}
+
 std::int64_t Database::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
 
 int Database::changes() const { return sqlite3_changes(db_); }

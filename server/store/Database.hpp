@@ -29,6 +29,11 @@ public:
     // Runs work inside one IMMEDIATE transaction, or inside a savepoint when a transaction is
     // already open; an exception rolls back what work did and is rethrown.
     void transaction(const std::function<void()>& work);
+    // Each commit tells how many pages the write-ahead log holds, and SQLite stops copying the
+    // log back itself: whoever listens checkpoints instead.
+    void onCommit(std::function<void(int logPages)> listener);
+    // Copies what it can of the log back without waiting for anyone (a passive checkpoint).
+    void checkpoint();
     std::int64_t lastInsertId() const;
     // Rows changed by the last INSERT, UPDATE or DELETE.
     int changes() const;
@@ -41,6 +46,7 @@ private:
     void run(std::string_view sql) { prepare(sql).run(); }
 
     sqlite3* db_ = nullptr;
+    std::function<void(int)> commitListener_;
     std::unordered_map<std::string, Cached> cache_;
 };
 

@@ -27,6 +27,7 @@ public:
     ~Store();
 
     Database& db() { return db_; }
+    std::filesystem::path file() const { return options_.dataDir / kFileName; }
     std::int64_t now() const;
     const Secrets& secrets() const { return secrets_; }
     MailSender& mail() { return *mail_; }
