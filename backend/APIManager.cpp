@@ -472,7 +472,7 @@ platform::Task APIManager::resetAnswer(Sent sent) {
     if (status == "true") {
         show(w.changePasswordPanel, false);
         show(w.LoginPanel, true);
-        empty({w.changeForgetPasswordEmail, w.otp, w.psswrd, w.cpasswrd});
+        empty({w.changeForgetPasswordEmail, w.otp, w.changedPassword, w.changedPasswordAgain});
         showMessage(w.cerrorText, results, true);
     } else {
         // Refused ("False" or "false"): what was typed stays, to be corrected.
@@ -637,7 +637,7 @@ platform::Task APIManager::fetchPictures(JsonAnswer answer) {
     if (!profile) co_return;
     playerImageUrl = std::move(*profile);
     co_await fetchPicture(playerImageUrl, kProfileSlot);
-    fields.profileImge = pictures().spriteIfHeld(kProfileSlot);
+    fields.profilePicture = pictures().spriteIfHeld(kProfileSlot);
     if (const auto fullname = answer.record("fullname")) fields.playerName = *fullname;
     showRecord();
 }

@@ -30,7 +30,7 @@ public:
     std::string adharcardFront;
     std::string adharcardBack;
     std::string pancard;
-    platform::Sprite profileImge;  // the downloaded profile picture, empty until one arrived
+    platform::Sprite profilePicture;  // the downloaded profile picture, empty until one arrived
     std::string emailId;
     std::string mobileNumber;
     std::string appLink;

@@ -46,8 +46,8 @@ struct LoginWidgets {
     platform::InputField* forgotPasswordEmail = nullptr;
     platform::InputField* changeForgetPasswordEmail = nullptr;
     platform::InputField* otp = nullptr;
-    platform::InputField* psswrd = nullptr;
-    platform::InputField* cpasswrd = nullptr;
+    platform::InputField* changedPassword = nullptr;
+    platform::InputField* changedPasswordAgain = nullptr;
 };
 
 }  // namespace backend

@@ -38,17 +38,17 @@ void GameDiceController::onCreate() {
 }
 
 void GameDiceController::onFirstEnable() {
-    nextSixAppearnce = device().random().range(3, 8);
+    forcedSixAfter = device().random().range(3, 8);
     if (isMyDice) applySkin();
 }
 
 void GameDiceController::applySkin() {
-    tempvalue = std::clamp(device().preferences().getInt("Diceselect", 0), 0, DiceSelectionScript::kSkins - 1);
+    diceSkin = std::clamp(device().preferences().getInt("Diceselect", 0), 0, DiceSelectionScript::kSkins - 1);
     auto* catalogue = DiceSelectionScript::instance();
     if (!catalogue) return;
-    diceValueSprites = catalogue->skins[tempvalue];
-    platform::setSprite(diceValueObject, catalogue->resting[tempvalue]);
-    Manualanimation = DiceSelectionScript::animationState(tempvalue);
+    diceValueSprites = catalogue->skins[diceSkin];
+    platform::setSprite(diceValueObject, catalogue->resting[diceSkin]);
+    Manualanimation = DiceSelectionScript::animationState(diceSkin);
 }
 
 int GameDiceController::seatIndex() const {
@@ -66,12 +66,12 @@ int GameDiceController::drawLocalValue() {
     auto& random = device().random();
     int value = random.range(1, 7);
     if (value == 6) {
-        nextSixAppearnce = random.range(4, 8);
-        diceIndex = 0;
-    } else if (diceIndex == nextSixAppearnce) {
+        forcedSixAfter = random.range(4, 8);
+        rollsSinceSix = 0;
+    } else if (rollsSinceSix == forcedSixAfter) {
         value = 6;
-        nextSixAppearnce = random.range(4, 8);
-        diceIndex = 0;
+        forcedSixAfter = random.range(4, 8);
+        rollsSinceSix = 0;
     }
     return value;
 }
@@ -89,17 +89,17 @@ void GameDiceController::RollDice() {
     show(arrowObject, false);
     // Never two sixes in a row from a person's dice.
     if (value == 6) {
-        if (++aa == 2) {
+        if (++sixesInARow == 2) {
             value = device().random().range(1, 6);
-            aa = 0;
+            sixesInARow = 0;
         }
     } else {
-        aa = 0;
+        sixesInARow = 0;
     }
     RollDiceStart(value);
     const int seat = controller ? controller->currentPlayerIndex() : 0;
     realtime.raiseEvent(DiceRolled, joinFields({value, seat}));
-    ++diceIndex;
+    ++rollsSinceSix;
 }
 
 void GameDiceController::RollDiceBot(int value) {

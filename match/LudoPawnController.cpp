@@ -405,7 +405,7 @@ void LudoPawnController::capture(LudoPawnController& victim, bool driving) {
     victim.dissolveJoint();
     if (auto* square = victim.currentSquare()) square->RemovePawn(&victim);
     if (ludoController) ludoController->captureStarted(driving, playerIndex);
-    victim.BackToHome();
+    victim.SendBackToYard();
 }
 
 bool LudoPawnController::showHomeArrivals() {
@@ -490,7 +490,7 @@ void LudoPawnController::showJointMarker(bool shown) {
 
 // ---- return to the yard ----
 
-void LudoPawnController::BackToHome() { startSequence(ReturnWalk()); }
+void LudoPawnController::SendBackToYard() { startSequence(ReturnWalk()); }
 
 Task LudoPawnController::ReturnWalk() {
     MotionGuard moving(*this);
@@ -505,10 +505,10 @@ Task LudoPawnController::ReturnWalk() {
         co_await platform::seconds(kReturnStepSeconds);
     }
     // A pawn taken on its entry square walks no steps but still goes home.
-    AddInJail();
+    ArriveInYard();
 }
 
-void LudoPawnController::AddInJail() { GoToInitPosition(false); }
+void LudoPawnController::ArriveInYard() { GoToInitPosition(false); }
 
 void LudoPawnController::GoToInitPosition(bool /*callEnd*/) {
     if (returning_) {

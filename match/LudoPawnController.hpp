@@ -63,8 +63,9 @@ public:
     void GoToStartPosition();
     void MoveBySteps(int steps);
     void MoveFinished();
-    void BackToHome();
-    void AddInJail();
+    // A captured pawn walks back along its path, then glides into its yard.
+    void SendBackToYard();
+    void ArriveInYard();
     void GoToInitPosition(bool callEnd);
     void RepositionPawns(int otherCount, int position);
     void CheckIfPawnInJoint();

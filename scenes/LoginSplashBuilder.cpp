@@ -208,9 +208,9 @@ void LoginSplashBuilder::buildPasswordPanels(platform::SceneObject& canvas, shel
     w.changePasswordPanel = &change;
     w.changeForgetPasswordEmail = field(change, "Email", "E-mail", 0, Content::Email);
     w.otp = field(change, "Code", "Code from the e-mail", 1);
-    w.psswrd = field(change, "Password", "New password", 2, Content::Password);
-    w.cpasswrd = field(change, "Confirm", "New password again", 3, Content::Password);
-    w.cpasswrd->addSubmitListener([&screen] { screen.changePassword(); });
+    w.changedPassword = field(change, "Password", "New password", 2, Content::Password);
+    w.changedPasswordAgain = field(change, "Confirm", "New password again", 3, Content::Password);
+    w.changedPasswordAgain->addSubmitListener([&screen] { screen.changePassword(); });
     button(change, "Change", "Change password", 4, 0, [&screen] { screen.changePassword(); });
     button(change, "Back", "Back", 4, 1, [&screen] { screen.showLogin(); });
 }

@@ -98,7 +98,7 @@ void LoginScreen::requestPasswordCode() {
 void LoginScreen::changePassword() {
     if (!api) return;
     const auto& w = widgets;
-    api->OnChangePasswordBtnClick(typed(w.changeForgetPasswordEmail), typed(w.otp), typed(w.psswrd), typed(w.cpasswrd));
+    api->OnChangePasswordBtnClick(typed(w.changeForgetPasswordEmail), typed(w.otp), typed(w.changedPassword), typed(w.changedPasswordAgain));
 }
 
 void LoginScreen::showOnly(platform::SceneObject* panel) {

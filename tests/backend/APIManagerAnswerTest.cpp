@@ -147,7 +147,7 @@ TEST(APIManagerAnswerTest, TheRecordsPicturesAreFetchedInTurnAndShownOnTheDashbo
     EXPECT_EQ(sprite(menu.pancard), "") << "and empty";
     EXPECT_EQ(*stored.find(sprite(menu.playerImage))->bytes, png + "face");
     EXPECT_EQ(sprite(menu.playerImage3), sprite(menu.playerImage));
-    EXPECT_EQ(phone.account().profileImge, sprite(menu.playerImage));
+    EXPECT_EQ(phone.account().profilePicture, sprite(menu.playerImage));
 
     std::vector<std::string> shown;
     for (auto* label : labels) shown.push_back(label->text);
@@ -163,7 +163,7 @@ TEST(APIManagerAnswerTest, ARecordWithoutPicturesAsksForNone) {
     phone.api->GetPlayerData();
     ASSERT_TRUE(phone.settle());
     EXPECT_EQ(phone.account().playerName, "Lou Ray");
-    EXPECT_EQ(phone.account().profileImge, "");
+    EXPECT_EQ(phone.account().profilePicture, "");
     EXPECT_FALSE(log.mentions("picture")) << "no picture was fetched";
 }
 

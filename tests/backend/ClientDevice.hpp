@@ -74,7 +74,7 @@ private:
     static constexpr platform::InputField* W::*kInputs[] = {
         &W::emailId,    &W::password,     &W::name,       &W::SignUppassword,      &W::confirmPassword,
         &W::date,       &W::month,        &W::year,       &W::mobileNumber,        &W::emailIdR,
-        &W::forgotPasswordEmail, &W::changeForgetPasswordEmail, &W::otp, &W::psswrd, &W::cpasswrd};
+        &W::forgotPasswordEmail, &W::changeForgetPasswordEmail, &W::otp, &W::changedPassword, &W::changedPasswordAgain};
 };
 
 }  // namespace backend::testing

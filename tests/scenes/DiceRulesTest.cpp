@@ -29,7 +29,7 @@ public:
         dice.cancelInvoke();
         // A drawn six restarts the count towards the next guaranteed six; that is the only trace
         // of a six the dice replaced. (The first roll of a match also leaves the count at one.)
-        return {dice.steps, dice.diceIndex == 1};
+        return {dice.steps, dice.rollsSinceSix == 1};
     }
     std::vector<Roll> rolls(int s, int count) {
         std::vector<Roll> out;
