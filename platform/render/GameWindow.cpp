@@ -3,12 +3,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/Application.hpp"
 #include "platform/Device.hpp"
+#include "platform/InputField.hpp"
 #include "platform/Keyboard.hpp"
 #include "platform/Log.hpp"
 #include "platform/ScreenGeometry.hpp"
@@ -124,6 +126,7 @@ struct GameWindow::Impl {
     bool handleEvents(Device& device);
     void handleEvent(const SDL_Event& event, Device& device);
     double elapsedSeconds();
+    void placeCandidateWindow(Device& device);
 
     std::string title;
     const AssetCatalog assets;  // a copy: it is only a folder name, and callers pass temporaries
@@ -133,6 +136,7 @@ struct GameWindow::Impl {
     std::unique_ptr<SceneRenderer> scene;
     std::unique_ptr<AudioOutput> audio;
     std::shared_ptr<FontMeasure> measure;
+    std::uint64_t seenFocusChanges = 0;
     Uint64 lastFrameCounter = 0;
 };
 
@@ -235,6 +239,21 @@ void GameWindow::Impl::handleEvent(const SDL_Event& event, Device& device) {
     }
 }
 
+// An input method shows its candidates beside the field being typed into.
+void GameWindow::Impl::placeCandidateWindow(Device& device) {
+    auto& input = TextInput::of(device);
+    if (input.focusChanges() == seenFocusChanges) return;
+    seenFocusChanges = input.focusChanges();
+    const InputField* field = input.focused();
+    if (!field) return;
+    const ScreenRect r = ScreenGeometry::rectOf(field->object());
+    int left = 0, top = 0, right = 0, bottom = 0;
+    SDL_RenderLogicalToWindow(renderer, r.x, r.y, &left, &top);
+    SDL_RenderLogicalToWindow(renderer, r.x + r.w, r.y + r.h, &right, &bottom);
+    SDL_Rect rect{left, top, right - left, bottom - top};
+    SDL_SetTextInputRect(&rect);
+}
+
 double GameWindow::Impl::elapsedSeconds() {
     const Uint64 now = SDL_GetPerformanceCounter();
     const Uint64 previous = lastFrameCounter;
@@ -258,6 +277,7 @@ bool GameWindow::frame(Device& device) {
     if (!impl_->handleEvents(device)) return false;
     device.step(impl_->elapsedSeconds());
     if (device.service<Application>().quitRequested()) return false;
+    impl_->placeCandidateWindow(device);
     impl_->audio->update(device);
     impl_->scene->draw(device);
     SDL_RenderPresent(impl_->renderer);

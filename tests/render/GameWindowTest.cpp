@@ -156,6 +156,13 @@ TEST_F(GameWindowTest, TextEventsAndEditingKeysReachTheFocusedFieldNotTheShortcu
     push(editing);
     ASSERT_TRUE(window.frame(device));
     EXPECT_EQ(field->shownText(), "hにe");
+
+    if (SDL_SetClipboardText("pa\nste") != 0) GTEST_SKIP() << "no clipboard here: " << SDL_GetError();
+    SDL_Event paste = key(SDLK_v);
+    paste.key.keysym.mod = KMOD_LCTRL;
+    push(paste);
+    ASSERT_TRUE(window.frame(device));
+    EXPECT_EQ(field->text(), "hpa stee") << "Ctrl+V pastes one line at the caret";
 }
 
 }  // namespace
