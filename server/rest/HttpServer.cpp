@@ -58,6 +58,7 @@ public:
         acceptor_.set_option(asio::socket_base::reuse_address(true));
         acceptor_.bind(endpoint);
         acceptor_.listen(asio::socket_base::max_listen_connections);
+        acceptor_.non_blocking(true);
     }
     ~Listener() {
         if (reserve_ >= 0) ::close(reserve_);
@@ -69,7 +70,7 @@ public:
             if (ec) return self->onAcceptError(ec);
             self->backOff_ = kFirstBackOff;
             self->admit(std::move(socket));
-            self->accept();
+            self->acceptWaiting();
         });
     }
 
@@ -83,6 +84,19 @@ public:
     }
 
 private:
+    // Every connection already waiting is taken at once: one a turn of the loop lets a burst
+    // of new connections wait behind every request of the open ones, for seconds when busy.
+    void acceptWaiting() {
+        for (;;) {
+            beast::error_code ec;
+            tcp::socket socket(acceptor_.get_executor());
+            acceptor_.accept(socket, ec);
+            if (ec == asio::error::would_block || ec == asio::error::try_again) return accept();
+            if (ec) return onAcceptError(ec);
+            admit(std::move(socket));
+        }
+    }
+
     void admit(tcp::socket socket) {
         beast::error_code ec;
         const auto remote = socket.remote_endpoint(ec);
