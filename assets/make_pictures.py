@@ -2208,20 +2208,45 @@ def stars(doc):
         doc.add(path(rounded_star(cx - r * 0.08, cy - r * 0.12, r * 0.45, r * 0.2), fill="#ffffff", opacity=0.45))
 
 
-@picture("background", 1080, 1920)
-def background(doc):
-    doc.add(rect(0, 0, 1080, 1920, fill=doc.lin([(0, "#3a1f8a"), (0.5, "#2a1670"), (1, "#120a3a")])))
+def backdrop(doc, top, middle, bottom, glow, glow_edge):
+    doc.add(rect(0, 0, 1080, 1920, fill=doc.lin([(0, top), (0.5, middle), (1, bottom)])))
     # A faint sunburst behind the board.
     for i in range(24):
         a0, a1 = math.radians(i * 15), math.radians(i * 15 + 7.5)
         doc.add(polygon([(540, 960), (540 + 1500 * math.cos(a0), 960 + 1500 * math.sin(a0)),
                          (540 + 1500 * math.cos(a1), 960 + 1500 * math.sin(a1))], fill="#ffffff", opacity=0.035))
-    doc.add(circle(540, 960, 820, fill=doc.rad([(0, "#8a6cff", 0.45), (0.6, "#6a4cd6", 0.15), (1, "#6a4cd6", 0)])))
+    doc.add(circle(540, 960, 820, fill=doc.rad([(0, glow, 0.45), (0.6, glow_edge, 0.15), (1, glow_edge, 0)])))
     doc.add(rect(0, 0, 1080, 1920, fill=doc.rad([(0, "#000000", 0), (0.7, "#000000", 0), (1, "#000000", 0.45)],
                                                540, 960, 1150, user=True)))
     for x, y, r in ((120, 240, 40), (960, 420, 26), (180, 1640, 34), (900, 1760, 48), (80, 980, 18),
                     (1010, 1220, 22)):
         doc.add(circle(x, y, r, fill="#ffffff", opacity=0.05))
+
+
+CLASSIC_BACKDROP = ("#3a1f8a", "#2a1670", "#120a3a", "#8a6cff", "#6a4cd6")
+
+
+@picture("background", 1080, 1920)
+def background(doc):
+    backdrop(doc, *CLASSIC_BACKDROP)
+
+
+# The board themes of a match, 1-based; the seventh is the game's own purple.
+THEMES = [("#1f7a4a", "#145c36", "#0a2e1b", "#6fe0a0", "#2fa866"),
+          ("#1f4fa8", "#163a80", "#0a1a40", "#7ab0ff", "#3a70d6"),
+          ("#c2452f", "#8a2a3a", "#3a0f24", "#ffb070", "#d66a4c"),
+          ("#167c8a", "#0f5a66", "#06282e", "#6fe8e8", "#2fa8b0"),
+          ("#a8307a", "#7a1f5c", "#35082a", "#ff8ad8", "#c04c9a"),
+          ("#3a4060", "#262b45", "#0c0e1a", "#9aa4d0", "#5a64a0"),
+          CLASSIC_BACKDROP]
+
+
+def theme_picture(n, colours):
+    picture(f"theme_{n}", 1080, 1920)(lambda doc: backdrop(doc, *colours))
+
+
+for _n, _colours in enumerate(THEMES, 1):
+    theme_picture(_n, _colours)
 
 
 # ---------------------------------------------------------------- interface: menu, tables, dialogs
@@ -2327,6 +2352,13 @@ def settings_row(doc):
     doc.add(rect(0, 6, 800, 118, 30, fill="#000000", opacity=0.22))
     doc.add(rect(0, 0, 800, 116, 30, fill=doc.lin([(0, "#4b34b0"), (1, "#2e1d7a")]), stroke="#7a66e0", stroke_width=3))
     doc.add(rect(14, 6, 772, 34, 17, fill="#ffffff", opacity=0.08))
+
+
+@picture("thumb_frame", 160, 270)
+def thumb_frame(doc):
+    # The frame of a theme's icon: white, tinted green by the screen when chosen.
+    doc.add(rect(4, 10, 152, 256, 22, fill="#000000", opacity=0.3))
+    doc.add(rect(0, 0, 160, 264, 22, fill=doc.lin([(0, "#ffffff"), (1, "#c9c3e8")]), stroke="#6a5bb0", stroke_width=3))
 
 
 @picture("table_button", 880, 150)

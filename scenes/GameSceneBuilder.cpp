@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "match/BoardTheme.hpp"
 #include "match/LudoGameController.hpp"
 #include "match/LudoPawnController.hpp"
 #include "match/GameManager.hpp"
@@ -20,6 +21,7 @@
 #include "platform/Button.hpp"
 #include "platform/Device.hpp"
 #include "platform/Image.hpp"
+#include "platform/Preferences.hpp"
 #include "platform/Text.hpp"
 #include "shell/GameInitScript.hpp"
 
@@ -190,7 +192,8 @@ GameScene GameSceneBuilder::build(platform::Device& device) {
     GameScene scene;
     SceneObject& root = device.createRoot(kName);
     root.transform().size = {1080, 1920};
-    picture(root, "Background", "background", {}, {1080, 1920});
+    picture(root, "Background", match::BoardTheme::picture(match::BoardTheme::chosen(device.preferences())), {},
+            {1080, 1920});
     SceneObject& guiObject = child(root, "GUIController");
     auto& gui = guiObject.addComponent<matchflow::GameGUIController>();
     scene.controller = &gui;

@@ -270,7 +270,9 @@ void MenuSceneBuilder::buildDiceSelection(platform::SceneObject& root, shell::Me
         P::picture(skin, "Face", "dice" + std::to_string(n + 1) + "_6", {0, 0}, {110, 110});
         screen.diceMarks[n] = skin.get<platform::Image>();
     }
-    P::closeButton(panel, {0, -kSize.y / 2 + 90});
+    const float side = (TextButton::kSize.x + 40) / 2;
+    TextButton::add(panel, "Themes", "Board theme", {-side, -kSize.y / 2 + 90}, [&screen] { screen.openThemes(); });
+    P::closeButton(panel, {side, -kSize.y / 2 + 90});
 }
 
 void MenuSceneBuilder::registerScene(platform::Device& device) {

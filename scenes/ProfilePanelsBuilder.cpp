@@ -9,6 +9,7 @@
 #include "scenes/SceneParts.hpp"
 #include "shell/MenuScreen.hpp"
 #include "shell/SettingsWindow.hpp"
+#include "shell/ThemePanel.hpp"
 
 namespace scenes {
 
@@ -24,6 +25,7 @@ constexpr float kRowStep = 150;
 
 void ProfilePanelsBuilder::build(platform::SceneObject& root, shell::MenuScreen& screen) {
     buildSettings(root, screen);
+    buildThemes(root, screen);
 }
 
 void ProfilePanelsBuilder::buildSettings(platform::SceneObject& root, shell::MenuScreen& screen) {
@@ -57,6 +59,31 @@ void ProfilePanelsBuilder::buildSettings(platform::SceneObject& root, shell::Men
         window.pictures[i] = toggle.get<platform::Image>();
     }
     window.onChanged = [&screen] { screen.showSwitches(); };
+    P::closeButton(panel, {0, -kSize.y / 2 + 100});
+}
+
+void ProfilePanelsBuilder::buildThemes(platform::SceneObject& root, shell::MenuScreen& screen) {
+    auto& panel = DialogBuilder::panel(root, "Themes");
+    constexpr Vec2 kSize{960, 1500};
+    P::box(panel, "Board theme", kSize);
+    screen.themePanel = &panel;
+    auto& themes = panel.addComponent<shell::ThemePanel>();
+    auto& preview = P::picture(panel, "Preview", match::BoardTheme::picture(match::BoardTheme::kDefault), {0, 360},
+                               {270, 480});
+    themes.preview = preview.get<platform::Image>();
+    P::picture(preview, "Board", "board", {0, 0}, {240, 240});
+    constexpr Vec2 kThumb{160, 270};
+    constexpr int kPerRow = 4;
+    for (int i = 0; i < match::BoardTheme::kThemes; ++i) {
+        const int row = i / kPerRow, column = i % kPerRow;
+        const int inRow = row == 0 ? kPerRow : match::BoardTheme::kThemes - kPerRow;
+        const Vec2 at{(column - (inRow - 1) / 2.f) * 200, -30 - 300.f * row};
+        const int theme = i + 1;
+        auto& icon = P::button(panel, "Theme" + std::to_string(theme), "thumb_frame", at, kThumb,
+                               [&themes, theme] { themes.choose(theme); });
+        P::picture(icon, "Picture", match::BoardTheme::picture(theme), {0, 0}, {kThumb.x - 24, kThumb.y - 24});
+        themes.icons[i] = icon.get<platform::Image>();
+    }
     P::closeButton(panel, {0, -kSize.y / 2 + 100});
 }
 

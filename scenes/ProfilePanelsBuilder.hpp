@@ -1,6 +1,6 @@
 #pragma once
-// The menu's panels about the player and the game: the settings window (and later the
-// profile editor, avatars, themes, documents and the about page).
+// The menu's panels about the player and the game: the settings window, the board themes
+// (and later the profile editor, avatars, documents and the about page).
 namespace platform {
 class SceneObject;
 }
@@ -17,6 +17,7 @@ public:
 
 private:
     static void buildSettings(platform::SceneObject& root, shell::MenuScreen& screen);
+    static void buildThemes(platform::SceneObject& root, shell::MenuScreen& screen);
 };
 
 }  // namespace scenes

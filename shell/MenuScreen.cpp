@@ -359,6 +359,8 @@ void MenuScreen::OnTermsandConditions() { openSitePage(backend::BackendPaths::te
 
 void MenuScreen::openDiceSelection() { show(dicePanel, true); }
 
+void MenuScreen::openThemes() { show(themePanel, true); }
+
 void MenuScreen::OnDiceSelection(int n) {
     if (n < 0 || n >= kDiceSkins) return;
     device().preferences().setInt(kDiceKey, n);

@@ -53,6 +53,7 @@ public:
     platform::SceneObject* offerPanel = nullptr;
     platform::SceneObject* dicePanel = nullptr;
     platform::SceneObject* settingsPanel = nullptr;
+    platform::SceneObject* themePanel = nullptr;
     platform::SceneObject* audioOnIcon = nullptr;
     platform::SceneObject* audioOffIcon = nullptr;
     platform::SceneObject* FourPlayerMenuButton = nullptr;
@@ -100,6 +101,7 @@ public:
     void OnTermsandConditions();
     void OnDiceSelection(int n);
     void openDiceSelection();
+    void openThemes();
     // The table selection's start once its guards passed.
     void playTable();
     // What the back key does here, when no panel is open.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "MenuFixture.hpp"
+#include "match/BoardTheme.hpp"
 #include "match/StaticStrings.hpp"
 #include "platform/AudioMixer.hpp"
 #include "platform/Image.hpp"
@@ -103,6 +104,35 @@ TEST(ProfilePanelsTest, TheMatchHonoursTheSoundSwitch) {
     EXPECT_EQ(mixer.volume, 0) << "sounds switched off stay off in a match";
     EXPECT_TRUE(menu.device.findPath(std::string(scenes::GameSceneBuilder::kName) + "/Controls/SoundButton/Off")
                     ->activeSelf());
+}
+
+TEST(ProfilePanelsTest, AChosenThemeIsKeptAndTheNextMatchIsPlayedOnIt) {
+    Menu menu;
+    auto& prefs = menu.device.preferences();
+    EXPECT_EQ(match::BoardTheme::chosen(prefs), 7) << "a fresh install gets the seventh";
+    EXPECT_EQ(prefs.getInt(match::BoardTheme::kKey), 7) << "and keeps it";
+    ASSERT_TRUE(menu.tap("Menu/Dice"));
+    ASSERT_TRUE(menu.tap("DiceSelection/Themes"));
+    EXPECT_EQ(menu.at("Themes/Preview")->get<platform::Image>()->sprite, "theme_7");
+    ASSERT_TRUE(menu.tap("Themes/Theme3"));
+    EXPECT_EQ(prefs.getInt(match::BoardTheme::kKey), 3);
+    EXPECT_EQ(menu.at("Themes/Preview")->get<platform::Image>()->sprite, "theme_3");
+    ASSERT_TRUE(menu.tap("Themes/Close"));
+    ASSERT_TRUE(menu.tap("DiceSelection/Close"));
+    ASSERT_TRUE(menu.tap("Menu/PlayComputer"));
+    menu.device.step();
+    auto* background = menu.device.findPath(std::string(scenes::GameSceneBuilder::kName) + "/Background");
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->get<platform::Image>()->sprite, "theme_3");
+}
+
+TEST(ProfilePanelsTest, AStoredThemeOutsideTheListShowsTheDefault) {
+    platform::Preferences prefs;
+    for (int stored : {0, -3, 8, 1000}) {
+        prefs.setInt(match::BoardTheme::kKey, stored);
+        EXPECT_EQ(match::BoardTheme::chosen(prefs), match::BoardTheme::kDefault) << stored;
+        EXPECT_EQ(match::BoardTheme::picture(stored), "theme_7") << stored;
+    }
 }
 
 }  // namespace
