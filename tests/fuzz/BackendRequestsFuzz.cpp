@@ -164,7 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int requests = 0; !input.empty() && requests < 8; ++requests) {
         const std::uint8_t method = input.byte(), auth = input.byte(), type = input.byte(), route = input.byte();
         const std::string target = substituted(piece(input, input.byte()), f);
-        const std::string body = substituted(piece(input, input.byte() * 4u), f);
+        const std::string body = substituted(piece(input, std::size_t{input.byte()} * 4), f);
 
         server::HttpRequest request;
         request.method = method % 8 == 0 ? "GET" : method % 8 == 7 ? "PUT" : "POST";
