@@ -13,7 +13,7 @@
 #include "server/rest/HttpServer.hpp"
 #include "server/store/Accounts.hpp"
 #include "server/store/Ledger.hpp"
-#include "server/store/MinorUnits.hpp"
+#include "platform/money/MinorUnits.hpp"
 #include "server/store/SafeLogFormatter.hpp"
 #include "server/store/Settings.hpp"
 #include "server/store/Store.hpp"
@@ -45,7 +45,7 @@ struct Options {
 };
 
 std::int64_t amountOrExit(const std::string& text, const char* what) {
-    const auto units = server::MinorUnits::parse(text);
+    const auto units = platform::MinorUnits::parse(text);
     if (!units) {
         std::fprintf(stderr, "pebblecourt-server: %s '%s' is not a decimal amount\n", what, text.c_str());
         std::exit(2);
@@ -81,7 +81,7 @@ int listTables(server::Store& store) {
     std::printf("%-6s %-8s %10s %10s\n", "id", "players", "fee", "winning");
     for (const auto& plan : server::TablePlans(store).list()) {
         std::printf("%-6lld %-8d %10s %10s\n", static_cast<long long>(plan.id), plan.players,
-                    server::MinorUnits::format(plan.fee).c_str(), server::MinorUnits::format(plan.winning).c_str());
+                    platform::MinorUnits::format(plan.fee).c_str(), platform::MinorUnits::format(plan.winning).c_str());
     }
     return 0;
 }
@@ -123,7 +123,7 @@ int credit(server::Store& store, const Options& o) {
         std::fprintf(stderr, "pebblecourt-server: refused (a debit needs the balance, and zero moves nothing)\n");
         return 1;
     }
-    std::printf("%s now has %s coins\n", user->username.c_str(), server::MinorUnits::format(movement.balance).c_str());
+    std::printf("%s now has %s coins\n", user->username.c_str(), platform::MinorUnits::format(movement.balance).c_str());
     return 0;
 }
 
@@ -145,8 +145,8 @@ int check(server::Store& store) {
     const auto differences = server::Ledger(store).check();
     for (const auto& d : differences) {
         std::printf("%s (%lld) %s: stored %s, ledger %s\n", d.username.c_str(), static_cast<long long>(d.userId),
-                    d.wallet.c_str(), server::MinorUnits::format(d.stored).c_str(),
-                    server::MinorUnits::format(d.fromLedger).c_str());
+                    d.wallet.c_str(), platform::MinorUnits::format(d.stored).c_str(),
+                    platform::MinorUnits::format(d.fromLedger).c_str());
     }
     if (differences.empty()) std::printf("every balance equals its ledger\n");
     return differences.empty() ? 0 : 1;

@@ -10,9 +10,11 @@
 #include <memory>
 #include <string_view>
 
-#include "server/store/MinorUnits.hpp"
+#include "platform/money/MinorUnits.hpp"
 
 namespace server {
+
+using platform::MinorUnits;
 
 namespace {
 

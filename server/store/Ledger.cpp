@@ -7,10 +7,12 @@
 #include <charconv>
 #include <optional>
 
-#include "server/store/MinorUnits.hpp"
+#include "platform/money/MinorUnits.hpp"
 #include "server/store/TablePlans.hpp"
 
 namespace server {
+
+using platform::MinorUnits;
 
 namespace {
 std::optional<std::int64_t> tableNumber(std::string_view text) {

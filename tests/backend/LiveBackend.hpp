@@ -13,7 +13,7 @@
 #include "server/rest/BackendService.hpp"
 #include "server/store/Accounts.hpp"
 #include "server/store/Ledger.hpp"
-#include "server/store/MinorUnits.hpp"
+#include "platform/money/MinorUnits.hpp"
 #include "server/store/Settings.hpp"
 #include "server/store/Store.hpp"
 
@@ -45,7 +45,7 @@ public:
         server::Store store(options());
         const auto user = server::Accounts(store).byUsername(username);
         ASSERT_TRUE(user.has_value());
-        ASSERT_EQ(server::Ledger(store).operatorCredit(user->id, *server::MinorUnits::parse(amount), "welcome").outcome,
+        ASSERT_EQ(server::Ledger(store).operatorCredit(user->id, *platform::MinorUnits::parse(amount), "welcome").outcome,
                   server::Ledger::Outcome::Done);
     }
     void setSetting(const std::string& key, const std::string& value) {
@@ -65,7 +65,7 @@ public:
     std::string balance(const std::string& username) {
         server::Store store(options());
         const auto user = server::Accounts(store).byUsername(username);
-        return user ? server::MinorUnits::format(user->coins) : "<no such player>";
+        return user ? platform::MinorUnits::format(user->coins) : "<no such player>";
     }
 
     bool sessionOpen(const std::string& token) {

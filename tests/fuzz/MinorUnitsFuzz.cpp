@@ -4,9 +4,9 @@
 #include <string>
 
 #include "FuzzInput.hpp"
-#include "server/store/MinorUnits.hpp"
+#include "platform/money/MinorUnits.hpp"
 
-using server::MinorUnits;
+using platform::MinorUnits;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -6,7 +6,7 @@
 #include "BackendFixture.hpp"
 #include "server/store/Accounts.hpp"
 #include "server/store/Ledger.hpp"
-#include "server/store/MinorUnits.hpp"
+#include "platform/money/MinorUnits.hpp"
 #include "server/store/SchemaMigrations.hpp"
 #include "server/store/TablePlans.hpp"
 
@@ -23,7 +23,7 @@ protected:
         server::Store store(operatorOptions());
         const auto user = server::Accounts(store).byUsername(username);
         ASSERT_TRUE(user.has_value());
-        ASSERT_EQ(server::Ledger(store).operatorCredit(user->id, *server::MinorUnits::parse(amount), "welcome").outcome,
+        ASSERT_EQ(server::Ledger(store).operatorCredit(user->id, *platform::MinorUnits::parse(amount), "welcome").outcome,
                   server::Ledger::Outcome::Done);
     }
     Reply fee(const Reply& player, const std::string& amount, const std::string& table) {
@@ -268,15 +268,15 @@ TEST(MinorUnitsTest, ParsesDecimalTextWithoutFloats) {
         {"1.234", std::nullopt}, {"1e3", std::nullopt}, {"", std::nullopt}, {"1.", std::nullopt}, {".5", std::nullopt},
         {"12,5", std::nullopt}, {" 1", std::nullopt}, {"-", std::nullopt}, {"9999999999999", std::nullopt},
     };
-    for (const auto& [text, units] : cases) EXPECT_EQ(server::MinorUnits::parse(text), units) << '"' << text << '"';
-    EXPECT_EQ(server::MinorUnits::parseWhole("7"), 700);
-    EXPECT_EQ(server::MinorUnits::parseWhole("7.0"), std::nullopt);
+    for (const auto& [text, units] : cases) EXPECT_EQ(platform::MinorUnits::parse(text), units) << '"' << text << '"';
+    EXPECT_EQ(platform::MinorUnits::parseWhole("7"), 700);
+    EXPECT_EQ(platform::MinorUnits::parseWhole("7.0"), std::nullopt);
 }
 
 TEST(MinorUnitsTest, FormatsTheShortestDecimal) {
     const std::vector<std::pair<std::int64_t, std::string>> cases{
         {1250, "12.5"}, {1000, "10"}, {5, "0.05"}, {0, "0"}, {-350, "-3.5"}, {-5, "-0.05"}, {123456, "1234.56"}};
-    for (const auto& [units, text] : cases) EXPECT_EQ(server::MinorUnits::format(units), text) << units;
+    for (const auto& [units, text] : cases) EXPECT_EQ(platform::MinorUnits::format(units), text) << units;
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 #pragma once
-// Coin amounts in hundredths (1 coin = 100 units). Text is read digit by digit, never
-// through a binary float, so "12.5" is exactly 1250.
+// Coin amounts in hundredths (1 coin = 100 units), as the server stores them and the game
+// shows them. Text is read digit by digit, never through a binary float, so "12.5" is
+// exactly 1250.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace server {
+namespace platform {
 
 class MinorUnits {
 public:
@@ -21,4 +22,4 @@ public:
     static std::string format(std::int64_t units);
 };
 
-}  // namespace server
+}  // namespace platform

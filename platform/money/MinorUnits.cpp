@@ -1,8 +1,8 @@
-#include "server/store/MinorUnits.hpp"
+#include "platform/money/MinorUnits.hpp"
 
 #include <cctype>
 
-namespace server {
+namespace platform {
 
 namespace {
 constexpr std::size_t kMaxWholeDigits = 12;  // far below the int64 range
@@ -51,4 +51,4 @@ std::string MinorUnits::format(std::int64_t units) {
     return text;
 }
 
-}  // namespace server
+}  // namespace platform
