@@ -201,7 +201,9 @@ HttpResponse BackendApi::handleGet(const HttpRequest& request, const std::string
     constexpr std::string_view kRecordPrefix = "/public/api/client_details/my_referral_code=";
     if (path.rfind(kRecordPrefix, 0) == 0) {
         const auto code = FormFields::decode(std::string_view(path).substr(kRecordPrefix.size()));
-        if (!code || code->empty() || code->size() > kMaxNameBytes) return refusal("Invalid referral code");
+        if (!code || code->empty() || code->size() > kMaxNameBytes || !FormFields::validUtf8(*code)) {
+            return refusal("Invalid referral code");
+        }
         return record(request, *code);
     }
     if (path == "/public/api/betting") return bettingTables();

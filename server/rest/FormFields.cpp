@@ -24,9 +24,9 @@ std::string quotableName(std::string_view name) {
     return out;
 }
 
-// Well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF): SQLite keeps
-// whatever it is given, but a JSON answer holding anything else cannot be written.
-bool validUtf8(std::string_view text) {
+}  // namespace
+
+bool FormFields::validUtf8(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
         const auto lead = static_cast<unsigned char>(text[i]);
@@ -59,8 +59,6 @@ bool validUtf8(std::string_view text) {
     }
     return true;
 }
-}  // namespace
-
 std::optional<std::string> FormFields::decode(std::string_view text) {
     std::string out;
     out.reserve(text.size());

@@ -18,6 +18,9 @@ public:
     static std::optional<FormFields> parse(std::string_view text, std::string* error);
     // Percent-decoding with '+' as a space; nothing on a malformed escape or a NUL byte.
     static std::optional<std::string> decode(std::string_view text);
+    // Well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF): SQLite keeps
+    // whatever it is given, but a JSON answer holding anything else cannot be written.
+    static bool validUtf8(std::string_view text);
 
     bool has(std::string_view name) const { return fields_.count(std::string(name)) != 0; }
     // The value, or empty text when the field is absent.

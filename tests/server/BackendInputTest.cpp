@@ -34,6 +34,11 @@ TEST_F(BackendInputTest, TextThatIsNotUtf8IsRefusedAtTheDoorInEveryForm) {
         EXPECT_EQ(reply.status, 200) << c.form;
         EXPECT_NE(reply.body.find("is not valid UTF-8 text"), std::string::npos) << c.form << " -> " << reply.body;
     }
+    const auto zed = newPlayer("zed");
+    EXPECT_EQ(get("/public/api/client_details/my_referral_code=%FF%FE", zed.field("token")).field("message"),
+              "Invalid referral code");
+    EXPECT_NE(get("/api/client_details.php?my_referral_code=%C3", zed.field("token")).body.find("is not valid UTF-8 text"),
+              std::string::npos);
     // Real UTF-8 is welcome.
     const auto signup = post("/public/api/signup",
                              "username=uma&password=secret9&fullname=%C3%9Ama+%E2%82%AC%F0%9F%8E%B2&dob=1&mobile=1&"
