@@ -64,6 +64,8 @@ public:
     void moveCaret(int characters);
     void home();
     void end();
+    // Out of focus a long text shows its start; the caret keeps its place.
+    void showStart() { scroll_ = 0; }
     // Puts the caret at the character edge nearest to a reference-screen point.
     void placeCaretAt(Vec2 screenPoint);
     // A tap on the field: the eye of a password toggles it, anywhere else places the caret.

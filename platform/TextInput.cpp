@@ -40,7 +40,10 @@ void TextInput::focus(InputField* field, Pointer by) {
     if (field) device_ = &field->device();
     keyboardWanted_ = field && (by == Pointer::Touch || (keyboardWanted_ && focused_));
     if (field == focused_) return;
-    if (focused_) focused_->compose({});
+    if (focused_) {
+        focused_->compose({});
+        focused_->showStart();
+    }
     focused_ = field;
     ++focusChanges_;
 }

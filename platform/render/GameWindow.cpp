@@ -126,7 +126,7 @@ struct GameWindow::Impl {
     bool handleEvents(Device& device);
     void handleEvent(const SDL_Event& event, Device& device);
     double elapsedSeconds();
-    void placeCandidateWindow(Device& device);
+    void followFocus(Device& device);
 
     std::string title;
     const AssetCatalog assets;  // a copy: it is only a folder name, and callers pass temporaries
@@ -168,8 +168,8 @@ bool GameWindow::Impl::open() {
                              static_cast<int>(ScreenGeometry::kHeight));
     scene = std::make_unique<SceneRenderer>(renderer, assets);
     measure = std::make_shared<FontMeasure>(assets);
-    // Typed text and input-method compositions arrive as text events.
-    SDL_StartTextInput();
+    // Typed text and input-method compositions arrive as text events once a field has the focus.
+    SDL_StopTextInput();
     audio = std::make_unique<AudioOutput>();
     if (!audio->open()) Log::warn("No audio output: the game runs silent");
     lastFrameCounter = 0;
@@ -239,13 +239,18 @@ void GameWindow::Impl::handleEvent(const SDL_Event& event, Device& device) {
     }
 }
 
-// An input method shows its candidates beside the field being typed into.
-void GameWindow::Impl::placeCandidateWindow(Device& device) {
+// Text input runs only while a field has the focus, so that an input method never swallows
+// the game's shortcut keys; its candidates show beside the field being typed into.
+void GameWindow::Impl::followFocus(Device& device) {
     auto& input = TextInput::of(device);
     if (input.focusChanges() == seenFocusChanges) return;
     seenFocusChanges = input.focusChanges();
     const InputField* field = input.focused();
-    if (!field) return;
+    if (!field) {
+        SDL_StopTextInput();
+        return;
+    }
+    SDL_StartTextInput();
     const ScreenRect r = ScreenGeometry::rectOf(field->object());
     int left = 0, top = 0, right = 0, bottom = 0;
     SDL_RenderLogicalToWindow(renderer, r.x, r.y, &left, &top);
@@ -277,7 +282,7 @@ bool GameWindow::frame(Device& device) {
     if (!impl_->handleEvents(device)) return false;
     device.step(impl_->elapsedSeconds());
     if (device.service<Application>().quitRequested()) return false;
-    impl_->placeCandidateWindow(device);
+    impl_->followFocus(device);
     impl_->audio->update(device);
     impl_->scene->draw(device);
     SDL_RenderPresent(impl_->renderer);

@@ -188,6 +188,10 @@ TEST_F(InputFieldTest, LongTextScrollsSoTheCaretStaysInsideTheField) {
     EXPECT_FLOAT_EQ(name->scroll(), 2 * 18) << "no room opens on the right while text is cut off";
     for (int i = 0; i < 2; ++i) input().press(Key::Backspace);
     EXPECT_FLOAT_EQ(name->scroll(), 0);
+    input().typeText("uvwxyz0123");
+    ASSERT_GT(name->scroll(), 0);
+    input().focus(password);
+    EXPECT_FLOAT_EQ(name->scroll(), 0) << "out of focus, the start of the text is in view";
 }
 
 TEST_F(InputFieldTest, TapsPlaceAndEndTheFocus) {

@@ -137,8 +137,13 @@ TEST_F(GameWindowTest, TextEventsAndEditingKeysReachTheFocusedFieldNotTheShortcu
         std::snprintf(e.text.text, sizeof e.text.text, "%s", utf8);
         return e;
     };
+    push(text("lost"));
+    ASSERT_TRUE(window.frame(device));
+    EXPECT_FALSE(SDL_IsTextInputActive()) << "no text input while no field has the focus";
     // The field sits at the centre: window (270, 480) at half size.
     push(click(270, 480));
+    ASSERT_TRUE(window.frame(device));
+    EXPECT_TRUE(SDL_IsTextInputActive());
     push(text("hé"));
     push(key(SDLK_e));  // its text event carries the letter; the key is no shortcut now
     push(text("e"));
