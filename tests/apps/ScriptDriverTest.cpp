@@ -2,6 +2,7 @@
 // is drawn, typing, waiting in virtual time, dumps, playing to the results, and the refusal
 // of lines it cannot read.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -228,7 +229,9 @@ TEST_F(ScriptDriverTest, DumpPrintsTheActiveTreeAsJson) {
 }
 
 TEST_F(ScriptDriverTest, ShotSavesAPicture) {
-    const auto file = std::filesystem::path(::testing::TempDir()) / "script_driver_shot.png";
+    // Named by the process: other test runs on the machine share the temporary folder.
+    const auto file =
+        std::filesystem::path(::testing::TempDir()) / ("script_driver_shot-" + std::to_string(::getpid()) + ".png");
     std::filesystem::remove(file);
     const int status = run("shot " + file.string() + "\n");
     if (status != 0 && err.str().find("could not be saved") != std::string::npos)
