@@ -28,8 +28,6 @@ using Content = platform::InputField::Content;
 constexpr float kPanelWidth = 900;
 constexpr float kRowHeight = 120;
 constexpr float kRowGap = 30;
-constexpr platform::Colour kInk{0, 0, 0, 1};
-constexpr platform::Colour kCaptionInk{0.85f, 0.85f, 0.95f, 1};
 constexpr platform::Colour kErrorInk{1, 0.45f, 0.45f, 1};
 
 constexpr float panelHeight(int rows) { return static_cast<float>(rows) * (kRowHeight + kRowGap) + kRowGap; }
@@ -69,22 +67,8 @@ platform::Text& label(platform::SceneObject& panel, const std::string& name, int
 platform::InputField* field(platform::SceneObject& panel, const std::string& name, const std::string& caption, int index,
                             platform::InputField::Content content = platform::InputField::Content::Standard) {
     constexpr float kBoxHeight = 84;
-    constexpr std::size_t kLongestInput = 64;
-    auto& box = panel.addChild(name);
-    box.transform().position = row(panel, index) - platform::Vec2{0, (kRowHeight - kBoxHeight) / 2};
-    box.transform().size = {kPanelWidth - 100, kBoxHeight};
-    box.addComponent<platform::Image>("input_field");  // first, so the text is drawn over it
-    auto& input = box.addComponent<platform::InputField>();
-    input.colour = kInk;
-    input.content = content;
-    input.characterLimit = kLongestInput;
-    auto& c = box.addChild("Caption");
-    c.transform().position = {0, kBoxHeight / 2 + 18};
-    c.transform().size = {kPanelWidth - 100, 36};
-    auto& captionText = c.addComponent<platform::Text>(caption);
-    captionText.colour = kCaptionInk;
-    captionText.fontSize = 28;
-    return &input;
+    const platform::Vec2 at = row(panel, index) - platform::Vec2{0, (kRowHeight - kBoxHeight) / 2};
+    return &SceneParts::inputField(panel, name, caption, at, kPanelWidth - 100, content);
 }
 
 void button(platform::SceneObject& panel, const std::string& name, const std::string& caption, int index, int column,

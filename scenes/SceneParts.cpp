@@ -69,4 +69,22 @@ platform::Image& SceneParts::chip(platform::SceneObject& parent, const std::stri
     return *b.get<platform::Image>();
 }
 
+platform::InputField& SceneParts::inputField(platform::SceneObject& parent, const std::string& name,
+                                             const std::string& caption, platform::Vec2 at, float width,
+                                             platform::InputField::Content content) {
+    constexpr float kBoxHeight = 84;
+    constexpr std::size_t kLongestInput = 64;
+    constexpr platform::Colour kCaptionInk{0.85f, 0.85f, 0.95f, 1};
+    auto& box = parent.addChild(name);
+    box.transform().position = at;
+    box.transform().size = {width, kBoxHeight};
+    box.addComponent<platform::Image>("input_field");  // first, so the text is drawn over it
+    auto& input = box.addComponent<platform::InputField>();
+    input.colour = {0, 0, 0, 1};
+    input.content = content;
+    input.characterLimit = kLongestInput;
+    label(box, "Caption", {0, kBoxHeight / 2 + 18}, {width, 36}, caption, 28, kCaptionInk);
+    return input;
+}
+
 }  // namespace scenes

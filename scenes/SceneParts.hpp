@@ -1,10 +1,11 @@
 #pragma once
 // Small pieces the menu screens are laid out from: labels, pictures, picture buttons with a
-// caption, and switch chips.
+// caption, switch chips and input fields.
 #include <functional>
 #include <string>
 
 #include "platform/Geometry.hpp"
+#include "platform/InputField.hpp"
 
 namespace platform {
 class Image;
@@ -46,6 +47,10 @@ public:
     // A white chip the screen tints when chosen; answers its picture.
     static platform::Image& chip(platform::SceneObject& parent, const std::string& name, const std::string& caption,
                                  platform::Vec2 at, std::function<void()> action);
+    // A white box to type into, its caption just above it; at most 64 characters.
+    static platform::InputField& inputField(platform::SceneObject& parent, const std::string& name,
+                                            const std::string& caption, platform::Vec2 at, float width,
+                                            platform::InputField::Content content = platform::InputField::Content::Standard);
 };
 
 }  // namespace scenes
