@@ -16,6 +16,7 @@
 #include <random>
 #include <string>
 
+#include "apps/driver/BackendChoice.hpp"
 #include "apps/driver/EmbeddedBackend.hpp"
 #include "backend/BackendSettings.hpp"
 #include "apps/driver/LocalMatch.hpp"
@@ -65,8 +66,7 @@ struct Settings {
     int colour = 0;
     std::string mode = "Classic";
     std::string script;
-    std::string backendUrl;    // every server at this base URL
-    std::string settingsFile;  // backend settings instead of the data folder's
+    apps::BackendChoice backend;  // --backend, --settings
     std::uint64_t seed = 0;
     bool seedGiven = false;
 };
@@ -110,21 +110,6 @@ fs::path ownDataDir() {
     return pattern;
 }
 
-// The deployment to talk to: the settings file given, else the data folder's; --backend
-// puts every server at its URL (checked on the command line).
-backend::BackendSettings chosenSettings(const Settings& s, const fs::path& data) {
-    auto settings = s.settingsFile.empty() ? backend::BackendSettings::loadFromDataDir(data)
-                                           : backend::BackendSettings::load(s.settingsFile);
-    if (!s.backendUrl.empty()) settings.setEveryServer(s.backendUrl, "--backend");
-    return settings;
-}
-
-bool embeddedWanted(const Settings& s, const backend::BackendSettings& settings, const fs::path& data) {
-    if (!s.backendUrl.empty()) return false;
-    if (!s.settingsFile.empty()) return settings.embedded().value_or(false);
-    return apps::EmbeddedBackend::wanted(data);
-}
-
 std::optional<std::uint64_t> parseSeed(const std::string& text) {
     std::uint64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -156,7 +141,7 @@ bool startFirstScene(platform::Device& device, const Settings& s) {
 int runHeadless(const Settings& s, std::istream& script) {
     // No data folder: a run depends on its script and seed only.
     platform::Device device(platform::Device::Options{"phone", s.seed, {}});
-    backend::BackendSettings::install(device, chosenSettings(s, {}));
+    backend::BackendSettings::install(device, s.backend.settings({}));
     if (!startFirstScene(device, s)) {
         std::cerr << "pebblecourt: the first scene did not load\n";
         return 1;
@@ -182,10 +167,10 @@ int runWindowed(const Settings& s, std::istream* script) {
     }
     fs::path data = dataDir();
     if (data.empty()) data = ownDataDir();
-    auto settings = chosenSettings(s, data);
+    auto settings = s.backend.settings(data);
     // Declared before the device: the services outlive the requests the device sends them.
     apps::EmbeddedBackend services;
-    if (embeddedWanted(s, settings, data)) {
+    if (s.backend.embeddedWanted(settings, data)) {
         const auto port = apps::EmbeddedBackend::portOf(settings.baseUrl(backend::Server::Account));
         // They may serve elsewhere than the settings say, when another program holds the port.
         if (services.start(data, port) && services.port() != port)
@@ -233,7 +218,7 @@ int main(int argc, char** argv) {
                        ->check(CLI::Range(0, 3))
                        ->excludes(menu);
     auto* script = app.add_option("--script", s.script, "run this driver script (- reads standard input)");
-    app.add_option("--backend", s.backendUrl, "talk to the servers at this base URL, such as http://127.0.0.1:8080")
+    app.add_option("--backend", s.backend.backendUrl, "talk to the servers at this base URL, such as http://127.0.0.1:8080")
         ->check(CLI::Validator(
             [](std::string& url) {
                 return backend::BackendSettings().setEveryServer(url, "--backend")
@@ -241,7 +226,7 @@ int main(int argc, char** argv) {
                            : "the backend must be an http:// or https:// URL";
             },
             "URL"));
-    app.add_option("--settings", s.settingsFile, "read the backend settings (backend.cfg lines) from this file")
+    app.add_option("--settings", s.backend.settingsFile, "read the backend settings (backend.cfg lines) from this file")
         ->check(CLI::ExistingFile);
     auto* headless = app.add_flag("--headless", s.headless, "no window, virtual time; needs --script")->needs(script);
     app.add_flag("--real-time", s.realTime,

@@ -7,7 +7,9 @@
 #include <string>
 #include <unistd.h>
 
+#include "apps/driver/BackendChoice.hpp"
 #include "apps/driver/EmbeddedBackend.hpp"
+#include "backend/BackendSettings.hpp"
 #include "server/store/Store.hpp"
 
 namespace {
@@ -101,6 +103,36 @@ TEST_F(EmbeddedBackendTest, NoDataFolderMeansNoServices) {
     EmbeddedBackend services;
     EXPECT_FALSE(services.start({}, 0));
     EXPECT_FALSE(services.serving());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EmbeddedBackendTest, TheCommandLineNamesTheServersOverTheDataFolder) {
+    writeSettings("account_url = http://folder.test\n");
+    const fs::path file = dir / "other.cfg";
+    std::ofstream(file) << "account_url = http://file.test\nembedded = true\n";
+    using backend::Server;
+    struct Case {
+        const char* what;
+        apps::BackendChoice choice;
+        const char* account;
+        const char* plans;
+        bool embedded;
+    };
+    const Case cases[] = {
+        {"the data folder's settings", {}, "http://folder.test", "http://127.0.0.1:8080", false},
+        {"a settings file instead", {{}, file}, "http://file.test", "http://127.0.0.1:8080", true},
+        {"--backend over the folder", {"http://cli.test:9", {}}, "http://cli.test:9", "http://cli.test:9", false},
+        {"--backend over a file", {"http://cli.test:9", file}, "http://cli.test:9", "http://cli.test:9", false},
+    };
+    for (const Case& c : cases) {
+        const auto settings = c.choice.settings(dir);
+        EXPECT_EQ(settings.baseUrl(Server::Account), c.account) << c.what;
+        EXPECT_EQ(settings.baseUrl(Server::Plans), c.plans) << c.what;
+        EXPECT_EQ(c.choice.embeddedWanted(settings, dir), c.embedded) << c.what;
+    }
 }
 
 }  // namespace
