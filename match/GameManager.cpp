@@ -22,18 +22,14 @@ void GameManager::resetAllData() {
     requiredPlayers = 2;
     type = MyGameType::TwoPlayer;
     gameSceneStarted = false;
-    avatarIndex = "0";
     opponentsIDs = {};
     opponentsAvatars = {};
     opponentsNames = {};
     currentPlayersCount = 0;
-    opponentActive = true;
-    opponentDisconnected = false;
     offlineMode = false;
     isLocalMultiplayer = false;
     isPlayingWithComputer = false;
     isColorSelected = 0;
-    stopTimer = false;
 }
 
 PlayerObject* GameManager::seat(int index) {

@@ -22,7 +22,6 @@ public:
     static GameManager& Instance();
 
     void resetAllData();
-    void resetTurnVariables() { stopTimer = false; }
     int seatsOfType() const { return seatsFor(type); }
 
     // Match configuration.
@@ -36,7 +35,6 @@ public:
     float currentWinningAmount = 0;
     float payoutCoins = 0;
     float playerTime = 20;
-    bool needToKillOpponentToEnterHome = false;
     std::string privateRoomID;
     std::string privateRoomjoiningId;
     bool JoinedByID = false;
@@ -61,13 +59,8 @@ public:
     std::array<std::optional<std::string>, 3> opponentsIDs{};
     std::array<std::optional<std::string>, 3> opponentsNames{};
     std::array<std::optional<platform::Sprite>, 3> opponentsAvatars{};
-    std::string avatarIndex = "0";
     bool isMyTurn = false;
     bool diceShot = false;
-    bool stopTimer = false;
-    bool opponentActive = true;
-    bool opponentDisconnected = false;
-    bool playerDisconnected = false;
     bool gameSceneStarted = false;
     std::string GameScene;
     IMiniGame* miniGame = nullptr;
@@ -88,7 +81,6 @@ public:
     float coinsCount = 0;
     int winAmount = 0;
     bool logged = false;
-    int avatarMoveSpeed = 15;
 
     // Seat list helpers.
     int seatCount() const { return static_cast<int>(playerObjects.size()); }

@@ -155,7 +155,6 @@ void UpdatePlayerTimer::PlayerAutoMove() {
 
 void UpdatePlayerTimer::handOverTimedOutTurn() {
     stopAlarm();
-    GameManager::Instance().stopTimer = true;
     auto* gui = matchController();
     if (!gui || !turnStillMine()) return;
     if (!Gamedice || !Gamedice->isMyDice) {

@@ -255,7 +255,6 @@ void GameGUIController::showPrizes() {
 void GameGUIController::applyRuleSet(GameManager& gm) {
     const bool captureFirst = gm.mode != match::MyGameMode::Classic;
     for (auto& seat : gm.playerObjects) show(seat.homeLockObjects, captureFirst);
-    gm.needToKillOpponentToEnterHome = captureFirst;
 }
 
 // ---- turns ----
