@@ -2180,6 +2180,19 @@ def info_panel(doc):
         doc.add(circle(110, y + 55, 30, fill="#ffffff", opacity=0.1))
 
 
+@picture("player_info_panel", 800, 1200)
+def player_info_panel(doc):
+    # The player-information window: the name on the ribbon, the picture, five statistics.
+    doc.add(panel(doc, 0, 0, 800, 1200, 44, border=10))
+    doc.add(rect(10, 10, 780, 200, 34, fill=doc.lin([(0, "#7a5cff", 0.6), (1, "#7a5cff", 0)])))
+    doc.add(ribbon(doc, 90, 40, 620, 96, ("#5bd1ff", "#1f6fd9"), 40))
+    doc.add(circle(400, 270, 104, fill="#ffffff", opacity=0.08, stroke=GOLD[2], stroke_width=4))
+    for i in range(5):
+        y = 420 + i * 120
+        doc.add(rect(50, y, 700, 100, 24, fill="#ffffff", opacity=0.07, stroke="#ffffff", stroke_width=2,
+                     stroke_opacity=0.12))
+
+
 @picture("loading", 1080, 1920)
 def loading(doc):
     doc.add(rect(0, 0, 1080, 1920, fill="#07061a", opacity=0.72))

@@ -122,9 +122,11 @@ bool MyPlayerData::ownsPack(const std::string& list, int index) {
 
 std::string MyPlayerData::withPack(const std::string& list, int index) { return list + ";" + packToken(index); }
 
+// The balance the player sees moves with the request: a bought pack is paid at once.
 void MyPlayerData::addCoinsRequest(int count) {
     auto& gm = GameManager::Instance();
-    gm.myPlayerData.UpdateUserData({{std::string(CoinsKey), platform::cat(gm.coinsCount + count)}});
+    gm.coinsCount += static_cast<float>(count);
+    gm.myPlayerData.UpdateUserData({{std::string(CoinsKey), platform::cat(gm.coinsCount)}});
 }
 
 void MyPlayerData::updateBoughtChats(int i) {

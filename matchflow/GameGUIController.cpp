@@ -18,6 +18,7 @@
 #include "matchflow/ChatBubbles.hpp"
 #include "matchflow/GameFinishWindowController.hpp"
 #include "matchflow/PlayerAvatarController.hpp"
+#include "matchflow/PlayerInfoController.hpp"
 #include "matchflow/StaticGameVariablesController.hpp"
 #include "matchflow/TempGameManager.hpp"
 #include "platform/AudioSource.hpp"
@@ -25,6 +26,7 @@
 #include "platform/Device.hpp"
 #include "platform/Keyboard.hpp"
 #include "platform/Log.hpp"
+#include "platform/Panel.hpp"
 #include "platform/ShareSheet.hpp"
 #include "platform/Text.hpp"
 #include "platform/Widgets.hpp"
@@ -214,7 +216,7 @@ void GameGUIController::seatPlayers(GameManager& gm) {
             if (auto* pawn = seat.pawn(static_cast<int>(i))) pawn->setPlayerIndex(s);
         }
         seat.homeLockObjects = HomeLockObjects[c];
-        if (p != 0 && PlayersAvatarsButton[c])
+        if (PlayersAvatarsButton[c])
             if (auto* b = PlayersAvatarsButton[c]->get<platform::Button>()) {
                 const std::string id = seat.id;
                 b->removeAllListeners();
@@ -659,7 +661,10 @@ void GameGUIController::TIPButton() {
 void GameGUIController::ButtonClick(const std::string& id) {
     const int s = std::max(0, GetPlayerPosition(id));
     CurrentPlayerID = id;
-    if (auto* avatar = avatarOf(s); avatar && avatar->Active) show(PlayerInfoWindow, true);
+    auto* avatar = avatarOf(s);
+    if (!avatar || !avatar->Active || !playerInfo) return;
+    if (id == myId) return playerInfo->ShowPlayerInfo(0);
+    if (auto* seat = GameManager::Instance().seat(s)) playerInfo->ShowPlayerInfo(seat->avatar, seat->name, seat->data);
 }
 
 void GameGUIController::ShareScreenShot() {
@@ -673,7 +678,8 @@ void GameGUIController::onUpdate() {
     // In a game for coins a key must not win a match: only a developer build turns it on.
     const bool pressed = keys.consume("e");
     if (pressed && device().preferences().getInt(kFinishKeySetting, 0) == 1) FinishedGame();
-    if (keys.consume("back")) OnBackbtnClick();
+    // Back closes an open window of the match first.
+    if (keys.consume("back") && !device().service<platform::PanelStack>().closeTop()) OnBackbtnClick();
 }
 
 // ---- match messages ----

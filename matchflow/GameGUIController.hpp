@@ -23,6 +23,8 @@ class PlayerObject;
 
 namespace matchflow {
 
+class PlayerInfoController;
+
 class GameFinishWindowController;
 class PlayerAvatarController;
 
@@ -68,6 +70,7 @@ public:
     int currentPlayerIndex = 0;
     int ActivePlayersInRoom = 0;
     std::string CurrentPlayerID;
+    PlayerInfoController* playerInfo = nullptr;
     bool canCallFinishAgain = true;
     bool iFinished = false;
     bool FinishWindowActive = false;

@@ -8,10 +8,16 @@
 #include "match/LudoGameController.hpp"
 #include "match/LudoPawnController.hpp"
 #include "match/GameManager.hpp"
+#include "matchflow/AddChatBubbles.hpp"
+#include "matchflow/AddEmojiBubbles.hpp"
+#include "matchflow/ChatShopController.hpp"
 #include "matchflow/ChatWindowController.hpp"
+#include "matchflow/EmojiShopController.hpp"
+#include "matchflow/ShopBalance.hpp"
 #include "matchflow/GameFinishWindowController.hpp"
 #include "matchflow/GameGUIController.hpp"
 #include "matchflow/PlayerAvatarController.hpp"
+#include "matchflow/PlayerInfoController.hpp"
 #include "matchflow/StaticGameVariablesController.hpp"
 #include "matchflow/TempGameManager.hpp"
 #include "match/GameDiceController.hpp"
@@ -23,7 +29,11 @@
 #include "platform/Image.hpp"
 #include "platform/Preferences.hpp"
 #include "platform/Text.hpp"
+#include "scenes/DialogBuilder.hpp"
+#include "scenes/SceneParts.hpp"
+#include "scenes/TextButton.hpp"
 #include "shell/GameInitScript.hpp"
+#include "shell/TabRow.hpp"
 
 namespace scenes {
 
@@ -163,6 +173,83 @@ void addChatWindow(SceneObject& root, matchflow::GameGUIController& gui) {
     chat.nickname = match::GameManager::Instance().localPlayerId;
 }
 
+// The chat and emoji packs for sale, reached from the controls; filled when first opened.
+void addShop(SceneObject& root, SceneObject& bar) {
+    using P = SceneParts;
+    auto& shop = DialogBuilder::panel(root, "Shop");
+    auto& open = picture(bar, "ShopButton", "icon_store", {-140, 0}, {120, 120});
+    open.addComponent<platform::Button>().addListener([&shop] { shop.setActive(true); });
+    constexpr Vec2 kSize{980, 1500};
+    P::box(shop, "Shop", kSize);
+    auto& coins = picture(shop, "Coins", "coin_bar", {0, 530}, {320, 88});
+    coins.addComponent<matchflow::ShopBalance>().label = &P::label(coins, "Amount", {30, 0}, {230, 70}, "0", 40);
+    auto& notEnough = DialogBuilder::panel(root, "NotEnoughCoins");
+    picture(notEnough, "Box", "dialog_panel", {}, {900, 620});
+    P::label(notEnough, "Message", {0, 90}, {780, 300}, "You do not have enough coins for this pack.", 40);
+    TextButton::add(notEnough, "Close", "OK", {0, -200}, [&notEnough] { notEnough.setActive(false); });
+
+    auto& tabs = shop.addComponent<shell::TabRow>();
+    tabs.selected = "chat_text_button";
+    tabs.unselected = "chip";
+    const char* names[] = {"Chat packs", "Emoji packs"};
+    const char* ids[] = {"Chats", "Emoji"};
+    for (int t = 0; t < 2; ++t) {
+        auto& tab = P::button(shop, std::string(ids[t]) + "Tab", "chip", {-170 + 340.f * t, 430}, P::kChip,
+                              [&tabs, t] { tabs.select(t); }, names[t], 34, P::kInk);
+        tabs.tabs.push_back(tab.get<platform::Image>());
+        auto& page = child(shop, ids[t], {0, 300}, {900, 1000});
+        tabs.pages.push_back(&page);
+    }
+    static constexpr Vec2 kItem{880, 150};
+    static constexpr float kStep = 160;
+    // Each item places itself below the ones made before it.
+    const auto place = [](SceneObject& o) {
+        o.transform().position = {0, -kStep * static_cast<float>(o.parent()->childCount() - 1) - 20};
+        o.transform().size = kItem;
+        o.addComponent<platform::Image>("settings_row");
+    };
+    const auto buyButton = [](SceneObject& o, auto& item, auto pay) {
+        SceneObject& buy = P::button(o, "Buy", "tile_green", {340, 0}, {170, 90}, [&item, pay] { (item.*pay)(); }, "BUY", 32);
+        item.button = buy.get<platform::Button>();
+        item.buttonText = buy.find("Label")->get<platform::Text>();
+    };
+    auto& chats = tabs.pages[0]->addComponent<matchflow::AddChatBubbles>();
+    chats.parent = tabs.pages[0];
+    chats.dialog = &notEnough;
+    chats.itemTemplate = [place, buyButton](SceneObject& o) {
+        place(o);
+        auto& item = o.addComponent<matchflow::ChatShopController>();
+        item.chatName = &P::label(o, "Name", {-320, 30}, {220, 60}, "", 36).object();
+        auto& price = picture(o, "Price", "coin", {-390, -38}, {44, 44});
+        item.priceText = &P::label(price, "Amount", {105, 0}, {150, 50}, "", 30, P::kGold).object();
+        for (int b = 0; b < 6; ++b) {
+            auto& bubble = picture(o, "Bubble" + std::to_string(b), "chat_text_button",
+                                   {-115 + 202.f * (b % 2), 48 - 48.f * (b / 2)}, {196, 42});
+            P::label(bubble, "Text", {}, {186, 38}, "", 18, P::kInk);
+            item.bubbles.push_back(&bubble);
+        }
+        buyButton(o, item, &matchflow::ChatShopController::buyChat);
+    };
+    auto& emoji = tabs.pages[1]->addComponent<matchflow::AddEmojiBubbles>();
+    emoji.parent = tabs.pages[1];
+    emoji.dialog = &notEnough;
+    emoji.itemTemplate = [place, buyButton](SceneObject& o) {
+        place(o);
+        auto& item = o.addComponent<matchflow::EmojiShopController>();
+        auto& price = picture(o, "Price", "coin", {-390, 40}, {44, 44});
+        item.priceText = &P::label(price, "Amount", {105, 0}, {150, 50}, "", 30, P::kGold).object();
+        item.parent = &child(o, "Previews", {-420, -30}, {600, 60});
+        item.emojiTemplate = [](SceneObject& preview) {
+            const float at = 50.f * static_cast<float>(preview.parent()->childCount() - 1);
+            picture(preview, "Picture", "emoji_01", {}, {46, 46});
+            preview.transform().position = {40 + at, 0};
+            preview.transform().size = {46, 46};
+        };
+        buyButton(o, item, &matchflow::EmojiShopController::buyEmoji);
+    };
+    P::closeButton(shop, {0, -kSize.y / 2 + 70});
+}
+
 void addControls(SceneObject& root, matchflow::GameGUIController& gui) {
     SceneObject& bar = child(root, "Controls", {0, -860}, {1080, 160});
     SceneObject& leave = picture(bar, "LeaveButton", "button_leave", {-420, 0}, {120, 120});
@@ -182,8 +269,40 @@ void addControls(SceneObject& root, matchflow::GameGUIController& gui) {
     gui.TIPButtonObject->addComponent<platform::Button>().addListener([&gui] { gui.TIPButton(); });
     gui.TIPObject = &picture(root, "Tip", "tip_panel", {0, 0}, {800, 400}, false);
     gui.loadingPanel = &picture(root, "LoadingPanel", "loading", {}, {1080, 1920}, false);
-    gui.PlayerInfoWindow = &picture(root, "PlayerInfoWindow", "info_panel", {}, {800, 900}, false);
+    addShop(root, bar);
     gui.pImage = &picture(root, "ProfilePicture", "avatar_01", {0, -700}, {120, 120}, false);
+}
+
+void addPlayerInfo(SceneObject& root, matchflow::GameGUIController& gui) {
+    using P = SceneParts;
+    auto& window = DialogBuilder::panel(root, "PlayerInfoWindow");
+    auto& info = window.addComponent<matchflow::PlayerInfoController>();
+    info.window = &window;
+    gui.PlayerInfoWindow = &window;
+    gui.playerInfo = &info;
+    auto& box = picture(window, "Box", "player_info_panel", {}, {800, 1200});
+    info.playerName = &P::label(box, "Name", {0, 512}, {560, 80}, "", 46);
+    auto& frame = picture(box, "Frame", "avatar_frame", {0, 330}, {200, 200});
+    info.avatar = picture(frame, "Picture", "avatar_01", {}, {176, 176}).get<platform::Image>();
+    struct Row {
+        const char* name;
+        const char* caption;
+        platform::Text* matchflow::PlayerInfoController::*value;
+    };
+    static constexpr Row kRows[] = {
+        {"GamesPlayed", "Games played", &matchflow::PlayerInfoController::gamesPlayed},
+        {"GamesWon", "Games won", &matchflow::PlayerInfoController::gamesWon},
+        {"WinRate", "Win rate", &matchflow::PlayerInfoController::winRate},
+        {"TwoPlayerWins", "Two-player wins", &matchflow::PlayerInfoController::twoPlayerWins},
+        {"FourPlayerWins", "Four-player wins", &matchflow::PlayerInfoController::fourPlayerWins},
+    };
+    for (int i = 0; i < 5; ++i) {
+        auto& row = child(box, kRows[i].name, {0, 130.f - 120.f * i}, {700, 100});
+        P::label(row, "Caption", {-120, 0}, {420, 70}, kRows[i].caption, 36);
+        info.*kRows[i].value = &P::label(row, "Value", {230, 0}, {200, 70}, "-", 38, P::kGold);
+    }
+    info.fourPlayerWinsRow = box.find("FourPlayerWins");
+    TextButton::add(box, "Close", "Close", {0, -510}, [&info] { info.close(); });
 }
 
 }  // namespace
@@ -233,6 +352,7 @@ GameScene GameSceneBuilder::build(platform::Device& device) {
     addPrizeBar(root, gui);
     gui.GameFinishWindow = &addFinishWindow(root, gui);
     addControls(root, gui);
+    addPlayerInfo(root, gui);
     gui.oppoTurnSource = sound(guiObject, "OtherTurnSound", "other_turn");
     gui.myTurnSourceAudio = sound(guiObject, "MyTurnSound", "my_turn");
     gui.WinSound = sound(guiObject, "WinSound", "win");

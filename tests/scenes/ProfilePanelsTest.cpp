@@ -1,5 +1,5 @@
-// The menu's panels about the player: the settings window's switches take effect at once and
-// are kept.
+// The panels about the player: the settings window's switches take effect at once and are
+// kept; the board themes; the player-information window and the pack shops of a match.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +7,7 @@
 #include "MenuFixture.hpp"
 #include "match/BoardTheme.hpp"
 #include "match/StaticStrings.hpp"
+#include "matchflow/PlayerInfoController.hpp"
 #include "platform/AudioMixer.hpp"
 #include "platform/Image.hpp"
 #include "platform/Notifications.hpp"
@@ -133,6 +134,84 @@ TEST(ProfilePanelsTest, AStoredThemeOutsideTheListShowsTheDefault) {
         EXPECT_EQ(match::BoardTheme::chosen(prefs), match::BoardTheme::kDefault) << stored;
         EXPECT_EQ(match::BoardTheme::picture(stored), "theme_7") << stored;
     }
+}
+
+TEST(ProfilePanelsTest, WinRatesAreWholePercentagesWithHalvesToTheEvenNeighbour) {
+    struct Case {
+        int won, played;
+        const char* text;
+    };
+    const Case cases[] = {{1, 2, "50%"}, {1, 8, "12%"}, {3, 8, "38%"}, {2, 3, "67%"}, {0, 9, "0%"}, {4, 0, "0%"},
+                          {250, 250, "100%"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(matchflow::PlayerInfoController::winRateText(c.won, c.played), c.text) << c.won << "/" << c.played;
+}
+
+TEST(ProfilePanelsTest, TappingASeatInAMatchShowsWhoPlaysThereAndBackClosesIt) {
+    Menu menu;
+    ASSERT_TRUE(menu.tap("Menu/PlayComputer"));
+    menu.device.step();
+    menu.device.step();
+    auto& gm = menu.game();
+    ASSERT_EQ(gm.seatCount(), 2);
+    const std::string window = std::string(scenes::GameSceneBuilder::kName) + "/PlayerInfoWindow";
+    auto value = [&](const std::string& row) {
+        return menu.device.findPath(window + "/Box/" + row + "/Value")->get<platform::Text>()->text;
+    };
+    const auto& computer = gm.playerObjects[1];
+    ASSERT_TRUE(computer.AvatarObject->get<platform::Button>()->tap());
+    EXPECT_TRUE(menu.device.findPath(window)->activeSelf());
+    EXPECT_EQ(menu.device.findPath(window + "/Box/Name")->get<platform::Text>()->text, computer.name);
+    EXPECT_EQ(menu.device.findPath(window + "/Box/Frame/Picture")->get<platform::Image>()->sprite, computer.avatar);
+    const int played = std::stoi(value("GamesPlayed"));
+    EXPECT_GE(played, 500);
+    const int two = std::stoi(value("TwoPlayerWins")), four = std::stoi(value("FourPlayerWins"));
+    EXPECT_EQ(std::stoi(value("GamesWon")), two + four);
+    EXPECT_EQ(value("WinRate"), matchflow::PlayerInfoController::winRateText(two + four, played));
+
+    menu.key("back");
+    EXPECT_FALSE(menu.device.findPath(window)->activeSelf());
+    EXPECT_NE(menu.device.findPath(std::string(scenes::GameSceneBuilder::kName)), nullptr) << "the match goes on";
+
+    // The local player's own seat: a record never loaded shows no made-up numbers.
+    ASSERT_TRUE(gm.playerObjects[0].AvatarObject->get<platform::Button>()->tap());
+    EXPECT_EQ(menu.device.findPath(window + "/Box/Name")->get<platform::Text>()->text, gm.nameMy);
+    EXPECT_EQ(value("TwoPlayerWins"), "-");
+}
+
+TEST(ProfilePanelsTest, TheMatchShopSellsPacksAndABoughtPackLowersTheShownBalance) {
+    Menu menu;
+    ASSERT_TRUE(menu.tap("Menu/PlayComputer"));
+    menu.device.step();
+    auto& gm = menu.game();
+    gm.coinsCount = 6000;
+    const std::string shop = std::string(scenes::GameSceneBuilder::kName) + "/Shop";
+    auto text = [&](const std::string& path) { return menu.device.findPath(shop + "/" + path)->get<platform::Text>()->text; };
+    auto tap = [&](const std::string& path) { return menu.device.findPath(path)->get<platform::Button>()->tap(); };
+    ASSERT_TRUE(tap(std::string(scenes::GameSceneBuilder::kName) + "/Controls/ShopButton"));
+    menu.device.step();
+    EXPECT_EQ(text("Coins/Amount"), "6 000");
+    auto* emoticons = menu.device.findPath(shop + "/Chats")->childAt(1);
+    ASSERT_NE(emoticons, nullptr);
+    EXPECT_EQ(emoticons->find("Name")->get<platform::Text>()->text, "Emoticons");
+    ASSERT_TRUE(emoticons->find("Buy")->get<platform::Button>()->tap());
+    menu.device.step();
+    EXPECT_FLOAT_EQ(gm.coinsCount, 1000);
+    EXPECT_EQ(text("Coins/Amount"), "1 000");
+    EXPECT_EQ(emoticons->find("Buy/Label")->get<platform::Text>()->text, "Owned");
+    EXPECT_FALSE(emoticons->find("Buy")->get<platform::Button>()->interactable);
+
+    // Too few coins for the next emoji pack: the message, and nothing paid.
+    ASSERT_TRUE(tap(shop + "/EmojiTab"));
+    menu.device.step();
+    auto* second = menu.device.findPath(shop + "/Emoji")->childAt(1);
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(second->find("Buy")->get<platform::Button>()->tap());
+    EXPECT_TRUE(menu.device.findPath(std::string(scenes::GameSceneBuilder::kName) + "/NotEnoughCoins")->activeSelf());
+    EXPECT_FLOAT_EQ(gm.coinsCount, 1000);
+    menu.key("back");
+    EXPECT_FALSE(menu.device.findPath(std::string(scenes::GameSceneBuilder::kName) + "/NotEnoughCoins")->activeSelf());
+    EXPECT_TRUE(menu.device.findPath(shop)->activeSelf()) << "back closes the newest window only";
 }
 
 }  // namespace

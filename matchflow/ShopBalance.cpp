@@ -1,0 +1,14 @@
+#include "matchflow/ShopBalance.hpp"
+
+#include "match/MyPlayerData.hpp"
+#include "matchflow/PackShop.hpp"
+#include "platform/Text.hpp"
+#include "platform/Widgets.hpp"
+
+namespace matchflow {
+
+void ShopBalance::show() {
+    platform::setText(label, PackShop::priceLabel(static_cast<int>(match::MyPlayerData::GetCoins())));
+}
+
+}  // namespace matchflow
