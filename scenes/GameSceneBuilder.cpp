@@ -182,7 +182,7 @@ void addShop(SceneObject& root, SceneObject& bar) {
     constexpr Vec2 kSize{980, 1500};
     P::box(shop, "Shop", kSize);
     auto& coins = picture(shop, "Coins", "coin_bar", {0, 530}, {320, 88});
-    coins.addComponent<matchflow::ShopBalance>().label = &P::label(coins, "Amount", {30, 0}, {230, 70}, "0", 40);
+    coins.addComponent<matchflow::ShopBalance>().label = &P::label(coins, "Balance", {30, 0}, {230, 70}, "0", 40);
     auto& notEnough = DialogBuilder::panel(root, "NotEnoughCoins");
     picture(notEnough, "Box", "dialog_panel", {}, {900, 620});
     P::label(notEnough, "Message", {0, 90}, {780, 300}, "You do not have enough coins for this pack.", 40);

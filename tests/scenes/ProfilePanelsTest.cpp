@@ -190,14 +190,14 @@ TEST(ProfilePanelsTest, TheMatchShopSellsPacksAndABoughtPackLowersTheShownBalanc
     auto tap = [&](const std::string& path) { return menu.device.findPath(path)->get<platform::Button>()->tap(); };
     ASSERT_TRUE(tap(std::string(scenes::GameSceneBuilder::kName) + "/Controls/ShopButton"));
     menu.device.step();
-    EXPECT_EQ(text("Coins/Amount"), "6 000");
+    EXPECT_EQ(text("Coins/Balance"), "6 000");
     auto* emoticons = menu.device.findPath(shop + "/Chats")->childAt(1);
     ASSERT_NE(emoticons, nullptr);
     EXPECT_EQ(emoticons->find("Name")->get<platform::Text>()->text, "Emoticons");
     ASSERT_TRUE(emoticons->find("Buy")->get<platform::Button>()->tap());
     menu.device.step();
     EXPECT_FLOAT_EQ(gm.coinsCount, 1000);
-    EXPECT_EQ(text("Coins/Amount"), "1 000");
+    EXPECT_EQ(text("Coins/Balance"), "1 000");
     EXPECT_EQ(emoticons->find("Buy/Label")->get<platform::Text>()->text, "Owned");
     EXPECT_FALSE(emoticons->find("Buy")->get<platform::Button>()->interactable);
 
