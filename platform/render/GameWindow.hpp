@@ -1,7 +1,9 @@
 #pragma once
-// A resizable desktop window showing a device's scene: pointer taps reach the buttons,
-// Escape is the back key, other keys go to the keyboard service, sounds play through the
-// mixer. run() steps the device in real time until the window closes.
+// A resizable desktop window showing a device's scene: pointer and finger taps reach the
+// buttons and input fields, typed text, input-method compositions, the editing keys and
+// Ctrl+V reach the focused field, Escape is the back key, letters are the game's shortcuts
+// while nothing is typed, sounds play through the mixer. run() steps the device in real
+// time until the window closes.
 #include <memory>
 #include <string>
 
