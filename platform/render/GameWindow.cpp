@@ -143,6 +143,8 @@ struct GameWindow::Impl {
 bool GameWindow::Impl::open() {
     if (window) return true;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // Long input-method compositions arrive whole instead of cut at 32 bytes.
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::error(cat("No window: SDL video failed to start: ", SDL_GetError()));
         return false;
@@ -229,6 +231,13 @@ void GameWindow::Impl::handleEvent(const SDL_Event& event, Device& device) {
                 TextInput::of(*target).compose(text);
             });
             break;
+        case SDL_TEXTEDITING_EXT: {
+            // A composition too long for the fixed event; SDL hands over the text to free.
+            std::string text = event.editExt.text ? event.editExt.text : "";
+            SDL_free(event.editExt.text);
+            device.postInput([target = &device, text = std::move(text)] { TextInput::of(*target).compose(text); });
+            break;
+        }
         default:
             break;
     }
