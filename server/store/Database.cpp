@@ -49,7 +49,7 @@ void Database::execute(std::string_view sql) {
 }
 
 void Database::transaction(const std::function<void()>& work) {
-    if (sqlite3_get_autocommit(db_) == 0) {
+    if (inTransaction()) {
         run("SAVEPOINT nested");
         try {
             work();
@@ -67,7 +67,7 @@ void Database::transaction(const std::function<void()>& work) {
         run("COMMIT");
     } catch (...) {
         // A failed COMMIT may have ended the transaction already.
-        if (sqlite3_get_autocommit(db_) == 0) run("ROLLBACK");
+        if (inTransaction()) run("ROLLBACK");
         throw;
     }
 }
@@ -90,6 +90,8 @@ void Database::checkpoint() {
         throw std::runtime_error(std::string("checkpoint: ") + sqlite3_errmsg(db_));
     }
 }
+
+bool Database::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
 
 std::int64_t Database::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
 

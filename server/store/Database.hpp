@@ -34,6 +34,7 @@ public:
     void onCommit(std::function<void(int logPages)> listener);
     // Copies what it can of the log back without waiting for anyone (a passive checkpoint).
     void checkpoint();
+    bool inTransaction() const;
     std::int64_t lastInsertId() const;
     // Rows changed by the last INSERT, UPDATE or DELETE.
     int changes() const;

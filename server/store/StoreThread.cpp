@@ -48,6 +48,9 @@ void StoreThread::runBatch(std::deque<StoreJob>& batch) {
     try {
         db_.transaction([&] {
             for (std::size_t i = 0; i < batch.size(); ++i) {
+                // Some failures (a full disk, an I/O error) make SQLite roll the whole
+                // transaction back: the jobs left are not run outside it, and none is durable.
+                if (!db_.inTransaction()) break;
                 try {
                     // A savepoint of its own: a job that fails takes back only its own writes.
                     db_.transaction(batch[i].run);

@@ -68,4 +68,24 @@ TEST_F(StoreThreadTest, EachJobHearsOfItsWritesOnlyOnceTheyAreCommittedAndAFaili
     EXPECT_EQ(committedRows(), kJobs - kJobs / 10);
 }
 
+TEST_F(StoreThreadTest, WhenSqliteDropsTheWholeTransactionNoJobOfTheBatchIsDurable) {
+    std::promise<void> allPosted;
+    std::vector<std::promise<bool>> heard(3);
+    {
+        server::StoreThread thread(db_);
+        // Holds the thread until the three below are queued, so they form one batch.
+        thread.post({[&allPosted] { allPosted.get_future().wait(); }, [](bool) {}});
+        const auto insert = [this] { db_.prepare("INSERT INTO rows (n) VALUES (1)").run(); };
+        // What SQLite does itself on a full disk or an I/O error.
+        const auto dropEverything = [this] { db_.execute("ROLLBACK"); };
+        for (std::size_t i = 0; i < heard.size(); ++i) {
+            thread.post({i == 1 ? std::function<void()>(dropEverything) : std::function<void()>(insert),
+                         [&heard, i](bool durable) { heard[i].set_value(durable); }});
+        }
+        allPosted.set_value();
+    }
+    for (auto& promise : heard) EXPECT_FALSE(promise.get_future().get());
+    EXPECT_EQ(committedRows(), 0) << "the job after the loss did not run on its own";
+}
+
 }  // namespace
