@@ -153,7 +153,12 @@ std::optional<std::string> ScriptDriver::type(const std::string& path, const std
         if (!field) return std::string("found no input field to type into");
         if (!found.object->activeInHierarchy()) return std::string("found hidden");
         if (!field->canFocus()) return std::string("found the field not interactable");
-        input.focus(field);
+        // Focused by a click, as a person would: whatever is drawn over the field takes it.
+        const platform::Vec2 at = platform::ScreenGeometry::rectOf(*found.object).centre();
+        platform::ScreenGeometry::tapAt(device_, at);
+        if (input.focused() != field)
+            return cat("the click at (", std::lround(at.x), ", ", std::lround(at.y),
+                       ") did not reach the field: something is drawn over it");
         field->end();
     }
     if (!input.focused()) return std::string("found no field with the focus (tap one, or name its PATH)");

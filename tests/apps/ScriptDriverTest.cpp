@@ -163,6 +163,15 @@ TEST_F(ScriptDriverTest, TypeGoesThroughTheFocusLikeKeysAndQuotedTextMayCarryATi
     EXPECT_EQ(run("expect Form/Secret text=other\n"), 1);
     EXPECT_EQ(err.str(), "line 1: expect Form/Secret text=other: found a password of 2 characters\n")
         << "what was typed into a password is not shown";
+
+    // A loading overlay drawn over the form takes the click that would focus the field.
+    SceneObject& overlay = root().addChild("Overlay");
+    overlay.transform().size = {1080, 1920};
+    overlay.addComponent<platform::Button>();
+    err.str("");
+    EXPECT_EQ(run("type Form/Name more\n"), 1);
+    EXPECT_EQ(err.str(), "line 1: type Form/Name more: the click at (540, 860) did not reach the field: "
+                         "something is drawn over it\n");
 }
 
 TEST_F(ScriptDriverTest, KeyPressReachesTheKeyboard) {
