@@ -10,6 +10,7 @@
 #include "backend/BackendPaths.hpp"
 #include "backend/FlatAnswer.hpp"
 #include "backend/JsonAnswer.hpp"
+#include "backend/ProfileChoice.hpp"
 #include "backend/RequestSender.hpp"
 #include "backend/SuccessTest.hpp"
 #include "match/GameManager.hpp"
@@ -124,7 +125,10 @@ void APIManager::detach(const MenuWidgets& widgets) {
 void APIManager::chooseAvatar() {
     auto& gm = game();
     gm.avatarMyIndex = device().random().range(0, kAvatarCount);
-    gm.avatarMy = cat("avatar_", gm.avatarMyIndex < 9 ? "0" : "", gm.avatarMyIndex + 1);
+    // A player who chose a name and an avatar in the profile editor keeps them.
+    profileAccount_ = gm.nameMy;
+    ProfileChoice::apply(preferences(), profileAccount_, gm);
+    gm.avatarMy = ProfileChoice::avatarPicture(gm.avatarMyIndex);
     // How the other phones of a room will name and picture this player.
     auto& realtime = device().service<platform::RealtimeClient>();
     realtime.setLocalPlayerProperty("name", gm.nameMy);

@@ -14,6 +14,7 @@
 #include "backend/BackendSettings.hpp"
 #include "backend/LoginWidgets.hpp"
 #include "backend/MenuWidgets.hpp"
+#include "backend/ProfileChoice.hpp"
 #include "backend/RequestSender.hpp"
 #include "match/MatchTypes.hpp"
 #include "platform/Component.hpp"
@@ -79,7 +80,9 @@ public:
     static constexpr double kRegisterDoneSeconds = 2.0;
     static constexpr double kDelayForLoadingSeconds = 3.0;
     static constexpr int kAdultAge = 18;
-    static constexpr int kAvatarCount = 22;
+    static constexpr int kAvatarCount = ProfileChoice::kAvatars;
+    // The account the profile editor keeps its choice for: the login name of the player.
+    const std::string& profileAccount() const { return profileAccount_; }
 
     BackendSettings settings;
     // The online manager's splash: it outlives the scenes and covers a change of scene.
@@ -179,6 +182,7 @@ private:
     void showPicture(platform::SceneObject* widget, const std::string& url, std::string_view slot);
     void chooseAvatar();
     void loadMenu();
+    std::string profileAccount_;
     Sent send(std::shared_ptr<platform::WebRequest> request);
     std::string accountUrl(std::string_view path) const;
     std::string playerRecordUrl() const;

@@ -200,7 +200,10 @@ void MenuSceneBuilder::buildProfile(platform::SceneObject& root, shell::MenuScre
     w.adharFront = &P::picture(dashboard, "AadhaarFront", "", {-300, documents}, {240, 160});
     w.adharBack = &P::picture(dashboard, "AadhaarBack", "", {0, documents}, {240, 160});
     w.pancard = &P::picture(dashboard, "Pan", "", {300, documents}, {240, 160});
-    P::closeButton(dashboard, {0, -kBox.y / 2 + 90});
+    const float side = (TextButton::kSize.x + 40) / 2;
+    TextButton::add(dashboard, "EditProfile", "Edit profile", {-side, -kBox.y / 2 + 90},
+                    [&screen] { screen.openProfileEditor(); });
+    P::closeButton(dashboard, {side, -kBox.y / 2 + 90});
 }
 
 void MenuSceneBuilder::buildStatistics(platform::SceneObject& root, shell::MenuScreen& screen) {

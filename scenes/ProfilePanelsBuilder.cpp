@@ -1,13 +1,20 @@
 #include "scenes/ProfilePanelsBuilder.hpp"
 
+#include <algorithm>
 #include <string>
 
+#include "backend/APIManager.hpp"
+#include "backend/ProfileChoice.hpp"
+#include "platform/Dialog.hpp"
 #include "platform/Image.hpp"
+#include "platform/InputField.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/Text.hpp"
 #include "scenes/DialogBuilder.hpp"
 #include "scenes/SceneParts.hpp"
+#include "scenes/TextButton.hpp"
 #include "shell/MenuScreen.hpp"
+#include "shell/ProfileEditor.hpp"
 #include "shell/SettingsWindow.hpp"
 #include "shell/ThemePanel.hpp"
 
@@ -26,6 +33,7 @@ constexpr float kRowStep = 150;
 void ProfilePanelsBuilder::build(platform::SceneObject& root, shell::MenuScreen& screen) {
     buildSettings(root, screen);
     buildThemes(root, screen);
+    buildProfileEditor(root, screen);
 }
 
 void ProfilePanelsBuilder::buildSettings(platform::SceneObject& root, shell::MenuScreen& screen) {
@@ -85,6 +93,35 @@ void ProfilePanelsBuilder::buildThemes(platform::SceneObject& root, shell::MenuS
         themes.icons[i] = icon.get<platform::Image>();
     }
     P::closeButton(panel, {0, -kSize.y / 2 + 100});
+}
+
+void ProfilePanelsBuilder::buildProfileEditor(platform::SceneObject& root, shell::MenuScreen& screen) {
+    auto& panel = DialogBuilder::panel(root, "EditProfile");
+    constexpr Vec2 kSize{960, 1500};
+    P::box(panel, "Edit profile", kSize);
+    screen.profileEditorPanel = &panel;
+    auto& editor = panel.addComponent<shell::ProfileEditor>();
+    auto& frame = P::picture(panel, "Frame", "avatar_frame", {0, 470}, {190, 190});
+    editor.preview = P::picture(frame, "Picture", "avatar_01", {0, 0}, {164, 164}).get<platform::Image>();
+    editor.nameInput = &P::inputField(panel, "Name", "Your name", {0, 290}, 760);
+    editor.nameInput->characterLimit = backend::ProfileChoice::kMaxNameCharacters;
+    constexpr int kPerRow = 6;
+    constexpr float kStep = 140;
+    for (int i = 0; i < backend::ProfileChoice::kAvatars; ++i) {
+        const int row = i / kPerRow, column = i % kPerRow;
+        const int inRow = std::min(kPerRow, backend::ProfileChoice::kAvatars - row * kPerRow);
+        const Vec2 at{(column - (inRow - 1) / 2.f) * kStep, 140 - kStep * row};
+        auto& entry = P::button(panel, "Avatar" + std::to_string(i), "avatar_frame", at, {124, 124},
+                                [&editor, i] { editor.ClickButton(i); });
+        P::picture(entry, "Picture", backend::ProfileChoice::avatarPicture(i), {0, 0}, {106, 106});
+        editor.entries.push_back(entry.get<platform::Image>());
+    }
+    editor.message = &P::label(panel, "Message", {0, -440}, {800, 70}, "", 34, platform::Dialog::kErrorInk);
+    auto* api = screen.api;
+    editor.account = [api] { return api ? api->profileAccount() : std::string(); };
+    const float side = (TextButton::kSize.x + 40) / 2;
+    TextButton::add(panel, "Save", "Save", {-side, -kSize.y / 2 + 100}, [&editor] { editor.Save(); });
+    TextButton::add(panel, "Close", "Close", {side, -kSize.y / 2 + 100}, [&panel] { panel.setActive(false); });
 }
 
 }  // namespace scenes

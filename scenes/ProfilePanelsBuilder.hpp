@@ -1,6 +1,6 @@
 #pragma once
 // The menu's panels about the player and the game: the settings window, the board themes
-// (and later the profile editor, avatars, documents and the about page).
+// and the profile editor (name and avatar).
 namespace platform {
 class SceneObject;
 }
@@ -18,6 +18,7 @@ public:
 private:
     static void buildSettings(platform::SceneObject& root, shell::MenuScreen& screen);
     static void buildThemes(platform::SceneObject& root, shell::MenuScreen& screen);
+    static void buildProfileEditor(platform::SceneObject& root, shell::MenuScreen& screen);
 };
 
 }  // namespace scenes

@@ -361,6 +361,8 @@ void MenuScreen::openDiceSelection() { show(dicePanel, true); }
 
 void MenuScreen::openThemes() { show(themePanel, true); }
 
+void MenuScreen::openProfileEditor() { show(profileEditorPanel, true); }
+
 void MenuScreen::OnDiceSelection(int n) {
     if (n < 0 || n >= kDiceSkins) return;
     device().preferences().setInt(kDiceKey, n);

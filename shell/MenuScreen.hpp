@@ -54,6 +54,7 @@ public:
     platform::SceneObject* dicePanel = nullptr;
     platform::SceneObject* settingsPanel = nullptr;
     platform::SceneObject* themePanel = nullptr;
+    platform::SceneObject* profileEditorPanel = nullptr;
     platform::SceneObject* audioOnIcon = nullptr;
     platform::SceneObject* audioOffIcon = nullptr;
     platform::SceneObject* FourPlayerMenuButton = nullptr;
@@ -102,6 +103,7 @@ public:
     void OnDiceSelection(int n);
     void openDiceSelection();
     void openThemes();
+    void openProfileEditor();
     // The table selection's start once its guards passed.
     void playTable();
     // What the back key does here, when no panel is open.

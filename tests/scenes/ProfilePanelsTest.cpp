@@ -1,15 +1,18 @@
 // The panels about the player: the settings window's switches take effect at once and are
-// kept; the board themes; the player-information window and the pack shops of a match.
+// kept; the board themes; the profile editor; the player-information window and the pack
+// shops of a match.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "MenuFixture.hpp"
+#include "backend/ProfileChoice.hpp"
 #include "match/BoardTheme.hpp"
 #include "match/StaticStrings.hpp"
 #include "matchflow/PlayerInfoController.hpp"
 #include "platform/AudioMixer.hpp"
 #include "platform/Image.hpp"
+#include "platform/InputField.hpp"
 #include "platform/Notifications.hpp"
 #include "shell/SettingsWindow.hpp"
 
@@ -212,6 +215,49 @@ TEST(ProfilePanelsTest, TheMatchShopSellsPacksAndABoughtPackLowersTheShownBalanc
     menu.key("back");
     EXPECT_FALSE(menu.device.findPath(std::string(scenes::GameSceneBuilder::kName) + "/NotEnoughCoins")->activeSelf());
     EXPECT_TRUE(menu.device.findPath(shop)->activeSelf()) << "back closes the newest window only";
+}
+
+TEST(ProfilePanelsTest, TheProfileEditorSavesANameAndAnAvatarShownAtOnceAndKeptForThisAccount) {
+    Menu menu;
+    ASSERT_TRUE(menu.tap("TopBar/Profile"));
+    ASSERT_TRUE(menu.tap("Dashboard/EditProfile"));
+    menu.device.step();
+    auto& name = *menu.at("EditProfile/Name")->get<platform::InputField>();
+    EXPECT_EQ(name.text(), "Asha");
+    name.setText("   ");
+    ASSERT_TRUE(menu.tap("EditProfile/Save"));
+    EXPECT_EQ(menu.text("EditProfile/Message"), "Type a name to play under.");
+    EXPECT_TRUE(menu.at("EditProfile")->activeSelf());
+    EXPECT_EQ(menu.game().nameMy, "Asha");
+
+    name.setText("  Asha the Bold ");
+    ASSERT_TRUE(menu.tap("EditProfile/Avatar5"));
+    EXPECT_EQ(menu.at("EditProfile/Frame/Picture")->get<platform::Image>()->sprite, "avatar_06");
+    ASSERT_TRUE(menu.tap("EditProfile/Save"));
+    EXPECT_FALSE(menu.at("EditProfile")->activeSelf());
+    auto& gm = menu.game();
+    EXPECT_EQ(gm.nameMy, "Asha the Bold");
+    EXPECT_EQ(gm.avatarMyIndex, 5);
+    menu.device.step();
+    EXPECT_EQ(menu.text("TopBar/Player"), "Asha the Bold");
+    EXPECT_EQ(menu.at("TopBar/Profile/Avatar")->get<platform::Image>()->sprite, "avatar_06");
+
+}
+
+TEST(ProfilePanelsTest, AKeptProfileComesBackForItsOwnAccountOnly) {
+    platform::Preferences prefs;
+    backend::ProfileChoice::keep(prefs, "asha", "Asha the Bold", 5);
+    match::GameManager other;
+    backend::ProfileChoice::apply(prefs, "ravi", other);
+    EXPECT_EQ(other.avatarMyIndex, 0);
+    EXPECT_TRUE(other.nameMy.empty());
+    backend::ProfileChoice::apply(prefs, "asha", other);
+    EXPECT_EQ(other.avatarMyIndex, 5);
+    EXPECT_EQ(other.nameMy, "Asha the Bold");
+    prefs.setInt("ProfileAvatar_asha", 99);
+    match::GameManager third;
+    backend::ProfileChoice::apply(prefs, "asha", third);
+    EXPECT_EQ(third.avatarMyIndex, 0) << "an avatar outside the list is not taken";
 }
 
 }  // namespace
