@@ -1,9 +1,16 @@
 #include "platform/Component.hpp"
 
+#include <atomic>
+
 #include "platform/Device.hpp"
 #include "platform/SceneObject.hpp"
 
 namespace platform {
+
+std::uint32_t detail::nextComponentType() {
+    static std::atomic<std::uint32_t> last{0};
+    return ++last;
+}
 
 Component::~Component() = default;
 

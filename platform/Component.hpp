@@ -6,9 +6,12 @@
 // onStart (once, before its first frame), onUpdate (each frame while active and enabled),
 // onDisable, onDestroy. When a built subtree goes live every component is created before
 // any is enabled.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include "platform/Scheduler.hpp"
 #include "platform/Task.hpp"
@@ -18,8 +21,36 @@ namespace platform {
 class Device;
 class SceneObject;
 
+namespace detail {
+std::uint32_t nextComponentType();
+// A small number for each component class, 1 and up, handed out on first use.
+template <class T>
+std::uint32_t componentType() {
+    static const std::uint32_t type = nextComponentType();
+    return type;
+}
+}  // namespace detail
+
 class Component {
 public:
+    // `c` as a T, or nullptr: what dynamic_cast answers, remembered per component class, so
+    // the searches by type that run every frame need not ask the type system each time.
+    template <class T>
+    static T* as(Component* c) {
+        if (!c) return nullptr;
+        if (c->type_ == 0) return dynamic_cast<T*>(c);
+        thread_local std::vector<signed char> known;  // by component class: 1 a T, -1 not, 0 not yet seen
+        if (c->type_ >= known.size()) known.resize(c->type_ + 1, 0);
+        signed char& isT = known[c->type_];
+        if (isT == 0) isT = dynamic_cast<T*>(c) ? 1 : -1;
+        if (isT < 0) return nullptr;
+        if constexpr (std::is_base_of_v<Component, T>) {
+            return static_cast<T*>(c);
+        } else {
+            return dynamic_cast<T*>(c);  // an interface beside Component
+        }
+    }
+
     virtual ~Component();
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -66,6 +97,7 @@ private:
     void runDestroy();
 
     SceneObject* object_ = nullptr;
+    std::uint32_t type_ = 0;  // the class it was made as, set when it is added to an object
     bool enabled_ = true;
     bool created_ = false;
     bool everEnabled_ = false;

@@ -64,13 +64,14 @@ public:
     T& addComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *c;
+        c->type_ = detail::componentType<T>();
         adoptComponent(std::move(c));
         return ref;
     }
     template <class T>
     T* get() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = Component::as<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -85,7 +86,7 @@ public:
     void collectInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy()) return;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = Component::as<T>(c.get())) out.push_back(t);
         for (const auto& child : children_) child->collectInChildren<T>(out, includeInactive);
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }

@@ -25,6 +25,20 @@ protected:
     void onEnable() override { ++enables; }
 };
 
+// An interface some components have beside Component, as the match controller is.
+class Scorer {
+public:
+    virtual ~Scorer() = default;
+    virtual int score() const = 0;
+};
+
+class ScoringMarker : public Marker, public Scorer {
+public:
+    int score() const override { return 7; }
+};
+
+class Plain : public Component {};
+
 std::vector<std::string> childNames(const SceneObject& parent) {
     std::vector<std::string> names;
     for (const auto& c : parent.children()) names.push_back(c->name());
@@ -101,6 +115,27 @@ TEST_F(SceneTreeTest, ComponentSearchesSkipInactiveObjectsUnlessAsked) {
     EXPECT_EQ(device.findComponents<Marker>(true), (std::vector<Marker*>{&onSquare, &onBuried}));
     EXPECT_EQ(hidden->getInChildren<Marker>(), nullptr);
     EXPECT_EQ(hidden->getInChildren<Marker>(true), &onBuried);
+}
+
+// Lookups by type remember per component class what it is; they must still answer as a
+// cast would, for the class itself, a base, an interface beside Component and a stranger.
+TEST_F(SceneTreeTest, LookupsByTypeFindBasesAndInterfacesFirstInOrder) {
+    auto& plain = square->addComponent<Plain>();
+    auto& scoring = square->addComponent<ScoringMarker>();
+    auto& marker = square->addComponent<Marker>();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first lookups" : "remembered");
+        EXPECT_EQ(square->get<Plain>(), &plain);
+        EXPECT_EQ(square->get<Marker>(), &scoring) << "the first component that is a Marker";
+        EXPECT_EQ(square->get<ScoringMarker>(), &scoring);
+        ASSERT_NE(square->get<Scorer>(), nullptr);
+        EXPECT_EQ(square->get<Scorer>()->score(), 7);
+        EXPECT_EQ(square->get<Component>(), &plain);
+        EXPECT_EQ(row->get<Marker>(), nullptr);
+        std::vector<Marker*> markers;
+        square->collectInChildren<Marker>(markers);
+        EXPECT_EQ(markers, (std::vector<Marker*>{&scoring, &marker}));
+    }
 }
 
 TEST_F(SceneTreeTest, SiblingOrderFollowsTheMoves) {
