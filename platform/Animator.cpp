@@ -20,6 +20,7 @@ void Animator::play(std::string stateName) {
     const State* s = current();
     if (!s) return;  // a state the scene does not describe only records its name
     playing_ = true;
+    playingState_ = s;
     startedAt_ = device().time();
     restRotation_ = object().transform().rotation;
     restScale_ = object().localScale();
@@ -27,18 +28,14 @@ void Animator::play(std::string stateName) {
 }
 
 double Animator::progress() const {
-    const State* s = current();
+    const State* s = playingState_;
     if (!playing_ || !s || s->seconds <= 0) return playing_ ? 0.0 : 1.0;
     return std::clamp((device().time() - startedAt_) / s->seconds, 0.0, 1.0);
 }
 
 void Animator::onUpdate() {
     if (!playing_) return;
-    const State* s = current();
-    if (!s) {
-        playing_ = false;
-        return;
-    }
+    const State* s = playingState_;
     const double elapsed = device().time() - startedAt_;
     if (elapsed >= s->seconds) {
         finish();
@@ -53,8 +50,9 @@ void Animator::onUpdate() {
 }
 
 void Animator::finish() {
-    const State* s = current();
+    const State* s = playingState_;
     playing_ = false;
+    playingState_ = nullptr;
     if (!s) return;
     if (s->spinDegreesPerSecond != 0) object().transform().rotation = restRotation_;
     if (s->pulse != 0) object().setLocalScale(restScale_);

@@ -37,6 +37,7 @@ private:
     void finish();
     const State* current() const;
     bool playing_ = false;
+    const State* playingState_ = nullptr;  // the states' entry for `state` while it plays
     double startedAt_ = 0;
     float restRotation_ = 0;
     Vec3 restScale_{};

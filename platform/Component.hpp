@@ -107,6 +107,9 @@ private:
     // Cleared when all of them are stopped: most components never start one, and they are
     // stopped at every deactivation.
     bool mayOwnSequences_ = false;
+    // Whether the device's start and per-frame lists hold it, so leaving them is free when not.
+    bool inStartList_ = false;
+    bool inUpdateList_ = false;
 };
 
 }  // namespace platform

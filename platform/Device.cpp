@@ -1,6 +1,7 @@
 #include "platform/Device.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/Keyboard.hpp"
 #include "platform/Log.hpp"
@@ -122,20 +123,29 @@ double Device::idleAwareFrame(double motionFrame, double maxJump) const {
 void Device::postInput(std::function<void()> input) { input_.push_back(std::move(input)); }
 
 void Device::registerEnabled(Component& c) {
-    if (!c.started_) pendingStart_.push_back(&c);
-    if (c.wantsUpdate()) updaters_.push_back(&c);
+    if (!c.started_) {
+        pendingStart_.push_back(&c);
+        c.inStartList_ = true;
+    }
+    if (c.wantsUpdate()) {
+        updaters_.push_back(&c);
+        c.inUpdateList_ = true;
+    }
 }
 
 void Device::unregisterEnabled(Component& c) {
     // Slots are cleared, not erased, so a frame pass over the lists stays valid.
-    std::replace(pendingStart_.begin(), pendingStart_.end(), &c, static_cast<Component*>(nullptr));
-    std::replace(updaters_.begin(), updaters_.end(), &c, static_cast<Component*>(nullptr));
+    if (std::exchange(c.inStartList_, false))
+        std::replace(pendingStart_.begin(), pendingStart_.end(), &c, static_cast<Component*>(nullptr));
+    if (std::exchange(c.inUpdateList_, false))
+        std::replace(updaters_.begin(), updaters_.end(), &c, static_cast<Component*>(nullptr));
 }
 
 void Device::runStartsAndUpdates() {
     for (std::size_t i = 0; i < pendingStart_.size(); ++i)
         if (Component* c = pendingStart_[i]) {
             pendingStart_[i] = nullptr;
+            c->inStartList_ = false;
             c->runStart();
         }
     std::erase(pendingStart_, nullptr);
@@ -339,6 +349,7 @@ void Device::processSceneLoad() {
     const SceneRegistry::Builder builder = *found;  // a builder may register scenes itself
     destroyRootsExceptKept();
     activeScene_ = name;
+    ++sceneLoads_;
     Log::info(cat("scene '", name, "' loaded"));
     build([&] { builder(*this); });
 }

@@ -108,6 +108,8 @@ public:
     void loadScene(std::string_view name);
     void loadScene(int buildIndex);
     const std::string& activeScene() const { return activeScene_; }
+    // How many scenes have been loaded: a cheap way to tell that the scene changed.
+    std::uint64_t sceneLoads() const { return sceneLoads_; }
     bool sceneLoadPending() const { return pendingScene_.has_value(); }
 
     Scheduler& scheduler() { return scheduler_; }
@@ -188,6 +190,7 @@ private:
     std::vector<ServiceEntry> services_;
     std::optional<std::string> pendingScene_;
     std::string activeScene_;
+    std::uint64_t sceneLoads_ = 0;
     int buildDepth_ = 0;
     std::vector<SceneObject*> doomed_;  // destroyed at the end of the frame
     std::vector<SceneObject*> built_;   // made during the current build

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "platform/Log.hpp"
 
@@ -92,7 +93,7 @@ void Scheduler::resume(Sequence& s) {
     s.resumePoint.resume();
     s.running = false;
     // Done, cancelled from inside, or waiting again: the next clean-up looks.
-    mayHaveFinished_ = true;
+    sequencesMayHaveEnded_ = true;
     current_ = outer;
     runningScheduler = outerScheduler;
     if (!s.root.done() && !s.waiting && !s.cancelled) {
@@ -116,7 +117,7 @@ void Scheduler::suspendRunning(std::coroutine_handle<> h, WaitRequest request) {
 
 void Scheduler::stop(Id id) {
     if (Sequence* s = find(id)) s->cancelled = true;
-    mayHaveFinished_ = true;
+    sequencesMayHaveEnded_ = true;
     removeFinished();
 }
 
@@ -124,7 +125,7 @@ void Scheduler::stopAll(const Component* owner) {
     for (auto& s : sequences_)
         if (s->owner == owner) {
             s->cancelled = true;
-            mayHaveFinished_ = true;
+            sequencesMayHaveEnded_ = true;
         }
     removeFinished();
 }
@@ -145,7 +146,7 @@ void Scheduler::cancelInvoke(const Component* owner) {
     for (auto& c : calls_)
         if (c.owner == owner) {
             c.cancelled = true;
-            mayHaveFinished_ = true;
+            callsMayHaveEnded_ = true;
         }
 }
 
@@ -153,7 +154,7 @@ void Scheduler::cancelInvoke(const Component* owner, std::string_view name) {
     for (auto& c : calls_)
         if (c.owner == owner && c.name == name) {
             c.cancelled = true;
-            mayHaveFinished_ = true;
+            callsMayHaveEnded_ = true;
         }
 }
 
@@ -173,22 +174,22 @@ void Scheduler::dropOwner(const Component* owner) {
 }
 
 void Scheduler::removeFinished() {
-    if (!mayHaveFinished_) return;
-    mayHaveFinished_ = false;
-    // A running sequence (one that stops itself) is destroyed once it has suspended. Its
-    // coroutine ends here, in list order; the emptied record is kept for the next start.
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < sequences_.size(); ++i) {
-        auto& s = sequences_[i];
-        if (s->running || !(s->cancelled || s->root.done())) {
-            if (kept != i) sequences_[kept] = std::move(s);
-            ++kept;
-            continue;
+    if (std::exchange(sequencesMayHaveEnded_, false)) {
+        // A running sequence (one that stops itself) is destroyed once it has suspended. Its
+        // coroutine ends here, in list order; the emptied record is kept for the next start.
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < sequences_.size(); ++i) {
+            auto& s = sequences_[i];
+            if (s->running || !(s->cancelled || s->root.done())) {
+                if (kept != i) sequences_[kept] = std::move(s);
+                ++kept;
+                continue;
+            }
+            recycle(std::move(s));
         }
-        recycle(std::move(s));
+        sequences_.resize(kept);
     }
-    sequences_.resize(kept);
-    std::erase_if(calls_, [](const DelayedCall& c) { return c.cancelled; });
+    if (std::exchange(callsMayHaveEnded_, false)) std::erase_if(calls_, [](const DelayedCall& c) { return c.cancelled; });
 }
 
 void Scheduler::recycle(std::unique_ptr<Sequence> s) {
@@ -227,7 +228,7 @@ void Scheduler::runDue() {
             if (it == calls_.end() || it->cancelled) continue;
             auto call = std::move(it->call);
             it->cancelled = true;  // a delayed call runs once
-            mayHaveFinished_ = true;
+            callsMayHaveEnded_ = true;
             call();
         } else if (Sequence* s = find(d.id); s && s->waiting) {
             resume(*s);

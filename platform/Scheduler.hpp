@@ -74,7 +74,9 @@ private:
     };
     const FrameClock& clock_;
     std::vector<Due> due_;  // reused by each pass
-    bool mayHaveFinished_ = false;
+    // Set when a sequence or a delayed call may have ended since the last clean-up.
+    bool sequencesMayHaveEnded_ = false;
+    bool callsMayHaveEnded_ = false;
     std::vector<std::unique_ptr<Sequence>> sequences_;
     std::vector<std::unique_ptr<Sequence>> spare_;  // ended records, reused by start
     std::vector<DelayedCall> calls_;

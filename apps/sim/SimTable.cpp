@@ -121,9 +121,9 @@ void SimTable::startScenes(const Setup& setup) {
 matchflow::GameGUIController* SimTable::controller(int d) {
     // The game scene stays loaded while a phone plays; once it leaves, look again.
     auto& cached = controllers_[d];
-    if (!cached.first || cached.second != device(d).activeScene()) {
+    if (!cached.first || cached.second != device(d).sceneLoads()) {
         cached.first = device(d).findComponent<matchflow::GameGUIController>(true);
-        cached.second = device(d).activeScene();
+        cached.second = device(d).sceneLoads();
     }
     return cached.first;
 }

@@ -68,7 +68,8 @@ private:
     std::vector<std::unique_ptr<platform::Device>> devices_;
     std::vector<server::InProcessRealtimeClient*> clients_;  // owned by the phones
     MatchTally tally_;
-    std::vector<std::pair<matchflow::GameGUIController*, std::string>> controllers_;  // per phone, with its scene
+    // Per phone, with the count of scene loads it was found at.
+    std::vector<std::pair<matchflow::GameGUIController*, std::uint64_t>> controllers_;
 };
 
 }  // namespace apps
