@@ -273,6 +273,7 @@ Task LudoPawnController::Glide(GlideGroup group, bool stepSound) {
 }
 
 void LudoPawnController::restartSwell() {
+    if (device().headless()) return;  // the swell only changes the pawn's size on screen
     // One swell at a time: two would fight over the scale and never settle.
     stopSequence(swell_);
     swell_ = startSequence(Swell());
