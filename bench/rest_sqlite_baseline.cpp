@@ -2,11 +2,13 @@
 // no parsing, no logging), so rest_bench can tell how much of a fee's cost is the disk itself.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -74,7 +76,11 @@ int main(int argc, char** argv) {
 
     const auto start = std::chrono::steady_clock::now();
     long done = 0;
+    // Each transaction's time, for the disk's own tail beside the server's.
+    std::vector<double> millis;
+    millis.reserve(static_cast<std::size_t>(iterations));
     for (long i = 0; i < iterations; ++i) {
+        const auto begun = std::chrono::steady_clock::now();
         stepDone(db, begin, "begin");
         sqlite3_bind_int64(balance, 1, 1);
         if (sqlite3_step(balance) != SQLITE_ROW) fail(db, "balance");
@@ -91,6 +97,7 @@ int main(int argc, char** argv) {
             ++done;
         }
         stepDone(db, commit, "commit");
+        millis.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count());
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
@@ -100,5 +107,7 @@ int main(int argc, char** argv) {
 
     std::printf("bare sqlite fee transactions: %ld in %.3f s\n", done, seconds);
     std::printf("transactions/s: %.1f\n", seconds > 0 ? static_cast<double>(done) / seconds : 0.0);
+    std::sort(millis.begin(), millis.end());
+    if (!millis.empty()) std::printf("p99 ms: %.3f\n", millis[millis.size() * 99 / 100]);
     return done == iterations ? 0 : 1;
 }
