@@ -22,6 +22,11 @@ public:
         rest_.remove_prefix(1);
         return b;
     }
+    // A byte as a small signed number, -128 to 127.
+    int signedByte() {
+        const int b = byte();
+        return b < 128 ? b : b - 256;
+    }
     // Up to the next `separator` (dropped) or the end.
     std::string_view until(char separator) {
         const auto at = rest_.find(separator);

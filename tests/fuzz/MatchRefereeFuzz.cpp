@@ -49,8 +49,6 @@ struct Snapshot {
     bool same(const MatchReferee& r) const { return board == r.board() && phase == r.phase() && roll == r.lastRoll(); }
 };
 
-int signedByte(std::uint8_t b) { return static_cast<std::int8_t>(b); }
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -65,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     while (!input.empty()) {
         const std::uint8_t kind = input.byte();
-        const int a = signedByte(input.byte()), b = signedByte(input.byte()), c = signedByte(input.byte());
+        const int a = input.signedByte(), b = input.signedByte(), c = input.signedByte();
         const Snapshot before(referee);
         const int current = referee.currentSeat();
         Refusal refusal = Refusal::None;

@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         switch (op % 14) {
             case 0: {
                 platform::RoomOptions options;
-                options.maxPlayers = static_cast<std::int8_t>(input.byte());
+                options.maxPlayers = input.signedByte();
                 options.isOpen = input.byte() % 4 != 0;
                 options.isVisible = input.byte() % 4 != 0;
                 options.properties = propertiesOf(input);
@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 1: rooms.joinRoom(peer, textOf(input)); break;
             case 2: {
                 const auto expected = propertiesOf(input);
-                rooms.joinRandomRoom(peer, expected, static_cast<std::int8_t>(input.byte()));
+                rooms.joinRandomRoom(peer, expected, input.signedByte());
                 break;
             }
             case 3: rooms.leaveRoom(peer); break;
