@@ -191,6 +191,10 @@ void RoomService::removeFromRoom(PeerId peerId) {
     const bool wasMaster = it == room.actors.begin();
     const platform::RoomPlayer left{it->number, it->nickname};
     room.actors.erase(it);
+    if (room.match) {
+        room.match->leave(left.nickname);
+        tellResultIfDecided(room);
+    }
     // A departed actor's buffered calls would describe someone who is not there.
     std::erase_if(room.buffer, [&](const platform::RemoteCall& c) { return c.senderActor == left.actor; });
     Log::info(cat("rooms: ", left.nickname, " (actor ", left.actor, ") left ", roomName));
@@ -266,6 +270,48 @@ RoomOutcome RoomService::setActorProperty(PeerId peer, std::string key, std::str
     return finish({true, {}});
 }
 
+// ---- checked matches ----
+
+std::optional<std::string> RoomService::refereeEvent(Room& room, const Peer& sender, int code,
+                                                     const platform::EventContent& content) {
+    constexpr int kStartPrivateMatch = 171, kStartWithBots = 173, kStartTableMatch = 174;
+    if (code == kStartWithBots) room.computerSeats = true;
+    if ((code == kStartTableMatch || code == kStartPrivateMatch) && !room.match) {
+        if (room.computerSeats) {
+            Log::info(cat("rooms: the match of ", room.name, " has computer seats; its moves are not checked"));
+            return std::nullopt;
+        }
+        std::vector<std::string> people;
+        for (const auto& actor : room.actors) people.push_back(actor.nickname);
+        std::string whyNot;
+        const std::string matchId = cat(room.name, "/", room.age, ".", ++room.matchesStarted);
+        room.match = RoomMatch::start(room.name, matchId, std::move(people), room.options.properties, &whyNot);
+        room.resultTold = false;
+        if (room.match)
+            Log::info(cat("rooms: match ", matchId, " begins; its moves are checked"));
+        else
+            Log::info(cat("rooms: the match of ", room.name, " is not checked: ", whyNot));
+        return std::nullopt;
+    }
+    if (!room.match) return std::nullopt;
+    return room.match->check(sender.nickname, code, content);
+}
+
+void RoomService::tellResultIfDecided(Room& room) {
+    if (!room.match || !room.match->over() || room.resultTold) return;
+    room.resultTold = true;
+    const MatchResult result = room.match->result();
+    std::string placings;
+    for (const auto& seat : result.seats) placings += cat(" ", seat.playerId, ":", seat.placing);
+    Log::info(cat("rooms: match ", result.matchId, result.draw ? " is drawn;" : " is decided;", placings));
+    if (resultNotifier_) resultNotifier_(result);
+}
+
+std::vector<std::string> RoomService::commandLog(std::string_view room) const {
+    const Room* r = findRoom(room);
+    return r && r->match ? r->match->commandLog() : std::vector<std::string>{};
+}
+
 // ---- messages ----
 
 RoomOutcome RoomService::raiseEvent(PeerId peer, int code, platform::EventContent content) {
@@ -274,10 +320,13 @@ RoomOutcome RoomService::raiseEvent(PeerId peer, int code, platform::EventConten
     if (!p) return refuse(request, peer, "unknown peer");
     if (code < 0 || code > platform::RealtimeClient::kMaxEventCode)
         return refuse(request, peer, cat("code ", code, " is outside 0..", platform::RealtimeClient::kMaxEventCode));
-    const Room* room = roomOfPeer(*p);
+    Room* room = roomOfPeer(*p);
     if (!room) return refuse(request, peer, "not in a room");
     if (auto bad = badContent(cat("event ", code), content)) return refuse(request, peer, *bad);
+    if (auto refusal = refereeEvent(*room, *p, code, content))
+        return refuse(request, peer, cat("event ", code, " of ", room->name, " not relayed: ", *refusal));
     enqueueToRoom(*room, platform::RealtimeEvent{code, std::move(content), p->actor}, peer);
+    tellResultIfDecided(*room);
     return finish({true, {}});
 }
 

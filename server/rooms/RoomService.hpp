@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "server/rooms/PeerQueue.hpp"
+#include "server/rooms/RoomMatch.hpp"
 #include "server/rooms/RoomMessages.hpp"
 
 namespace server {
@@ -36,6 +37,8 @@ public:
     // called inside the request that caused them.
     void setDeliveryNotifier(std::function<void(PeerId)> notifier) { deliveryNotifier_ = std::move(notifier); }
     void setDropNotifier(std::function<void(PeerId)> notifier) { dropNotifier_ = std::move(notifier); }
+    // Told each result of a match the room checked, once, when the match is decided.
+    void setResultNotifier(std::function<void(const MatchResult&)> notifier) { resultNotifier_ = std::move(notifier); }
 
     // Answers the new peer's id, or nothing when the nickname is refused.
     std::optional<PeerId> connect(std::string nickname);
@@ -62,7 +65,9 @@ public:
     RoomOutcome setRoomProperty(PeerId peer, std::string key, std::string value);
     RoomOutcome setActorProperty(PeerId peer, std::string key, std::string value);
 
-    // To every other actor of the peer's room.
+    // To every other actor of the peer's room. A table's start (171, 174) in a room of people
+    // only begins a checked match: from then on each roll, move and hand-over is checked with
+    // the rules core, and one it refuses is dropped with a warning, not relayed.
     RoomOutcome raiseEvent(PeerId peer, int code, platform::EventContent content);
     // To every actor of the room, the sender included; a buffered call is also replayed to
     // actors who join later, until its sender leaves.
@@ -83,6 +88,8 @@ public:
     std::optional<std::string> roomProperty(std::string_view room, std::string_view key) const;
     std::optional<std::string> actorProperty(std::string_view room, int actor, std::string_view key) const;
     std::size_t bufferedCalls(std::string_view room) const;
+    // The command log of the room's checked match, empty when none runs.
+    std::vector<std::string> commandLog(std::string_view room) const;
 
 private:
     struct Actor {
@@ -98,6 +105,10 @@ private:
         std::vector<Actor> actors;  // by actor number
         int nextActor = 1;
         std::vector<platform::RemoteCall> buffer;
+        std::optional<RoomMatch> match;
+        int matchesStarted = 0;
+        bool computerSeats = false;  // a match with computer seats is not checked
+        bool resultTold = false;
     };
     struct Peer {
         std::string nickname;
@@ -125,11 +136,16 @@ private:
     void enqueue(PeerId peer, Delivery delivery);
     void enqueueToRoom(const Room& room, const Delivery& delivery, PeerId except = 0);
     void dropOverflowedPeers();
+    // The match side of an event: starts, checks; the refusal when it may not be relayed.
+    std::optional<std::string> refereeEvent(Room& room, const Peer& sender, int code,
+                                            const platform::EventContent& content);
+    void tellResultIfDecided(Room& room);
 
     std::map<PeerId, Peer> peers_;
     std::map<std::string, Room, std::less<>> rooms_;
     std::function<void(PeerId)> deliveryNotifier_;
     std::function<void(PeerId)> dropNotifier_;
+    std::function<void(const MatchResult&)> resultNotifier_;
     PeerId nextPeer_ = 1;
     std::uint64_t nextServiceName_ = 1;
     std::uint64_t nextRoomAge_ = 1;

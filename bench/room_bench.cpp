@@ -1,0 +1,396 @@
+// room_bench: N clients in rooms of four over ENet on loopback, each raising one event a
+// second to its room, through the room service (RoomService behind EnetRoomServer, sharded)
+// and, in the same run, through a bare ENet relay that only forwards each packet to the
+// other three of its room. Each server runs in a child process, so its memory is its own;
+// the clients run here on a few threads. Prints, per server, relayed events per second, the
+// 99th percentile of the time from send to receipt, and the server's memory per client.
+//
+//   room_bench [--clients N] [--seconds S] [--shards K] [--client-threads T]
+#include <enet/enet.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Log.hpp"
+#include "platform/realtime/RoomWire.hpp"
+#include "server/players/RealtimeTokens.hpp"
+#include "server/rooms/EnetRoomServer.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using platform::RoomWire;
+
+constexpr const char* kApp = "bench-app";
+constexpr int kRoomSize = 4;
+constexpr int kPeersPerHost = 4000;
+
+struct Options {
+    int clients = 4000;
+    int seconds = 10;
+    int shards = 5;
+    int clientThreads = 4;
+};
+
+std::int64_t micros() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
+}
+
+std::string secret() { return std::string(server::RealtimeTokens::kSecretBytes, '\x42'); }
+std::string playerId(int i) {
+    char id[17];
+    std::snprintf(id, sizeof id, "%016X", i + 1);
+    return id;
+}
+
+long rssKilobytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    return 0;
+}
+
+void sendMessage(ENetPeer* peer, const platform::ClientMessage& message) {
+    const std::string bytes = RoomWire::encode(message);
+    enet_peer_send(peer, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+}
+void sendMessage(ENetPeer* peer, const platform::ServerMessage& message) {
+    const std::string bytes = RoomWire::encode(message);
+    enet_peer_send(peer, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+}
+
+// ---- the servers, each in a child process that writes its port to a pipe ----
+
+[[noreturn]] void runRoomService(int portPipe, const Options& o) {
+    platform::Log::setLevel(platform::LogLevel::Warn);
+    const server::RealtimeTokens tokens(secret());
+    server::EnetRoomServer rooms({"127.0.0.1", 0, o.shards, 4095, 30}, tokens.checker(kApp, [] { return 1'800'000'000; }));
+    const std::uint16_t port = rooms.port();
+    (void)!write(portPipe, &port, sizeof port);
+    for (;;) pause();
+}
+
+// One thread, as many hosts as the clients need, all on one port; a room is the peers that
+// named it, and every event goes to the room's other peers. No checks, no room logic.
+[[noreturn]] void runBareRelay(int portPipe, const Options& o) {
+    const int hosts = (o.clients + 4094) / 4095;
+    std::vector<ENetHost*> all;
+    ENetAddress address{};
+    enet_address_set_host_ip(&address, "127.0.0.1");
+    for (int i = 0; i < hosts; ++i) {
+        ENetHost* host = enet_host_create(nullptr, 4095, 1, 0, 0);
+        const int one = 1;
+        setsockopt(host->socket, SOL_SOCKET, SO_REUSEPORT, &one, sizeof one);
+        enet_socket_bind(host->socket, &address);
+        if (i == 0) {
+            ENetAddress bound{};
+            enet_socket_get_address(host->socket, &bound);
+            address.port = bound.port;
+        }
+        all.push_back(host);
+    }
+    (void)!write(portPipe, &address.port, sizeof address.port);
+    std::unordered_map<std::string, std::vector<ENetPeer*>> rooms;
+    std::unordered_map<ENetPeer*, std::vector<ENetPeer*>*> roomOf;
+    for (;;) {
+        for (ENetHost* host : all) {
+            ENetEvent event;
+            int got = enet_host_service(host, &event, hosts == 1 ? 1 : 0);
+            while (got > 0) {
+                if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+                    auto m = RoomWire::decodeClient(
+                        std::string_view(reinterpret_cast<const char*>(event.packet->data), event.packet->dataLength));
+                    if (m && std::holds_alternative<platform::Authenticate>(*m)) {
+                        sendMessage(event.peer, platform::ServerMessage{platform::Authenticated{true, {}, {}}});
+                    } else if (m && (std::holds_alternative<platform::CreateRoom>(*m) ||
+                                     std::holds_alternative<platform::JoinRoom>(*m))) {
+                        const std::string name = std::holds_alternative<platform::CreateRoom>(*m)
+                                                     ? std::get<platform::CreateRoom>(*m).name
+                                                     : std::get<platform::JoinRoom>(*m).name;
+                        auto& room = rooms[name];
+                        room.push_back(event.peer);
+                        roomOf[event.peer] = &room;
+                        platform::RoomJoined joined;
+                        joined.answer = {true, name, {}};
+                        sendMessage(event.peer, platform::ServerMessage{joined});
+                    } else if (m && std::holds_alternative<platform::RaiseEvent>(*m)) {
+                        const auto& raise = std::get<platform::RaiseEvent>(*m);
+                        if (auto it = roomOf.find(event.peer); it != roomOf.end())
+                            for (ENetPeer* other : *it->second)
+                                if (other != event.peer)
+                                    sendMessage(other, platform::ServerMessage{
+                                                           platform::RealtimeEvent{raise.code, raise.content, 1}});
+                    }
+                    enet_packet_destroy(event.packet);
+                }
+                got = enet_host_service(host, &event, 0);
+            }
+        }
+        for (ENetHost* host : all) enet_host_flush(host);
+    }
+}
+
+// ---- the clients ----
+
+struct Client {
+    ENetPeer* peer = nullptr;
+    int index = 0;
+    bool authenticated = false;
+    bool joined = false;
+    bool joinSent = false;
+    std::int64_t nextSend = 0;
+};
+
+struct Results {
+    std::mutex mutex;
+    std::vector<std::int32_t> latencies;  // microseconds, measured part only
+    std::atomic<long> received{0};
+    std::atomic<int> joined{0};
+    std::atomic<int> roomsCreated{0};
+};
+
+class ClientThread {
+public:
+    ClientThread(int first, int count, std::uint16_t port, Results& results, std::atomic<int>* created)
+        : first_(first), results_(results), created_(created) {
+        enet_address_set_host_ip(&address_, "127.0.0.1");
+        address_.port = port;
+        for (int i = 0; i < count; i += kPeersPerHost) {
+            hosts_.push_back(enet_host_create(nullptr, static_cast<std::size_t>(std::min(kPeersPerHost, count - i)), 1, 0, 0));
+        }
+        clients_.resize(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) clients_[static_cast<std::size_t>(i)].index = first + i;
+    }
+    ~ClientThread() {
+        for (ENetHost* host : hosts_) enet_host_destroy(host);
+    }
+
+    void run(const std::atomic<bool>& sending, const std::atomic<bool>& measuring, const std::atomic<bool>& done,
+             std::int64_t period) {
+        const server::RealtimeTokens tokens(secret());
+        std::vector<std::int32_t> latencies;
+        while (!done) {
+            connectSome();
+            for (ENetHost* host : hosts_) {
+                ENetEvent event;
+                int got = enet_host_service(host, &event, 0);
+                while (got > 0) {
+                    Client& c = *static_cast<Client*>(event.peer->data);
+                    if (event.type == ENET_EVENT_TYPE_CONNECT) {
+                        sendMessage(c.peer, platform::ClientMessage{platform::Authenticate{
+                                                platform::RealtimeServiceKind::Rooms, playerId(c.index),
+                                                tokens.issue(playerId(c.index), kApp, 1'900'000'000)}});
+                    } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+                        received(c, event.packet, measuring, latencies);
+                        enet_packet_destroy(event.packet);
+                    } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
+                        if (!c.authenticated) --connecting_;  // an authenticated one was counted out then
+                        if (c.joined) results_.joined--;
+                        c = Client{nullptr, c.index};
+                        toReconnect_.push_back(static_cast<std::size_t>(c.index - first_));  // by connectSome
+                    }
+                    got = enet_host_service(host, &event, 0);
+                }
+            }
+            const std::int64_t now = micros();
+            for (Client& c : clients_) step(c, now, sending, period);
+            for (ENetHost* host : hosts_) enet_host_flush(host);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        std::lock_guard lock(results_.mutex);
+        results_.latencies.insert(results_.latencies.end(), latencies.begin(), latencies.end());
+    }
+
+private:
+    // A few connections at a time, so the handshakes do not overrun the sockets' buffers.
+    void connectSome() {
+        constexpr int kOutstanding = 1000;
+        while (connecting_ < kOutstanding && (next_ < clients_.size() || !toReconnect_.empty())) {
+            std::size_t i = next_;
+            if (!toReconnect_.empty()) {
+                i = toReconnect_.back();
+                toReconnect_.pop_back();
+            } else {
+                ++next_;
+            }
+            Client& c = clients_[i];
+            c.peer = enet_host_connect(hosts_[i / kPeersPerHost], &address_, 1, 0);
+            if (!c.peer) continue;
+            c.peer->data = &c;
+            ++connecting_;
+        }
+    }
+
+    static std::string roomName(int index) { return "r" + std::to_string(index / kRoomSize); }
+
+    void received(Client& c, ENetPacket* packet, const std::atomic<bool>& measuring, std::vector<std::int32_t>& latencies) {
+        auto m = RoomWire::decodeServer(std::string_view(reinterpret_cast<const char*>(packet->data), packet->dataLength));
+        if (!m) return;
+        if (std::holds_alternative<platform::Authenticated>(*m)) {
+            c.authenticated = true;
+            --connecting_;
+        } else if (const auto* joined = std::get_if<platform::RoomJoined>(&*m)) {
+            if (!joined->answer.joined) {
+                c.joinSent = false;  // the room's creator is not there yet: try again
+                return;
+            }
+            c.joined = true;
+            results_.joined++;
+            if (c.index % kRoomSize == 0) created_[c.index / kRoomSize].store(1);
+        } else if (const auto* event = std::get_if<platform::RealtimeEvent>(&*m)) {
+            const auto* text = std::get_if<std::string>(&event->content);
+            if (!text || !measuring) return;
+            std::int64_t sent = 0;
+            std::from_chars(text->data(), text->data() + text->size(), sent);
+            latencies.push_back(static_cast<std::int32_t>(std::min<std::int64_t>(micros() - sent, INT32_MAX)));
+            results_.received++;
+        }
+    }
+
+    void step(Client& c, std::int64_t now, const std::atomic<bool>& sending, std::int64_t period) {
+        if (!c.authenticated) return;
+        if (!c.joined) {
+            if (c.joinSent) return;
+            if (c.index % kRoomSize == 0) {
+                platform::RoomOptions options;
+                options.maxPlayers = kRoomSize;
+                sendMessage(c.peer, platform::ClientMessage{platform::CreateRoom{roomName(c.index), options}});
+                c.joinSent = true;
+            } else if (created_[c.index / kRoomSize].load()) {
+                sendMessage(c.peer, platform::ClientMessage{platform::JoinRoom{roomName(c.index)}});
+                c.joinSent = true;
+            }
+            return;
+        }
+        if (!sending) return;
+        if (c.nextSend == 0) c.nextSend = now + (static_cast<std::int64_t>(c.index) * 7919) % period;
+        if (now < c.nextSend) return;
+        c.nextSend += period;
+        sendMessage(c.peer, platform::ClientMessage{platform::RaiseEvent{50, std::to_string(micros())}});
+    }
+
+    int first_;
+    Results& results_;
+    std::atomic<int>* created_;
+    ENetAddress address_{};
+    std::vector<ENetHost*> hosts_;
+    std::vector<Client> clients_;
+    std::size_t next_ = 0;
+    std::vector<std::size_t> toReconnect_;
+    int connecting_ = 0;
+};
+
+struct Figures {
+    double eventsPerSecond = 0;
+    double p99Ms = 0;
+    double rssPerClientKb = 0;
+    int joined = 0;
+};
+
+Figures measure(void (*serverMain)(int, const Options&), const Options& o) {
+    int fds[2];
+    if (pipe(fds) != 0) std::exit(1);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        serverMain(fds[1], o);
+    }
+    close(fds[1]);
+    std::uint16_t port = 0;
+    if (read(fds[0], &port, sizeof port) != sizeof port) std::exit(1);
+    close(fds[0]);
+    const long rssBefore = rssKilobytes(child);
+
+    Results results;
+    std::vector<std::atomic<int>> created(static_cast<std::size_t>(o.clients / kRoomSize + 1));
+    std::atomic<bool> sending{false}, measuring{false}, done{false};
+    std::vector<std::unique_ptr<ClientThread>> groups;
+    std::vector<std::thread> threads;
+    const int perThread = (o.clients + o.clientThreads - 1) / o.clientThreads;
+    for (int first = 0; first < o.clients; first += perThread)
+        groups.push_back(std::make_unique<ClientThread>(first, std::min(perThread, o.clients - first), port, results,
+                                                        created.data()));
+    for (auto& g : groups) threads.emplace_back([&, g = g.get()] { g->run(sending, measuring, done, 1'000'000); });
+
+    // Everyone seated (or two minutes gone), then one second of warm-up, then the measured part.
+    const auto seatBy = Clock::now() + std::chrono::seconds(120);
+    while (results.joined < o.clients && Clock::now() < seatBy) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    sending = true;
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    measuring = true;
+    const auto start = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(o.seconds));
+    measuring = false;
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    const long rssAfter = rssKilobytes(child);
+    done = true;
+    for (auto& t : threads) t.join();
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+
+    Figures f;
+    f.joined = results.joined;
+    f.eventsPerSecond = static_cast<double>(results.received) / elapsed;
+    auto& l = results.latencies;
+    if (!l.empty()) {
+        const auto at = l.begin() + static_cast<long>(l.size() * 99 / 100);
+        std::nth_element(l.begin(), at, l.end());
+        f.p99Ms = *at / 1000.0;
+    }
+    f.rssPerClientKb = static_cast<double>(rssAfter - rssBefore) / o.clients;
+    return f;
+}
+
+int intArg(const char* text) {
+    int v = 0;
+    std::from_chars(text, text + std::strlen(text), v);
+    return v;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string_view flag = argv[i];
+        const int v = intArg(argv[i + 1]);
+        if (flag == "--clients") o.clients = std::clamp(v, kRoomSize, 100000) / kRoomSize * kRoomSize;
+        else if (flag == "--seconds") o.seconds = std::clamp(v, 1, 600);
+        else if (flag == "--shards") o.shards = std::clamp(v, 1, 64);
+        else if (flag == "--client-threads") o.clientThreads = std::clamp(v, 1, 64);
+        else {
+            std::fprintf(stderr, "usage: room_bench [--clients N] [--seconds S] [--shards K] [--client-threads T]\n");
+            return 2;
+        }
+    }
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (enet_initialize() != 0) return 1;
+    std::printf("room_bench: %d clients in rooms of %d, one event a second each, %d s measured\n", o.clients, kRoomSize,
+                o.seconds);
+    const Figures bare = measure(runBareRelay, o);
+    std::printf("bare ENet relay (1 thread):  seated %d  events/s %.0f  p99 ms %.2f  rss-per-client KB %.1f\n", bare.joined,
+                bare.eventsPerSecond, bare.p99Ms, bare.rssPerClientKb);
+    const Figures rooms = measure(runRoomService, o);
+    std::printf("room service (%d shards):     seated %d  events/s %.0f  p99 ms %.2f  rss-per-client KB %.1f\n", o.shards,
+                rooms.joined, rooms.eventsPerSecond, rooms.p99Ms, rooms.rssPerClientKb);
+    std::printf("clients %d events/s %.0f p99 ms %.2f rss-per-client KB %.1f\n", o.clients, rooms.eventsPerSecond,
+                rooms.p99Ms, rooms.rssPerClientKb);
+    return 0;
+}
