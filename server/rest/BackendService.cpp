@@ -8,9 +8,11 @@
 #include <optional>
 #include <thread>
 
+#include "server/players/MatchResults.hpp"
 #include "server/players/RealtimeTokens.hpp"
 #include "server/rest/BackendApi.hpp"
 #include "server/rooms/EnetRoomServer.hpp"
+#include "server/rooms/RoomMatch.hpp"
 #include "server/store/Checkpointer.hpp"
 #include "server/store/SafeLogFormatter.hpp"
 #include "server/store/StoreThread.hpp"
@@ -54,6 +56,15 @@ struct BackendService::Running {
                                                  tokens.checker(realtime.application, [this] { return store.now(); }));
         api.gameBackend().setEndpoint(
             {realtime.application, realtime.publicHost.empty() ? address : realtime.publicHost, rooms->port()});
+        // Results go to the store on its own thread, like every other write.
+        rooms->setResultNotifier([this](const MatchResult& result) {
+            MatchResults::Result kept{result.room, result.matchId, result.draw, {}};
+            for (const auto& seat : result.seats) kept.seats.push_back({seat.playerId, seat.placing});
+            storeThread.post({[this, kept] { MatchResults(store).record(kept); },
+                              [matchId = result.matchId](bool durable) {
+                                  if (!durable) spdlog::error("rooms: the result of match {} was not stored", matchId);
+                              }});
+        });
     }
     ~Running() {
         boost::asio::post(io, [this] { http.stop(); });
@@ -117,7 +128,7 @@ struct BackendService::Running {
     Checkpointer checkpointer;
     StoreThread storeThread;
     HttpServer http;
-    std::unique_ptr<EnetRoomServer> rooms;
+    std::unique_ptr<EnetRoomServer> rooms;  // stops before the store's thread: it posts results there
     std::thread worker;
 };
 
@@ -130,5 +141,7 @@ BackendService::~BackendService() = default;
 std::uint16_t BackendService::port() const { return running_->http.port(); }
 
 std::uint16_t BackendService::realtimePort() const { return running_->rooms ? running_->rooms->port() : 0; }
+
+EnetRoomServer* BackendService::rooms() { return running_->rooms.get(); }
 
 }  // namespace server

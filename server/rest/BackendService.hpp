@@ -42,6 +42,8 @@ public:
     std::uint16_t port() const;
     // 0 when no room service runs.
     std::uint16_t realtimePort() const;
+    // The room service, when it runs.
+    EnetRoomServer* rooms();
 
 private:
     struct Running;

@@ -447,6 +447,11 @@ std::uint16_t EnetRoomServer::port() const { return core_->port; }
 
 std::size_t EnetRoomServer::connections() const { return core_->connections.load(); }
 
+void EnetRoomServer::setResultNotifier(std::function<void(const MatchResult&)> notifier) {
+    std::lock_guard lock(core_->mutex);
+    core_->rooms.setResultNotifier(std::move(notifier));
+}
+
 void EnetRoomServer::inspect(const std::function<void(RoomService&, ChatService&)>& look) const {
     std::lock_guard lock(core_->mutex);
     look(core_->rooms, core_->chat);

@@ -21,6 +21,7 @@ namespace server {
 
 class RoomService;
 class ChatService;
+struct MatchResult;
 
 class EnetRoomServer {
 public:
@@ -44,6 +45,8 @@ public:
     std::uint16_t port() const;
     // Authenticated connections, over every shard.
     std::size_t connections() const;
+    // Told each decided result of a checked match, on a shard's thread with the services locked.
+    void setResultNotifier(std::function<void(const MatchResult&)> notifier);
     // Runs `look` with the services locked (tests, operators' checks).
     void inspect(const std::function<void(RoomService&, ChatService&)>& look) const;
 

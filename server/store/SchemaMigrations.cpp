@@ -180,8 +180,24 @@ CREATE INDEX notifications_by_user ON notifications(user_id, created);
 CREATE INDEX notifications_by_created ON notifications(created);
 )sql";
 
-constexpr std::array<std::string_view, 7> kSteps{kAccountsAndLedger, kStartingPlans, kSignupsByAddress, kFeeTerms,
-                                                 kLoginAddresses, kGameBackendPlayers, kNotificationSenders};
+// The results the room service saw: one row per seat of each decided match.
+constexpr std::string_view kMatchResults = R"sql(
+CREATE TABLE match_results (
+    match_id TEXT NOT NULL,
+    room TEXT NOT NULL,
+    seat INTEGER NOT NULL,
+    player_id TEXT NOT NULL,
+    placing INTEGER NOT NULL,
+    draw INTEGER NOT NULL CHECK (draw IN (0, 1)),
+    created INTEGER NOT NULL,
+    PRIMARY KEY (match_id, seat)
+);
+CREATE INDEX match_results_by_player ON match_results(player_id, placing);
+)sql";
+
+constexpr std::array<std::string_view, 8> kSteps{kAccountsAndLedger, kStartingPlans,      kSignupsByAddress,
+                                                 kFeeTerms,          kLoginAddresses,     kGameBackendPlayers,
+                                                 kNotificationSenders, kMatchResults};
 
 }  // namespace
 

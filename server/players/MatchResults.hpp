@@ -1,0 +1,36 @@
+#pragma once
+// The results of the matches the room service checked, kept in the store: each seat's
+// game-backend player id and placing (1 for the winner, 0 unplaced), or a draw. A match is
+// kept once; recording it again changes nothing.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace server {
+
+class Store;
+
+class MatchResults {
+public:
+    struct Seat {
+        std::string playerId;
+        int placing = 0;
+    };
+    struct Result {
+        std::string room;
+        std::string matchId;
+        bool draw = false;
+        std::vector<Seat> seats;
+    };
+
+    explicit MatchResults(Store& store) : store_(store) {}
+
+    // False when the match was recorded before.
+    bool record(const Result& result);
+    std::optional<Result> find(const std::string& matchId);
+
+private:
+    Store& store_;
+};
+
+}  // namespace server

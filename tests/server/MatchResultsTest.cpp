@@ -1,0 +1,79 @@
+// The results the room service saw, kept in the store.
+#include "server/players/MatchResults.hpp"
+
+#include <gtest/gtest.h>
+
+#include <boost/asio.hpp>  // the backend service's header needs its thread pool whole
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <unistd.h>
+
+#include "server/rest/BackendService.hpp"
+#include "server/rooms/ChatService.hpp"
+#include "server/rooms/EnetRoomServer.hpp"
+#include "server/rooms/RoomService.hpp"
+#include "server/store/Store.hpp"
+
+namespace {
+
+class MatchResultsTest : public ::testing::Test {
+protected:
+    MatchResultsTest()
+        : dir_(std::filesystem::temp_directory_path() / ("pebble-results-" + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(dir_);
+    }
+    ~MatchResultsTest() override { std::filesystem::remove_all(dir_); }
+    server::StoreOptions options() {
+        server::StoreOptions o;
+        o.dataDir = dir_;
+        o.strength = server::Secrets::Strength::Minimal;
+        return o;
+    }
+    std::filesystem::path dir_;
+};
+
+TEST_F(MatchResultsTest, AMatchIsKeptOnce) {
+    server::Store store(options());
+    server::MatchResults results(store);
+    const server::MatchResults::Result r{"table", "table/1.1", false, {{"AAAA", 2}, {"BBBB", 1}}};
+    EXPECT_TRUE(results.record(r));
+    EXPECT_FALSE(results.record({"table", "table/1.1", true, {{"AAAA", 0}, {"BBBB", 0}}}));
+    const auto found = results.find("table/1.1");
+    ASSERT_TRUE(found.has_value());
+    EXPECT_FALSE(found->draw);
+    ASSERT_EQ(found->seats.size(), 2u);
+    EXPECT_EQ(found->seats[1].playerId, "BBBB");
+    EXPECT_EQ(found->seats[1].placing, 1);
+    EXPECT_FALSE(results.find("elsewhere").has_value());
+}
+
+TEST_F(MatchResultsTest, TheRoomServiceOfTheBackendStoresWhatItDecided) {
+    server::RealtimeOptions realtime;
+    realtime.enabled = true;
+    server::BackendService service(options(), "127.0.0.1", 0, {}, realtime);
+    ASSERT_NE(service.rooms(), nullptr);
+    service.rooms()->inspect([](server::RoomService& rooms, server::ChatService&) {
+        const auto a = *rooms.connect("AAAA"), b = *rooms.connect("BBBB");
+        server::RoomOptions table;
+        table.maxPlayers = 2;
+        table.properties = {{"m", "MasterTwoPlayer10"}};
+        rooms.createRoom(a, "table", table);
+        rooms.joinRoom(b, "table");
+        rooms.raiseEvent(a, 174, std::monostate{});
+        rooms.leaveRoom(a);  // a leaver loses: BBBB is placed first
+    });
+    server::Store reader(options());
+    std::optional<server::MatchResults::Result> found;
+    for (int i = 0; i < 200 && !found; ++i) {
+        found = server::MatchResults(reader).find("table/1.1");
+        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->seats[0].placing, 0);
+    EXPECT_EQ(found->seats[1].playerId, "BBBB");
+    EXPECT_EQ(found->seats[1].placing, 1);
+}
+
+}  // namespace
