@@ -2374,6 +2374,15 @@ def thumb_frame(doc):
     doc.add(rect(0, 0, 160, 264, 22, fill=doc.lin([(0, "#ffffff"), (1, "#c9c3e8")]), stroke="#6a5bb0", stroke_width=3))
 
 
+@picture("document_slot", 380, 240)
+def document_slot(doc):
+    # Where a chosen document's picture will show: a dashed card with a plus.
+    doc.add(rect(4, 4, 372, 232, 22, fill="#ffffff", opacity=0.08, stroke="#ffffff", stroke_width=4,
+                 stroke_dasharray="18 12", stroke_opacity=0.55))
+    doc.add(line(190, 88, 190, 152, stroke="#ffffff", stroke_width=10, stroke_linecap="round", opacity=0.6))
+    doc.add(line(158, 120, 222, 120, stroke="#ffffff", stroke_width=10, stroke_linecap="round", opacity=0.6))
+
+
 @picture("table_button", 880, 150)
 def table_button(doc):
     # A table of the list; tinted green by the screen when chosen.

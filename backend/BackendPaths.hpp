@@ -19,6 +19,7 @@ struct BackendPaths {
     static constexpr std::string_view winning = "/public/api/winning";
     static constexpr std::string_view drawRefund = "/public/api/draw-refund";
     static constexpr std::string_view addWallet = "/public/api/add-wallet";
+    static constexpr std::string_view kycUpload = "/public/api/kyc-upload";
     static constexpr std::string_view fetchAvatar = "/public/api/fetch-avatar/user_id=";  // + Uid
     static constexpr std::string_view cashfreePay = "/cashfree/pay.php";
     static constexpr std::string_view cashfreeSuccess = "/cashfree/success_payment.php";

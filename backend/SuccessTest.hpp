@@ -37,6 +37,7 @@ inline constexpr SuccessTest winning = SuccessTest::statusOnly("True");
 inline constexpr SuccessTest addWallet = SuccessTest::messageOrStatus("Online Amount Added Successfully", "True");
 inline constexpr SuccessTest statistics = SuccessTest::statusOnly("True");
 inline constexpr SuccessTest coinRequest = SuccessTest::messageOrStatus("Coins Requested Successfully", "True");
+inline constexpr SuccessTest kycUpload = SuccessTest::messageOrStatus("Uploaded Successfully", "True");
 inline constexpr SuccessTest withdrawalRequest = SuccessTest::messageOrStatus("withdrawal amount requested", "True");
 inline constexpr SuccessTest registerUser = SuccessTest::messageOrStatus("User Register Successfully", "True");
 inline constexpr SuccessTest withdrawal = SuccessTest::messageOrStatus("Transaction Successfully", "True");

@@ -14,6 +14,7 @@
 #include "scenes/ProfilePanelsBuilder.hpp"
 #include "scenes/SceneParts.hpp"
 #include "scenes/TextButton.hpp"
+#include "shell/KycScreen.hpp"
 #include "shell/MenuScreen.hpp"
 #include "shell/TabRow.hpp"
 #include "shell/TableSelectionScreen.hpp"
@@ -52,6 +53,7 @@ shell::MenuScreen& MenuSceneBuilder::build(platform::Device& device) {
     ProfilePanelsBuilder::build(root, screen);
     screen.dialog = &DialogBuilder::add(root);
     screen.tables->dialog = screen.dialog;
+    if (screen.kyc) screen.kyc->dialog = screen.dialog;
     return screen;
 }
 

@@ -1,6 +1,7 @@
 #include "scenes/ProfilePanelsBuilder.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "backend/APIManager.hpp"
@@ -14,6 +15,8 @@
 #include "scenes/SceneParts.hpp"
 #include "scenes/TextButton.hpp"
 #include "shell/MenuScreen.hpp"
+#include "shell/FileChooser.hpp"
+#include "shell/KycScreen.hpp"
 #include "shell/ProfileEditor.hpp"
 #include "shell/SettingsWindow.hpp"
 #include "shell/ThemePanel.hpp"
@@ -34,6 +37,8 @@ void ProfilePanelsBuilder::build(platform::SceneObject& root, shell::MenuScreen&
     buildSettings(root, screen);
     buildThemes(root, screen);
     buildProfileEditor(root, screen);
+    buildKyc(root, screen);
+    buildFileChooser(root);
 }
 
 void ProfilePanelsBuilder::buildSettings(platform::SceneObject& root, shell::MenuScreen& screen) {
@@ -122,6 +127,61 @@ void ProfilePanelsBuilder::buildProfileEditor(platform::SceneObject& root, shell
     const float side = (TextButton::kSize.x + 40) / 2;
     TextButton::add(panel, "Save", "Save", {-side, -kSize.y / 2 + 100}, [&editor] { editor.Save(); });
     TextButton::add(panel, "Close", "Close", {side, -kSize.y / 2 + 100}, [&panel] { panel.setActive(false); });
+}
+
+void ProfilePanelsBuilder::buildKyc(platform::SceneObject& root, shell::MenuScreen& screen) {
+    auto& panel = DialogBuilder::panel(root, "Kyc");
+    constexpr Vec2 kSize{960, 1500};
+    P::box(panel, "Identity documents", kSize);
+    screen.kycPanel = &panel;
+    auto& kyc = panel.addComponent<shell::KycScreen>();
+    kyc.api = screen.api;
+    struct Slot {
+        const char* name;
+        const char* caption;
+        Vec2 at;
+    };
+    // In the order of the screen's slots: Aadhaar front, PAN card, Aadhaar back.
+    static constexpr Slot kSlots[shell::KycScreen::kSlots] = {
+        {"AadhaarFront", "Aadhaar front", {-225, 330}},
+        {"Pan", "PAN card", {0, -110}},
+        {"AadhaarBack", "Aadhaar back", {225, 330}},
+    };
+    for (int s = 0; s < shell::KycScreen::kSlots; ++s) {
+        const auto& slot = kSlots[s];
+        auto& card = panel.addChild(slot.name);
+        card.transform().position = slot.at;
+        card.transform().size = {400, 440};
+        P::label(card, "Caption", {0, 155}, {400, 60}, slot.caption, 36);
+        kyc.pictures[s] = P::picture(card, "Picture", "document_slot", {0, 0}, {380, 240}).get<platform::Image>();
+        TextButton::add(card, "Choose", "Choose", {0, -200}, [&kyc, s] { kyc.choose(s); });
+    }
+    P::label(panel, "Note", {0, -470}, {840, 80}, "PNG or JPEG pictures of at most 2 MB each.", 30);
+    const float side = (TextButton::kSize.x + 40) / 2;
+    TextButton::add(panel, "Upload", "Upload", {-side, -kSize.y / 2 + 100}, [&kyc] { kyc.upload(); });
+    TextButton::add(panel, "Close", "Close", {side, -kSize.y / 2 + 100}, [&panel] { panel.setActive(false); });
+    // Filled by the screen once the menu's dialog exists.
+    screen.kyc = &kyc;
+}
+
+void ProfilePanelsBuilder::buildFileChooser(platform::SceneObject& root) {
+    auto& panel = DialogBuilder::panel(root, "FileChooser");
+    constexpr Vec2 kSize{960, 1500};
+    P::box(panel, "Select Image", kSize);
+    auto& chooser = root.addChild("FileChooserLogic").addComponent<shell::FileChooser>();
+    chooser.panel = &panel;
+    chooser.title = panel.find("Title")->get<platform::Text>();
+    if (const char* home = std::getenv("HOME")) chooser.startFolder = home;
+    chooser.folder = &P::inputField(panel, "Folder", "Folder", {-110, 490}, 620);
+    chooser.folder->characterLimit = 0;
+    P::button(panel, "Open", "tile_blue", {330, 490}, {200, 84}, [&chooser] { chooser.list(); }, "Open", 36);
+    chooser.note = &P::label(panel, "Note", {0, 400}, {840, 60}, "", 30, P::kGold);
+    for (int i = 0; i < shell::FileChooser::kShown; ++i) {
+        auto& entry = P::button(panel, "File" + std::to_string(i), "settings_row", {0, 300 - 112.f * i}, {800, 100},
+                                [&chooser, i] { chooser.choose(i); });
+        chooser.entries.push_back({&entry, &P::label(entry, "Name", {0, 0}, {760, 70}, "", 32)});
+    }
+    TextButton::add(panel, "Cancel", "Cancel", {0, -kSize.y / 2 + 100}, [&chooser] { chooser.cancel(); });
 }
 
 }  // namespace scenes

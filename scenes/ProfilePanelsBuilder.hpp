@@ -1,6 +1,6 @@
 #pragma once
 // The menu's panels about the player and the game: the settings window, the board themes
-// and the profile editor (name and avatar).
+// the profile editor (name and avatar), the identity documents and the picture chooser.
 namespace platform {
 class SceneObject;
 }
@@ -19,6 +19,8 @@ private:
     static void buildSettings(platform::SceneObject& root, shell::MenuScreen& screen);
     static void buildThemes(platform::SceneObject& root, shell::MenuScreen& screen);
     static void buildProfileEditor(platform::SceneObject& root, shell::MenuScreen& screen);
+    static void buildKyc(platform::SceneObject& root, shell::MenuScreen& screen);
+    static void buildFileChooser(platform::SceneObject& root);
 };
 
 }  // namespace scenes

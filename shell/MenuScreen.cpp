@@ -192,7 +192,10 @@ void MenuScreen::OpenPaymentHistory() { comingSoon("The transaction history"); }
 
 void MenuScreen::OnWalletBtn() { comingSoon("The wallet"); }
 
-void MenuScreen::OnKyc() { comingSoon("Identity documents (KYC)"); }
+void MenuScreen::OnKyc() {
+    if (offerLoginToGuest("your identity documents")) return;
+    show(kycPanel, true);
+}
 
 void MenuScreen::OnSettings() { show(settingsPanel, true); }
 

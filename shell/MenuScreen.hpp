@@ -22,6 +22,7 @@ class Text;
 
 namespace shell {
 
+class KycScreen;
 class TableSelectionScreen;
 
 class MenuScreen : public platform::Component {
@@ -55,6 +56,8 @@ public:
     platform::SceneObject* settingsPanel = nullptr;
     platform::SceneObject* themePanel = nullptr;
     platform::SceneObject* profileEditorPanel = nullptr;
+    platform::SceneObject* kycPanel = nullptr;
+    KycScreen* kyc = nullptr;
     platform::SceneObject* audioOnIcon = nullptr;
     platform::SceneObject* audioOffIcon = nullptr;
     platform::SceneObject* FourPlayerMenuButton = nullptr;

@@ -151,7 +151,7 @@ TEST(MenuSceneTest, AGuestIsOfferedTheLoginForTheScreensThatNeedAnAccount) {
 
 TEST(MenuSceneTest, WalletScreensSayTheyAreComing) {
     Menu menu;
-    for (const char* button : {"Menu/Wallet", "Menu/History", "Menu/Referrals", "Menu/Kyc"}) {
+    for (const char* button : {"Menu/Wallet", "Menu/History", "Menu/Referrals"}) {
         ASSERT_TRUE(menu.tap(button));
         EXPECT_NE(menu.dialog().text().find("coming soon"), std::string::npos) << button;
         menu.key("back");

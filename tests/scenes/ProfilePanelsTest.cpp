@@ -1,8 +1,10 @@
 // The panels about the player: the settings window's switches take effect at once and are
-// kept; the board themes; the profile editor; the player-information window and the pack
-// shops of a match.
+// kept; the board themes; the profile editor; the identity documents chosen in the game's own
+// file chooser; the player-information window and the pack shops of a match.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "MenuFixture.hpp"
@@ -11,7 +13,9 @@
 #include "match/StaticStrings.hpp"
 #include "matchflow/PlayerInfoController.hpp"
 #include "platform/AudioMixer.hpp"
+#include "platform/DownloadedPictures.hpp"
 #include "platform/Image.hpp"
+#include "platform/ImagePicker.hpp"
 #include "platform/InputField.hpp"
 #include "platform/Notifications.hpp"
 #include "shell/SettingsWindow.hpp"
@@ -258,6 +262,37 @@ TEST(ProfilePanelsTest, AKeptProfileComesBackForItsOwnAccountOnly) {
     match::GameManager third;
     backend::ProfileChoice::apply(prefs, "asha", third);
     EXPECT_EQ(third.avatarMyIndex, 0) << "an avatar outside the list is not taken";
+}
+
+TEST(ProfilePanelsTest, DocumentsArePickedFromAFolderInTheGameAndSentOnlyWhenAllThreeAreThere) {
+    Menu menu;
+    const auto folder = std::filesystem::temp_directory_path() / "kyc-documents-test";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "front.png", std::ios::binary) << std::string("\x89PNG\r\n\x1a\n", 8) << "front";
+    std::ofstream(folder / "notes.txt") << "not a picture";
+    ASSERT_TRUE(menu.tap("Menu/Kyc"));
+    ASSERT_TRUE(menu.tap("Kyc/AadhaarFront/Choose"));
+    EXPECT_TRUE(menu.at("FileChooser")->activeSelf());
+    EXPECT_EQ(menu.text("FileChooser/Title"), "Select Image");
+    menu.at("FileChooser/Folder")->get<platform::InputField>()->setText(folder.string());
+    ASSERT_TRUE(menu.tap("FileChooser/Open"));
+    EXPECT_EQ(menu.text("FileChooser/File0/Name"), "front.png");
+    EXPECT_FALSE(menu.at("FileChooser/File1")->activeSelf()) << "only pictures are listed";
+    ASSERT_TRUE(menu.tap("FileChooser/File0"));
+    EXPECT_FALSE(menu.at("FileChooser")->activeSelf());
+    const auto& shown = menu.at("Kyc/AadhaarFront/Picture")->get<platform::Image>()->sprite;
+    EXPECT_TRUE(platform::DownloadedPictures::isDownloaded(shown)) << shown;
+
+    ASSERT_TRUE(menu.tap("Kyc/Upload"));
+    EXPECT_EQ(menu.dialog().text(), "Choose all three pictures first.");
+    menu.key("back");
+
+    // Cancelling a choice leaves the slot as it was.
+    ASSERT_TRUE(menu.tap("Kyc/Pan/Choose"));
+    ASSERT_TRUE(menu.tap("FileChooser/Cancel"));
+    EXPECT_EQ(menu.at("Kyc/Pan/Picture")->get<platform::Image>()->sprite, "document_slot");
+    EXPECT_FALSE(menu.device.service<platform::ImagePicker>().waiting());
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
