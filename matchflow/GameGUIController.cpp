@@ -52,11 +52,11 @@ using platform::setText;
 using platform::show;
 bool isBotId(const std::string& id) { return id.find(PlayerObject::kBotMarker) != std::string::npos; }
 
-int chosenColour(const GameManager& gm) { return std::clamp(gm.isColorSelected, 0, GameGUIController::kCorners - 1); }
+int chosenColour(const GameManager& gm) { return match::rules::Seating::clampColour(gm.isColorSelected); }
 
-// The board picture has colour c's yard at corner c; turned a quarter counter-clockwise k
-// times, it brings the chosen colour k to the local corner 0 and colour (i + k) to corner i.
-int colourAtCorner(int corner, const GameManager& gm) { return (corner + chosenColour(gm)) % GameGUIController::kCorners; }
+// The board picture turned a quarter counter-clockwise k times brings the chosen colour k
+// to the local corner 0.
+int colourAtCorner(int corner, const GameManager& gm) { return match::rules::Seating::colourAtCorner(corner, gm.isColorSelected); }
 }  // namespace
 
 // ---- creation and set-up ----
@@ -145,29 +145,26 @@ void GameGUIController::buildSeats(GameManager& gm) {
         names.push_back(gm.opponentsNames[i].value_or(""));
         avatars.push_back(gm.opponentsAvatars[i].value_or(""));
     }
+    seating_ = match::rules::Seating(PlayersIDs, myId, gm.isColorSelected, SecondPlayerOnDiagonal);
     std::vector<PlayerObject> seats;
-    for (std::size_t i = 0; i < PlayersIDs.size(); ++i) seats.emplace_back(names[i], PlayersIDs[i], avatars[i]);
-    // Plain byte order: every phone of a room seats the players alike, whatever its language.
-    std::stable_sort(seats.begin(), seats.end(), [](const PlayerObject& a, const PlayerObject& b) { return a.id < b.id; });
+    for (int s = 0; s < seating_.seats(); ++s) {
+        const int e = seating_.entryOf(s);
+        seats.emplace_back(names[e], PlayersIDs[e], avatars[e]);
+    }
     gm.playerObjects = std::move(seats);
     ActivePlayersInRoom = gm.seatCount();
     turnOrder_ = match::rules::TurnOrder(gm.seatCount());
 }
 
-std::vector<PlayerAvatarController*> GameGUIController::cornerAvatars(GameManager& gm,
-                                                                      std::vector<int>& cornerOfPosition) {
+std::vector<PlayerAvatarController*> GameGUIController::cornerAvatars(GameManager& gm) {
     const int n = gm.seatCount();
     const bool local = gm.isLocalMultiplayer;
     const Corners& set = local ? LocalPlayers : Players;
     std::vector<platform::SceneObject*> objects;
     if (n != 2) {
-        for (int p = 0; p < n && p < kCorners; ++p) {
-            objects.push_back(set[p]);
-            cornerOfPosition.push_back(p);
-        }
+        for (int p = 0; p < n && p < kCorners; ++p) objects.push_back(set[seating_.cornerOfPosition(p)]);
     } else {
-        const int second = SecondPlayerOnDiagonal ? 2 : 1;
-        cornerOfPosition = {0, second};
+        const int second = seating_.cornerOfPosition(1);
         for (int corner = 0; corner < kCorners; ++corner)
             if (corner != 0 && corner != second) {
                 for (auto* pawn : PlayersPawns[corner].objectsArray) show(pawn, false);
@@ -190,18 +187,15 @@ std::vector<PlayerAvatarController*> GameGUIController::cornerAvatars(GameManage
 
 void GameGUIController::seatPlayers(GameManager& gm) {
     const int n = gm.seatCount();
-    std::vector<int> cornerOfPosition;
-    const auto avatars = cornerAvatars(gm, cornerOfPosition);
-    myIndex = std::max(0, GetPlayerPosition(myId));
+    const auto avatars = cornerAvatars(gm);
+    myIndex = seating_.localSeat();
     gm.myPlayerIndex = myIndex;
-    avatarCorner_.assign(n, 0);
     seatAvatar_.assign(n, nullptr);
     const bool twoVsComputer = gm.isLocalMultiplayer && gm.isPlayingWithComputer && n == 2;
     for (int p = 0; p < n; ++p) {
-        const int s = (myIndex + p) % n;
-        const int c = cornerOfPosition[p];
+        const int s = seating_.seatAtPosition(p);
+        const int c = seating_.cornerOfPosition(p);
         PlayerObject& seat = gm.playerObjects[s];
-        avatarCorner_[s] = c;
         seat.timer = PlayersTimers[c];
         seat.ChatBubble = PlayersChatBubbles[c];
         seat.ChatBubbleText = PlayersChatBubblesText[c];
@@ -262,13 +256,10 @@ void GameGUIController::applyRuleSet(GameManager& gm) {
 // ---- turns ----
 
 int GameGUIController::cornerOf(int seat) const {
-    return seat >= 0 && seat < static_cast<int>(avatarCorner_.size()) ? avatarCorner_[seat] : -1;
+    return seating_.cornerOf(seat);
 }
 
-int GameGUIController::colourOf(int seat) const {
-    const int corner = cornerOf(seat);
-    return corner < 0 ? -1 : colourAtCorner(corner, GameManager::Instance());
-}
+int GameGUIController::colourOf(int seat) const { return cornerOf(seat) < 0 ? -1 : seating_.colourOf(seat); }
 
 PlayerAvatarController* GameGUIController::avatarOf(int seat) const {
     return seat >= 0 && seat < static_cast<int>(seatAvatar_.size()) ? seatAvatar_[seat] : nullptr;

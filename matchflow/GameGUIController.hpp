@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "match/MatchController.hpp"
+#include "match/rules/Seating.hpp"
 #include "match/rules/TurnOrder.hpp"
 #include "platform/Image.hpp"
 #include "platform/realtime/RealtimeClient.hpp"
@@ -141,7 +142,7 @@ private:
     void chooseColours(match::GameManager& gm);
     void showModeContainers(match::GameManager& gm);
     void buildSeats(match::GameManager& gm);
-    std::vector<PlayerAvatarController*> cornerAvatars(match::GameManager& gm, std::vector<int>& cornerOfPosition);
+    std::vector<PlayerAvatarController*> cornerAvatars(match::GameManager& gm);
     void seatPlayers(match::GameManager& gm);
     void markAbsentPlayers(match::GameManager& gm);
     void showPrizes();
@@ -163,7 +164,7 @@ private:
     bool senderIs(int actor, const std::string& nickname) const;
 
     match::rules::TurnOrder turnOrder_;  // who still takes turns: neither finished nor gone
-    std::vector<int> avatarCorner_;  // per seat
+    match::rules::Seating seating_;
     std::vector<PlayerAvatarController*> seatAvatar_;
     int eventListener_ = 0;
     int leftListener_ = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "match/rules/MatchReferee.hpp"
+#include "match/rules/Seating.hpp"
 
 using namespace match::rules;
 
@@ -109,6 +110,32 @@ TEST(MatchReferee, TheLastSeatPlayingTakesTheLastPlace) {
     EXPECT_FALSE(result.draw);
     EXPECT_EQ(result.placings.seatAt(1), 3);
     EXPECT_EQ(result.placings.placed(), 1) << "leavers are not placed";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Seating, EveryPhoneNumbersTheSeatsAlikeAndSitsItsPlayerNearest) {
+    // Ids sorted A, B, C, D with the local player C: corners C, D, A, B and turns A, B, C, D.
+    const Seating seating({"D", "B", "C", "A"}, "C", 0);
+    ASSERT_EQ(seating.seats(), 4);
+    EXPECT_EQ(seating.id(0), "A");
+    EXPECT_EQ(seating.id(3), "D");
+    EXPECT_EQ(seating.entryOf(0), 3) << "where A stood in the list given";
+    EXPECT_EQ(seating.localSeat(), 2);
+    EXPECT_EQ(seating.cornerOf(2), 0);
+    EXPECT_EQ(seating.cornerOf(3), 1);
+    EXPECT_EQ(seating.cornerOf(0), 2);
+    EXPECT_EQ(seating.cornerOf(1), 3);
+    EXPECT_EQ(seating.seatOf("Z"), -1);
+
+    const Seating two({"me", "_BOT0"}, "me", 2);
+    EXPECT_EQ(two.localSeat(), 1) << "plain byte order puts '_' before letters";
+    EXPECT_EQ(two.cornerOf(0), 2) << "the second of two sits across the board";
+    EXPECT_EQ(two.colourOf(1), 2) << "the local corner shows the chosen colour";
+    EXPECT_EQ(two.colourOf(0), 0);
+    EXPECT_EQ(Seating(std::vector<std::string>{"a", "b"}, "a", 0, false).cornerOf(1), 1);
 }
 
 }  // namespace
