@@ -1,4 +1,4 @@
-// The computer's move score of one pawn, and the move the board takes for a computer seat
+// A pawn's move score on a built board, and the move the board takes for a computer seat
 // when several pawns may move.
 #include <gtest/gtest.h>
 
@@ -57,33 +57,12 @@ TEST_P(MoveScore, RanksTheMove) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MoveScore,
-    ::testing::Values(
-        ScoreCase{"yardWithSix", -1, false, 6, {}, 800},
-        ScoreCase{"yardWithFive", -1, false, 5, {}, 0},
-        ScoreCase{"homeBeatsFleeing", 50, false, 6, {46}, 1000},
-        ScoreCase{"captureOnOpenSquare", 10, false, 2, {12}, 900},
-        ScoreCase{"captureOnStar", 5, false, 3, {8}, 900},
-        ScoreCase{"captureFromStar", 8, false, 4, {12, 10}, 900},
-        ScoreCase{"fleesOpponentJustBehind", 10, false, 2, {9}, 700},
-        ScoreCase{"fleesOpponentSixBehind", 10, false, 2, {4}, 700},
-        ScoreCase{"ignoresOpponentSevenBehind", 10, false, 2, {3}, 500},
-        ScoreCase{"fleeingBeatsReachingStar", 5, false, 3, {1}, 700},
-        ScoreCase{"reachesStar", 5, false, 3, {}, 600},
-        ScoreCase{"starBeatsOpponentBehindIt", 5, false, 3, {6}, 600},
-        ScoreCase{"walksInFrontOfOpponent", 10, false, 5, {12}, -100},
-        ScoreCase{"openMove", 10, false, 2, {}, 500},
-        ScoreCase{"opponentAheadOfDestination", 10, false, 2, {13}, 500},
-        ScoreCase{"leavesStarInFrontOfOpponent", 8, false, 4, {10}, -200},
-        ScoreCase{"staysSafeOnStarFromOpponentBehind", 8, false, 4, {3}, 400},
-        ScoreCase{"leavesStar", 8, false, 2, {}, 400},
-        ScoreCase{"leavesEntrySquare", 0, false, 3, {}, 400},
-        // A joint is scored with the full roll; past the path's end nothing is read.
-        ScoreCase{"jointFullRollReachesHome", 50, true, 6, {}, 1000},
-        ScoreCase{"jointFullRollOneBeyondPath", 51, true, 6, {}, 500},
-        ScoreCase{"jointFullRollFarBeyondPath", 54, true, 6, {}, 500},
-        ScoreCase{"jointFullRollBeyondPathOpponentBehind", 52, true, 6, {48}, 700},
-        // "Behind" counts along the pawn's own path, which starts at its entry square.
-        ScoreCase{"squaresBeforeTheEntryAreNotBehind", 2, false, 2, {50}, 500}),
+    // The score's table is the rules core's (tests/match/RulesTest.cpp); a pawn on the board
+    // answers the core's score for its own square.
+    ::testing::Values(ScoreCase{"yardWithSix", -1, false, 6, {}, 800},
+                      ScoreCase{"captureOnOpenSquare", 10, false, 2, {12}, 900},
+                      ScoreCase{"fleesOpponentJustBehind", 10, false, 2, {9}, 700},
+                      ScoreCase{"jointFullRollReachesHome", 50, true, 6, {}, 1000}),
     caseName<ScoreCase>);
 
 // ---- the board's choice for a computer seat ----

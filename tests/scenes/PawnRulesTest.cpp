@@ -75,48 +75,20 @@ TEST_P(MoveLegalityRule, AnswersAndHighlightsOnlyALegalMove) {
 
 const MyGameMode kClassic = MyGameMode::Classic;
 const MyGameMode kMaster = MyGameMode::Master;
-const MyGameMode kQuick = MyGameMode::Quick;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MoveLegalityRule,
+    // The legality table is the rules core's (tests/match/RulesTest.cpp); a built board
+    // highlights exactly what the core allows.
     ::testing::Values(
-        // The yard: a six, and then whatever holds the entry square.
         LegalityCase{"yardWithSix", kClassic, {}, {}, 6, false, true},
         LegalityCase{"yardWithFive", kClassic, {}, {}, 5, false, false},
-        LegalityCase{"yardOntoOpponentJoint", kMaster, {{1, 0, facing(0)}}, {{1, 0, 1}}, 6, false, true},
-        LegalityCase{"yardOntoOwnJoint", kMaster, {{0, 1, 0}}, {{0, 1, 2}}, 6, false, true},
-        // A joint walks half the roll.
         LegalityCase{"jointOddRoll", kMaster, {{0, 0, 10}}, {{0, 0, 1}}, 3, false, false},
         LegalityCase{"jointEvenRoll", kMaster, {{0, 0, 10}}, {{0, 0, 1}}, 4, false, true},
-        LegalityCase{"jointHalfRollReachesHome", kMaster, {{0, 0, 53}}, {{0, 0, 1}}, 6, true, true},
-        LegalityCase{"jointHalfRollBeyondHome", kMaster, {{0, 0, 54}}, {{0, 0, 1}}, 6, true, false},
-        // A destination holding a joint.
-        LegalityCase{"singleOntoOpponentJoint", kMaster, {{0, 0, 10}, {1, 0, facing(12)}}, {{1, 0, 1}}, 2, false, false},
-        LegalityCase{"jointOntoOwnJoint", kMaster, {{0, 0, 10}, {0, 2, 12}}, {{0, 0, 1}, {0, 2, 3}}, 4, false, false},
-        LegalityCase{"jointOntoOpponentJoint", kMaster, {{0, 0, 10}, {1, 0, facing(12)}}, {{0, 0, 1}, {1, 0, 1}}, 4,
-                     false, true},
-        LegalityCase{"jointOntoOpponentJointPastOwnJoint", kMaster, {{0, 0, 10}, {0, 2, 11}, {1, 0, facing(12)}},
-                     {{0, 0, 1}, {0, 2, 3}, {1, 0, 1}}, 4, false, true},
-        // Blockades on the way or at the destination.
         LegalityCase{"passesOpponentJoint", kMaster, {{0, 0, 10}, {1, 0, facing(12)}}, {{1, 0, 1}}, 4, false, false},
-        LegalityCase{"passesOwnJoint", kMaster, {{0, 0, 10}, {0, 1, 12}}, {{0, 1, 2}}, 4, false, false},
-        LegalityCase{"ontoJointWithThirdPawn", kMaster, {{0, 0, 10}, {1, 0, facing(12)}, {1, 2, facing(12)}},
-                     {{1, 0, 1}}, 2, false, false},
-        LegalityCase{"jointJustBeyondDestination", kMaster, {{0, 0, 10}, {1, 0, facing(13)}}, {{1, 0, 1}}, 2, false,
-                     true},
-        LegalityCase{"passesTwoPawnsWithoutJoint", kClassic, {{0, 0, 10}, {1, 0, facing(12)}, {1, 1, facing(12)}}, {},
-                     4, false, true},
-        // The end of the path: exact count, nothing from home.
-        LegalityCase{"exactCountHome", kClassic, {{0, 0, 52}}, {}, 4, false, true},
         LegalityCase{"oneBeyondHome", kClassic, {{0, 0, 52}}, {}, 5, false, false},
-        LegalityCase{"fromHome", kClassic, {{0, 0, 56}}, {}, 1, false, false},
-        // The last six squares need a capture first in Master and Quick.
-        LegalityCase{"classicHomeColumnUnlocked", kClassic, {{0, 0, 45}}, {}, 6, false, true},
-        LegalityCase{"masterBeforeLastSix", kMaster, {{0, 0, 44}}, {}, 6, false, true},
         LegalityCase{"masterIntoLastSixLocked", kMaster, {{0, 0, 45}}, {}, 6, false, false},
-        LegalityCase{"masterIntoLastSixUnlocked", kMaster, {{0, 0, 45}}, {}, 6, true, true},
-        LegalityCase{"quickHomeLocked", kQuick, {{0, 0, 50}}, {}, 6, false, false},
-        LegalityCase{"quickHomeUnlocked", kQuick, {{0, 0, 50}}, {}, 6, true, true}),
+        LegalityCase{"masterIntoLastSixUnlocked", kMaster, {{0, 0, 45}}, {}, 6, true, true}),
     caseName<LegalityCase>);
 
 // ---- arrival ----
