@@ -54,10 +54,10 @@ public:
     }
 
 private:
-    // The computer's dice script: mostly high values, and a third six in a row becomes 1..5.
+    // The computer's dice script as the default bot difficulty draws it: uniform 1..6, and a
+    // third six in a row becomes 1..5.
     int roll() {
-        const float x = random_.range(0.f, 10.f);
-        int value = x <= 7.5f ? random_.range(4, 7) : random_.range(1, 4);
+        int value = random_.range(1, 7);
         if (value == 6) {
             if (scriptSixes_ == 2) {
                 value = random_.range(1, 6);
