@@ -1953,11 +1953,15 @@ def results_panel(doc):
     doc.add(rect(12, 12, 876, 300, 38, fill=doc.lin([(0, "#7a5cff", 0.55), (1, "#7a5cff", 0)])))
     doc.add(confetti(40, 200, 820, 80, 18, 7))
     doc.add(ribbon(doc, 70, 56, 760, 118, ("#ff6fa0", "#d91e63"), 48))
-    for cy in (380, 550, 720, 890):
-        doc.add(rect(50, cy - 68, 800, 136, 30, fill="#ffffff", opacity=0.07, stroke="#ffffff", stroke_width=2,
-                     stroke_opacity=0.12))
     doc.add(line(120, 985, 780, 985, stroke=GOLD[1], stroke_width=3, opacity=0.5, stroke_linecap="round"))
     doc.add(path(rounded_star(450, 985, 14, 6), fill=GOLD[1]))
+
+
+@picture("result_row", 800, 136)
+def result_row(doc):
+    # One seat's row of the results; only the seats of the match have one.
+    doc.add(rect(0, 0, 800, 136, 30, fill="#ffffff", opacity=0.07, stroke="#ffffff", stroke_width=2,
+                 stroke_opacity=0.12))
 
 
 @picture("result_highlight", 800, 150)

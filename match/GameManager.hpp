@@ -62,6 +62,8 @@ public:
     bool isMyTurn = false;
     bool diceShot = false;
     bool gameSceneStarted = false;
+    // Why the local player was taken out of the last match; the menu tells him and clears it.
+    std::string leftMatchReason;
     std::string GameScene;
     IMiniGame* miniGame = nullptr;
 

@@ -103,7 +103,11 @@ void UpdatePlayerTimer::countMiss() {
     if (playerchnaceLeft) playerchnaceLeft->text = cat("Auto Move: ", turnCount);
     // Only the local player's own clock can take the local player out of the match.
     if (turnCount == kMissesBeforeLeaving && myTimer)
-        if (auto* gui = matchController()) gui->LeaveGame(false);
+        if (auto* gui = matchController()) {
+            GameManager::Instance().leftMatchReason =
+                cat("You missed ", kMissesBeforeLeaving, " turns, so you were taken out of the match.");
+            gui->LeaveGame(false);
+        }
 }
 
 platform::Task UpdatePlayerTimer::AutoMove() {

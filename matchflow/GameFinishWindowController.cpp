@@ -25,6 +25,17 @@ void GameFinishWindowController::fillSlot(int slot, const match::PlayerObject& s
     if (seat.id == match::GameManager::Instance().localPlayerId) show(Backgrounds[slot], true);
 }
 
+// On one phone passed round, the phone's own seat is no more "you" than any other.
+std::string GameFinishWindowController::headlineFor(const std::vector<match::PlayerObject*>& playersFinished,
+                                                    bool drawn) const {
+    const auto& gm = match::GameManager::Instance();
+    if (drawn && playersFinished.empty()) return "Draw";
+    if (playersFinished.empty()) return {};
+    const auto& first = *playersFinished.front();
+    if (gm.isLocalMultiplayer && !gm.isPlayingWithComputer) return platform::cat(first.name, " won");
+    return first.id == gm.localPlayerId ? "You won" : "You Lost";
+}
+
 void GameFinishWindowController::showWindow(const std::vector<match::PlayerObject*>& playersFinished,
                                             const std::vector<match::PlayerObject*>& otherPlayers,
                                             float firstPlacePrize, float secondPlacePrize, bool drawn) {
@@ -32,6 +43,14 @@ void GameFinishWindowController::showWindow(const std::vector<match::PlayerObjec
     if (drawn && playersFinished.empty()) show(PrizeMainObjects[0], false);
     setText(prizeText[0], platform::cat(firstPlacePrize));
     setText(prizeText[1], platform::cat(secondPlacePrize));
+    // A match for nothing shows no prize of nothing.
+    if (firstPlacePrize == 0) show(PrizeMainObjects[0], false);
+    const auto headline = headlineFor(playersFinished, drawn);
+    setText(Headline, headline);
+    const auto& gm = match::GameManager::Instance();
+    // The note says what the headline does not; on a phone passed round it would speak for one seat.
+    if (auto* note = Note ? Note->get<platform::Text>() : nullptr)
+        show(Note, note->text != headline && !(gm.isLocalMultiplayer && !gm.isPlayingWithComputer));
     show(Window, true);
     int slot = 0;
     for (const auto* seat : playersFinished) {

@@ -2,6 +2,7 @@
 // The results window: the finished seats by placing, then the seats still playing; in a
 // draw those have no placing and no prize is shown for them.
 #include <array>
+#include <string>
 #include <vector>
 
 #include "platform/Component.hpp"
@@ -19,6 +20,8 @@ class GameFinishWindowController : public platform::Component {
 public:
     static constexpr int kSlots = 4;
     platform::SceneObject* Window = nullptr;
+    platform::SceneObject* Headline = nullptr;  // "You won", "You Lost", or on one phone who won
+    platform::SceneObject* Note = nullptr;      // the match controller's line beneath it
     std::array<platform::SceneObject*, kSlots> AvatarsMain{};
     std::array<platform::SceneObject*, kSlots> AvatarsImage{};
     std::array<platform::SceneObject*, kSlots> Names{};
@@ -35,6 +38,7 @@ protected:
     void onStart() override;
 
 private:
+    std::string headlineFor(const std::vector<match::PlayerObject*>& playersFinished, bool drawn) const;
     void fillSlot(int slot, const match::PlayerObject& seat);
 };
 

@@ -24,6 +24,7 @@
 #include "platform/AudioSource.hpp"
 #include "platform/Button.hpp"
 #include "platform/Device.hpp"
+#include "platform/Dialog.hpp"
 #include "platform/Keyboard.hpp"
 #include "platform/Log.hpp"
 #include "platform/Panel.hpp"
@@ -467,6 +468,16 @@ void GameGUIController::LoadmenuScene() {
     device().loadScene("MenuScene");
 }
 
+void GameGUIController::askToLeave() {
+    if (device().service<platform::PanelStack>().closeTop()) return;
+    // A finished player loses nothing by leaving: the results are shown, or left for the menu.
+    if (iFinished || FinishWindowActive || !leaveDialog) return LeaveGame(FinishWindowActive);
+    const bool paid = device().preferences().getInt(match::StaticStrings::FinishingKey, 0) == 1 ||
+                      !GameManager::Instance().isLocalMultiplayer;
+    leaveDialog->ask(paid ? "Leave the match? Your entry fee is lost." : "Leave the match?", "Leave",
+                     [this] { LeaveGame(false); }, "Stay");
+}
+
 void GameGUIController::OnBackbtnClick() {
     auto& gm = GameManager::Instance();
     gm.isLocalMultiplayer = false;
@@ -540,7 +551,8 @@ void GameGUIController::reportLocalFinish(int placing) {
     if (placing == 1) {
         play(WinSound);
         Log::info(cat("running ", firstPlacePrize));
-        if (device().preferences().getInt("Finishing", 0) == 1) device().service<match::CoinLedger>().AddCoins(firstPlacePrize);
+        if (device().preferences().getInt(match::StaticStrings::FinishingKey, 0) == 1)
+            device().service<match::CoinLedger>().AddCoins(firstPlacePrize);
         setText(positionText, kWinNote);
         show(stars, true);
     } else {
@@ -669,8 +681,8 @@ void GameGUIController::onUpdate() {
     // In a game for coins a key must not win a match: only a developer build turns it on.
     const bool pressed = keys.consume("e");
     if (pressed && device().preferences().getInt(kFinishKeySetting, 0) == 1) FinishedGame();
-    // Back closes an open window of the match first.
-    if (keys.consume("back") && !device().service<platform::PanelStack>().closeTop()) OnBackbtnClick();
+    // Back closes an open window of the match first, then asks before leaving.
+    if (keys.consume("back")) askToLeave();
 }
 
 // ---- match messages ----

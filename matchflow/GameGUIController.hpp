@@ -15,6 +15,7 @@
 
 namespace platform {
 class AudioSource;
+class Dialog;
 class SceneObject;
 }
 namespace match {
@@ -106,6 +107,9 @@ public:
     void LeaveGame(bool finishWindow) override;
     void LoadmenuScene();
     void OnBackbtnClick();
+    // The back key and the leave button: the player is asked before the match is given up.
+    void askToLeave();
+    platform::Dialog* leaveDialog = nullptr;
 
     // The end of the match.
     void FinishedGame() override;

@@ -134,9 +134,11 @@ void OnlineManager::fillEmptySeats(const std::string& namePrefix) {
     if (avatars.empty()) avatars = scenesAvatarList();
     for (int i = 0; i <= gm.requiredPlayers - 2 && i < static_cast<int>(gm.opponentsIDs.size()); ++i) {
         if (gm.opponentsIDs[i] && !gm.opponentsIDs[i]->empty()) continue;
-        // The last picture of the list is never given to a computer seat.
-        const int count = static_cast<int>(avatars.size());
-        gm.opponentsAvatars[i] = count >= 2 ? avatars[random.range(0, count - 1)] : platform::Sprite{};
+        // The last picture of the list is never given to a computer seat, nor the player's own.
+        std::vector<platform::Sprite> choices(avatars.begin(), avatars.empty() ? avatars.end() : avatars.end() - 1);
+        std::erase(choices, gm.avatarMy);
+        const int count = static_cast<int>(choices.size());
+        gm.opponentsAvatars[i] = count >= 1 ? choices[random.range(0, count)] : platform::Sprite{};
         gm.opponentsIDs[i] = cat(match::PlayerObject::kBotMarker, i);
         gm.opponentsNames[i] = cat(namePrefix, i + 1);
     }

@@ -1,6 +1,7 @@
 #include "scenes/GameSceneBuilder.hpp"
 #include "scenes/LoginSplashBuilder.hpp"
 #include "scenes/MenuSceneBuilder.hpp"
+#include "scenes/DialogBuilder.hpp"
 
 #include <string>
 
@@ -127,13 +128,23 @@ void addPrizeBar(SceneObject& root, matchflow::GameGUIController& gui) {
 matchflow::GameFinishWindowController& addFinishWindow(SceneObject& root, matchflow::GameGUIController& gui) {
     SceneObject& holder = child(root, "GameFinishWindow");
     auto& window = holder.addComponent<matchflow::GameFinishWindowController>();
-    SceneObject& panel = picture(holder, "Window", "results_panel", {0, 0}, {900, 1200}, false);
+    // The window dims the board and takes every tap beneath it; its box is drawn first.
+    SceneObject& panel = picture(holder, "Window", "dim", {0, 0}, {1080, 1920}, false);
+    DialogBuilder::blockTaps(panel);
+    picture(panel, "Box", "results_panel", {0, 0}, {900, 1200});
     window.Window = &panel;
-    gui.positionText = &label(panel, "PositionText", "", {0, 480});
-    gui.stars = &picture(panel, "Stars", "stars", {0, 380}, {500, 120}, false);
+    window.Headline = &label(panel, "Headline", "", {0, 480});
+    window.Headline->get<platform::Text>()->fontSize = 48;
+    window.Headline->transform().size = {680, 90};
+    gui.positionText = &label(panel, "PositionText", "", {0, 370});
+    gui.positionText->get<platform::Text>()->fontSize = 30;
+    gui.positionText->transform().size = {760, 50};
+    window.Note = gui.positionText;
+    gui.stars = &picture(panel, "Stars", "stars", {0, 625}, {500, 120}, false);
     for (int slot = 0; slot < matchflow::GameFinishWindowController::kSlots; ++slot) {
         SceneObject& row = child(panel, "Slot" + std::to_string(slot + 1), {0, 220.f - 170.f * slot}, {800, 150});
         window.AvatarsMain[slot] = &row;
+        picture(row, "Row", "result_row", {}, {800, 136});
         window.Backgrounds[slot] = &picture(row, "Mine", "result_highlight", {}, {800, 150}, false);
         window.AvatarsImage[slot] = &picture(row, "Picture", "avatar_01", {-300, 0}, {120, 120});
         window.Names[slot] = &label(row, "Name", "", {-60, 0});
@@ -253,7 +264,7 @@ void addShop(SceneObject& root, SceneObject& bar) {
 void addControls(SceneObject& root, matchflow::GameGUIController& gui) {
     SceneObject& bar = child(root, "Controls", {0, -860}, {1080, 160});
     SceneObject& leave = picture(bar, "LeaveButton", "button_leave", {-420, 0}, {120, 120});
-    leave.addComponent<platform::Button>().addListener([&gui] { gui.LeaveGame(false); });
+    leave.addComponent<platform::Button>().addListener([&gui] { gui.askToLeave(); });
     SceneObject& soundButton = child(bar, "SoundButton", {-280, 0}, {120, 120});
     soundButton.addComponent<platform::Button>().addListener([&gui] { gui.ToggleSound(); });
     gui.audioOnIcon = &picture(soundButton, "On", "sound_on", {}, {120, 120});
@@ -337,6 +348,14 @@ GameScene GameSceneBuilder::build(platform::Device& device) {
         SceneObject& clock = board.clocks[c]->object();
         clock.setLocalPosition(avatar.object().localPosition());
         clock.transform().size = {196, 196};
+        // The count of automatic moves sits beside the ring, towards the middle and away from
+        // the board, clear of the name beneath and the buttons below.
+        if (auto* count = clock.find("AutoMoves")) {
+            const Vec2 at = clock.localPosition();
+            count->transform().position = {at.x < 0 ? 160.f : -160.f, at.y < 0 ? -70.f : 70.f};
+            count->transform().size = {160, 30};
+            if (auto* text = count->get<platform::Text>()) text->fontSize = 24;
+        }
         avatar.Timer = &clock;
         gui.PlayersTimers[c] = &clock;
         gui.PlayersDices[c] = gui.PlayersLocalMultiDices[c] = &board.dice[c]->object();
@@ -350,9 +369,10 @@ GameScene GameSceneBuilder::build(platform::Device& device) {
     }
     board.board->GameGui = &guiObject;
     addPrizeBar(root, gui);
-    gui.GameFinishWindow = &addFinishWindow(root, gui);
     addControls(root, gui);
     addPlayerInfo(root, gui);
+    gui.GameFinishWindow = &addFinishWindow(root, gui);
+    gui.leaveDialog = &DialogBuilder::add(root);
     gui.oppoTurnSource = sound(guiObject, "OtherTurnSound", "other_turn");
     gui.myTurnSourceAudio = sound(guiObject, "MyTurnSound", "my_turn");
     gui.WinSound = sound(guiObject, "WinSound", "win");

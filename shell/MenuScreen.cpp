@@ -112,6 +112,14 @@ void MenuScreen::onFirstEnable() {
     showVibration();
     showChoices();
     checkVersion();
+    tellWhyTheMatchEnded();
+}
+
+void MenuScreen::tellWhyTheMatchEnded() {
+    auto& reason = gameOf(device()).leftMatchReason;
+    if (reason.empty()) return;
+    if (dialog) dialog->show(reason);
+    reason.clear();
 }
 
 void MenuScreen::onUpdate() {

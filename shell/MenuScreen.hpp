@@ -129,6 +129,7 @@ private:
     void showBalances();
     void showChoices();
     void checkVersion();
+    void tellWhyTheMatchEnded();
     void openSitePage(std::string_view path);
     // A match on this phone only: no fee, no prize.
     void freeMatch();

@@ -13,8 +13,10 @@
 #include "matchflow/PlayerAvatarController.hpp"
 #include "online/OnlineManager.hpp"
 #include "platform/Device.hpp"
+#include "platform/Dialog.hpp"
 #include "platform/Image.hpp"
 #include "platform/Keyboard.hpp"
+#include "platform/Log.hpp"
 #include "platform/Text.hpp"
 #include "scenes/GameSceneBuilder.hpp"
 
@@ -223,6 +225,62 @@ TEST(Placings, AFinishOfAnUnknownSeatIsIgnored) {
     p.finish("nobody");
     EXPECT_EQ(p.m.gui->ActivePlayersInRoom, active);
     EXPECT_TRUE(p.m.gui->playersFinished.empty());
+}
+
+TEST(Placings, TheHeadlineSaysWhoWonAndOnePhonePassedRoundNamesTheSeat) {
+    {
+        Placing p(MyGameType::TwoPlayer);
+        p.finish("me");
+        EXPECT_EQ(p.m.gui->GameFinishWindow->Headline->get<platform::Text>()->text, "You won");
+        EXPECT_TRUE(p.m.gui->positionText->activeSelf()) << "the note beneath says what the headline does not";
+    }
+    {
+        Placing p(MyGameType::TwoPlayer);
+        p.finish("_BOT0");
+        EXPECT_EQ(p.m.gui->GameFinishWindow->Headline->get<platform::Text>()->text, "You Lost");
+        EXPECT_FALSE(p.m.gui->positionText->activeSelf()) << "\"You Lost\" is not said twice";
+    }
+    LocalMatch m(LocalMatch::Kind::PassAndPlay, MyGameType::TwoPlayer);
+    platform::Device::Scope scope(m.device);
+    const auto& other = m.gm().playerObjects[m.gui->GetPlayerPosition("me") == 0 ? 1 : 0];
+    m.gui->SetFinishGame(other.id, false);
+    ASSERT_TRUE(m.gui->FinishWindowActive);
+    EXPECT_EQ(m.gui->GameFinishWindow->Headline->get<platform::Text>()->text, other.name + " won");
+    EXPECT_FALSE(m.gui->positionText->activeSelf()) << "no seat of a phone passed round is told it lost";
+}
+
+TEST(Placings, BackAsksBeforeLeavingAndAPaidMatchSaysTheFeeIsLost) {
+    for (const int finishing : {0, 1}) {
+        Placing p(MyGameType::TwoPlayer, finishing);
+        auto& dialog = *p.m.gui->leaveDialog;
+        platform::Device::Scope scope(p.m.device);
+        p.m.device.service<platform::Keyboard>().press("back");
+        p.m.device.step();
+        ASSERT_TRUE(dialog.shown());
+        EXPECT_EQ(dialog.text(), finishing ? "Leave the match? Your entry fee is lost." : "Leave the match?");
+        p.m.device.service<platform::Keyboard>().press("back");
+        p.m.device.step();
+        EXPECT_FALSE(dialog.shown()) << "a second back answers Stay";
+        p.m.device.runFor(1);
+        EXPECT_EQ(p.m.device.activeScene(), scenes::GameSceneBuilder::kName);
+        p.m.gui->askToLeave();
+        dialog.act();
+        p.m.device.step();
+        EXPECT_EQ(p.m.device.activeScene(), "MenuScene");
+    }
+}
+
+TEST(GameScene, AComputerSeatNeverWearsThePlayersPicture) {
+    for (int avatar = 1; avatar <= 22; ++avatar) {
+        platform::Device device{platform::Device::Options{"phone", static_cast<std::uint64_t>(avatar), {}}};
+        platform::Device::Scope scope(device);
+        scenes::GameSceneBuilder::registerScenes(device);
+        auto& gm = GameManager::Instance();
+        gm.avatarMy = platform::cat(avatar < 10 ? "avatar_0" : "avatar_", avatar);
+        gm.type = MyGameType::FourPlayer;
+        online::OnlineManager::instance().PlayofflineMode();
+        for (const auto& picture : gm.opponentsAvatars) EXPECT_NE(picture.value_or(""), gm.avatarMy);
+    }
 }
 
 }  // namespace

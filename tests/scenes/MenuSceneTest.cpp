@@ -210,3 +210,18 @@ TEST(MenuSceneTest, OnlyANewerPublishedVersionAsksForAnUpdate) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MenuSceneTest, APlayerTakenOutOfAMatchIsToldWhyOnce) {
+    Menu menu;
+    menu.game().leftMatchReason = "You missed 5 turns, so you were taken out of the match.";
+    menu.open();
+    EXPECT_TRUE(menu.dialog().shown());
+    EXPECT_EQ(menu.dialog().text(), "You missed 5 turns, so you were taken out of the match.");
+    menu.key("back");
+    menu.open();
+    EXPECT_FALSE(menu.dialog().shown());
+}
+
+}  // namespace

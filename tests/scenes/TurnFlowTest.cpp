@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "MatchFixture.hpp"
+#include "platform/Dialog.hpp"
 #include "platform/Log.hpp"
 #include "platform/Text.hpp"
 
@@ -358,6 +359,12 @@ TEST(TurnClock, FiveMissesOfTheLocalClockLeaveTheMatch) {
     const auto& starts = phone.turns->turnStarts;
     EXPECT_EQ(std::count(starts.begin(), starts.end(), 0), 5)
         << "five whole turns missed, however many automatic sixes refilled the clock within them";
+    phone.device.step();
+    const auto* dialog = phone.device.findPath("MenuScene/Dialog");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->activeSelf());
+    EXPECT_NE(dialog->get<platform::Dialog>()->text().find("missed 5 turns"), std::string::npos)
+        << "the menu tells the player why";
 }
 
 // Rolling and moving with a moment to spare refills the clock each time; that is one turn
