@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +29,7 @@
 #include "platform/render/AssetCatalog.hpp"
 #include "platform/render/FontMeasure.hpp"
 #include "platform/render/GameWindow.hpp"
+#include "platform/web/WebClient.hpp"
 #include "scenes/GameSceneBuilder.hpp"
 #include "scenes/LoginSplashBuilder.hpp"
 
@@ -138,6 +140,8 @@ bool startFirstScene(platform::Device& device, const Settings& s) {
     return s.menu ? startAtLogin(device) : apps::LocalMatch::start(device, matchSetup(s));
 }
 
+constexpr std::chrono::milliseconds kNetworkWaitPerFrame{5};
+
 int runHeadless(const Settings& s, std::istream& script) {
     // No data folder: a run depends on its script and seed only.
     platform::Device device(platform::Device::Options{"phone", s.seed, {}});
@@ -149,6 +153,9 @@ int runHeadless(const Settings& s, std::istream& script) {
     platform::AssetCatalog assets;
     // Carets land where the screenshots draw them.
     platform::TextInput::of(device).setMeasure(std::make_shared<platform::FontMeasure>(assets));
+    // In virtual time a frame lasts no time at all: while a request is on its way each frame
+    // gives the network a few milliseconds, so that a script's timeouts cover a real answer.
+    if (!s.realTime) platform::WebClient::of(device).setFrameWait(kNetworkWaitPerFrame);
     apps::ScriptDriver::Options options;
     options.realTime = s.realTime;
     options.seed = s.seed;
