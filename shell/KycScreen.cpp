@@ -59,6 +59,7 @@ void KycScreen::onUpdate() {
     sent_ = nullptr;
     platform::show(loading, false);
     if (request->failed()) return tell("The server could not be reached. Try again in a moment.", false);
+    if (request->status() == 413) return tell("The pictures are too large for the server. Choose smaller ones.", false);
     const backend::FlatAnswer answer(request->body());
     const auto message = answer.value("message"), status = answer.value("status");
     Log::info(platform::cat("kyc upload answered ", request->status()));
