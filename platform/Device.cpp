@@ -113,11 +113,11 @@ bool Device::runUntil(const std::function<bool()>& done, double timeoutSeconds, 
 
 double Device::idleAwareFrame(double motionFrame, double maxJump) const {
     constexpr double kShortest = 1e-4;
-    if (!input_.empty() || !pendingStart_.empty() || pendingScene_ || scheduler_.hasFrameDrivenWaits())
-        return motionFrame;
-    const auto next = scheduler_.nextDueTime();
-    if (!next) return maxJump;
-    return std::clamp(*next - clock_.time, kShortest, maxJump);
+    if (!input_.empty() || !pendingStart_.empty() || pendingScene_) return motionFrame;
+    const auto wake = scheduler_.nextWake();
+    if (wake.frameDriven) return motionFrame;
+    if (!wake.at) return maxJump;
+    return std::clamp(*wake.at - clock_.time, kShortest, maxJump);
 }
 
 void Device::postInput(std::function<void()> input) { input_.push_back(std::move(input)); }

@@ -92,14 +92,14 @@ void Scheduler::resume(Sequence& s) {
     s.running = true;
     s.resumePoint.resume();
     s.running = false;
-    // Done, cancelled from inside, or waiting again: the next clean-up looks.
-    sequencesMayHaveEnded_ = true;
     current_ = outer;
     runningScheduler = outerScheduler;
     if (!s.root.done() && !s.waiting && !s.cancelled) {
         Log::error("a sequence suspended on something the scheduler does not know; it is stopped");
         s.cancelled = true;
     }
+    // Done, or stopped from inside (which no clean-up could free while it ran): the next one does.
+    if (s.root.done() || s.cancelled) sequencesMayHaveEnded_ = true;
 }
 
 void Scheduler::suspendRunning(std::coroutine_handle<> h, WaitRequest request) {
@@ -112,6 +112,7 @@ void Scheduler::suspendRunning(std::coroutine_handle<> h, WaitRequest request) {
         case WaitKind::RealTime: s.wakeAt = clock_.realTime + request.seconds; break;
         default: s.wakeAt = kFrameDriven; break;
     }
+    if (request.kind == WaitKind::EndOfFrame) endOfFrameWaits_ = true;
     s.wait = std::move(request);
 }
 
@@ -238,6 +239,8 @@ void Scheduler::runDue() {
 }
 
 void Scheduler::runEndOfFrame() {
+    // Those resumed here that wait for the end of a frame again say so when they suspend.
+    if (!std::exchange(endOfFrameWaits_, false)) return;
     std::vector<Id> due;
     for (const auto& s : sequences_)
         if (!s->cancelled && s->waiting && s->wait.kind == WaitKind::EndOfFrame) due.push_back(s->id);
@@ -246,22 +249,26 @@ void Scheduler::runEndOfFrame() {
     removeFinished();
 }
 
-std::optional<double> Scheduler::nextDueTime() const {
-    if (hasFrameDrivenWaits()) return std::nullopt;
-    std::optional<double> next;
-    auto consider = [&](double t) { next = next ? std::min(*next, t) : t; };
-    for (const auto& s : sequences_)
-        if (!s->cancelled && s->waiting) consider(s->wakeAt);
+Scheduler::NextWake Scheduler::nextWake() const {
+    NextWake wake;
+    auto consider = [&](double t) { wake.at = wake.at ? std::min(*wake.at, t) : t; };
+    for (const auto& s : sequences_) {
+        if (s->cancelled || !s->waiting) continue;
+        if (s->wait.kind != WaitKind::GameTime) {
+            wake.frameDriven = true;
+            wake.at.reset();
+            return wake;
+        }
+        consider(s->wakeAt);
+    }
     for (const auto& c : calls_)
         if (!c.cancelled) consider(c.dueAt);
-    return next;
+    return wake;
 }
 
-bool Scheduler::hasFrameDrivenWaits() const {
-    return std::any_of(sequences_.begin(), sequences_.end(), [](const auto& s) {
-        return !s->cancelled && s->waiting && s->wait.kind != WaitKind::GameTime;
-    });
-}
+std::optional<double> Scheduler::nextDueTime() const { return nextWake().at; }
+
+bool Scheduler::hasFrameDrivenWaits() const { return nextWake().frameDriven; }
 
 bool Scheduler::idle() const {
     auto liveSeq = std::any_of(sequences_.begin(), sequences_.end(), [](const auto& s) { return !s->cancelled; });

@@ -53,6 +53,12 @@ public:
     // nothing is pending. Virtual time uses it to skip idle frames.
     std::optional<double> nextDueTime() const;
     bool hasFrameDrivenWaits() const;
+    // Both of the above in one look.
+    struct NextWake {
+        bool frameDriven = false;
+        std::optional<double> at;  // empty when frame-driven or nothing is pending
+    };
+    NextWake nextWake() const;
     bool idle() const;
 
     // Called by the wait awaiters of the sequence currently resumed.
@@ -77,6 +83,7 @@ private:
     // Set when a sequence or a delayed call may have ended since the last clean-up.
     bool sequencesMayHaveEnded_ = false;
     bool callsMayHaveEnded_ = false;
+    bool endOfFrameWaits_ = false;  // a sequence may be waiting for the end of the frame
     std::vector<std::unique_ptr<Sequence>> sequences_;
     std::vector<std::unique_ptr<Sequence>> spare_;  // ended records, reused by start
     std::vector<DelayedCall> calls_;
