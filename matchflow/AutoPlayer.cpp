@@ -1,6 +1,6 @@
 #include "matchflow/AutoPlayer.hpp"
 
-#include <vector>
+#include <array>
 
 #include "match/GameDiceController.hpp"
 #include "match/GameManager.hpp"
@@ -21,12 +21,14 @@ platform::Button* AutoPlayer::opportunity(bool choose) {
     auto* dice = seat ? seat->diceController() : nullptr;
     if (!dice || !dice->isMyDice) return nullptr;  // not a person of this phone
     if (dice->button && dice->button->canBeTapped()) return dice->button;
-    std::vector<platform::Button*> pawns;
+    // Asked every frame: the tappable pawns are gathered without allocating.
+    std::array<platform::Button*, 4> pawns{};
+    int count = 0;
     for (int i = 0; i < 4; ++i)
         if (auto* p = seat->pawn(i))
-            if (auto* b = p->button(); b && b->canBeTapped()) pawns.push_back(b);
-    if (pawns.empty()) return nullptr;
-    return choose ? pawns[random_.range(0, static_cast<int>(pawns.size()))] : pawns.front();
+            if (auto* b = p->button(); b && b->canBeTapped()) pawns[count++] = b;
+    if (count == 0) return nullptr;
+    return choose ? pawns[random_.range(0, count)] : pawns.front();
 }
 
 void AutoPlayer::onUpdate() {
