@@ -217,7 +217,8 @@ void MenuScreen::OnReferrals() { comingSoon("Referral rewards"); }
 void MenuScreen::OnNotificationBtn() { show(widgets.notificationPanel, true); }
 
 void MenuScreen::playerProfile() {
-    if (offerLoginToGuest("your profile")) return;
+    // A guest has no account record to show, but a name and an avatar to choose.
+    if (isGuest()) return openProfileEditor();
     if (api) api->OnMyProfile();
 }
 

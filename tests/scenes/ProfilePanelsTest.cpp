@@ -295,4 +295,12 @@ TEST(ProfilePanelsTest, DocumentsArePickedFromAFolderInTheGameAndSentOnlyWhenAll
     std::filesystem::remove_all(folder);
 }
 
+TEST(ProfilePanelsTest, AGuestsPictureOpensTheProfileEditor) {
+    Menu menu("Guest1234", 500);
+    ASSERT_TRUE(menu.tap("TopBar/Profile"));
+    EXPECT_TRUE(menu.at("EditProfile")->activeSelf());
+    EXPECT_FALSE(menu.dialog().shown());
+    EXPECT_FALSE(menu.at("Dashboard")->activeSelf()) << "a guest has no account record to show";
+}
+
 }  // namespace
