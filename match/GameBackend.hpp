@@ -67,6 +67,12 @@ public:
         calls.push_back("add friend " + playerId);
         if (done) done(true, {});
     }
+    // Links this player to the backend account whose session token is given, so the
+    // account is paid for the matches the room service saw this player win.
+    virtual void linkAccount(const std::string& /*accountToken*/, const Done& done) {
+        calls.push_back("link account");
+        if (done) done(true, {});
+    }
     // Adds value to the named statistic ("MaxWin" counts wins).
     virtual void updatePlayerStatistic(const std::string& name, int value, const Done& done) {
         statistics.push_back({name, value});

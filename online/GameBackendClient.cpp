@@ -152,6 +152,13 @@ void GameBackendClient::addFriend(const std::string& playerId, const Done& done)
     });
 }
 
+void GameBackendClient::linkAccount(const std::string& accountToken, const Done& done) {
+    if (refuseLoggedOut("account link", [&](const std::string& e) { if (done) done(false, e); })) return;
+    send("link-account", platform::WebForm().add("account_token", accountToken), [done](const Answer& a) {
+        if (done) done(a.ok, a.error);
+    });
+}
+
 void GameBackendClient::updatePlayerStatistic(const std::string& name, int value, const Done& done) {
     if (refuseLoggedOut("statistic update", [&](const std::string& e) { if (done) done(false, e); })) return;
     send("statistics/update", platform::WebForm().add("name", name).add("value", value), [done](const Answer& a) {

@@ -35,6 +35,7 @@ public:
     void getFriends(const FriendsDone& done) override;
     void addFriend(const std::string& playerId, const Done& done) override;
     void updatePlayerStatistic(const std::string& name, int value, const Done& done) override;
+    void linkAccount(const std::string& accountToken, const Done& done) override;
 
     bool loggedIn() const { return !sessionTicket_.empty(); }
     const std::string& playerId() const { return playerId_; }

@@ -36,4 +36,30 @@ std::optional<MatchResults::Result> MatchResults::find(const std::string& matchI
     return out;
 }
 
+void MatchResults::linkAccount(const std::string& playerId, std::int64_t userId) {
+    auto& db = store_.db();
+    db.prepare("DELETE FROM player_accounts WHERE player_id = ? OR user_id = ?").bind(1, playerId).bind(2, userId).run();
+    db.prepare("INSERT INTO player_accounts (player_id, user_id, linked) VALUES (?, ?, ?)")
+        .bind(1, playerId).bind(2, userId).bind(3, store_.now())
+        .run();
+}
+
+std::optional<std::string> MatchResults::unclaimedWin(std::int64_t userId) {
+    auto query = store_.db().prepare(
+        "SELECT r.match_id FROM match_results r JOIN player_accounts a ON a.player_id = r.player_id "
+        "WHERE a.user_id = ? AND r.placing = 1 AND r.draw = 0 "
+        "AND NOT EXISTS (SELECT 1 FROM win_claims c WHERE c.match_id = r.match_id) "
+        "ORDER BY r.created, r.match_id LIMIT 1");
+    query.bind(1, userId);
+    if (!query.step()) return std::nullopt;
+    return query.text(0);
+}
+
+void MatchResults::claimWin(const std::string& matchId, std::int64_t userId) {
+    store_.db()
+        .prepare("INSERT INTO win_claims (match_id, user_id, created) VALUES (?, ?, ?)")
+        .bind(1, matchId).bind(2, userId).bind(3, store_.now())
+        .run();
+}
+
 }  // namespace server

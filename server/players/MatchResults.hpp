@@ -2,6 +2,7 @@
 // The results of the matches the room service checked, kept in the store: each seat's
 // game-backend player id and placing (1 for the winner, 0 unplaced), or a draw. A match is
 // kept once; recording it again changes nothing.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,12 @@ public:
     // False when the match was recorded before.
     bool record(const Result& result);
     std::optional<Result> find(const std::string& matchId);
+
+    // The player plays for that backend account; an earlier link of either is replaced.
+    void linkAccount(const std::string& playerId, std::int64_t userId);
+    // The oldest match a player of this account won and nobody claimed yet.
+    std::optional<std::string> unclaimedWin(std::int64_t userId);
+    void claimWin(const std::string& matchId, std::int64_t userId);
 
 private:
     Store& store_;

@@ -186,7 +186,8 @@ BackendApi::BackendApi(Store& store, RealtimeEndpoint realtime)
       plans_(store),
       settings_(store),
       notifications_(store),
-      gameBackend_(store, std::move(realtime)) {}
+      gameBackend_(store, std::move(realtime)),
+      results_(store) {}
 
 HttpAnswer BackendApi::handle(const HttpRequest& request) {
     const auto question = request.target.find('?');
@@ -441,7 +442,12 @@ HttpResponse BackendApi::winning(const HttpRequest& request, const FormFields& f
     if (parseId(form.get("user_id")) != me) return forbidden();
     const auto amount = MinorUnits::parse(form.get("amount"));
     if (!amount || *amount <= 0) return refusal("Invalid amount");
-    return movementAnswer(ledger_.claimWinning(*me, *amount, form.get("table_id")), "Winning Amount Added Successfully");
+    // Paid only for a match the room service saw this player win, once.
+    const auto win = results_.unclaimedWin(*me);
+    if (!win) return refusal("No recorded win to claim");
+    const auto movement = ledger_.claimWinning(*me, *amount, form.get("table_id"));
+    if (movement.outcome == Ledger::Outcome::Done) results_.claimWin(*win, *me);
+    return movementAnswer(movement, "Winning Amount Added Successfully");
 }
 
 HttpResponse BackendApi::drawRefund(const HttpRequest& request, const FormFields& form) {

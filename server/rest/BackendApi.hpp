@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "server/players/MatchResults.hpp"
 #include "server/rest/FormFields.hpp"
 #include "server/rest/GameBackendApi.hpp"
 #include "server/rest/HttpMessage.hpp"
@@ -61,6 +62,7 @@ private:
     Settings settings_;
     Notifications notifications_;
     GameBackendApi gameBackend_;
+    MatchResults results_;
 };
 
 }  // namespace server

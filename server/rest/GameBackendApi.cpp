@@ -5,6 +5,8 @@
 
 #include <charconv>
 
+#include "server/players/MatchResults.hpp"
+#include "server/store/Accounts.hpp"
 #include "server/store/Store.hpp"
 
 namespace server {
@@ -62,6 +64,7 @@ HttpResponse GameBackendApi::handle(const HttpRequest& request, const std::strin
     if (name == "friends") return friends(*player);
     if (name == "friends/add") return addFriend(*player, form);
     if (name == "statistics/update") return updateStatistic(*player, form);
+    if (name == "link-account") return linkAccount(*player, form);
     return refusal("Not found", 404);
 }
 
@@ -131,6 +134,15 @@ HttpResponse GameBackendApi::updateStatistic(const std::string& player, const Fo
     json r = ok("Statistic updated");
     r["value"] = players_.statistic(player, form.get("name"));
     return answer(r);
+}
+
+// Winnings are paid to the backend account of the player a result places first: the player
+// shows his account's session token, so nobody links an account that is not his.
+HttpResponse GameBackendApi::linkAccount(const std::string& player, const FormFields& form) {
+    const auto user = Accounts(store_).userForToken(form.get("account_token"));
+    if (!user) return refusal("The account_token is not a valid session");
+    MatchResults(store_).linkAccount(player, *user);
+    return answer(ok("Account linked"));
 }
 
 }  // namespace server

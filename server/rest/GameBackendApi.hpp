@@ -45,6 +45,7 @@ private:
     HttpResponse friends(const std::string& player);
     HttpResponse addFriend(const std::string& player, const FormFields& form);
     HttpResponse updateStatistic(const std::string& player, const FormFields& form);
+    HttpResponse linkAccount(const std::string& player, const FormFields& form);
 
     Store& store_;
     PlayerDirectory players_;

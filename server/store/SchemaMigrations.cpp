@@ -195,9 +195,24 @@ CREATE TABLE match_results (
 CREATE INDEX match_results_by_player ON match_results(player_id, placing);
 )sql";
 
-constexpr std::array<std::string_view, 8> kSteps{kAccountsAndLedger, kStartingPlans,      kSignupsByAddress,
+// A game-backend player and the backend account he plays for, linked by the player himself
+// (he shows both sessions); and each recorded win, paid once.
+constexpr std::string_view kWinClaims = R"sql(
+CREATE TABLE player_accounts (
+    player_id TEXT PRIMARY KEY REFERENCES game_players(id) ON DELETE CASCADE,
+    user_id INTEGER NOT NULL UNIQUE REFERENCES users(id) ON DELETE CASCADE,
+    linked INTEGER NOT NULL
+);
+CREATE TABLE win_claims (
+    match_id TEXT PRIMARY KEY,
+    user_id INTEGER NOT NULL REFERENCES users(id),
+    created INTEGER NOT NULL
+);
+)sql";
+
+constexpr std::array<std::string_view, 9> kSteps{kAccountsAndLedger, kStartingPlans,      kSignupsByAddress,
                                                  kFeeTerms,          kLoginAddresses,     kGameBackendPlayers,
-                                                 kNotificationSenders, kMatchResults};
+                                                 kNotificationSenders, kMatchResults, kWinClaims};
 
 }  // namespace
 

@@ -306,6 +306,7 @@ TEST_F(APIManagerTest, AFeeThenAWinningThroughTheMatchLedgerMoveTheServersBalanc
     ASSERT_TRUE(phone.settle());
     EXPECT_FLOAT_EQ(gm.coinsCount, 90);
     EXPECT_EQ(server.balance("eve"), "90");
+    server.recordWin("eve");
     ledger.AddCoins(18);
     ASSERT_TRUE(phone.settle());
     EXPECT_FLOAT_EQ(gm.coinsCount, 108);
@@ -381,6 +382,7 @@ TEST_F(APIManagerTest, ACappedWinningRaisesTheBalanceByWhatTheServerPaid) {
     auto& gm = phone.game();
     phone.api->DeductCoins(10);
     ASSERT_TRUE(phone.settle());
+    server.recordWin("cap");
     phone.api->AddCoins(50);  // the table pays 18
     ASSERT_TRUE(phone.settle());
     EXPECT_EQ(phone.api->status, "True");

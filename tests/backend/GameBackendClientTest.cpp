@@ -116,6 +116,13 @@ TEST_F(GameBackendClientTest, RefusalsCarryTheServersMessage) {
         });
     });
     phone.wait([&](bool& done) {
+        phone.client.linkAccount("not-a-session", [&](bool ok, const std::string& e) {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(e, "The account_token is not a valid session");
+            done = true;
+        });
+    });
+    phone.wait([&](bool& done) {
         phone.client.getRealtimeToken("another-app", [&](bool ok, const std::string& e, const GameBackend::RealtimeToken&) {
             EXPECT_FALSE(ok);
             EXPECT_EQ(e, "Unknown realtime application");

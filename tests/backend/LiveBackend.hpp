@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include "server/BackendFixture.hpp"
+#include "server/players/MatchResults.hpp"
+#include "server/players/PlayerDirectory.hpp"
 #include "server/rest/BackendService.hpp"
 #include "server/store/Accounts.hpp"
 #include "server/store/Ledger.hpp"
@@ -62,6 +64,17 @@ public:
         rows.step();
         return static_cast<int>(rows.integer(0));
     }
+    // The room service saw this player win a match (his game-backend player linked to his account).
+    void recordWin(const std::string& username) {
+        server::Store store(options());
+        const auto user = server::Accounts(store).byUsername(username);
+        ASSERT_TRUE(user.has_value());
+        const auto player = server::PlayerDirectory(store).login("10001", "device-" + username, true);
+        ASSERT_TRUE(player.has_value());
+        server::MatchResults results(store);
+        results.linkAccount(player->playerId, user->id);
+        ASSERT_TRUE(results.record({"table", "match-" + std::to_string(++matches_), false, {{player->playerId, 1}}}));
+    }
     std::string balance(const std::string& username) {
         server::Store store(options());
         const auto user = server::Accounts(store).byUsername(username);
@@ -84,6 +97,7 @@ private:
         return options;
     }
 
+    int matches_ = 0;
     std::filesystem::path dataDir_;
     std::optional<server::BackendService> service_;
     std::thread worker_;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "BackendFixture.hpp"
+#include "server/players/MatchResults.hpp"
 #include "server/store/Accounts.hpp"
 #include "server/store/Ledger.hpp"
 #include "platform/money/MinorUnits.hpp"
@@ -35,6 +36,24 @@ protected:
                     "user_id=" + player.field("uid") + "&amount=" + amount + "&table_id=" + table + "&key=k1",
                     player.field("token"));
     }
+    // The player's game-backend identity, linked to his account as his phone links it.
+    std::string gamePlayer(const Reply& player) {
+        const auto login = post("/gamebackend/login", "title_id=10001&custom_id=device-" + player.field("uid") + "&create=true");
+        const auto link = post("/gamebackend/link-account", "account_token=" + player.field("token"),
+                               login.json.value("session_ticket", ""));
+        EXPECT_EQ(link.json.value("status", ""), "True") << link.body;
+        return login.json.value("player_id", "");
+    }
+    // A match the room service saw, with each seat's placing.
+    void recordResult(const std::vector<std::pair<std::string, int>>& seats) {
+        server::MatchResults::Result result{"table", "match-" + std::to_string(++matches_), false, {}};
+        for (const auto& [id, placing] : seats) result.seats.push_back({id, placing});
+        server::Store store(operatorOptions());
+        ASSERT_TRUE(server::MatchResults(store).record(result));
+    }
+    void recordWin(const Reply& player) { recordResult({{gamePlayer(player), 1}, {"FFFFFFFFFFFFFFFF", 2}}); }
+    int matches_ = 0;
+
     Reply drawRefund(const Reply& player, const std::string& table, const std::string& token = "") {
         return post("/public/api/draw-refund", "user_id=" + player.field("uid") + "&table_id=" + table,
                     token.empty() ? player.field("token") : token);
@@ -79,6 +98,7 @@ TEST_F(BackendLedgerTest, AWinningSettlesOnePaidFeeOnceUpToTheTablesAmount) {
     EXPECT_EQ(paid.field("coins"), "90");
 
     // The claim is capped at the table's winning amount of 18.
+    recordWin(ivy);
     const auto won = winning(ivy, "50", "1");
     EXPECT_EQ(won.field("status"), "True");
     EXPECT_EQ(won.field("amount"), "18");
@@ -86,7 +106,9 @@ TEST_F(BackendLedgerTest, AWinningSettlesOnePaidFeeOnceUpToTheTablesAmount) {
 
     const auto again = winning(ivy, "18", "1");
     EXPECT_EQ(again.field("status"), "False");
-    EXPECT_EQ(again.field("message"), "No unsettled entry fee for this table");
+    EXPECT_EQ(again.field("message"), "No recorded win to claim");
+    recordWin(ivy);
+    EXPECT_EQ(winning(ivy, "18", "1").field("message"), "No unsettled entry fee for this table");
     EXPECT_EQ(winning(ivy, "45", "2").field("status"), "False");  // the fee was for table 1
     EXPECT_EQ(balance(ivy), "108");
 
@@ -121,6 +143,8 @@ TEST_F(BackendLedgerTest, AWinningIsCappedByTheTableAsItWasWhenTheFeeWasPaid) {
         ASSERT_TRUE(plans.remove(std::stoll(removed)));
     }
     // The answer tells what was paid, not what was asked.
+    recordWin(una);
+    recordWin(una);
     const auto capped = winning(una, "900", raised);
     EXPECT_EQ(capped.field("status"), "True");
     EXPECT_EQ(capped.field("amount"), "18");
@@ -209,6 +233,32 @@ TEST_F(BackendLedgerTest, FeesNeedTheBalanceTheListedAmountAndTheOwnAccount) {
     EXPECT_EQ(differences(), 0u);
 }
 
+// A phone's word is not enough: only the player a recorded result places first is paid, once.
+TEST_F(BackendLedgerTest, AWinningNeedsARecordedWinOfTheClaimantAndPaysItOnce) {
+    const auto winner = newPlayer("wyn");
+    const auto loser = newPlayer("lou");
+    const auto stranger = newPlayer("sam");
+    for (const char* name : {"wyn", "lou", "sam"}) credit(name, "100");
+    for (const auto* p : {&winner, &loser, &stranger}) EXPECT_EQ(fee(*p, "10", "1").field("status"), "True");
+
+    EXPECT_EQ(winning(winner, "18", "1").field("message"), "No recorded win to claim") << "no result yet";
+    recordResult({{gamePlayer(winner), 1}, {gamePlayer(loser), 2}});
+    EXPECT_EQ(winning(loser, "18", "1").field("message"), "No recorded win to claim") << "the loser";
+    EXPECT_EQ(winning(stranger, "18", "1").field("message"), "No recorded win to claim") << "not in the match";
+    EXPECT_EQ(winning(winner, "18", "1").field("status"), "True");
+    EXPECT_EQ(fee(winner, "10", "1").field("status"), "True");
+    EXPECT_EQ(winning(winner, "18", "1").field("message"), "No recorded win to claim") << "the same match twice";
+    EXPECT_EQ(balance(winner), "98");
+    EXPECT_EQ(balance(loser), "90");
+
+    // Only the account's own session links it.
+    const auto login = post("/gamebackend/login", "title_id=10001&custom_id=thief&create=true");
+    EXPECT_EQ(post("/gamebackend/link-account", "account_token=forged", login.json.value("session_ticket", ""))
+                  .json.value("status", ""),
+              "False");
+    EXPECT_EQ(differences(), 0u);
+}
+
 TEST_F(BackendLedgerTest, DecimalAmountsAreBookedExactly) {
     const auto lea = newPlayer("lea");
     credit("lea", "100");
@@ -218,6 +268,7 @@ TEST_F(BackendLedgerTest, DecimalAmountsAreBookedExactly) {
         table = std::to_string(*server::TablePlans(store).add(2, 1250, 2250));
     }
     EXPECT_EQ(fee(lea, "12.5", table).field("coins"), "87.5");
+    recordWin(lea);
     EXPECT_EQ(winning(lea, "22.50", table).field("coins"), "110");
 
     const auto priv = post("/public/api/private-deduction", "user_id=" + lea.field("uid") + "&amount=7&table_id=room42",
