@@ -7,7 +7,9 @@
 #include <optional>
 #include <utility>
 
+#include "backend/AmountText.hpp"
 #include "backend/BackendPaths.hpp"
+#include "backend/LedgerClient.hpp"
 #include "backend/FlatAnswer.hpp"
 #include "backend/JsonAnswer.hpp"
 #include "backend/ProfileChoice.hpp"
@@ -41,21 +43,6 @@ namespace {
 
 using platform::setText;
 using platform::show;
-
-std::optional<float> parseDecimal(std::string_view text) {
-    float value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
-std::optional<int> parseWhole(std::string_view text) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
 
 std::chrono::year_month_day clockToday() {
     return std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
@@ -229,7 +216,7 @@ platform::Task APIManager::loginAnswer(Sent sent) {
         // Only an accepted login names the player: a refusal leaves a guest's name alone.
         gm.nameMy = flat.value("username");
         chooseAvatar();
-        gm.coinsCount = parseDecimal(flat.value("coins")).value_or(0);
+        gm.coinsCount = AmountText::parse(flat.value("coins")).value_or(0);
         auto& fields = account();
         fields.onlineAmount = flat.value("online_amount");
         fields.offlineAmount = flat.value("offline_amount");
@@ -299,7 +286,9 @@ void APIManager::OnRegisterBtnClick(SignUpForm form) {
 
 // Whole years since the typed birthday; a date that is not numbers stops the sign-up silently.
 bool APIManager::adult(const SignUpForm& form) {
-    const auto bd = parseWhole(form.day), bm = parseWhole(form.month), by = parseWhole(form.year);
+    const auto bd = AmountText::parseWhole(form.day);
+    const auto bm = AmountText::parseWhole(form.month);
+    const auto by = AmountText::parseWhole(form.year);
     if (!bd || !bm || !by) {
         Log::info("backend: sign-up date of birth is not a date");
         return false;
@@ -388,7 +377,7 @@ void APIManager::GuestLogin() {
     auto& gm = game();
     gm.nameMy = prefs.getString(kGuestKey);
     gm.userID = gm.nameMy;
-    const auto coins = parseDecimal(prefs.getString(kCoinsKey));
+    const auto coins = AmountText::parse(prefs.getString(kCoinsKey));
     if (!coins) Log::warn("backend: the saved guest balance is not a number; starting from 0");
     gm.coinsCount = coins.value_or(0);
     chooseAvatar();
@@ -561,7 +550,7 @@ bool APIManager::readRecord(const JsonAnswer& answer) {
     const auto name = answer.record("username");
     const auto coins = answer.record("coins");
     if (!name || !coins) return false;
-    const auto balance = parseDecimal(*coins);
+    const auto balance = AmountText::parse(*coins);
     if (!balance) {
         Log::warn("backend: the record's balance is not a number");
         return false;
@@ -694,52 +683,37 @@ void APIManager::showPicture(platform::SceneObject* widget, const std::string& a
 // ---- table list ----
 
 void APIManager::Betting() {
-    startSequence(bettingAnswer(send(WebRequest::get(accountUrl(BackendPaths::betting)))));
+    startSequence(bettingAnswer(send(TablesClient::request(settings))));
 }
 
 platform::Task APIManager::bettingAnswer(Sent sent) {
     const auto& request = sent.request;
     co_await platform::until([&] { return request->done(); });
-    twoPlayerBetting.clear();
-    fourPlayerBetting.clear();
-    device().service<online::ReferenceManager>().bets.clear();
-    const auto answer = JsonAnswer::parse(request->body());
-    for (std::size_t i = 0; answer && i < answer->resultPushCount(); ++i)
-        if (!readTable(*answer, i)) break;
+    useTables(TablesClient::read(request->body()));
     if (onTablesRead) onTablesRead();
 }
 
-// One table of the list; false when the element is not a table, which ends the list there.
-bool APIManager::readTable(const JsonAnswer& answer, std::size_t index) {
-    const auto id = answer.resultPush(index, "table_id");
-    const auto type = answer.resultPush(index, "betting type");
-    if (!id || !type) return false;
-    tablevalue = *id;
-    const bool two = *type == "2";
-    if (!two && *type != "4") return true;
-    const auto feeText = answer.resultPush(index, "betting value ");
-    const auto winText = answer.resultPush(index, "winning amount");
-    const auto fee = feeText ? parseDecimal(*feeText) : std::nullopt;
-    const auto win = winText ? parseDecimal(*winText) : std::nullopt;
-    if (!fee || !win) {
-        Log::warn(cat("backend: table ", *id, " has no readable fee or winning amount"));
-        return false;
+// The lists become the menu's; a table first in the answer becomes the stake.
+void APIManager::useTables(TablePlans plans) {
+    if (!plans.lastTableId.empty()) tablevalue = plans.lastTableId;
+    auto& reference = device().service<online::ReferenceManager>();
+    reference.bets.clear();
+    twoPlayerBetting.clear();
+    fourPlayerBetting.clear();
+    for (auto& table : plans.tables) {
+        reference.SetBets(table.tableId, table.betting.bettingValue, table.betting.winningAmount);
+        bettingValue = table.betting.bettingValue;
+        const bool two = table.betting.bettingType == match::BettingType::TwoPlayer;
+        (two ? twoPlayerBetting : fourPlayerBetting).push_back(std::move(table));
     }
-    bettingValue = *fee;
-    const match::Betting table(two ? match::BettingType::TwoPlayer : match::BettingType::FourPlayer, *fee, *win);
-    const auto text = [&](const char* key) { return answer.resultPush(index, key).value_or(""); };
-    (two ? twoPlayerBetting : fourPlayerBetting)
-        .push_back({*id, table, text("game_date"), text("game_start_time"), text("game_end_time")});
-    device().service<online::ReferenceManager>().SetBets(*id, *fee, *win);
-    if (index == 0) {
-        auto& gm = game();
-        gm.currentBettingIndex = 0;
-        gm.currentBetAmount = *fee;
-        gm.currentWinningAmount = *win;
-        gm.currentBetting = table;
-        gm.payoutCoins = *fee;
-    }
-    return true;
+    if (!plans.first) return;
+    const auto& stake = plans.first->betting;
+    auto& gm = game();
+    gm.currentBettingIndex = 0;
+    gm.currentBetAmount = stake.bettingValue;
+    gm.currentWinningAmount = stake.winningAmount;
+    gm.currentBetting = stake;
+    gm.payoutCoins = stake.bettingValue;
 }
 
 // ---- coin ledger ----
@@ -749,10 +723,7 @@ void APIManager::DeductCoins(float amount) {
     Log::info(cat("Deduct coins", amount, " ", gm.coinsCount));
     if (isGuest()) return moveGuestCoins(-amount);
     Log::info(cat("ValueTable", tablevalue));
-    auto request = send(WebRequest::post(
-        accountUrl(BackendPaths::deduction),
-        WebForm().add("user_id", account().Uid).addDecimal("amount", amount).add("table_id", tablevalue)));
-    startSequence(coinsAnswer(std::move(request), -amount));
+    startSequence(coinsAnswer(send(LedgerClient::deduction(settings, account().Uid, amount, tablevalue)), -amount));
 }
 
 void APIManager::DeductpCoins(int amount) {
@@ -760,20 +731,14 @@ void APIManager::DeductpCoins(int amount) {
     Log::info(cat("Deduct Private Coins", amount, " ", gm.coinsCount));
     if (isGuest()) return moveGuestCoins(-static_cast<float>(amount));
     Log::info(cat("ValueTable", tablevalue));
-    auto request = send(WebRequest::post(accountUrl(BackendPaths::privateDeduction),
-                                         WebForm().add("user_id", account().Uid).add("amount", amount).add("table_id", tablevalue)));
-    startSequence(coinsAnswer(std::move(request), -static_cast<float>(amount)));
+    startSequence(coinsAnswer(send(LedgerClient::privateDeduction(settings, account().Uid, amount, tablevalue)),
+                              -static_cast<float>(amount)));
 }
 
 void APIManager::AddCoins(float amount) {
     Log::info(cat("Increase coins", amount));
     if (isGuest()) return moveGuestCoins(amount);
-    auto request = send(WebRequest::post(accountUrl(BackendPaths::winning), WebForm()
-                                                                                .add("user_id", account().Uid)
-                                                                                .addDecimal("amount", amount)
-                                                                                .add("table_id", tablevalue)
-                                                                                .add("key", tableKey)));
-    startSequence(coinsAnswer(std::move(request), amount));
+    startSequence(coinsAnswer(send(LedgerClient::winning(settings, account().Uid, amount, tablevalue, tableKey)), amount));
 }
 
 void APIManager::RefundEntryFee(float amount) {
@@ -800,14 +765,13 @@ platform::Task APIManager::coinsAnswer(Sent sent, float change) {
     const auto& request = sent.request;
     co_await platform::until([&] { return request->done(); });
     Log::info(cat("backend: coins answer status ", request->status()));
-    const auto answer = JsonAnswer::parse(request->body());
-    const auto state = answer ? answer->record("status") : std::nullopt;
-    if (!state) co_return;
-    status = *state;
-    if (!success::deduction.passes({}, status)) co_return;
+    const auto answer = LedgerClient::read(request->body());
+    if (!answer) co_return;
+    status = answer->status;
+    if (!answer->accepted) co_return;
     // The server may move less than asked (a winning is capped by its table's terms): its
     // "amount" is what was booked, and the balance shows that.
-    if (const auto booked = parseDecimal(answer->record("amount").value_or(""))) change = change < 0 ? -*booked : *booked;
+    if (answer->booked) change = change < 0 ? -*answer->booked : *answer->booked;
     auto& gm = game();
     gm.coinsCount += change;
     if (change > 0) Log::info(cat("Add coins", change, " ", gm.coinsCount));

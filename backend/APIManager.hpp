@@ -16,6 +16,7 @@
 #include "backend/MenuWidgets.hpp"
 #include "backend/ProfileChoice.hpp"
 #include "backend/RequestSender.hpp"
+#include "backend/TablesClient.hpp"
 #include "match/MatchTypes.hpp"
 #include "platform/Component.hpp"
 #include "platform/Text.hpp"
@@ -47,15 +48,6 @@ struct SignUpForm {
     std::string email;
 };
 
-// One table of the table list with the id the ledger knows it by. A two-player table may
-// open only on one day between two times; without them it is always open.
-struct TableEntry {
-    std::string tableId;
-    match::Betting betting;
-    std::string date;
-    std::string startTime;
-    std::string endTime;
-};
 
 class APIManager : public platform::Component {
 public:
@@ -205,7 +197,7 @@ private:
     platform::Task fetchPictures(JsonAnswer answer);
     platform::Task fetchPicture(std::string url, std::string slot);
     platform::Task bettingAnswer(Sent sent);
-    bool readTable(const JsonAnswer& answer, std::size_t index);
+    void useTables(TablePlans plans);
     void endServerSession();
     platform::Task logoutAnswer(Sent sent);
     platform::Task coinsAnswer(Sent sent, float change);

@@ -280,6 +280,7 @@ void addControls(SceneObject& root, matchflow::GameGUIController& gui) {
     gui.TIPButtonObject->addComponent<platform::Button>().addListener([&gui] { gui.TIPButton(); });
     gui.TIPObject = &picture(root, "Tip", "tip_panel", {0, 0}, {800, 400}, false);
     gui.loadingPanel = &picture(root, "LoadingPanel", "loading", {}, {1080, 1920}, false);
+    DialogBuilder::blockTaps(*gui.loadingPanel);
     addShop(root, bar);
     gui.pImage = &picture(root, "ProfilePicture", "avatar_01", {0, -700}, {120, 120}, false);
 }

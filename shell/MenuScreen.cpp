@@ -11,6 +11,7 @@
 #include "match/SoundSetting.hpp"
 #include "match/StaticStrings.hpp"
 #include "online/OnlineManager.hpp"
+#include "online/ReferenceManager.hpp"
 #include "platform/Application.hpp"
 #include "platform/Browser.hpp"
 #include "platform/Device.hpp"
@@ -91,6 +92,10 @@ void MenuScreen::onFirstEnable() {
     auto& prefs = device().preferences();
     // Only a table match pays its winner; every match starts from here.
     SetFinish(0);
+    // A table tapped before the last scene change is no longer chosen.
+    auto& reference = device().service<online::ReferenceManager>();
+    reference.isOnlineBidSelected = false;
+    reference.isBidSelected = false;
     showBalances();
     applySound();
     setText(FacebookLinkReward, cat("+ ", StaticStrings::CoinsForLinkToFacebook));

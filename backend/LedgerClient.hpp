@@ -1,0 +1,37 @@
+#pragma once
+// The coin ledger of a match as the backend keeps it: the requests that take an entry fee
+// and credit a winning, and the reading of their answer.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+class WebRequest;
+}
+
+namespace backend {
+
+class BackendSettings;
+
+struct LedgerAnswer {
+    std::string status;
+    bool accepted = false;
+    std::optional<float> booked;  // what the server moved, which may be less than asked
+};
+
+class LedgerClient {
+public:
+    using Request = std::shared_ptr<platform::WebRequest>;
+    static Request deduction(const BackendSettings& settings, const std::string& uid, float amount,
+                             const std::string& tableId);
+    // A private table's fee is a whole number of coins.
+    static Request privateDeduction(const BackendSettings& settings, const std::string& uid, int amount,
+                                    const std::string& tableId);
+    static Request winning(const BackendSettings& settings, const std::string& uid, float amount,
+                           const std::string& tableId, const std::string& key);
+    // Nothing when the answer carries no status.
+    static std::optional<LedgerAnswer> read(std::string_view body);
+};
+
+}  // namespace backend
