@@ -51,6 +51,7 @@ struct OnlineCase {
     int seats;
     int humans;
     match::MyGameMode mode;
+    std::uint64_t seed = 21;
 };
 
 class OnlineMatch : public ::testing::TestWithParam<OnlineCase> {};
@@ -63,7 +64,7 @@ TEST_P(OnlineMatch, EveryPhonesBoardIsTheSameAfterEveryMove) {
     setup.mode = c.mode;
     setup.seats = c.seats;
     setup.humans = c.humans;
-    setup.seed = 21;
+    setup.seed = c.seed;
     setup.transcript = &transcript;
     SimTable table(setup);
     ASSERT_TRUE(table.playOut(20000)) << "the match did not end on every phone";
@@ -79,7 +80,10 @@ TEST_P(OnlineMatch, EveryPhonesBoardIsTheSameAfterEveryMove) {
 INSTANTIATE_TEST_SUITE_P(Rooms, OnlineMatch,
                          ::testing::Values(OnlineCase{"twoPeople", 2, 2, match::MyGameMode::Classic},
                                            OnlineCase{"twoPeopleTwoComputers", 4, 2, match::MyGameMode::Master},
-                                           OnlineCase{"fourPeopleQuick", 4, 4, match::MyGameMode::Quick}),
+                                           OnlineCase{"fourPeopleQuick", 4, 4, match::MyGameMode::Quick},
+                                           // A person's roll reaches the other phone while it still plays a
+                                           // computer seat's walk: it waits there for its turn.
+                                           OnlineCase{"rollAheadOfAComputersWalk", 4, 2, match::MyGameMode::Classic, 9}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 SimTable::Setup twoPhones() {
