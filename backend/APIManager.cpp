@@ -16,6 +16,7 @@
 #include "backend/RequestSender.hpp"
 #include "backend/SuccessTest.hpp"
 #include "match/GameManager.hpp"
+#include "online/OnlineManager.hpp"
 #include "online/ReferenceManager.hpp"
 #include "platform/Device.hpp"
 #include "platform/Dialog.hpp"
@@ -123,6 +124,8 @@ void APIManager::chooseAvatar() {
 }
 
 void APIManager::loadMenu() {
+    // Signed in to the account server: now the game-backend identity and the room service.
+    online::OnlineManager::instance().Login(settings.deployment());
     if (device().activeScene() != kMenuScene && device().sceneRegistry().has(kMenuScene)) device().loadScene(kMenuScene);
 }
 

@@ -1,15 +1,23 @@
 #include "online/OnlineManager.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <random>
 #include <vector>
 
 #include "match/CoinLedger.hpp"
+#include "match/GameBackend.hpp"
 #include "match/GameManager.hpp"
+#include "match/MyPlayerData.hpp"
 #include "matchflow/StaticGameVariablesController.hpp"
 #include "platform/Device.hpp"
 #include "platform/Log.hpp"
+#include "platform/Preferences.hpp"
+#include "platform/realtime/EnetChatClient.hpp"
+#include "platform/realtime/EnetRealtimeClient.hpp"
 
 namespace online {
 
@@ -50,7 +58,149 @@ int drawScriptValue(platform::Random& random, const GameManager& gm) {
     return x <= 7.5f ? random.range(4, 7) : random.range(1, 4);
 }
 
+// A version-4 GUID from the system's random source: the identity must differ between
+// phones, which a seeded game generator does not promise.
+std::string newGuid() {
+    std::random_device source;
+    std::array<unsigned char, 16> bytes{};
+    for (auto& b : bytes) b = static_cast<unsigned char>(source() & 0xff);
+    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0f) | 0x40);
+    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3f) | 0x80);
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%02x", bytes[i]);
+        text += hex;
+    }
+    return text;
+}
+
+std::string trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
 }  // namespace
+
+OnlineManager::OnlineManager() = default;
+
+OnlineManager::~OnlineManager() = default;
+
+std::string OnlineManager::deviceIdentity(platform::Device& device) {
+    auto& prefs = device.preferences();
+    if (prefs.hasKey(kDeviceIdentityKey)) return prefs.getString(kDeviceIdentityKey);
+    auto id = newGuid();
+    prefs.setString(kDeviceIdentityKey, id);
+    return id;
+}
+
+platform::EnetRealtimeClient* OnlineManager::realtime() const {
+    if (!device_) return nullptr;
+    return dynamic_cast<platform::EnetRealtimeClient*>(device_->findService<platform::RealtimeClient>());
+}
+
+bool OnlineManager::isInMaster() const {
+    const auto* client = realtime();
+    return client && client->isInMaster();
+}
+
+bool OnlineManager::isInLobby() const {
+    const auto* client = realtime();
+    return client && client->isInLobby();
+}
+
+void OnlineManager::Login(const match::DeploymentSettings& settings) {
+    if (stage_ != Stage::Idle) return;
+    auto& device = platform::Device::current();
+    device_ = &device;
+    settings_ = settings;
+    stage_ = Stage::LoggingIn;
+    const auto identity = deviceIdentity(device);
+    device.service<match::GameBackend>().loginWithCustomId(
+        settings_.BackendTitleID, identity, true,
+        [this, &device](bool ok, const std::string& error, const std::string& playerId) {
+            if (ok) return onGameBackendLogin(device, playerId);
+            stage_ = Stage::Idle;
+            Log::error(cat("Error logging in player with custom ID: ", error));
+            if (onLoginFailed) onLoginFailed(error);
+        });
+}
+
+void OnlineManager::onGameBackendLogin(platform::Device& device, const std::string& playerId) {
+    stage_ = Stage::LoggedIn;
+    playerServiceId_ = playerId;
+    // The service id is this player's seat id and realtime nickname on every phone.
+    GameManager::Instance().localPlayerId = playerId;
+    Log::info(cat("game backend: logged in as ", playerId));
+    CheckIfFirstTitleLogin(playerId);
+    GetRealtimeToken(device);
+}
+
+// Run after every login, so a new account's user data is set up before anything reads it.
+void OnlineManager::CheckIfFirstTitleLogin(const std::string& playerId) {
+    platform::Device::current().service<match::GameBackend>().getUserData(
+        playerId, [](bool ok, const std::string& error, const match::GameBackend::Values& data) {
+            if (!ok) return Log::error(cat("Data updated error ", error));
+            if (data.count(std::string(match::MyPlayerData::TitleFirstLoginKey))) return;
+            Log::info("First login for this title. Set initial data");
+            GameManager::Instance().myPlayerData.UpdateUserData(match::MyPlayerData::InitialUserData(false));
+        });
+}
+
+void OnlineManager::GetRealtimeToken(platform::Device& device) {
+    device.service<match::GameBackend>().getRealtimeToken(
+        trimmed(settings_.RealtimeAppID),
+        [this, &device](bool ok, const std::string& error, const match::GameBackend::RealtimeToken& token) {
+            if (!ok) return Log::error(cat("realtime token refused: ", error));
+            if (token.host.empty() || token.port <= 0)
+                return Log::warn("game backend: the token answer names no room service; staying offline");
+            authToken_ = token.token;
+            Log::info("Get player data request!!");
+            connectToRealtime(token.host, token.port);
+            connectToChat(device, token.host, token.port);
+        });
+}
+
+void OnlineManager::connectToRealtime(const std::string& host, int port) {
+    auto* client = realtime();
+    if (!client) return Log::info("realtime: this device plays rooms over another transport");
+    client->setBackgroundTimeout(kBackgroundTimeoutLong);
+    client->onConnected = [client](bool ok, const std::string&) {
+        if (!ok) return;
+        Log::info("Connected to master");
+        client->joinLobby();
+    };
+    client->onJoinedLobby = [] { Log::info("Joined lobby"); };
+    client->onDisconnected = [] { Log::info("realtime: disconnected from the room service"); };
+    client->connect(host, static_cast<std::uint16_t>(port), playerServiceId_, authToken_);
+}
+
+void OnlineManager::connectToChat(platform::Device& device, const std::string& host, int port) {
+    chatSubscribed_ = false;
+    chat_ = std::make_unique<platform::EnetChatClient>(device);
+    auto* chat = chat_.get();
+    chat->onConnected = [chat](bool ok, const std::string& reason) {
+        if (!ok) return Log::warn(cat("chat: the service refused the login: ", reason));
+        chat->subscribe(std::string(kInvitationsChannel));
+    };
+    chat->onSubscribed = [this, chat](const std::string& channel) {
+        if (channel != kInvitationsChannel) return;
+        chatSubscribed_ = true;
+        chat->setOnlineStatus(platform::ChatStatus::Online);
+    };
+    chat->connect(host, static_cast<std::uint16_t>(port), playerServiceId_, authToken_);
+}
+
+void OnlineManager::DisconnectFromService() {
+    if (auto* client = realtime()) client->disconnect();
+    chat_.reset();
+    chatSubscribed_ = false;
+    playerServiceId_.clear();
+    authToken_.clear();
+    stage_ = Stage::Idle;
+}
 
 std::string OnlineManager::generateBotMoves() {
     auto& gm = GameManager::Instance();

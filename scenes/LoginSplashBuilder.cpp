@@ -14,6 +14,7 @@
 #include "platform/InputField.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/Text.hpp"
+#include "platform/realtime/EnetRealtimeClient.hpp"
 #include "scenes/DialogBuilder.hpp"
 #include "scenes/OnScreenKeyboardBuilder.hpp"
 #include "scenes/SceneParts.hpp"
@@ -99,6 +100,9 @@ LoginSplash LoginSplashBuilder::build(platform::Device& device) {
     // The game-backend service shares the account server's listener.
     device.installService<match::GameBackend>(std::make_unique<online::GameBackendClient>(
         device, backend::BackendSettings::of(device).baseUrl(backend::Server::Account)));
+    // The rooms over the network, connected once the game-backend login brings a token.
+    if (!dynamic_cast<platform::EnetRealtimeClient*>(device.findService<platform::RealtimeClient>()))
+        device.installService<platform::RealtimeClient>(std::make_unique<platform::EnetRealtimeClient>(device));
     LoginSplash scene;
     scene.api = &persistentApi(device);
 
