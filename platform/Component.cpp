@@ -96,7 +96,9 @@ void Component::runDestroy() {
     }
     destroyed_ = true;
     if (created_) onDestroy();
-    device().scheduler().dropOwner(this);
+    // All it owns goes: what dropOwner does, without looking for sequences it never had.
+    device().scheduler().cancelInvoke(this);
+    stopAllSequences();
 }
 
 }  // namespace platform

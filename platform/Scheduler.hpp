@@ -29,7 +29,9 @@ public:
     void stop(Id id);
     void stopAll(const Component* owner);
     // Frees the sequences that have ended or were stopped, as each stop does.
-    void releaseEnded() { removeFinished(); }
+    void releaseEnded() {
+        if (sequencesMayHaveEnded_ || callsMayHaveEnded_) removeFinished();
+    }
     bool isRunning(Id id) const;
     int runningCount(const Component* owner) const;
 
