@@ -20,10 +20,7 @@ bool enetReady() {
 
 EnetConnection::EnetConnection() = default;
 
-EnetConnection::~EnetConnection() {
-    close();
-    if (host_) enet_host_destroy(host_);
-}
+EnetConnection::~EnetConnection() { close(); }
 
 bool EnetConnection::open(const std::string& host, std::uint16_t port) {
     close();
@@ -37,7 +34,9 @@ bool EnetConnection::open(const std::string& host, std::uint16_t port) {
         return false;
     }
     address.port = port;
-    if (!host_) host_ = enet_host_create(nullptr, 1, 1, 0, 0);
+    // A fresh socket for every connection: the service's late goodbye to an earlier
+    // connection must not reach this one, which would take the same peer slot.
+    host_ = enet_host_create(nullptr, 1, 1, 0, 0);
     if (!host_) {
         Log::error("realtime: ENet cannot create a client host");
         return false;
@@ -51,10 +50,15 @@ bool EnetConnection::open(const std::string& host, std::uint16_t port) {
 }
 
 void EnetConnection::close() {
-    if (!peer_) return;
-    enet_peer_disconnect_now(peer_, 0);
-    peer_ = nullptr;
-    if (host_) enet_host_flush(host_);
+    if (peer_) {
+        enet_peer_disconnect_now(peer_, 0);
+        peer_ = nullptr;
+        enet_host_flush(host_);
+    }
+    if (host_) {
+        enet_host_destroy(host_);
+        host_ = nullptr;
+    }
 }
 
 bool EnetConnection::send(const ClientMessage& message) {
