@@ -17,6 +17,7 @@ bool EnetChatClient::connect(const std::string& host, std::uint16_t port, std::s
     disconnect();
     playerId_ = std::move(playerId);
     token_ = std::move(token);
+    loginAnswered_ = false;
     return connection_.open(host, port);
 }
 
@@ -33,7 +34,7 @@ void EnetChatClient::pump() {
             const bool was = connected_;
             connected_ = false;
             Log::warn(was ? "chat: the connection is lost" : "chat: the service could not be reached");
-            if (!was && onConnected) onConnected(false, "the chat could not be reached");
+            if (!was && !loginAnswered_ && onConnected) onConnected(false, "the chat could not be reached");
             if (onDisconnected) onDisconnected();
         }};
     connection_.service(handlers, static_cast<int>(frameWait_.count()));
@@ -44,6 +45,7 @@ void EnetChatClient::onMessage(const ServerMessage& message) {
         [this](const auto& m) {
             using M = std::decay_t<decltype(m)>;
             if constexpr (std::is_same_v<M, Authenticated>) {
+                loginAnswered_ = true;
                 connected_ = m.ok;
                 if (!m.ok) Log::warn(cat("chat: the service refused the login: ", m.reason));
                 if (onConnected) onConnected(m.ok, m.reason);

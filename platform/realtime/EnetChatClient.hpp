@@ -58,6 +58,7 @@ private:
     std::string playerId_;
     std::string token_;
     bool connected_ = false;
+    bool loginAnswered_ = false;
     std::chrono::milliseconds frameWait_{0};
 };
 

@@ -17,6 +17,7 @@ bool EnetRealtimeClient::connect(const std::string& host, std::uint16_t port, st
     disconnect();
     playerId_ = std::move(playerId);
     token_ = std::move(token);
+    loginAnswered_ = false;
     return connection_.open(host, port);
 }
 
@@ -41,12 +42,14 @@ void EnetRealtimeClient::onLost() {
     if (inRoom()) forgetRoom();
     Log::warn(wasConnected ? "realtime: the connection to the room service is lost"
                            : "realtime: the room service could not be reached");
-    if (!wasConnected && onConnected) onConnected(false, "the room service could not be reached");
+    // A refused login was told already; the service closing the connection after it is no news.
+    if (!wasConnected && !loginAnswered_ && onConnected) onConnected(false, "the room service could not be reached");
     if (onDisconnected) onDisconnected();
 }
 
 void EnetRealtimeClient::onMessage(const ServerMessage& message) {
     if (const auto* auth = std::get_if<Authenticated>(&message)) {
+        loginAnswered_ = true;
         inMaster_ = auth->ok;
         if (auth->ok) {
             Log::info("realtime: connected to the room service");

@@ -80,6 +80,7 @@ private:
     std::string playerId_;
     std::string token_;
     bool inMaster_ = false;
+    bool loginAnswered_ = false;
     bool inLobby_ = false;
     std::vector<RoomListing> roomList_;
     // Join answers still to come, and how many of them a leave made stale.

@@ -85,9 +85,10 @@ protected:
         EXPECT_TRUE(p->rooms.connect("127.0.0.1", server.port(), id, tokenFor(id)));
         return p;
     }
-    // Steps every phone until `done` holds; bounded, so a lost message fails the test quickly.
+    // Steps every phone until `done` holds; bounded (each step waits at most 1 ms for traffic),
+    // so a lost message fails the test in seconds even on a loaded machine.
     bool until(const std::vector<Phone*>& phones, const std::function<bool()>& done) {
-        for (int step = 0; step < 3000; ++step) {
+        for (int step = 0; step < 10000; ++step) {
             if (done()) return true;
             for (Phone* p : phones) p->device.step();
         }
@@ -121,6 +122,10 @@ TEST_F(EnetRoomServerTest, AForgedTokenIsRefusedAndTheConnectionClosed) {
         EXPECT_FALSE(forger.rooms.createRoom("", {}));
     }
     EXPECT_EQ(server.connections(), 0u);
+    // The service closes the refused connection; that is not told as a second failure.
+    forger.heard.clear();
+    for (int i = 0; i < 200; ++i) forger.device.step();
+    EXPECT_TRUE(forger.heard.empty()) << forger.heard.front();
 }
 
 TEST_F(EnetRoomServerTest, RoomOperationsTravelBothWays) {
