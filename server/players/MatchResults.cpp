@@ -62,4 +62,22 @@ void MatchResults::claimWin(const std::string& matchId, std::int64_t userId) {
         .run();
 }
 
+std::optional<std::string> MatchResults::unrefundedDraw(std::int64_t userId) {
+    auto query = store_.db().prepare(
+        "SELECT r.match_id FROM match_results r JOIN player_accounts a ON a.player_id = r.player_id "
+        "WHERE a.user_id = ? AND r.draw = 1 "
+        "AND NOT EXISTS (SELECT 1 FROM draw_refunds d WHERE d.match_id = r.match_id AND d.user_id = a.user_id) "
+        "ORDER BY r.created, r.match_id LIMIT 1");
+    query.bind(1, userId);
+    if (!query.step()) return std::nullopt;
+    return query.text(0);
+}
+
+void MatchResults::refundDraw(const std::string& matchId, std::int64_t userId) {
+    store_.db()
+        .prepare("INSERT INTO draw_refunds (match_id, user_id, created) VALUES (?, ?, ?)")
+        .bind(1, matchId).bind(2, userId).bind(3, store_.now())
+        .run();
+}
+
 }  // namespace server

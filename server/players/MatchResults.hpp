@@ -35,6 +35,10 @@ public:
     // The oldest match a player of this account won and nobody claimed yet.
     std::optional<std::string> unclaimedWin(std::int64_t userId);
     void claimWin(const std::string& matchId, std::int64_t userId);
+    // The oldest recorded draw a player of this account sat in and whose fee this account
+    // has not had back yet.
+    std::optional<std::string> unrefundedDraw(std::int64_t userId);
+    void refundDraw(const std::string& matchId, std::int64_t userId);
 
 private:
     Store& store_;

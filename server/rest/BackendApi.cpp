@@ -458,7 +458,12 @@ HttpResponse BackendApi::drawRefund(const HttpRequest& request, const FormFields
     }
     if (parseId(form.get("user_id")) != me) return forbidden();
     if (form.get("table_id").size() > kMaxNameBytes) return refusal("No such table");
-    return movementAnswer(ledger_.refundDrawnFee(*me, form.get("table_id")), "Entry Fee Refunded");
+    // Only a draw the room service recorded returns a fee; a lost match's fee stays lost.
+    const auto draw = results_.unrefundedDraw(*me);
+    if (!draw) return refusal("No recorded draw to refund");
+    const auto movement = ledger_.refundDrawnFee(*me, form.get("table_id"));
+    if (movement.outcome == Ledger::Outcome::Done) results_.refundDraw(*draw, *me);
+    return movementAnswer(movement, "Entry Fee Refunded");
 }
 
 HttpResponse BackendApi::notification(const HttpRequest& request, const FormFields& form) {

@@ -210,9 +210,19 @@ CREATE TABLE win_claims (
 );
 )sql";
 
-constexpr std::array<std::string_view, 9> kSteps{kAccountsAndLedger, kStartingPlans,      kSignupsByAddress,
-                                                 kFeeTerms,          kLoginAddresses,     kGameBackendPlayers,
-                                                 kNotificationSenders, kMatchResults, kWinClaims};
+// Each seat's refund of a recorded draw, once per match and account.
+constexpr std::string_view kDrawRefunds = R"sql(
+CREATE TABLE draw_refunds (
+    match_id TEXT NOT NULL,
+    user_id INTEGER NOT NULL REFERENCES users(id),
+    created INTEGER NOT NULL,
+    PRIMARY KEY (match_id, user_id)
+);
+)sql";
+
+constexpr std::array<std::string_view, 10> kSteps{kAccountsAndLedger, kStartingPlans,      kSignupsByAddress,
+                                                  kFeeTerms,          kLoginAddresses,     kGameBackendPlayers,
+                                                  kNotificationSenders, kMatchResults, kWinClaims, kDrawRefunds};
 
 }  // namespace
 

@@ -336,6 +336,7 @@ TEST_F(APIManagerTest, ADrawnMatchReturnsTheFeeOnceThroughTheMatchLedger) {
     ASSERT_TRUE(phone.settle());
     ASSERT_EQ(server.balance("dee"), "90");
 
+    server.recordDraw("dee");
     ledger.RefundEntryFee(10);
     ASSERT_TRUE(phone.settle());
     EXPECT_EQ(phone.api->status, "True");

@@ -65,7 +65,10 @@ public:
         return static_cast<int>(rows.integer(0));
     }
     // The room service saw this player win a match (his game-backend player linked to his account).
-    void recordWin(const std::string& username) {
+    void recordWin(const std::string& username) { recordResult(username, false); }
+    // The room service saw this player's match end in a draw.
+    void recordDraw(const std::string& username) { recordResult(username, true); }
+    void recordResult(const std::string& username, bool draw) {
         server::Store store(options());
         const auto user = server::Accounts(store).byUsername(username);
         ASSERT_TRUE(user.has_value());
@@ -73,7 +76,7 @@ public:
         ASSERT_TRUE(player.has_value());
         server::MatchResults results(store);
         results.linkAccount(player->playerId, user->id);
-        ASSERT_TRUE(results.record({"table", "match-" + std::to_string(++matches_), false, {{player->playerId, 1}}}));
+        ASSERT_TRUE(results.record({"table", "match-" + std::to_string(++matches_), draw, {{player->playerId, draw ? 0 : 1}}}));
     }
     std::string balance(const std::string& username) {
         server::Store store(options());

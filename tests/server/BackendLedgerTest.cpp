@@ -45,13 +45,18 @@ protected:
         return login.json.value("player_id", "");
     }
     // A match the room service saw, with each seat's placing.
-    void recordResult(const std::vector<std::pair<std::string, int>>& seats) {
-        server::MatchResults::Result result{"table", "match-" + std::to_string(++matches_), false, {}};
+    void recordResult(const std::vector<std::pair<std::string, int>>& seats, bool draw = false) {
+        server::MatchResults::Result result{"table", "match-" + std::to_string(++matches_), draw, {}};
         for (const auto& [id, placing] : seats) result.seats.push_back({id, placing});
         server::Store store(operatorOptions());
         ASSERT_TRUE(server::MatchResults(store).record(result));
     }
     void recordWin(const Reply& player) { recordResult({{gamePlayer(player), 1}, {"FFFFFFFFFFFFFFFF", 2}}); }
+    void recordDraw(const std::vector<std::string>& players) {
+        std::vector<std::pair<std::string, int>> seats;
+        for (const auto& id : players) seats.push_back({id, 0});
+        recordResult(seats, true);
+    }
     int matches_ = 0;
 
     Reply drawRefund(const Reply& player, const std::string& table, const std::string& token = "") {
@@ -164,6 +169,9 @@ TEST_F(BackendLedgerTest, ADrawRefundsTheCallersOwnFeeOnceAndSettlesIt) {
     credit("ada", "100");
     credit("bob", "100");
 
+    const auto adaPlayer = gamePlayer(ada);
+    const auto boPlayer = gamePlayer(bo);
+    recordDraw({adaPlayer, boPlayer});
     EXPECT_EQ(drawRefund(ada, "1").field("message"), "No unsettled entry fee for this table") << "no fee paid yet";
     ASSERT_EQ(fee(ada, "10", "1").field("coins"), "90");
     ASSERT_EQ(fee(bo, "10", "1").field("coins"), "90");
@@ -178,13 +186,15 @@ TEST_F(BackendLedgerTest, ADrawRefundsTheCallersOwnFeeOnceAndSettlesIt) {
     EXPECT_EQ(refunded.field("coins"), "100");
     const auto again = drawRefund(ada, "1");
     EXPECT_EQ(again.field("status"), "False");
-    EXPECT_EQ(again.field("message"), "No unsettled entry fee for this table");
+    EXPECT_EQ(again.field("message"), "No recorded draw to refund");
+    recordDraw({adaPlayer});
+    EXPECT_EQ(drawRefund(ada, "1").field("message"), "No unsettled entry fee for this table") << "the fee is settled";
     EXPECT_EQ(winning(ada, "18", "1").field("status"), "False") << "a refunded fee wins nothing";
     EXPECT_EQ(balance(ada), "100");
     EXPECT_EQ(balance(bo), "90") << "bob's fee waits for his own phone";
     EXPECT_EQ(drawRefund(bo, "1").field("coins"), "100");
 
-    // A private room's fee comes back the same way.
+    // A private room's fee comes back the same way (the draw recorded above is still unused).
     const auto priv = post("/public/api/private-deduction", "user_id=" + ada.field("uid") + "&amount=7&table_id=room9",
                            ada.field("token"));
     ASSERT_EQ(priv.field("coins"), "93");
@@ -198,6 +208,25 @@ TEST_F(BackendLedgerTest, ADrawRefundsTheCallersOwnFeeOnceAndSettlesIt) {
     EXPECT_EQ(rows.integer(0), 3) << "a ledger row per refunded seat";
     const auto record = get("/public/api/client_details/my_referral_code=" + ada.field("my_referral_code"), ada.field("token"));
     EXPECT_EQ(record.field("games_won"), "0") << "a draw is no win";
+    EXPECT_EQ(differences(), 0u);
+}
+
+TEST_F(BackendLedgerTest, OnlyADrawTheRoomServiceRecordedReturnsAFee) {
+    const auto cy = newPlayer("cyd");
+    const auto dan = newPlayer("dan");
+    credit("cyd", "100");
+    credit("dan", "100");
+    ASSERT_EQ(fee(cy, "10", "1").field("coins"), "90");
+    ASSERT_EQ(fee(dan, "10", "1").field("coins"), "90");
+    recordResult({{gamePlayer(dan), 1}, {gamePlayer(cy), 2}});
+
+    // The loser's fee stays lost, and a draw recorded without him returns nothing to him.
+    const auto lost = drawRefund(cy, "1");
+    EXPECT_EQ(lost.field("status"), "False");
+    EXPECT_EQ(lost.field("message"), "No recorded draw to refund");
+    recordDraw({"FFFFFFFFFFFFFFFF", "EEEEEEEEEEEEEEEE"});
+    EXPECT_EQ(drawRefund(cy, "1").field("message"), "No recorded draw to refund");
+    EXPECT_EQ(balance(cy), "90");
     EXPECT_EQ(differences(), 0u);
 }
 
