@@ -111,6 +111,11 @@ bool OnlineManager::isInLobby() const {
     return client && client->isInLobby();
 }
 
+bool OnlineManager::realtimeReachable() const {
+    const auto* client = realtime();
+    return client && (client->isInMaster() || client->isConnecting());
+}
+
 void OnlineManager::Login(const match::DeploymentSettings& settings) {
     if (stage_ != Stage::Idle) return;
     auto& device = platform::Device::current();

@@ -50,6 +50,8 @@ public:
     const std::string& PlayerServiceId() const { return playerServiceId_; }
     bool isInMaster() const;
     bool isInLobby() const;
+    // The room service is reached, or a connection to it is on its way.
+    bool realtimeReachable() const;
     bool chatSubscribed() const { return chatSubscribed_; }
     platform::EnetChatClient* chatClient() const { return chat_.get(); }
     // Told once when the game-backend login fails (the connection-lost window listens).

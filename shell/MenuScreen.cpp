@@ -10,6 +10,7 @@
 #include "match/GameManager.hpp"
 #include "match/SoundSetting.hpp"
 #include "match/StaticStrings.hpp"
+#include "online/Matchmaker.hpp"
 #include "online/OnlineManager.hpp"
 #include "online/ReferenceManager.hpp"
 #include "platform/Application.hpp"
@@ -301,6 +302,11 @@ void MenuScreen::playTable() {
     platform::Device::Scope scope(device());
     auto& gm = GameManager::Instance();
     if (gm.localPlayerId.empty()) gm.localPlayerId = gm.userID.empty() ? "me" : gm.userID;
+    // With the room service reached (or on its way) the table is played against people.
+    if (online::OnlineManager::instance().realtimeReachable()) {
+        online::Matchmaker::of(device()).JoinRoomAndStartGame();
+        return;
+    }
     gm.offlineMode = true;
     gm.roomOwner = true;
     device().service<match::CoinLedger>().DeductCoins(gm.currentBetAmount);
