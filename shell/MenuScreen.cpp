@@ -307,9 +307,11 @@ void MenuScreen::playTable() {
         online::Matchmaker::of(device()).JoinRoomAndStartGame();
         return;
     }
+    // Without the room service no result can be recorded, so no winning could ever be paid:
+    // the table is played against the computer for nothing rather than for a lost fee.
+    SetFinish(0);
     gm.offlineMode = true;
     gm.roomOwner = true;
-    device().service<match::CoinLedger>().DeductCoins(gm.currentBetAmount);
     online::OnlineManager::instance().PlayofflineMode();
 }
 

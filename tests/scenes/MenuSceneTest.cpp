@@ -95,23 +95,23 @@ TEST(MenuSceneTest, PlayAsksForATableThenForCoinsEnoughAndStartsNothingMeanwhile
     EXPECT_TRUE(menu.at("Store")->activeSelf());
 }
 
-TEST(MenuSceneTest, ATableMatchPaysItsFeeAndCreditsItsWinnerAFreeMatchMovesNoCoins) {
+TEST(MenuSceneTest, WithoutTheRoomServiceATableIsPlayedAgainstTheComputerForNoCoins) {
     Menu menu("ABC123", 100);
     menu.openTables();
     ASSERT_TRUE(menu.tap("Tables/List/Table0"));
     ASSERT_TRUE(menu.tap("Tables/Play"));
-    EXPECT_EQ(menu.ledger().deductions, std::vector<float>{10});
-    EXPECT_EQ(menu.finishing(), 1);
+    EXPECT_TRUE(menu.ledger().deductions.empty()) << "no result could be recorded, so no fee is taken";
+    EXPECT_EQ(menu.finishing(), 0);
     menu.winMatch();
-    EXPECT_EQ(menu.ledger().credits, std::vector<float>{18}) << "the winner is credited the table's winning";
+    EXPECT_TRUE(menu.ledger().credits.empty());
 
     menu.fillTables();
     EXPECT_EQ(menu.device.activeScene(), scenes::MenuSceneBuilder::kName);
     EXPECT_EQ(menu.finishing(), 0) << "back at the menu no match pays until a table is chosen";
     ASSERT_TRUE(menu.tap("Menu/PlayComputer"));
     menu.winMatch();
-    EXPECT_EQ(menu.ledger().deductions, std::vector<float>{10});
-    EXPECT_EQ(menu.ledger().credits, std::vector<float>{18}) << "a match against the computer pays nothing";
+    EXPECT_TRUE(menu.ledger().deductions.empty());
+    EXPECT_TRUE(menu.ledger().credits.empty()) << "a match against the computer pays nothing";
 }
 
 TEST(MenuSceneTest, BackClosesTheNewestPanelThenLeavesTheTablesThenAsksBeforeQuitting) {
