@@ -472,8 +472,9 @@ void GameGUIController::askToLeave() {
     if (device().service<platform::PanelStack>().closeTop()) return;
     // A finished player loses nothing by leaving: the results are shown, or left for the menu.
     if (iFinished || FinishWindowActive || !leaveDialog) return LeaveGame(FinishWindowActive);
+    // A match played on this phone alone (the computer, or passed round) took no fee.
     const bool paid = device().preferences().getInt(match::StaticStrings::FinishingKey, 0) == 1 ||
-                      !GameManager::Instance().isLocalMultiplayer;
+                      !GameManager::Instance().offlineMode;
     leaveDialog->ask(paid ? "Leave the match? Your entry fee is lost." : "Leave the match?", "Leave",
                      [this] { LeaveGame(false); }, "Stay");
 }

@@ -270,9 +270,14 @@ void MenuScreen::backToMenuFromTableSelect() {
 }
 
 void MenuScreen::freeMatch() {
+    playForNothing();
+    gameOf(device()).type = indexxx == 0 ? match::MyGameType::TwoPlayer : match::MyGameType::FourPlayer;
+}
+
+// No fee, no prize shown, no winning claimed.
+void MenuScreen::playForNothing() {
     SetFinish(0);
     auto& gm = gameOf(device());
-    gm.type = indexxx == 0 ? match::MyGameType::TwoPlayer : match::MyGameType::FourPlayer;
     gm.currentBetAmount = 0;
     gm.currentWinningAmount = 0;
     gm.payoutCoins = 0;
@@ -282,6 +287,10 @@ void MenuScreen::freeMatch() {
 
 void MenuScreen::playOffline() {
     freeMatch();
+    startAgainstTheComputer();
+}
+
+void MenuScreen::startAgainstTheComputer() {
     platform::Device::Scope scope(device());
     auto& gm = GameManager::Instance();
     gm.offlineMode = true;
@@ -295,24 +304,20 @@ void MenuScreen::PlayLocalPlayer() {
     online::OnlineManager::instance().PlayOfflineWithReal();
 }
 
-// Until rooms can be joined over the network, a table is played against computer seats on
-// this phone: the fee is paid when the match starts and the winning credited to a winner.
+// A table is played against people through the room service; its fee is paid as the match
+// starts and its winning claimed for the result the service records.
 void MenuScreen::playTable() {
-    SetFinish(1);
     platform::Device::Scope scope(device());
+    if (!online::OnlineManager::instance().realtimeReachable()) {
+        // Without the room service no result can be recorded, so no winning could ever be paid:
+        // the table's mode is played against the computer for nothing rather than for a lost fee.
+        playForNothing();
+        return startAgainstTheComputer();
+    }
+    SetFinish(1);
     auto& gm = GameManager::Instance();
     if (gm.localPlayerId.empty()) gm.localPlayerId = gm.userID.empty() ? "me" : gm.userID;
-    // With the room service reached (or on its way) the table is played against people.
-    if (online::OnlineManager::instance().realtimeReachable()) {
-        online::Matchmaker::of(device()).JoinRoomAndStartGame();
-        return;
-    }
-    // Without the room service no result can be recorded, so no winning could ever be paid:
-    // the table is played against the computer for nothing rather than for a lost fee.
-    SetFinish(0);
-    gm.offlineMode = true;
-    gm.roomOwner = true;
-    online::OnlineManager::instance().PlayofflineMode();
+    online::Matchmaker::of(device()).JoinRoomAndStartGame();
 }
 
 void MenuScreen::SetColor(int i) {

@@ -133,6 +133,8 @@ private:
     void openSitePage(std::string_view path);
     // A match on this phone only: no fee, no prize.
     void freeMatch();
+    void playForNothing();
+    void startAgainstTheComputer();
 };
 
 }  // namespace shell
