@@ -12,27 +12,13 @@ IDLE=${IDLE_CONNECTIONS:-1100}
 [ -x "$SERVER" ] || { echo "idle_connections: $SERVER is missing; build the release target first" >&2; exit 1; }
 command -v python3 >/dev/null || { echo "idle_connections: python3 is missing" >&2; exit 1; }
 
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/idle-connections.XXXXXX")
-SERVER_PID=""
-cleanup() {
-  if [ -n "$SERVER_PID" ] && kill -0 "$SERVER_PID" 2>/dev/null; then
-    kill "$SERVER_PID" 2>/dev/null || true
-    wait "$SERVER_PID" 2>/dev/null || true
-  fi
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
+. bench/server_harness.sh
+bench_work idle-connections
 
 # The descriptor limit of the field report, soft and hard, so raising it changes nothing.
 ( ulimit -n 1024; exec "$SERVER" --data-dir "$WORK/data" --bind 127.0.0.1 --http-port 0 ) >"$WORK/server.log" 2>&1 &
 SERVER_PID=$!
-PORT=""
-for _ in $(seq 1 100); do
-  PORT=$(sed -n 's#.*serving http://127.0.0.1:\([0-9]*\).*#\1#p' "$WORK/server.log" | head -n1)
-  [ -n "$PORT" ] && break
-  sleep 0.1
-done
-[ -n "$PORT" ] || { cat "$WORK/server.log" >&2; echo "idle_connections: no port" >&2; exit 1; }
+bench_wait_for_port idle_connections 127.0.0.1
 
 # The client needs its own descriptors for the idle connections.
 ulimit -Sn "$(ulimit -Hn)"

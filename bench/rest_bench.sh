@@ -22,30 +22,15 @@ for program in "$SERVER" "$BASELINE"; do
   [ -x "$program" ] || { echo "rest_bench: $program is missing; build the release targets first" >&2; exit 1; }
 done
 
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/rest-bench.XXXXXX")
-SERVER_PID=""
-cleanup() {
-  if [ -n "$SERVER_PID" ] && kill -0 "$SERVER_PID" 2>/dev/null; then
-    kill "$SERVER_PID" 2>/dev/null || true
-    wait "$SERVER_PID" 2>/dev/null || true
-  fi
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
+. bench/server_harness.sh
+bench_work rest-bench
 
 DATA="$WORK/data"
 mkdir -p "$DATA"
 # Port 0: the server picks a free port and says which in its log.
 "$SERVER" --data-dir "$DATA" --bind "$HOST" --http-port 0 >"$WORK/server.log" 2>&1 &
 SERVER_PID=$!
-PORT=""
-for _ in $(seq 1 100); do
-  PORT=$(sed -n "s#.*serving http://$HOST:\([0-9]*\).*#\1#p" "$WORK/server.log" | head -n1)
-  [ -n "$PORT" ] && break
-  kill -0 "$SERVER_PID" 2>/dev/null || { cat "$WORK/server.log" >&2; echo "rest_bench: server exited" >&2; exit 1; }
-  sleep 0.1
-done
-[ -n "$PORT" ] || { echo "rest_bench: server did not report its port" >&2; exit 1; }
+bench_wait_for_port rest_bench "$HOST"
 BASE="http://$HOST:$PORT"
 
 # The value of a string field in the backend's JSON answer (first occurrence).
