@@ -414,7 +414,7 @@ LudoGameController::Delivery LudoGameController::moveFromAnotherPhone(int seatIn
     }
     steps = value;
     // The move can come while this phone still shows the roll: the roll is shown first.
-    if (auto* dice = s->diceController(); dice && dice->rollPending()) dice->AnimationOVer();
+    if (auto* seatDice = s->diceController(); seatDice && seatDice->rollPending()) seatDice->AnimationOVer();
     steps = value;
     pawn->MakeMovePC(&verdict.outcome);
     return Delivery::Done;

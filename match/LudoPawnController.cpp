@@ -457,7 +457,7 @@ void LudoPawnController::continueTurn(bool rollEarned, int captures, bool drivin
     } else if (captures > 0) {
         // The extra roll comes when the captured pawns are back in their yards.
     } else {
-        if (auto* dice = seat() ? seat()->diceController() : nullptr) dice->EnableShot();
+        if (auto* seatDice = seat() ? seat()->diceController() : nullptr) seatDice->EnableShot();
         if (gui) gui->restartTimer();
     }
 }
@@ -552,11 +552,11 @@ void LudoPawnController::layoutSquare(LudoPathObjectController& square) {
     for (auto* p : square.pawns)
         if (p->playerIndex == me) order.push_back(p);
     const float w = kGroupSpread / static_cast<float>(n);
-    const float k = 0.75f - 0.05f * n;
+    const float k = 0.75f - 0.05f * static_cast<float>(n);
     const Vec2 centre = square.object().worldPosition();
     for (int i = 0; i < n; ++i) {
         LudoPawnController* p = order[i];
-        p->object().setWorldPosition({centre.x + w * i + w / 2 - w * n / 2.f, centre.y});
+        p->object().setWorldPosition({centre.x + w * static_cast<float>(i) + w / 2 - w * static_cast<float>(n) / 2.f, centre.y});
         p->object().setLocalScale({p->initScale.x * k, p->initScale.y * k, p->initScale.z});
         p->object().setAsLastSibling();
     }

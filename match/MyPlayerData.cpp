@@ -41,7 +41,7 @@ std::string packListOf(std::string list) { return list == "error" ? std::string{
 
 }  // namespace
 
-MyPlayerData::MyPlayerData(Map data) : data(std::move(data)) { platform::Log::debug("MY DATA LOADED"); }
+MyPlayerData::MyPlayerData(Map loaded) : data(std::move(loaded)) { platform::Log::debug("MY DATA LOADED"); }
 
 MyPlayerData MyPlayerData::computerPlayer(platform::Random& random) {
     Map m;

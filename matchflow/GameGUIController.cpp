@@ -104,7 +104,7 @@ void GameGUIController::onStart() {
 void GameGUIController::chooseColours(GameManager& gm) {
     const int k = chosenColour(gm);
     if (k >= 1) {
-        if (ludoBoard) ludoBoard->transform().rotation = 90.f * k;
+        if (ludoBoard) ludoBoard->transform().rotation = 90.f * static_cast<float>(k);
         if (AllCompManager[k - 1]) ComputerManager = AllCompManager[k - 1];
     }
     for (int corner = 0; corner < kCorners; ++corner) {

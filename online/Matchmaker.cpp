@@ -272,7 +272,7 @@ void Matchmaker::LoadBots() {
     if (client()->isMasterClient()) client()->setRoomOpen(false);
     for (int i = gm.currentPlayersCount - 1; i <= gm.requiredPlayers - 2; ++i) {
         gm.opponentsIDs[static_cast<std::size_t>(i)].reset();
-        startSequence(addBot(i, i + device().random().range(0.f, 0.9f)));
+        startSequence(addBot(i, static_cast<float>(i) + device().random().range(0.f, 0.9f)));
     }
 }
 

@@ -9,7 +9,7 @@ namespace platform {
 // see what was asked for.
 class AudioSource : public Component {
 public:
-    explicit AudioSource(std::string clip = {}) : clip(std::move(clip)) {}
+    explicit AudioSource(std::string clipName = {}) : clip(std::move(clipName)) {}
     std::string clip;
     bool loop = false;
     bool playing = false;

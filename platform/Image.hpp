@@ -12,7 +12,7 @@ using Sprite = std::string;
 // A picture, tinted by `colour`, drawn `fillAmount` (0..1) of the way round (radial fill).
 class Image : public Component {
 public:
-    explicit Image(Sprite sprite = {}) : sprite(std::move(sprite)) {}
+    explicit Image(Sprite shown = {}) : sprite(std::move(shown)) {}
     Sprite sprite;
     Colour colour{};
     float fillAmount = 1;

@@ -9,7 +9,7 @@ namespace platform {
 // A text label.
 class Text : public Component {
 public:
-    explicit Text(std::string text = {}) : text(std::move(text)) {}
+    explicit Text(std::string shown = {}) : text(std::move(shown)) {}
     std::string text;
     Colour colour{};
     float fontSize = 36;

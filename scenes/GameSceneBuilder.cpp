@@ -142,7 +142,7 @@ matchflow::GameFinishWindowController& addFinishWindow(SceneObject& root, matchf
     window.Note = gui.positionText;
     gui.stars = &picture(panel, "Stars", "stars", {0, 625}, {500, 120}, false);
     for (int slot = 0; slot < matchflow::GameFinishWindowController::kSlots; ++slot) {
-        SceneObject& row = child(panel, "Slot" + std::to_string(slot + 1), {0, 220.f - 170.f * slot}, {800, 150});
+        SceneObject& row = child(panel, "Slot" + std::to_string(slot + 1), {0, 220.f - 170.f * static_cast<float>(slot)}, {800, 150});
         window.AvatarsMain[slot] = &row;
         picture(row, "Row", "result_row", {}, {800, 136});
         window.Backgrounds[slot] = &picture(row, "Mine", "result_highlight", {}, {800, 150}, false);
@@ -205,7 +205,7 @@ void addShop(SceneObject& root, SceneObject& bar) {
     const char* names[] = {"Chat packs", "Emoji packs"};
     const char* ids[] = {"Chats", "Emoji"};
     for (int t = 0; t < 2; ++t) {
-        auto& tab = P::button(shop, std::string(ids[t]) + "Tab", "chip", {-170 + 340.f * t, 430}, P::kChip,
+        auto& tab = P::button(shop, std::string(ids[t]) + "Tab", "chip", {-170 + 340.f * static_cast<float>(t), 430}, P::kChip,
                               [&tabs, t] { tabs.select(t); }, names[t], 34, P::kInk);
         tabs.tabs.push_back(tab.get<platform::Image>());
         auto& page = child(shop, ids[t], {0, 300}, {900, 1000});
@@ -235,7 +235,7 @@ void addShop(SceneObject& root, SceneObject& bar) {
         item.priceText = &P::label(price, "Amount", {105, 0}, {150, 50}, "", 30, P::kGold).object();
         for (int b = 0; b < 6; ++b) {
             auto& bubble = picture(o, "Bubble" + std::to_string(b), "chat_text_button",
-                                   {-115 + 202.f * (b % 2), 48 - 48.f * (b / 2)}, {196, 42});
+                                   {-115 + 202.f * static_cast<float>(b % 2), 48 - 48.f * static_cast<float>(b / 2)}, {196, 42});
             P::label(bubble, "Text", {}, {186, 38}, "", 18, P::kInk);
             item.bubbles.push_back(&bubble);
         }
@@ -309,7 +309,7 @@ void addPlayerInfo(SceneObject& root, matchflow::GameGUIController& gui) {
         {"FourPlayerWins", "Four-player wins", &matchflow::PlayerInfoController::fourPlayerWins},
     };
     for (int i = 0; i < 5; ++i) {
-        auto& row = child(box, kRows[i].name, {0, 130.f - 120.f * i}, {700, 100});
+        auto& row = child(box, kRows[i].name, {0, 130.f - 120.f * static_cast<float>(i)}, {700, 100});
         P::label(row, "Caption", {-120, 0}, {420, 70}, kRows[i].caption, 36);
         info.*kRows[i].value = &P::label(row, "Value", {230, 0}, {200, 70}, "-", 38, P::kGold);
     }
@@ -366,7 +366,7 @@ GameScene GameSceneBuilder::build(platform::Device& device) {
             gui.playersPawnsColors[c].objectsArray.push_back(pawn->pawnTop);
         }
         addChatBubble(seats, c, gui);
-        for (auto* clock : {board.clocks[c]}) clock->GUIController = &guiObject;
+        board.clocks[c]->GUIController = &guiObject;
     }
     board.board->GameGui = &guiObject;
     addPrizeBar(root, gui);

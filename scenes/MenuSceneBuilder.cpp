@@ -88,7 +88,7 @@ void MenuSceneBuilder::buildMenu(platform::SceneObject& root, shell::MenuScreen&
     screen.FourPlayerMenuButton = menu.find("FourPlayers");
     P::label(menu, "ColourCaption", {-340, -280}, {260, 60}, "Your colour", 34);
     for (int c = 0; c < shell::MenuScreen::kColours; ++c) {
-        auto& pawn = P::button(menu, "Colour" + std::to_string(c), "chip", {-120 + 130.f * c, -280}, {110, 92},
+        auto& pawn = P::button(menu, "Colour" + std::to_string(c), "chip", {-120 + 130.f * static_cast<float>(c), -280}, {110, 92},
                                [&screen, c] { screen.SetColor(c); });
         P::picture(pawn, "Pawn", "0" + std::to_string(c + 1), {0, 0}, {80, 80});
         screen.colourMarks[c] = pawn.get<platform::Image>();
@@ -127,7 +127,7 @@ void MenuSceneBuilder::buildButtonGrid(platform::SceneObject& menu, shell::MenuS
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 6; ++c) {
             const auto& e = kRows[r][c];
-            const Vec2 at{-400 + kIconStep * c, -440 - 170.f * r};
+            const Vec2 at{-400 + kIconStep * static_cast<float>(c), -440 - 170.f * static_cast<float>(r)};
             auto action = e.action;
             P::icon(menu, e.name, e.sprite, e.caption, at, [&screen, action] { (screen.*action)(); });
         }
@@ -153,7 +153,7 @@ void MenuSceneBuilder::buildTables(platform::SceneObject& root, shell::MenuScree
     tables.TitleText = &P::label(canvas, "Title", {0, -60 + kPanel.y / 2 - 99}, {600, 90}, "Two Players", 52);
     const char* modeNames[] = {"Classic", "Quick", "Master"};
     for (int m = 0; m < shell::TableSelectionScreen::kModes; ++m)
-        tables.Toggles[m] = &P::chip(canvas, modeNames[m], modeNames[m], {-310 + 310.f * m, 500},
+        tables.Toggles[m] = &P::chip(canvas, modeNames[m], modeNames[m], {-310 + 310.f * static_cast<float>(m), 500},
                                      [&tables, m] { tables.ChangeGameMode(m); });
     tables.bidText = &P::label(canvas, "Fee", {-220, 400}, {420, 60}, "", 38, P::kGold);
     P::label(canvas, "WinCaption", {160, 400}, {200, 60}, "Winning", 38);
@@ -167,7 +167,7 @@ void MenuSceneBuilder::buildTables(platform::SceneObject& root, shell::MenuScree
     tables.emptyListNote->addComponent<platform::Text>("No tables are open right now. Try again in a moment.");
     tables.makeTableButton = [](platform::SceneObject& parent, int position) {
         shell::TableSelectionScreen::TableButton b;
-        auto& o = P::button(parent, "Table" + std::to_string(position), "table_button", {0, -kTableStep * position},
+        auto& o = P::button(parent, "Table" + std::to_string(position), "table_button", {0, -kTableStep * static_cast<float>(position)},
                             {880, 140}, [] {});
         b.root = &o;
         b.background = o.get<platform::Image>();
@@ -194,7 +194,7 @@ void MenuSceneBuilder::buildProfile(platform::SceneObject& root, shell::MenuScre
                                  &w.totalWithDrawal, &w.totalgamePlay, &w.totalCashWin};
     const char* names[] = {"Name", "Email", "Balance", "Deposits", "Withdrawals", "GamesWon", "CashWon"};
     for (int i = 0; i < 7; ++i) {
-        const float y = 240 - 80.f * i;
+        const float y = 240 - 80.f * static_cast<float>(i);
         P::label(dashboard, std::string(names[i]) + "Caption", {-240, y}, {360, 70}, captions[i], 34);
         *values[i] = &P::label(dashboard, names[i], {180, y}, {480, 70}, "", 34, P::kGold);
     }
@@ -219,7 +219,7 @@ void MenuSceneBuilder::buildStatistics(platform::SceneObject& root, shell::MenuS
     platform::Text** values[] = {&w.gamesWonTxt, &w.twoWonTxt, &w.fourWonTxt};
     const char* names[] = {"GamesPlayed", "TwoPlayerWins", "FourPlayerWins"};
     for (int i = 0; i < 3; ++i) {
-        const float y = 70 - 90.f * i;
+        const float y = 70 - 90.f * static_cast<float>(i);
         P::label(stats, std::string(names[i]) + "Caption", {-160, y}, {440, 70}, captions[i], 36);
         *values[i] = &P::label(stats, names[i], {260, y}, {200, 70}, "-", 36, P::kGold);
     }
@@ -235,7 +235,7 @@ void MenuSceneBuilder::buildStore(platform::SceneObject& root, shell::MenuScreen
     tabs.unselected = "chip";
     const char* names[] = {"Coins", "Offers"};
     for (int t = 0; t < 2; ++t) {
-        auto& tab = P::button(store, std::string(names[t]) + "Tab", "chip", {-170 + 340.f * t, 430}, P::kChip,
+        auto& tab = P::button(store, std::string(names[t]) + "Tab", "chip", {-170 + 340.f * static_cast<float>(t), 430}, P::kChip,
                               [&tabs, t] { tabs.select(t); }, names[t], 36, P::kInk);
         tabs.tabs.push_back(tab.get<platform::Image>());
         auto& page = store.addChild(std::string(names[t]) + "Page");
@@ -270,7 +270,7 @@ void MenuSceneBuilder::buildDiceSelection(platform::SceneObject& root, shell::Me
     P::box(panel, "Your dice", kSize);
     screen.dicePanel = &panel;
     for (int n = 0; n < shell::MenuScreen::kDiceSkins; ++n) {
-        auto& skin = P::button(panel, "Dice" + std::to_string(n), "chip", {-320 + 160.f * n, 40}, {140, 140},
+        auto& skin = P::button(panel, "Dice" + std::to_string(n), "chip", {-320 + 160.f * static_cast<float>(n), 40}, {140, 140},
                                [&screen, n] { screen.OnDiceSelection(n); });
         P::picture(skin, "Face", "dice" + std::to_string(n + 1) + "_6", {0, 0}, {110, 110});
         screen.diceMarks[n] = skin.get<platform::Image>();

@@ -62,7 +62,7 @@ void ProfilePanelsBuilder::buildSettings(platform::SceneObject& root, shell::Men
     };
     for (int i = 0; i < shell::SettingsWindow::kSwitches; ++i) {
         const auto& row = kRows[i];
-        const float y = 290 - kRowStep * i;
+        const float y = 290 - kRowStep * static_cast<float>(i);
         auto& line = P::picture(panel, row.name, "settings_row", {0, y}, {800, 124});
         P::label(line, "Caption", {-130, 0}, {480, 80}, row.caption, 40);
         window.states[i] = &P::label(line, "State", {160, 0}, {110, 70}, "", 32, P::kGold);
@@ -90,7 +90,7 @@ void ProfilePanelsBuilder::buildThemes(platform::SceneObject& root, shell::MenuS
     for (int i = 0; i < match::BoardTheme::kThemes; ++i) {
         const int row = i / kPerRow, column = i % kPerRow;
         const int inRow = row == 0 ? kPerRow : match::BoardTheme::kThemes - kPerRow;
-        const Vec2 at{(column - (inRow - 1) / 2.f) * 200, -30 - 300.f * row};
+        const Vec2 at{(static_cast<float>(column) - static_cast<float>(inRow - 1) / 2.f) * 200, -30 - 300.f * static_cast<float>(row)};
         const int theme = i + 1;
         auto& icon = P::button(panel, "Theme" + std::to_string(theme), "thumb_frame", at, kThumb,
                                [&themes, theme] { themes.choose(theme); });
@@ -115,7 +115,7 @@ void ProfilePanelsBuilder::buildProfileEditor(platform::SceneObject& root, shell
     for (int i = 0; i < backend::ProfileChoice::kAvatars; ++i) {
         const int row = i / kPerRow, column = i % kPerRow;
         const int inRow = std::min(kPerRow, backend::ProfileChoice::kAvatars - row * kPerRow);
-        const Vec2 at{(column - (inRow - 1) / 2.f) * kStep, 140 - kStep * row};
+        const Vec2 at{(static_cast<float>(column) - static_cast<float>(inRow - 1) / 2.f) * kStep, 140 - kStep * static_cast<float>(row)};
         auto& entry = P::button(panel, "Avatar" + std::to_string(i), "avatar_frame", at, {124, 124},
                                 [&editor, i] { editor.ClickButton(i); });
         P::picture(entry, "Picture", backend::ProfileChoice::avatarPicture(i), {0, 0}, {106, 106});
@@ -177,7 +177,7 @@ void ProfilePanelsBuilder::buildFileChooser(platform::SceneObject& root) {
     P::button(panel, "Open", "tile_blue", {330, 490}, {200, 84}, [&chooser] { chooser.list(); }, "Open", 36);
     chooser.note = &P::label(panel, "Note", {0, 400}, {840, 60}, "", 30, P::kGold);
     for (int i = 0; i < shell::FileChooser::kShown; ++i) {
-        auto& entry = P::button(panel, "File" + std::to_string(i), "settings_row", {0, 300 - 112.f * i}, {800, 100},
+        auto& entry = P::button(panel, "File" + std::to_string(i), "settings_row", {0, 300 - 112.f * static_cast<float>(i)}, {800, 100},
                                 [&chooser, i] { chooser.choose(i); });
         chooser.entries.push_back({&entry, &P::label(entry, "Name", {0, 0}, {760, 70}, "", 32)});
     }

@@ -117,7 +117,7 @@ void pressKey(Device& device, const SDL_Keysym& key, bool repeat) {
 }  // namespace
 
 struct GameWindow::Impl {
-    Impl(std::string title, const AssetCatalog& assets) : title(std::move(title)), assets(assets) {}
+    Impl(std::string windowTitle, const AssetCatalog& catalog) : title(std::move(windowTitle)), assets(catalog) {}
     ~Impl() { close(); }
 
     bool open();

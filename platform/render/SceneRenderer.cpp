@@ -304,8 +304,8 @@ struct SceneRenderer::Impl {
         int height = 0;
     };
 
-    Impl(SDL_Renderer* target, const AssetCatalog& assets, Options options)
-        : target(target), assets(assets), options(options), fonts(assets) {
+    Impl(SDL_Renderer* renderer, const AssetCatalog& catalog, Options chosen)
+        : target(renderer), assets(catalog), options(chosen), fonts(catalog) {
         ttfReady = TTF_Init() == 0;
         if (!ttfReady) Log::error(cat("Text drawing is off: TTF_Init failed: ", TTF_GetError()));
     }
@@ -490,7 +490,7 @@ SceneRenderer::Impl::Picture& SceneRenderer::Impl::pictureFor(const std::string&
     float wanted = rect.w * outputScale;
     // A vector picture keeps its own proportions, so a tall rect may need a wider raster.
     if (vector && picture.height > 0)
-        wanted = std::max(wanted, rect.h * outputScale * static_cast<float>(picture.width) / picture.height);
+        wanted = std::max(wanted, rect.h * outputScale * static_cast<float>(picture.width) / static_cast<float>(picture.height));
     const bool tooCoarse = vector && !picture.sizeSettled && static_cast<float>(picture.width) < wanted;
     if (tooCoarse && picture.texture) ++picture.growths;
     if (!picture.texture || tooCoarse) rasterise(sprite, picture, wanted);

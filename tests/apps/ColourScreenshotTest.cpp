@@ -92,9 +92,9 @@ TEST_P(ChosenColour, TurnsTheBoardToThePlayerAndColoursEverySeatLikeItsYard) {
 INSTANTIATE_TEST_SUITE_P(EveryColour, ChosenColour,
                          ::testing::Values(ColourCase{0, true}, ColourCase{1, true}, ColourCase{2, true},
                                            ColourCase{3, true}, ColourCase{1, false}, ColourCase{3, false}),
-                         [](const auto& info) {
-                             return std::string(kColourNames[info.param.colour]) +
-                                    (info.param.againstComputer ? "AgainstTheComputer" : "PassAndPlay");
+                         [](const auto& testCase) {
+                             return std::string(kColourNames[testCase.param.colour]) +
+                                    (testCase.param.againstComputer ? "AgainstTheComputer" : "PassAndPlay");
                          });
 
 }  // namespace

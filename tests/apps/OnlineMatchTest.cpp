@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Rooms, OnlineMatch,
                                            // A person's roll reaches the other phone while it still plays a
                                            // computer seat's walk: it waits there for its turn.
                                            OnlineCase{"rollAheadOfAComputersWalk", 4, 2, match::MyGameMode::Classic, 9}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 SimTable::Setup twoPhones() {
     SimTable::Setup setup;

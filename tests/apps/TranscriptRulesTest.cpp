@@ -454,6 +454,6 @@ std::vector<RuleCase> everyModeKindAndTable() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Matches, TranscriptRules, ::testing::ValuesIn(everyModeKindAndTable()),
-                         [](const auto& info) { return caseName(info.param); });
+                         [](const auto& testCase) { return caseName(testCase.param); });
 
 }  // namespace

@@ -148,8 +148,8 @@ TEST(GameBackendChainTest, TheTokenAnswerLeadsToTheRoomService) {
         ASSERT_TRUE(ok);
         playerId = id;
         backend.getRealtimeToken("00000000-0000-0000-0000-000000000001",
-                                 [&](bool ok, const std::string& e, const GameBackend::RealtimeToken& t) {
-                                     ASSERT_TRUE(ok) << e;
+                                 [&](bool tokenOk, const std::string& e, const GameBackend::RealtimeToken& t) {
+                                     ASSERT_TRUE(tokenOk) << e;
                                      token = t;
                                      realtime.connect(t.host, static_cast<std::uint16_t>(t.port), playerId, t.token);
                                  });

@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ForgedMove,
                          ::testing::Values(ForgedCase{"overshootsHome", Mode::Classic, 53, 5, 0},
                                            ForgedCase{"entersTheLastSixWithoutACapture", Mode::Master, 48, 4, 0},
                                            ForgedCase{"leavesTheYardOnAThree", Mode::Classic, 0, 3, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(MatchReferee, TheLastSeatPlayingTakesTheLastPlace) {
     MatchReferee referee(setup(Mode::Quick, 4));

@@ -102,6 +102,6 @@ INSTANTIATE_TEST_SUITE_P(
                       PerftCase{"Master4", Mode::Master, 4, 90, 4, {21634, 22944, 819, 5982}},
                       PerftCase{"Quick2", Mode::Quick, 2, 40, 4, {40055, 42460, 355, 10298}},
                       PerftCase{"Quick4", Mode::Quick, 4, 90, 4, {24124, 25514, 809, 5896}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace

@@ -260,4 +260,4 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{"NumberTooLarge", "pebblecourt-preferences 1\ni\tcoins\t2147483648\n", "line 2: bad number"},
         CorruptCase{"DuplicateKey", "pebblecourt-preferences 1\ni\tcoins\t1\ns\tcoins\thunter2\n",
                     "line 3: duplicate key"}),
-    [](const ::testing::TestParamInfo<CorruptCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<CorruptCase>& testCase) { return std::string(testCase.param.name); });

@@ -43,10 +43,11 @@ public:
     }
     // The pixel where a reference-screen point lands once the screen is fitted, letterboxed, into the picture.
     SDL_Color atReference(platform::Vec2 screen) const {
-        const float scale =
-            std::min(width() / platform::ScreenGeometry::kWidth, height() / platform::ScreenGeometry::kHeight);
-        const float left = (width() - platform::ScreenGeometry::kWidth * scale) / 2;
-        const float top = (height() - platform::ScreenGeometry::kHeight * scale) / 2;
+        const auto w = static_cast<float>(width());
+        const auto h = static_cast<float>(height());
+        const float scale = std::min(w / platform::ScreenGeometry::kWidth, h / platform::ScreenGeometry::kHeight);
+        const float left = (w - platform::ScreenGeometry::kWidth * scale) / 2;
+        const float top = (h - platform::ScreenGeometry::kHeight * scale) / 2;
         return at(static_cast<int>(left + screen.x * scale), static_cast<int>(top + screen.y * scale));
     }
     SDL_Color atWorld(platform::Vec2 world) const { return atReference(platform::ScreenGeometry::toScreen(world)); }

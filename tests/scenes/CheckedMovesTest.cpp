@@ -58,6 +58,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, ForgedMove,
                          ::testing::Values(ForgedCase{"overshootsHome", MyGameMode::Classic, 0, 53, 5},
                                            ForgedCase{"entersTheLastSixWithoutACapture", MyGameMode::Master, 0, 48, 4},
                                            ForgedCase{"leavesTheYardOnAThree", MyGameMode::Classic, 1, -1, 3}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace

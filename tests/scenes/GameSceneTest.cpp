@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, WholeLocalMatch,
                                                        LocalMatch::Kind::PassAndPlay},
                                            PlacingCase{"passAndPlay4", MyGameType::FourPlayer,
                                                        LocalMatch::Kind::PassAndPlay}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(GameScene, TheHardwareKeyEFinishesNothingUnlessTheDeveloperSettingIsOn) {
     LocalMatch m(LocalMatch::Kind::Computer, MyGameType::TwoPlayer);

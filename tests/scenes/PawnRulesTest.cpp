@@ -178,10 +178,10 @@ void expectSideBySide(match::LudoPathObjectController& square, int n) {
     for (auto* p : square.pawns) {
         xs.push_back(p->object().worldPosition().x);
         EXPECT_FLOAT_EQ(p->object().worldPosition().y, centre.y);
-        EXPECT_NEAR(p->object().localScale().x, p->initScale.x * (0.75f - 0.05f * n), 1e-4f);
+        EXPECT_NEAR(p->object().localScale().x, p->initScale.x * (0.75f - 0.05f * static_cast<float>(n)), 1e-4f);
     }
     std::sort(xs.begin(), xs.end());
-    for (int i = 1; i < n; ++i) EXPECT_NEAR(xs[i] - xs[i - 1], 20.f / n, 1e-3f);
+    for (int i = 1; i < n; ++i) EXPECT_NEAR(xs[i] - xs[i - 1], 20.f / static_cast<float>(n), 1e-3f);
     EXPECT_NEAR(xs.front() + xs.back(), 2 * centre.x, 1e-3f) << "the row is centred on the square";
 }
 

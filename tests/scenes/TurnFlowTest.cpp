@@ -101,7 +101,7 @@ TEST_P(JointMove, EndsIntactOnOpenSquaresAndDissolvedOnStars) {
 
 INSTANTIATE_TEST_SUITE_P(Squares, JointMove,
                          ::testing::Values(JointCase{"open", 10, 4, true}, JointCase{"star", 6, 4, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 struct HandOverCase {
     const char* name;
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, NoMovablePawn,
                          ::testing::Values(HandOverCase{"online", Kind::Online, 1.0},
                                            HandOverCase{"computer", Kind::Computer, 0.3},
                                            HandOverCase{"passAndPlay", Kind::PassAndPlay, 0.05}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(TurnFlow, AThirdSixOnOnePhoneHandsOverAfterOneSecond) {
     Phone phone(computerMatch());
@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, ReachingHome,
                          ::testing::Values(HomeCase{"classic", MyGameMode::Classic, false},
                                            HomeCase{"master", MyGameMode::Master, false},
                                            HomeCase{"quick", MyGameMode::Quick, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // ---- two phones in one room ----
 

@@ -62,6 +62,6 @@ INSTANTIATE_TEST_SUITE_P(Modes, WholeMatch,
                                                           {"_BOT0", "_BOT1", "_BOT2", "me"}},
                                            WholeMatchCase{"master4", match::MyGameMode::Master,
                                                           {"_BOT0", "_BOT1", "_BOT2", "me"}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace
