@@ -154,7 +154,7 @@ int check(server::Store& store) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int run(int argc, char** argv) {
     server::SafeLogFormatter::install();
     CLI::App app{"Pebblecourt backend server"};
     Options o;
@@ -224,6 +224,16 @@ int main(int argc, char** argv) {
         return 0;
     } catch (const std::exception& error) {
         spdlog::error("pebblecourt-server: {}", error.what());
+        return 1;
+    }
+}
+
+// Whatever escapes is reported as a failure with its reason, not as an abort.
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "pebblecourt-server: %s\n", e.what());
         return 1;
     }
 }

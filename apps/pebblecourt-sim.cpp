@@ -1,13 +1,14 @@
 // pebblecourt-sim: whole matches headless in virtual time, with a summary and a transcript.
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 
 #include "apps/sim/Simulator.hpp"
 #include "platform/Log.hpp"
 
-int main(int argc, char** argv) {
+static int run(int argc, char** argv) {
     CLI::App app{"Pebblecourt match simulator"};
     std::string mode = "Classic", kind = "computer", transcriptPath;
     apps::SimOptions options;
@@ -49,4 +50,14 @@ int main(int argc, char** argv) {
     const auto summary = simulator.run(transcript.is_open() ? &transcript : nullptr);
     summary.print(std::cout);
     return summary.stuck == 0 ? 0 : 1;
+}
+
+// Whatever escapes is reported as a failure with its reason, not as an abort.
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "pebblecourt-sim: %s\n", e.what());
+        return 1;
+    }
 }

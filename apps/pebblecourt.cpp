@@ -7,6 +7,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -205,7 +206,7 @@ int runWindowed(const Settings& s, std::istream* script) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int run(int argc, char** argv) {
     CLI::App app{"Pebblecourt: Ludo on one phone, against the computer or passed round"};
     app.footer(kScriptHelp);
     Settings s;
@@ -278,4 +279,14 @@ int main(int argc, char** argv) {
     // A headless run's output is its dumps and failures; the game's chatter stays below warnings.
     if (s.headless && !std::getenv("PEBBLE_LOG_LEVEL")) platform::Log::setLevel(platform::LogLevel::Warn);
     return s.headless ? runHeadless(s, *in) : runWindowed(s, in);
+}
+
+// Whatever escapes is reported as a failure with its reason, not as an abort.
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "pebblecourt: %s\n", e.what());
+        return 1;
+    }
 }

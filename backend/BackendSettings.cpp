@@ -18,7 +18,7 @@ using platform::Log;
 
 namespace {
 
-constexpr std::size_t kMaxFileBytes = 64 * 1024;
+constexpr std::size_t kMaxFileBytes = std::size_t{64} * 1024;
 
 struct ServerKey {
     std::string_view key;

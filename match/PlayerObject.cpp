@@ -8,8 +8,8 @@
 
 namespace match {
 
-PlayerObject::PlayerObject(std::string name_, std::string id_, platform::Sprite avatar_)
-    : name(std::move(name_)), avatar(std::move(avatar_)), id(std::move(id_)) {
+PlayerObject::PlayerObject(std::string playerName, std::string playerId, platform::Sprite picture)
+    : name(std::move(playerName)), avatar(std::move(picture)), id(std::move(playerId)) {
     if (id.find(kBotMarker) != std::string::npos) {
         platform::Log::debug(platform::cat("computer seat ", id));
         isBot = true;

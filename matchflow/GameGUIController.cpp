@@ -566,15 +566,13 @@ void GameGUIController::reportLocalFinish(int placing) {
 void GameGUIController::CheckPlayersIfShouldFinishGame() {
     if (FinishWindowActive) return;
     const int a = ActivePlayersInRoom;
-    if (a == 1 && !iFinished) {
+    if (a == 0 || (a == 1 && !iFinished)) {
         StopAndFinishGame();
-    } else if (a == 1 && iFinished) {
+    } else if (a == 1) {
         if (CheckIfOtherPlayerIsBot()) {
             AddBotToListOfWinners();
             StopAndFinishGame();
         }
-    } else if (a == 0) {
-        StopAndFinishGame();
     } else if (a >= 2 && iFinished) {
         show(TIPButtonObject, true);
     }

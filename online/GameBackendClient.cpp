@@ -24,7 +24,8 @@ std::string textOf(const json& object, const char* key) {
 }  // namespace
 
 // A finished request as the callbacks see it: ok with its JSON, or the reason it failed.
-struct GameBackendClient::Answer {
+// The check reads nlohmann::json's move (noexcept in fact) as throwing.
+struct GameBackendClient::Answer {  // NOLINT(bugprone-exception-escape)
     bool ok = false;
     std::string error;
     json body;

@@ -14,7 +14,7 @@ namespace platform {
 class ImagePicker {
 public:
     using Done = std::function<void(const std::filesystem::path& chosen)>;  // empty: cancelled
-    static constexpr std::uintmax_t kMaxPictureBytes = 2 * 1024 * 1024;
+    static constexpr std::uintmax_t kMaxPictureBytes = std::uintmax_t{2} * 1024 * 1024;
     static constexpr std::size_t kMaxListed = 200;
 
     // Set by the screen that shows the choice; told the title to show.

@@ -234,8 +234,9 @@ void addShop(SceneObject& root, SceneObject& bar) {
         auto& price = picture(o, "Price", "coin", {-390, -38}, {44, 44});
         item.priceText = &P::label(price, "Amount", {105, 0}, {150, 50}, "", 30, P::kGold).object();
         for (int b = 0; b < 6; ++b) {
+            const int column = b % 2, row = b / 2;
             auto& bubble = picture(o, "Bubble" + std::to_string(b), "chat_text_button",
-                                   {-115 + 202.f * static_cast<float>(b % 2), 48 - 48.f * static_cast<float>(b / 2)}, {196, 42});
+                                   {-115 + 202.f * static_cast<float>(column), 48 - 48.f * static_cast<float>(row)}, {196, 42});
             P::label(bubble, "Text", {}, {186, 38}, "", 18, P::kInk);
             item.bubbles.push_back(&bubble);
         }

@@ -10,7 +10,7 @@
 
 namespace apps {
 
-namespace line_of = TranscriptLine;
+namespace line_of = transcript_line;
 
 MatchRecorder::MatchRecorder(platform::Device& device, int deviceIndex, std::ostream* transcript, std::uint64_t seed,
                              bool everySeatIsAPerson, MatchTally* tally)
@@ -24,7 +24,7 @@ MatchRecorder::MatchRecorder(platform::Device& device, int deviceIndex, std::ost
 void MatchRecorder::line(const std::string& text) { *transcript_ << text << '\n'; }
 
 std::uint32_t MatchRecorder::boardDigest() {
-    TranscriptLine::Digest digest;
+    transcript_line::Digest digest;
     for (auto& seat : match::GameManager::Instance().playerObjects)
         for (int i = 0; i < 4; ++i) {
             const auto* p = seat.pawn(i);

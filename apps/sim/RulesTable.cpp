@@ -9,7 +9,7 @@
 namespace apps {
 
 namespace rules = match::rules;
-namespace line_of = TranscriptLine;
+namespace line_of = transcript_line;
 
 namespace {
 

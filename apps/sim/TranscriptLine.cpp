@@ -2,7 +2,7 @@
 
 #include "platform/Log.hpp"
 
-namespace apps::TranscriptLine {
+namespace apps::transcript_line {
 
 using platform::cat;
 
@@ -57,4 +57,4 @@ void Digest::add(int v) {
     }
 }
 
-}  // namespace apps::TranscriptLine
+}  // namespace apps::transcript_line

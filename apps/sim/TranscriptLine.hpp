@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace apps::TranscriptLine {
+namespace apps::transcript_line {
 
 std::string match(const char* mode, int seats, std::uint64_t seed, const std::vector<int>& colours,
                   const std::vector<int>& bots, const std::vector<int>& people);
@@ -31,4 +31,4 @@ private:
     std::uint32_t h_ = 2166136261u;
 };
 
-}  // namespace apps::TranscriptLine
+}  // namespace apps::transcript_line

@@ -276,7 +276,7 @@ int moveScore(const Board& board, const Move& move) {
 int forcedPawn(const Board& board, int seat, const PawnList& movable) {
     if (movable.count == 1) return movable.pawns[0];
     if (movable.count == 2) {
-        const int last = movable.pawns[1];
+        const int last = movable.pawn(1);
         const Pawn& pawn = board.pawns[seat][last];
         if (pawn.inJoint() && movable.contains(pawn.partner)) return pawn.main ? pawn.partner : last;
     }
@@ -286,12 +286,12 @@ int forcedPawn(const Board& board, int seat, const PawnList& movable) {
 int computerPawn(const Board& board, int seat, int roll, const PawnList& movable) {
     if (movable.empty()) return -1;
     if (const int forced = forcedPawn(board, seat, movable); forced >= 0) return forced;
-    int best = movable.pawns[0];
+    int best = movable.pawn(0);
     int bestScore = moveScore(board, {seat, best, roll});
     for (int i = 1; i < movable.count; ++i) {
         const int score = moveScore(board, {seat, movable.pawns[i], roll});
         if (score > bestScore) {
-            best = movable.pawns[i];
+            best = movable.pawn(i);
             bestScore = score;
         }
     }

@@ -24,6 +24,8 @@ struct PawnList {
     bool empty() const { return count == 0; }
     bool contains(int pawn) const;
     void add(int pawn) { pawns[count++] = static_cast<std::int8_t>(pawn); }
+    // The i-th pawn listed; the entries are small numbers, not characters.
+    int pawn(int i) const { return pawns[i]; }  // NOLINT(bugprone-signed-char-misuse)
 };
 
 // What one move did, in the order it happened.

@@ -28,7 +28,7 @@ std::optional<std::int64_t> MinorUnits::parse(std::string_view text) {
     std::int64_t units = 0;
     for (char c : whole) units = units * 10 + (c - '0');
     units *= kPerCoin;
-    if (fraction.size() >= 1) units += (fraction[0] - '0') * 10;
+    if (fraction.size() >= 1) units += std::int64_t{fraction[0] - '0'} * 10;
     if (fraction.size() == 2) units += fraction[1] - '0';
     return negative ? -units : units;
 }

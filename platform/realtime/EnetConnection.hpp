@@ -8,8 +8,9 @@
 
 #include "platform/realtime/RoomWire.hpp"
 
-struct _ENetHost;
-struct _ENetPeer;
+// ENet's own struct names, declared here so this header needs no ENet include.
+struct _ENetHost;  // NOLINT(bugprone-reserved-identifier)
+struct _ENetPeer;  // NOLINT(bugprone-reserved-identifier)
 
 namespace platform {
 

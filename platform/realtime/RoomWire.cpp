@@ -170,12 +170,15 @@ bool getAll(Reader& r, F&... fields) {
     return (get(r, fields) && ...);
 }
 
+// A type name cannot be parenthesised, which is all the check asks of these two.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define PEBBLE_WIRE_FIELDS(Type, ...)                                   \
     void put(Writer& w, const Type& m) { putAll(w, __VA_ARGS__); }      \
     bool get(Reader& r, Type& m) { return getAll(r, __VA_ARGS__); }
 #define PEBBLE_WIRE_EMPTY(Type)            \
     void put(Writer&, const Type&) {}      \
     bool get(Reader&, Type&) { return true; }
+// NOLINTEND(bugprone-macro-parentheses)
 
 PEBBLE_WIRE_FIELDS(RoomPlayer, m.actor, m.nickname)
 PEBBLE_WIRE_FIELDS(RoomOptions, m.maxPlayers, m.isOpen, m.isVisible, m.properties, m.listedKeys)

@@ -7,7 +7,8 @@
 
 #include "platform/TextMeasure.hpp"
 
-typedef struct _TTF_Font TTF_Font;
+// SDL_ttf's own forward declaration, repeated so this header needs no SDL include.
+typedef struct _TTF_Font TTF_Font;  // NOLINT(bugprone-reserved-identifier,readability-identifier-naming)
 
 namespace platform {
 

@@ -108,7 +108,7 @@ bool isOpaque(SDL_Surface* surface) {
     if (format->BytesPerPixel != 4 || SDL_LockSurface(surface) != 0) return false;
     bool opaque = true;
     for (int y = 0; y < surface->h && opaque; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + std::ptrdiff_t{y} * surface->pitch);
         for (int x = 0; x < surface->w; ++x)
             if ((row[x] & format->Amask) != format->Amask) {
                 opaque = false;

@@ -17,7 +17,7 @@ class FramePump;
 class WebClient {
 public:
     // Answers larger than this fail rather than fill the memory.
-    static constexpr std::size_t kMaxAnswerBytes = 16 * 1024 * 1024;
+    static constexpr std::size_t kMaxAnswerBytes = std::size_t{16} * 1024 * 1024;
 
     WebClient();
     ~WebClient();

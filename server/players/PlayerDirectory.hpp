@@ -15,7 +15,7 @@ class Store;
 
 class PlayerDirectory {
 public:
-    static constexpr std::int64_t kSessionSeconds = 24 * 60 * 60;
+    static constexpr std::int64_t kSessionSeconds = std::int64_t{24} * 60 * 60;
     static constexpr std::size_t kMaxKeyBytes = 64;
     static constexpr std::size_t kMaxValueBytes = 4096;
     static constexpr std::size_t kMaxEntries = 100;

@@ -14,7 +14,7 @@ class Store;
 
 class RealtimeTokens {
 public:
-    static constexpr std::int64_t kLifetimeSeconds = 24 * 60 * 60;
+    static constexpr std::int64_t kLifetimeSeconds = std::int64_t{24} * 60 * 60;
     static constexpr std::size_t kSecretBytes = 32;
 
     // secret: kSecretBytes raw bytes.

@@ -156,7 +156,13 @@ HttpServer::HttpServer(asio::io_context& io, const std::string& address, std::ui
     listener_->accept();
 }
 
-HttpServer::~HttpServer() { stop(); }
+HttpServer::~HttpServer() {
+    // A back-off timer that will not cancel at shutdown changes nothing; it must not end the process.
+    try {
+        stop();
+    } catch (const std::exception&) {
+    }
+}
 
 std::uint16_t HttpServer::port() const { return listener_->port(); }
 

@@ -28,8 +28,8 @@ struct ConnectionLimits {
 
 class HttpServer {
 public:
-    static constexpr std::size_t kMaxBodyBytes = 64 * 1024;
-    static constexpr std::size_t kMaxHeaderBytes = 8 * 1024;
+    static constexpr std::size_t kMaxBodyBytes = std::size_t{64} * 1024;
+    static constexpr std::size_t kMaxHeaderBytes = std::size_t{8} * 1024;
 
     using Responder = std::function<void(HttpResponse)>;
     using Handler = std::function<void(HttpRequest, Responder)>;

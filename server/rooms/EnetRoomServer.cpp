@@ -24,7 +24,7 @@ namespace wire = platform;
 
 namespace {
 
-constexpr std::size_t kMaxPacketBytes = 64 * 1024;
+constexpr std::size_t kMaxPacketBytes = std::size_t{64} * 1024;
 constexpr int kMinBackgroundSeconds = 5;
 constexpr int kMaxBackgroundSeconds = 600;
 

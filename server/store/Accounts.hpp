@@ -31,14 +31,14 @@ public:
     static constexpr int kFreeFailuresPerAccountAndAddress = 5;
     static constexpr int kFreeFailuresPerAddress = 20;
     static constexpr int kFreeFailuresPerAccount = 20;  // from addresses it never logged in from
-    static constexpr std::int64_t kFailureWindowSeconds = 15 * 60;
-    static constexpr std::int64_t kKnownAddressSeconds = 30 * 24 * 3600;
+    static constexpr std::int64_t kFailureWindowSeconds = std::int64_t{15} * 60;
+    static constexpr std::int64_t kKnownAddressSeconds = std::int64_t{30} * 24 * 3600;
     static constexpr int kMaxSignupsPerAddress = 5;
     static constexpr std::int64_t kSignupWindowSeconds = 3600;
-    static constexpr std::int64_t kResetCodeSeconds = 15 * 60;
+    static constexpr std::int64_t kResetCodeSeconds = std::int64_t{15} * 60;
     static constexpr std::int64_t kResetMailGapSeconds = 60;
     static constexpr int kMaxResetTries = 5;
-    static constexpr std::int64_t kSessionSeconds = 30 * 24 * 3600;
+    static constexpr std::int64_t kSessionSeconds = std::int64_t{30} * 24 * 3600;
 
     enum class SignupOutcome { Created, UsernameTaken, EmailTaken, RateLimited, Busy };
     enum class LoginOutcome { Success, WrongCredentials, RateLimited };

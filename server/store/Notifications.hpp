@@ -14,7 +14,7 @@ public:
     static constexpr std::size_t kMaxTitleBytes = 100;
     static constexpr std::size_t kMaxMessageBytes = 500;
     static constexpr int kMaxPerMinute = 5;
-    static constexpr std::int64_t kKeptSeconds = 7 * 24 * 3600;
+    static constexpr std::int64_t kKeptSeconds = std::int64_t{7} * 24 * 3600;
 
     enum class Outcome { Stored, TooLong, TooMany };
 

@@ -37,8 +37,8 @@ public:
     int width() const { return surface_->w; }
     int height() const { return surface_->h; }
     SDL_Color at(int x, int y) const {
-        const auto* row = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch;
-        const Uint8* p = row + x * 4;
+        const auto* row = static_cast<const Uint8*>(surface_->pixels) + std::ptrdiff_t{y} * surface_->pitch;
+        const Uint8* p = row + std::ptrdiff_t{x} * 4;
         return {p[0], p[1], p[2], p[3]};
     }
     // The pixel where a reference-screen point lands once the screen is fitted, letterboxed, into the picture.

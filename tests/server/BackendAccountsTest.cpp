@@ -348,7 +348,7 @@ TEST_F(BackendAccountsTest, BadInputIsRefusedWithAMessage) {
         {"/public/api/login", "password=b", "application/x-www-form-urlencoded", 200},
         {"/public/api/login", R"({"username":"a"})", "application/json", 200},
         {"/public/api/nowhere", "a=b", "application/x-www-form-urlencoded", 404},
-        {"/public/api/login", std::string(70 * 1024, 'x'), "application/x-www-form-urlencoded", 413},
+        {"/public/api/login", std::string(std::size_t{70} * 1024, 'x'), "application/x-www-form-urlencoded", 413},
     };
     for (const auto& c : cases) {
         const auto reply = request(boost::beast::http::verb::post, c.path, c.body, "", c.contentType);

@@ -72,7 +72,7 @@ TEST_F(GameBackendServiceTest, EveryCallAfterTheLoginNeedsItsSessionTicket) {
     EXPECT_EQ(post("/gamebackend/friends", "", "forged").status, 401);
     const auto p = player("device-a");
     EXPECT_EQ(call(p, "friends").status, 200);
-    now += 25 * 60 * 60;  // sessions last a day
+    now += std::int64_t{25} * 60 * 60;  // sessions last a day
     EXPECT_EQ(call(p, "friends").status, 401);
 }
 

@@ -91,7 +91,7 @@ TEST_F(RoomMatchTest, AWholeMatchIsCheckedAndItsResultToldOnce) {
             ASSERT_EQ(verdict.refusal, match::rules::Refusal::None);
             ASSERT_TRUE(rooms.raiseEvent(sender, 50, std::to_string(value) + ";" + std::to_string(seat)));
             if (!verdict.outcome.movable.empty()) {
-                const int pawn = verdict.outcome.movable.pawns[0];
+                const int pawn = verdict.outcome.movable.pawn(0);
                 phones.move(seat, pawn, value);
                 ASSERT_TRUE(rooms.raiseEvent(sender, 51, std::to_string(pawn) + ";" + std::to_string(seat) + ";" +
                                                              std::to_string(value)));
