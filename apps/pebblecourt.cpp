@@ -44,7 +44,9 @@ constexpr const char* kScriptHelp = R"(Script commands, one a line (# starts a c
   type [PATH] TEXT               focus the field at PATH and type TEXT at its end; a quoted
                                  "TEXT" alone goes to the field that has the focus
   key back|e|enter|tab|...       press a key (backspace, delete, left, right, home, end, tab,
-                                 backtab and enter edit the focused field)
+                                 backtab and enter edit the focused field; shift+left,
+                                 shift+right, shift+home, shift+end and ctrl+a select;
+                                 ctrl+c, ctrl+x and ctrl+v copy, cut and paste)
   wait SECONDS                   run the game that long
   until PATH visible|hidden|interactable|text=TEXT [TIMEOUT]   run until it holds (30 s)
   expect PATH visible|hidden|interactable|text=TEXT            check it now

@@ -1,6 +1,7 @@
 #include "platform/InputField.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "platform/Device.hpp"
@@ -13,6 +14,16 @@ namespace platform {
 
 namespace {
 bool isDigit(std::string_view c) { return c.size() == 1 && c[0] >= '0' && c[0] <= '9'; }
+
+// Words for a double click: letters and digits (any character beyond ASCII counts as a
+// letter), or runs of punctuation; spaces part them.
+enum class CharKind { Space, Word, Other };
+CharKind kindOf(std::string_view c) {
+    if (c == " ") return CharKind::Space;
+    const auto b = static_cast<unsigned char>(c.front());
+    if (b >= 0x80 || std::isalnum(b)) return CharKind::Word;
+    return CharKind::Other;
+}
 }  // namespace
 
 bool InputField::focused() const {
@@ -25,7 +36,40 @@ void InputField::setText(std::string_view text) {
     composition_.clear();
     text_ = accepted(text);
     caret_ = text_.size();
+    caretMoved(false);
     changed();
+}
+
+std::string InputField::selectedText() const { return text_.substr(selectionStart(), selectionEnd() - selectionStart()); }
+
+std::string InputField::copyableText() const { return isPassword() && !revealed_ ? std::string() : selectedText(); }
+
+void InputField::selectAll() {
+    anchor_ = 0;
+    caret_ = text_.size();
+    caretMoved(true);
+}
+
+bool InputField::caretShown() const {
+    if (!focused()) return false;
+    const double since = std::max(0.0, device().time() - caretSince_);
+    return std::fmod(since, 2 * kBlinkSeconds) < kBlinkSeconds;
+}
+
+bool InputField::deleteSelection() {
+    if (!hasSelection()) return false;
+    const std::size_t from = selectionStart();
+    text_.erase(from, selectionEnd() - from);
+    caret_ = from;
+    caretMoved(false);
+    changed();
+    return true;
+}
+
+// Every caret move shows the caret again; without `extend` the selection ends there.
+void InputField::caretMoved(bool extend) {
+    if (!extend) anchor_ = caret_;
+    caretSince_ = isActiveAndEnabled() ? device().time() : 0;
 }
 
 void InputField::setRevealed(bool revealed) {
@@ -56,48 +100,71 @@ std::string InputField::accepted(std::string_view utf8) const {
 
 void InputField::insert(std::string_view utf8) {
     composition_.clear();
+    // What replaces a selection is measured against the length limit without it; text the
+    // field refuses leaves the selection as it was.
+    std::string kept = text_;
+    kept.erase(selectionStart(), selectionEnd() - selectionStart());
+    std::swap(text_, kept);
     const std::string added = accepted(utf8);
+    std::swap(text_, kept);
     if (added.empty()) {
         fitScroll();
         return;
     }
+    if (hasSelection()) {
+        text_ = std::move(kept);
+        caret_ = selectionStart();
+    }
     text_.insert(caret_, added);
     caret_ += added.size();
+    caretMoved(false);
     changed();
 }
 
 void InputField::compose(std::string_view utf8) {
     composition_ = utf8::singleLine(utf8);
+    if (!composition_.empty()) deleteSelection();
+    caretMoved(false);
     fitScroll();
 }
 
 void InputField::backspace() {
-    if (caret_ == 0) return;
+    if (deleteSelection() || caret_ == 0) return;
     const std::size_t from = utf8::previous(text_, caret_);
     text_.erase(from, caret_ - from);
     caret_ = from;
+    caretMoved(false);
     changed();
 }
 
 void InputField::deleteForward() {
-    if (caret_ >= text_.size()) return;
+    if (deleteSelection() || caret_ >= text_.size()) return;
     text_.erase(caret_, utf8::next(text_, caret_) - caret_);
+    caretMoved(false);
     changed();
 }
 
-void InputField::moveCaret(int characters) {
-    for (; characters > 0; --characters) caret_ = utf8::next(text_, caret_);
-    for (; characters < 0; ++characters) caret_ = utf8::previous(text_, caret_);
+// Left or Right with a selection and no Shift goes to the selection's edge on that side.
+void InputField::moveCaret(int characters, bool extend) {
+    if (hasSelection() && !extend && characters != 0) {
+        caret_ = characters < 0 ? selectionStart() : selectionEnd();
+    } else {
+        for (; characters > 0; --characters) caret_ = utf8::next(text_, caret_);
+        for (; characters < 0; ++characters) caret_ = utf8::previous(text_, caret_);
+    }
+    caretMoved(extend);
     fitScroll();
 }
 
-void InputField::home() {
+void InputField::home(bool extend) {
     caret_ = 0;
+    caretMoved(extend);
     fitScroll();
 }
 
-void InputField::end() {
+void InputField::end(bool extend) {
     caret_ = text_.size();
+    caretMoved(extend);
     fitScroll();
 }
 
@@ -137,8 +204,35 @@ ScreenRect InputField::eyeArea() const {
     return {r.x + r.w - kEyeWidth, r.y, kEyeWidth, r.h};
 }
 
-void InputField::placeCaretAt(Vec2 screenPoint) {
+void InputField::placeCaretAt(Vec2 screenPoint, bool extend) {
     composition_.clear();
+    caret_ = caretAt(screenPoint);
+    caretMoved(extend);
+    fitScroll();
+}
+
+void InputField::selectWordAt(Vec2 screenPoint) {
+    composition_.clear();
+    if (isPassword() && !revealed_) {
+        selectAll();
+        return;
+    }
+    const std::size_t at = caretAt(screenPoint);
+    // The character to the right of the edge, or to its left at the end of the text.
+    const std::size_t probe = at < text_.size() ? at : utf8::previous(text_, at);
+    if (probe >= text_.size()) return;
+    auto charAt = [&](std::size_t i) { return std::string_view(text_).substr(i, utf8::next(text_, i) - i); };
+    const CharKind kind = kindOf(charAt(probe));
+    std::size_t from = probe, to = utf8::next(text_, probe);
+    while (from > 0 && kindOf(charAt(utf8::previous(text_, from))) == kind) from = utf8::previous(text_, from);
+    while (to < text_.size() && kindOf(charAt(to)) == kind) to = utf8::next(text_, to);
+    anchor_ = from;
+    caret_ = to;
+    caretMoved(true);
+    fitScroll();
+}
+
+std::size_t InputField::caretAt(Vec2 screenPoint) const {
     const float x = screenPoint.x - textArea().x + scroll_;
     const std::string shown = shownText();
     const TextMeasure& m = measure();
@@ -153,17 +247,18 @@ void InputField::placeCaretAt(Vec2 screenPoint) {
             best = i;
         }
     }
-    caret_ = best;
-    fitScroll();
+    return best;
 }
 
-void InputField::tapAt(Vec2 screenPoint) {
+void InputField::tapAt(Vec2 screenPoint, bool extend) {
     if (isPassword() && eyeArea().contains(screenPoint)) {
         setRevealed(!revealed_);
         return;
     }
-    placeCaretAt(screenPoint);
+    placeCaretAt(screenPoint, extend);
 }
+
+void InputField::showCaret() { caretSince_ = device().time(); }
 
 void InputField::submit() {
     auto listeners = submitListeners_;  // a listener may hide the field or replace the listeners

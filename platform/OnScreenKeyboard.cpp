@@ -1,6 +1,7 @@
 #include "platform/OnScreenKeyboard.hpp"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/Device.hpp"
 #include "platform/InputField.hpp"
@@ -53,29 +54,60 @@ void OnScreenKeyboard::onUpdate() {
         return;
     }
     if (!shown_ || focusMoved) open(*field);
-    liftFor(field);
+    liftFor(field, focusMoved);
 }
 
 void OnScreenKeyboard::onDisable() {
     if (shown_) hide();
 }
 
-// Moves the field's form (its ancestor among the keyboard's screen's children) up until the field clears the
-// keyboard's top edge, and back when another form or none has the focus.
-void OnScreenKeyboard::liftFor(const InputField* field) {
+float OnScreenKeyboard::keyboardTop() const {
+    return panel ? ScreenGeometry::rectOf(*panel).y : ScreenGeometry::kHeight;
+}
+
+// Moves the field's form (its ancestor among the keyboard's screen's children) up until the
+// field clears the keyboard's top edge, and back when another form or none has the focus.
+// While the same field keeps the focus a drag may move the form anywhere between its rest
+// and its last field (OnScreenKeyboard::scrollBy).
+void OnScreenKeyboard::liftFor(const InputField* field, bool focusMoved) {
     SceneObject* form = &field->object();
     while (form && form->parent() != &object()) form = form->parent();
     if (form != lifted_) dropLift();
-    if (!form) return;  // a field of another screen: nothing of ours to move
-    if (!panel) return;
-    const float keyboardTop = ScreenGeometry::rectOf(*panel).y;
+    if (!form || !panel) return;  // a field of another screen: nothing of ours to move
+    if (!focusMoved && form == lifted_) return;
     const ScreenRect rect = ScreenGeometry::rectOf(field->object());
     const float bottomUnlifted = rect.y + rect.h + liftedBy_;
-    const float wanted = std::max(0.f, bottomUnlifted + kLiftMargin - keyboardTop);
-    if (wanted == liftedBy_) return;
-    form->setLocalPosition(form->localPosition() + Vec2{0, wanted - liftedBy_});
-    lifted_ = form;
-    liftedBy_ = wanted;
+    liftTo(*form, std::max(0.f, bottomUnlifted + kLiftMargin - keyboardTop()));
+}
+
+void OnScreenKeyboard::liftTo(SceneObject& form, float by) {
+    if (&form != lifted_) dropLift();
+    form.setLocalPosition(form.localPosition() + Vec2{0, by - liftedBy_});
+    lifted_ = &form;
+    liftedBy_ = by;
+}
+
+float OnScreenKeyboard::mostLift(const SceneObject& form) const {
+    std::vector<InputField*> fields;
+    form.collectInChildren<InputField>(fields);
+    float lowest = 0;
+    for (const InputField* f : fields) {
+        if (!f->canFocus()) continue;
+        const ScreenRect r = ScreenGeometry::rectOf(f->object());
+        lowest = std::max(lowest, r.y + r.h + liftedBy_);
+    }
+    return std::max(0.f, lowest + kLiftMargin - keyboardTop());
+}
+
+bool OnScreenKeyboard::scrollsAt(Vec2 screenPoint) const {
+    return shown_ && lifted_ && screenPoint.y < keyboardTop();
+}
+
+// Dragging the finger up (dy > 0) lifts the form further, down lowers it, never below where
+// it rests nor higher than its last field needs.
+void OnScreenKeyboard::scrollBy(float dy) {
+    if (!lifted_) return;
+    liftTo(*lifted_, std::clamp(liftedBy_ + dy, 0.f, std::max(liftedBy_, mostLift(*lifted_))));
 }
 
 void OnScreenKeyboard::dropLift() {

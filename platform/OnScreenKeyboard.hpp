@@ -5,17 +5,20 @@
 // to the next field and puts the keyboard away after the last; a tap outside a field or key
 // and the back key close it. It sits on the screen's root object, before the screen's own
 // components, so that it hears the back key first; while it is up, the form of the focused
-// field (a child of that object) is lifted so that the field stays above the keyboard.
+// field (a child of that object) is lifted so that the field stays above the keyboard, and a
+// drag above the keyboard moves the lifted form between its first field and its last, so
+// that every field of it can be brought above the keyboard and tapped.
 #include <cstdint>
 #include <string>
 
 #include "platform/Component.hpp"
+#include "platform/Scrollable.hpp"
 
 namespace platform {
 
 class InputField;
 
-class OnScreenKeyboard : public Component {
+class OnScreenKeyboard : public Component, public Scrollable {
 public:
     enum class Layout { Letters, Capitals, Symbols };
     // Room kept between a lifted field and the keyboard.
@@ -41,6 +44,12 @@ public:
     // Shift: letters and capitals trade places.
     void shift() { showLayout(layout_ == Layout::Letters ? Layout::Capitals : Layout::Letters); }
 
+    // The lifted form, and how far; a drag above the keyboard moves it.
+    const SceneObject* liftedForm() const { return lifted_; }
+    float liftedBy() const { return liftedBy_; }
+    bool scrollsAt(Vec2 screenPoint) const override;
+    void scrollBy(float dy) override;
+
 protected:
     void onUpdate() override;
     void onDisable() override;
@@ -49,8 +58,12 @@ protected:
 private:
     void open(const InputField& field);
     void hide();
-    void liftFor(const InputField* field);
+    void liftFor(const InputField* field, bool focusMoved);
+    void liftTo(SceneObject& form, float by);
     void dropLift();
+    float keyboardTop() const;
+    // The most a form may be lifted: until its lowest field clears the keyboard.
+    float mostLift(const SceneObject& form) const;
 
     bool shown_ = false;
     Layout layout_ = Layout::Letters;

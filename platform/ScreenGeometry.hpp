@@ -35,6 +35,20 @@ public:
     // tap first. A field takes the focus; a tap anywhere else ends the typing, unless on a
     // button that keeps the focus (the keys of an on-screen keyboard).
     static bool tapAt(Device& device, Vec2 screenPoint, TextInput::Pointer by = TextInput::Pointer::Mouse);
+    // A pointer (mouse button or finger) went down, moved and went up. A mouse press on a
+    // field starts a selection there (TextInput::pressed) and its moves grow it; elsewhere a
+    // move of more than kDragStart units turns the press into a drag that scrolls what lies
+    // under where it began (a list, a lifted form), and then its release taps nothing.
+    // Answers whether the release tapped something.
+    static constexpr float kDragStart = 24;
+    static void pointerDown(Device& device, Vec2 screenPoint, TextInput::Pointer by, int clicks = 1,
+                            bool extend = false);
+    static void pointerMoved(Device& device, Vec2 screenPoint);
+    static bool pointerUp(Device& device, Vec2 screenPoint, TextInput::Pointer by);
+    // The mouse wheel: scrolls what lies under the point by dy; answers whether something did.
+    static bool scrollAt(Device& device, Vec2 screenPoint, float dy);
+    // The topmost object under the point that takes taps, or null.
+    static SceneObject* topmostAt(Device& device, Vec2 screenPoint);
 };
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/Clipboard.hpp"
 #include "platform/Device.hpp"
 #include "platform/InputField.hpp"
 #include "platform/SceneObject.hpp"
@@ -19,7 +20,9 @@ std::optional<TextInput::Key> TextInput::keyNamed(std::string_view name) {
     constexpr std::pair<std::string_view, Key> kNames[] = {
         {"backspace", Key::Backspace}, {"delete", Key::Delete}, {"left", Key::Left},      {"right", Key::Right},
         {"home", Key::Home},           {"end", Key::End},       {"tab", Key::Tab},        {"backtab", Key::BackTab},
-        {"enter", Key::Enter}};
+        {"enter", Key::Enter},         {"shift+left", Key::SelectLeft}, {"shift+right", Key::SelectRight},
+        {"shift+home", Key::SelectHome}, {"shift+end", Key::SelectEnd}, {"ctrl+a", Key::SelectAll},
+        {"ctrl+c", Key::Copy},         {"ctrl+x", Key::Cut},    {"ctrl+v", Key::Paste}};
     for (const auto& [n, key] : kNames)
         if (n == name) return key;
     return std::nullopt;
@@ -45,10 +48,12 @@ void TextInput::focus(InputField* field, Pointer by) {
         focused_->showStart();
     }
     focused_ = field;
+    if (field) field->showCaret();
     ++focusChanges_;
 }
 
 void TextInput::forget(const InputField* field) {
+    if (field == pressedField_) pressedField_ = nullptr;
     if (field != focused_) return;
     focused_ = nullptr;
     keyboardWanted_ = false;
@@ -78,6 +83,20 @@ bool TextInput::press(Key key) {
         case Key::Right: field.moveCaret(1); break;
         case Key::Home: field.home(); break;
         case Key::End: field.end(); break;
+        case Key::SelectLeft: field.moveCaret(-1, true); break;
+        case Key::SelectRight: field.moveCaret(1, true); break;
+        case Key::SelectHome: field.home(true); break;
+        case Key::SelectEnd: field.end(true); break;
+        case Key::SelectAll: field.selectAll(); break;
+        case Key::Copy:
+        case Key::Cut:
+            // A hidden password is never copied; nothing selected leaves the clipboard alone.
+            if (const std::string taken = field.copyableText(); !taken.empty()) {
+                device_->service<Clipboard>().setText(taken);
+                if (key == Key::Cut) field.deleteSelection();
+            }
+            break;
+        case Key::Paste: field.insert(device_->service<Clipboard>().text()); break;
         case Key::Enter:
             if (field.hasSubmitListeners()) field.submit();
             else moveFocus(1, false);
@@ -118,12 +137,29 @@ bool TextInput::moveFocus(int step, bool wrap) {
 }
 
 void TextInput::tapped(InputField* field, Vec2 screenPoint, Pointer by) {
+    InputField* const pressed = std::exchange(pressedField_, nullptr);
     if (!field || !field->canFocus()) {
         clearFocus();
         return;
     }
     focus(field, by);
+    // The press already placed the caret or made the selection the release must keep.
+    if (field == pressed) return;
     field->tapAt(screenPoint);
+}
+
+void TextInput::pressed(InputField& field, Vec2 screenPoint, int clicks, bool extend) {
+    pressedField_ = nullptr;
+    if (!field.canFocus() || (field.isPassword() && field.eyeArea().contains(screenPoint))) return;
+    const bool wasFocused = focused_ == &field;
+    focus(&field);
+    if (clicks >= 2) field.selectWordAt(screenPoint);
+    else field.placeCaretAt(screenPoint, extend && wasFocused);
+    pressedField_ = &field;
+}
+
+void TextInput::dragged(Vec2 screenPoint) {
+    if (pressedField_ && pressedField_ == focused_) pressedField_->placeCaretAt(screenPoint, true);
 }
 
 }  // namespace platform

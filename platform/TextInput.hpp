@@ -18,13 +18,20 @@ class TextMeasure;
 
 class TextInput {
 public:
-    enum class Key { Backspace, Delete, Left, Right, Home, End, Tab, BackTab, Enter };
+    enum class Key {
+        Backspace, Delete, Left, Right, Home, End, Tab, BackTab, Enter,
+        // With Shift: the caret moves and the selection follows it.
+        SelectLeft, SelectRight, SelectHome, SelectEnd, SelectAll,
+        // Through the device's Clipboard.
+        Copy, Cut, Paste
+    };
     enum class Pointer { Mouse, Touch };
 
     TextInput();
     ~TextInput();
     // The editing keys by the names the driver's scripts use: backspace, delete, left,
-    // right, home, end, tab, backtab, enter.
+    // right, home, end, tab, backtab, enter, shift+left, shift+right, shift+home, shift+end,
+    // ctrl+a, ctrl+c, ctrl+x, ctrl+v.
     static std::optional<Key> keyNamed(std::string_view name);
     // The device's service, knowing its device.
     static TextInput& of(Device& device);
@@ -57,6 +64,11 @@ public:
 
     // A tap at a reference-screen point that landed on `field` or, when null, elsewhere.
     void tapped(InputField* field, Vec2 screenPoint, Pointer by);
+    // Selecting with a mouse: the button went down on `field` (the tap comes when it goes up):
+    // the caret goes there (with `extend`, Shift held, the selection runs to it) and a double
+    // click selects the word; a drag with the button held selects up to the pointer.
+    void pressed(InputField& field, Vec2 screenPoint, int clicks, bool extend);
+    void dragged(Vec2 screenPoint);
 
 private:
     // Moves by `step` through the fields in sight; answers false past either end without `wrap`.
@@ -66,6 +78,7 @@ private:
     std::shared_ptr<const TextMeasure> measure_;
     InputField* focused_ = nullptr;
     bool keyboardWanted_ = false;
+    InputField* pressedField_ = nullptr;  // under a mouse button held since it went down there
     std::uint64_t focusChanges_ = 0;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/Dialog.hpp"
 #include "platform/Image.hpp"
 #include "platform/SceneObject.hpp"
+#include "platform/ScrollView.hpp"
 #include "platform/Text.hpp"
 #include "scenes/DialogBuilder.hpp"
 #include "scenes/LoginSplashBuilder.hpp"
@@ -18,6 +19,7 @@
 #include "shell/MenuScreen.hpp"
 #include "shell/TabRow.hpp"
 #include "shell/TableSelectionScreen.hpp"
+#include "scenes/OnScreenKeyboardBuilder.hpp"
 
 namespace scenes {
 
@@ -38,6 +40,8 @@ shell::MenuScreen& MenuSceneBuilder::build(platform::Device& device) {
     auto& root = device.createRoot(kRoot);
     root.transform().size = kScreen;
     root.addComponent<platform::Image>("background");
+    // The profile editor, the picture chooser and the withdrawal forms have fields.
+    auto& keyboard = OnScreenKeyboardBuilder::attach(root);
     auto& screen = root.addComponent<shell::MenuScreen>();
     screen.api = &LoginSplashBuilder::persistentApi(device);
 
@@ -51,6 +55,8 @@ shell::MenuScreen& MenuSceneBuilder::build(platform::Device& device) {
     buildNotifications(root, screen);
     buildDiceSelection(root, screen);
     ProfilePanelsBuilder::build(root, screen);
+    // Over the panels, beneath the dialog.
+    OnScreenKeyboardBuilder::layOut(root, keyboard);
     screen.dialog = &DialogBuilder::add(root);
     screen.tables->dialog = screen.dialog;
     if (screen.kyc) screen.kyc->dialog = screen.dialog;
@@ -158,9 +164,16 @@ void MenuSceneBuilder::buildTables(platform::SceneObject& root, shell::MenuScree
     tables.bidText = &P::label(canvas, "Fee", {-220, 400}, {420, 60}, "", 38, P::kGold);
     P::label(canvas, "WinCaption", {160, 400}, {200, 60}, "Winning", 38);
     tables.winText = &P::label(canvas, "Winning", {330, 400}, {200, 60}, "", 38, P::kGold);
-    auto& list = canvas.addChild("List");
-    list.transform().position = {0, 290};
+    // Six rows in sight between the winning and the buttons; more scroll.
+    constexpr float kListTop = 290 + kTableStep / 2, kListHeight = 6 * kTableStep + 10;
+    auto& view = canvas.addChild("TableList");
+    view.transform().position = {0, kListTop - kListHeight / 2};
+    view.transform().size = {900, kListHeight};
+    auto& list = view.addChild("List");
+    list.transform().position = {0, kListHeight / 2 - kTableStep / 2};
     tables.listContent = &list;
+    tables.listView = &view.addComponent<platform::ScrollView>();
+    tables.listView->content = &list;
     tables.emptyListNote = &canvas.addChild("EmptyNote");
     tables.emptyListNote->transform().position = {0, 0};
     tables.emptyListNote->transform().size = {800, 200};

@@ -9,6 +9,7 @@
 #include "platform/Image.hpp"
 #include "platform/Log.hpp"
 #include "platform/SceneObject.hpp"
+#include "platform/ScrollView.hpp"
 #include "platform/Text.hpp"
 #include "platform/Widgets.hpp"
 #include "platform/web/WebForm.hpp"
@@ -111,6 +112,7 @@ void TableSelectionScreen::OnPlan(bool istwo) {
         }
         buttons_.push_back(b);
     }
+    if (listView) listView->fitContent();
 }
 
 void TableSelectionScreen::tapTable(int position) {

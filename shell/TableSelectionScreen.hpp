@@ -21,6 +21,7 @@ class Button;
 class Dialog;
 class Image;
 class SceneObject;
+class ScrollView;
 class Text;
 }  // namespace platform
 
@@ -52,6 +53,7 @@ public:
     platform::Text* winText = nullptr;
     std::array<platform::Image*, kModes> Toggles{};  // their selected look is the green tint
     platform::SceneObject* listContent = nullptr;
+    platform::ScrollView* listView = nullptr;  // scrolls listContent when the tables run past it
     platform::SceneObject* emptyListNote = nullptr;
     platform::Dialog* dialog = nullptr;  // select a table first, not enough coins
     std::function<TableButton(platform::SceneObject& list, int position)> makeTableButton;

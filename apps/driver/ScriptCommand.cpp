@@ -99,7 +99,7 @@ std::optional<double> secondsIn(std::string_view word, bool zeroAllowed) {
 bool keyNameOk(std::string_view key) {
     if (key.empty() || key.size() > 32) return false;
     for (char c : key)
-        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '+')) return false;
     return true;
 }
 
@@ -205,12 +205,25 @@ Parsed ScriptCommand::parse(std::string_view line) {
         command.on = state == "on";
         return noMore(std::move(command));
     }
+    if (verb == "scroll") {
+        command.verb = V::Scroll;
+        command.path = words.word();
+        if (auto p = pathProblem(command.path)) return refuse(cat("scroll needs PATH and UNITS: ", *p));
+        const std::string amount = words.word();
+        const bool negative = amount.starts_with('-');
+        auto value = secondsIn(negative ? amount.substr(1) : amount, false);
+        if (!value || *value > ScriptCommand::kLongestScroll)
+            return refuse(cat("scroll needs UNITS, a distance up to ", ScriptCommand::kLongestScroll,
+                              " (negative scrolls back), not \"", amount, "\""));
+        command.seconds = negative ? -*value : *value;
+        return noMore(std::move(command));
+    }
     if (verb == "quit") {
         command.verb = V::Quit;
         return noMore(std::move(command));
     }
     return refuse(cat("unknown command \"", verb,
-                      "\" (known: tap, touch, type, key, wait, until, expect, shot, dump, autoplay, quit)"));
+                      "\" (known: tap, touch, type, key, wait, until, expect, shot, dump, autoplay, scroll, quit)"));
 }
 
 }  // namespace apps

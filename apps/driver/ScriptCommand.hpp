@@ -7,6 +7,7 @@
 //   key NAME                  shot FILE.png
 //   wait SECONDS              dump [PATH]
 //   autoplay on|off           quit
+//   scroll PATH UNITS         (drags the list at PATH: positive shows what lies below)
 //
 // TEXT runs to the end of the line; written in double quotes (with \" and \\) it may be
 // followed by more, such as the timeout of `until`. `type` focuses the field at PATH and
@@ -24,11 +25,12 @@ struct ScriptCondition {
 };
 
 struct ScriptCommand {
-    enum class Verb { Tap, Touch, Type, Key, Wait, Until, Expect, Shot, Dump, Autoplay, Quit };
+    enum class Verb { Tap, Touch, Type, Key, Wait, Until, Expect, Shot, Dump, Autoplay, Quit, Scroll };
     static constexpr double kDefaultTimeout = 30;
     // Longest wait or timeout, so that a typing slip cannot hang a run for years.
     static constexpr double kLongestSeconds = 1e6;
     static constexpr std::size_t kLongestLine = 4096;
+    static constexpr double kLongestScroll = 20000;
 
     struct Parsed;
     // Reads a line that is neither blank nor a comment.
@@ -37,7 +39,7 @@ struct ScriptCommand {
     Verb verb = Verb::Quit;
     std::string path;  // empty for dump: the whole tree
     std::string text;  // typed text, key name or file
-    double seconds = 0;
+    double seconds = 0;  // or the units a scroll moves
     ScriptCondition condition;
     bool on = false;  // autoplay
 };

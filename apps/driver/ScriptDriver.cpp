@@ -117,6 +117,7 @@ std::optional<std::string> ScriptDriver::perform(const ScriptCommand& command) {
         case Verb::Shot: return shot(command.text);
         case Verb::Dump: return dump(command.path);
         case Verb::Autoplay: return autoplay(command.on);
+        case Verb::Scroll: return scroll(command.path, static_cast<float>(command.seconds));
         case Verb::Quit: quit_ = true; return std::nullopt;
     }
     return std::string("command not handled");
@@ -140,6 +141,31 @@ std::optional<std::string> ScriptDriver::tap(const std::string& path, platform::
     if (!onScreen(at)) return cat("found off the screen at (", std::lround(at.x), ", ", std::lround(at.y), ")");
     if (!platform::ScreenGeometry::tapAt(device_, at, by))
         return cat("the tap at (", std::lround(at.x), ", ", std::lround(at.y), ") was not taken");
+    return std::nullopt;
+}
+
+// A finger drag over the list, the way the window gives one: down at its centre, moves of
+// at most half its height up (or down), and up; a frame runs after each step.
+std::optional<std::string> ScriptDriver::scroll(const std::string& path, float units) {
+    const Lookup found = lookup(path);
+    if (!found.object) return found.problem;
+    if (!found.object->activeInHierarchy()) return std::string("found hidden");
+    const platform::ScreenRect rect = platform::ScreenGeometry::rectOf(*found.object);
+    const platform::Vec2 at = rect.centre();
+    if (!onScreen(at)) return cat("found off the screen at (", std::lround(at.x), ", ", std::lround(at.y), ")");
+    using G = platform::ScreenGeometry;
+    const float direction = units < 0 ? 1.f : -1.f;
+    const float stroke = std::max(G::kDragStart * 2, rect.h / 2);
+    // A drag starts past kDragStart and then scrolls from where it went down, so one move
+    // per stroke scrolls the whole stroke (a remainder shorter than that is rounded up).
+    for (float left = std::abs(units); left > 0; left -= stroke) {
+        const float step = std::max(std::min(left, stroke), G::kDragStart + 1);
+        const platform::Vec2 end{at.x, at.y + direction * step};
+        G::pointerDown(device_, at, platform::TextInput::Pointer::Touch);
+        G::pointerMoved(device_, end);
+        G::pointerUp(device_, end, platform::TextInput::Pointer::Touch);
+        if (!advance(0)) return std::string("frames stopped: the window was closed");
+    }
     return std::nullopt;
 }
 

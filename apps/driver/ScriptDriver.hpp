@@ -63,6 +63,7 @@ private:
     std::optional<std::string> perform(const ScriptCommand& command);
     // A mouse click or, for `touch`, a finger: a touched field brings up the on-screen keyboard.
     std::optional<std::string> tap(const std::string& path, platform::TextInput::Pointer by);
+    std::optional<std::string> scroll(const std::string& path, float units);
     std::optional<std::string> type(const std::string& path, const std::string& text);
     std::optional<std::string> key(const std::string& name);
     std::optional<std::string> until(const ScriptCommand& command);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/Application.hpp"
+#include "platform/Clipboard.hpp"
 #include "platform/Device.hpp"
 #include "platform/InputField.hpp"
 #include "platform/Keyboard.hpp"
@@ -27,6 +28,8 @@ constexpr int kInitialWidth = 540;
 constexpr int kInitialHeight = 960;
 // A stalled frame (a dragged window, a debugger) is not replayed as one long jump.
 constexpr double kLongestFrame = 0.1;
+// Reference-screen units one notch of the mouse wheel scrolls.
+constexpr float kWheelStep = 90;
 
 // The keys the game listens for, by the names the keyboard service uses; empty for others.
 std::string keyName(SDL_Keycode key) {
@@ -37,19 +40,51 @@ std::string keyName(SDL_Keycode key) {
 
 std::optional<TextInput::Key> editingKey(const SDL_Keysym& key) {
     using Key = TextInput::Key;
+    const bool shift = (key.mod & KMOD_SHIFT) != 0;
+    const bool ctrl = (key.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
     switch (key.sym) {
         case SDLK_BACKSPACE: return Key::Backspace;
-        case SDLK_DELETE: return Key::Delete;
-        case SDLK_LEFT: return Key::Left;
-        case SDLK_RIGHT: return Key::Right;
-        case SDLK_HOME: return Key::Home;
-        case SDLK_END: return Key::End;
-        case SDLK_TAB: return (key.mod & KMOD_SHIFT) ? Key::BackTab : Key::Tab;
+        case SDLK_DELETE: return shift ? Key::Cut : Key::Delete;
+        case SDLK_LEFT: return shift ? Key::SelectLeft : Key::Left;
+        case SDLK_RIGHT: return shift ? Key::SelectRight : Key::Right;
+        case SDLK_HOME: return shift ? Key::SelectHome : Key::Home;
+        case SDLK_END: return shift ? Key::SelectEnd : Key::End;
+        case SDLK_TAB: return shift ? Key::BackTab : Key::Tab;
         case SDLK_RETURN:
         case SDLK_KP_ENTER: return Key::Enter;
+        case SDLK_COPY: return Key::Copy;
+        case SDLK_CUT: return Key::Cut;
+        case SDLK_PASTE: return Key::Paste;
+        case SDLK_INSERT:
+            if (shift) return Key::Paste;
+            if (ctrl) return Key::Copy;
+            return std::nullopt;
+        default: break;
+    }
+    if (!ctrl) return std::nullopt;
+    switch (key.sym) {
+        case SDLK_a: return Key::SelectAll;
+        case SDLK_c: return Key::Copy;
+        case SDLK_x: return Key::Cut;
+        case SDLK_v: return Key::Paste;
         default: return std::nullopt;
     }
 }
+
+// Copy, cut and paste reach the desktop's clipboard.
+class SdlClipboard : public Clipboard {
+public:
+    std::string text() const override {
+        char* text = SDL_GetClipboardText();
+        std::string out = text ? text : "";
+        SDL_free(text);
+        return out;
+    }
+    void setText(std::string_view text) override {
+        if (SDL_SetClipboardText(std::string(text).c_str()) != 0)
+            Log::warn(cat("Could not copy to the clipboard: ", SDL_GetError()));
+    }
+};
 
 // Whether an accelerated renderer is only a graphics library drawing on the processor (no
 // GPU): SDL's own software renderer is several times faster then.
@@ -87,26 +122,10 @@ SDL_Renderer* createRenderer(SDL_Window* window) {
     return renderer;
 }
 
-bool isPaste(const SDL_Keysym& key) {
-    return (key.sym == SDLK_v && (key.mod & KMOD_CTRL)) || (key.sym == SDLK_INSERT && (key.mod & KMOD_SHIFT)) ||
-           key.sym == SDLK_PASTE;
-}
-
-std::string clipboardText() {
-    char* text = SDL_GetClipboardText();
-    std::string out = text ? text : "";
-    SDL_free(text);
-    return out;
-}
-
 // Keys as the game takes them, in the frame's input step: while a field has the focus the
 // letters are typing, not the game's shortcuts.
 void pressKey(Device& device, const SDL_Keysym& key, bool repeat) {
     auto& input = TextInput::of(device);
-    if (isPaste(key)) {
-        if (input.focused()) input.paste(clipboardText());
-        return;
-    }
     if (auto editing = editingKey(key)) {
         input.press(*editing);
         return;
@@ -202,19 +221,60 @@ bool GameWindow::Impl::handleEvents(Device& device) {
 }
 
 void GameWindow::Impl::handleEvent(const SDL_Event& event, Device& device) {
-    std::optional<Vec2> tap;
-    auto by = TextInput::Pointer::Mouse;
+    using Pointer = TextInput::Pointer;
+    Device* target = &device;
+    // With a logical size set, SDL reports the mouse in reference-screen units; fingers come
+    // normalised to the logical area. Touches also arrive as mouse events: those copies are
+    // left out.
+    auto mouseAt = [](int x, int y) { return Vec2{static_cast<float>(x), static_cast<float>(y)}; };
+    auto fingerAt = [](const SDL_TouchFingerEvent& f) {
+        return Vec2{f.x * ScreenGeometry::kWidth, f.y * ScreenGeometry::kHeight};
+    };
     switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
+                const Vec2 point = mouseAt(event.button.x, event.button.y);
+                const int clicks = event.button.clicks;
+                const bool extend = (SDL_GetModState() & KMOD_SHIFT) != 0;
+                device.postInput([target, point, clicks, extend] {
+                    ScreenGeometry::pointerDown(*target, point, Pointer::Mouse, clicks, extend);
+                });
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if ((event.motion.state & SDL_BUTTON_LMASK) && event.motion.which != SDL_TOUCH_MOUSEID) {
+                const Vec2 point = mouseAt(event.motion.x, event.motion.y);
+                device.postInput([target, point] { ScreenGeometry::pointerMoved(*target, point); });
+            }
+            break;
         case SDL_MOUSEBUTTONUP:
-            // With a logical size set, SDL reports the pointer in reference-screen units.
-            // Touches also arrive as fingers; the mouse copy of a touch is left out.
-            if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
-                tap = Vec2{static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
+            if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
+                const Vec2 point = mouseAt(event.button.x, event.button.y);
+                device.postInput([target, point] { ScreenGeometry::pointerUp(*target, point, Pointer::Mouse); });
+            }
+            break;
+        case SDL_MOUSEWHEEL: {
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            float logicalX = 0, logicalY = 0;
+            SDL_RenderWindowToLogical(renderer, x, y, &logicalX, &logicalY);
+            const Vec2 point{logicalX, logicalY};
+            const float dy = -static_cast<float>(event.wheel.y) * kWheelStep;
+            device.postInput([target, point, dy] { ScreenGeometry::scrollAt(*target, point, dy); });
+            break;
+        }
+        case SDL_FINGERDOWN:
+            device.postInput([target, point = fingerAt(event.tfinger)] {
+                ScreenGeometry::pointerDown(*target, point, Pointer::Touch);
+            });
+            break;
+        case SDL_FINGERMOTION:
+            device.postInput([target, point = fingerAt(event.tfinger)] { ScreenGeometry::pointerMoved(*target, point); });
             break;
         case SDL_FINGERUP:
-            // Fingers come normalised to the logical area.
-            tap = Vec2{event.tfinger.x * ScreenGeometry::kWidth, event.tfinger.y * ScreenGeometry::kHeight};
-            by = TextInput::Pointer::Touch;
+            device.postInput([target, point = fingerAt(event.tfinger)] {
+                ScreenGeometry::pointerUp(*target, point, Pointer::Touch);
+            });
             break;
         case SDL_KEYDOWN:
             device.postInput([target = &device, key = event.key.keysym, repeat = event.key.repeat != 0] {
@@ -240,11 +300,6 @@ void GameWindow::Impl::handleEvent(const SDL_Event& event, Device& device) {
         }
         default:
             break;
-    }
-    if (tap) {
-        Device* target = &device;
-        const Vec2 point = *tap;
-        device.postInput([target, point, by] { ScreenGeometry::tapAt(*target, point, by); });
     }
 }
 
@@ -287,7 +342,10 @@ bool GameWindow::open() { return impl_->open(); }
 bool GameWindow::frame(Device& device) {
     if (!impl_->window) return false;
     // Carets are placed with the font the window draws in.
-    if (auto& input = TextInput::of(device); &input.measure() != impl_->measure.get()) input.setMeasure(impl_->measure);
+    if (auto& input = TextInput::of(device); &input.measure() != impl_->measure.get()) {
+        input.setMeasure(impl_->measure);
+        device.installService<Clipboard>(std::make_unique<SdlClipboard>());
+    }
     if (!impl_->handleEvents(device)) return false;
     device.step(impl_->elapsedSeconds());
     if (device.service<Application>().quitRequested()) return false;

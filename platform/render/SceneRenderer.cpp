@@ -24,6 +24,7 @@
 #include "platform/SceneObject.hpp"
 #include "platform/ScreenGeometry.hpp"
 #include "platform/Text.hpp"
+#include "platform/ScrollView.hpp"
 #include "platform/TextInput.hpp"
 #include "platform/render/AssetCatalog.hpp"
 #include "platform/render/FontMeasure.hpp"
@@ -36,6 +37,8 @@ constexpr int kReferenceWidth = static_cast<int>(ScreenGeometry::kWidth);
 constexpr int kReferenceHeight = static_cast<int>(ScreenGeometry::kHeight);
 constexpr SDL_Color kBackground{18, 22, 30, 255};
 constexpr SDL_Color kMissingPicture{255, 0, 255, 255};
+// Behind the selected part of a field's text.
+constexpr SDL_Color kSelection{110, 170, 255, 140};
 constexpr std::size_t kLabelCacheSize = 512;
 // Pictures drawn from vector files are rasterised at most this wide.
 constexpr int kLargestVectorRaster = 2048;
@@ -334,6 +337,10 @@ struct SceneRenderer::Impl {
     void drawInputField(const SceneObject& object, const InputField& field);
     void drawInputText(const InputField& field, const ScreenRect& area);
     void drawFilledRect(const SDL_FRect& rect, SDL_Color colour);
+    // Clipping nests: a field inside a scrolled list is clipped to both.
+    void pushClip(const ScreenRect& rect);
+    void popClip();
+    std::vector<SDL_Rect> clips;
 
     SDL_Renderer* target;
     const AssetCatalog assets;  // a copy: it is only a folder name, and callers pass temporaries
@@ -378,7 +385,27 @@ void SceneRenderer::Impl::drawTree(const SceneObject& object) {
         else if (const auto* field = dynamic_cast<const InputField*>(component.get()))
             drawInputField(object, *field);
     }
+    const bool clipped = object.get<ScrollView>() != nullptr;
+    if (clipped) pushClip(ScreenGeometry::rectOf(object));
     for (const auto& child : object.children()) drawTree(*child);
+    if (clipped) popClip();
+}
+
+void SceneRenderer::Impl::pushClip(const ScreenRect& rect) {
+    SDL_Rect clip{static_cast<int>(std::floor(rect.x)), static_cast<int>(std::floor(rect.y)),
+                  static_cast<int>(std::ceil(rect.w)), static_cast<int>(std::ceil(rect.h))};
+    if (!clips.empty()) {
+        SDL_Rect inside{};
+        if (!SDL_IntersectRect(&clips.back(), &clip, &inside)) inside = {clip.x, clip.y, 0, 0};
+        clip = inside;
+    }
+    clips.push_back(clip);
+    SDL_RenderSetClipRect(target, &clips.back());
+}
+
+void SceneRenderer::Impl::popClip() {
+    clips.pop_back();
+    SDL_RenderSetClipRect(target, clips.empty() ? nullptr : &clips.back());
 }
 
 void SceneRenderer::Impl::drawImage(const SceneObject& object, const Image& image) {
@@ -556,11 +583,9 @@ void SceneRenderer::Impl::drawText(const SceneObject& object, const Text& text) 
 void SceneRenderer::Impl::drawInputField(const SceneObject& object, const InputField& field) {
     const ScreenRect area = field.textArea();
     if (area.w > 0 && area.h > 0 && ttfReady) {
-        SDL_Rect clip{static_cast<int>(std::floor(area.x)), static_cast<int>(std::floor(area.y)),
-                      static_cast<int>(std::ceil(area.w)), static_cast<int>(std::ceil(area.h))};
-        SDL_RenderSetClipRect(target, &clip);
+        pushClip(area);
         drawInputText(field, area);
-        SDL_RenderSetClipRect(target, nullptr);
+        popClip();
     }
     if (field.isPassword()) {
         const ScreenRect eye = field.eyeArea();
@@ -583,6 +608,13 @@ void SceneRenderer::Impl::drawInputText(const InputField& field, const ScreenRec
     const float left = area.x - field.scroll();
     const float lineHeight = size * 1.2f;
     const float top = area.y + (area.h - lineHeight) / 2;
+    if (focused && field.hasSelection()) {
+        auto edge = [&](std::size_t offset) {
+            return left + fonts.width(std::string_view(shown).substr(0, field.shownOffset(offset)), size);
+        };
+        const float from = edge(field.selectionStart()), to = edge(field.selectionEnd());
+        drawFilledRect({from, top, to - from, lineHeight}, kSelection);
+    }
     if (!drawn.empty()) {
         const Label& label = labelFor(drawn, pixelSize, 0);
         if (label.texture) {
@@ -602,7 +634,7 @@ void SceneRenderer::Impl::drawInputText(const InputField& field, const ScreenRec
         const float start = left + fonts.width(std::string_view(shown).substr(0, field.shownCaret() - composing), size);
         drawFilledRect({start, top + lineHeight - 4, caretX - start, 3}, ink);
     }
-    drawFilledRect({caretX - 1.5f, top, 3, lineHeight}, ink);
+    if (field.caretShown()) drawFilledRect({caretX - 1.5f, top, 3, lineHeight}, ink);
 }
 
 void SceneRenderer::Impl::drawFilledRect(const SDL_FRect& rect, SDL_Color colour) {

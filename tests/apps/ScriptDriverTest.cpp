@@ -290,6 +290,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Malformed{"expect Dice1 text=\"a\\n\"", "backslash"},
                       Malformed{"shot picture.jpg", "ending in .png"},
                       Malformed{"autoplay maybe", "autoplay needs on or off"},
+                      Malformed{"scroll Tables/TableList far", "scroll needs UNITS"},
+                      Malformed{"scroll Tables/TableList", "scroll needs UNITS"},
+                      Malformed{"scroll Tables/TableList 0", "scroll needs UNITS"},
                       Malformed{"quit now", "unexpected \"now\""},
                       Malformed{"type Dice1 \x01", "control character"},
                       Malformed{"type Dice1 \xff\xfe", "not valid UTF-8"}));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Button.hpp"
+#include "platform/Clipboard.hpp"
 #include "platform/Device.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/ScreenGeometry.hpp"
@@ -262,4 +263,114 @@ TEST_F(InputFieldTest, AFieldThatGoesAwayTakesTheFocusWithIt) {
     device.step(0.01);
     EXPECT_EQ(input().focused(), nullptr);
     EXPECT_FALSE(input().typeText("y"));
+}
+
+TEST_F(InputFieldTest, ShiftKeysSelectAndTypingOrDeletingReplacesTheSelection) {
+    struct Case {
+        const char* what;
+        std::vector<Key> keys;
+        const char* typedAfter;
+        const char* expected;
+    };
+    const std::vector<Case> cases{
+        {"shift+left twice, typing replaces them", {Key::SelectLeft, Key::SelectLeft}, "X", "hélX"},
+        {"shift+home, backspace clears all", {Key::SelectHome, Key::Backspace}, "", ""},
+        {"home, shift+right, delete", {Key::Home, Key::SelectRight, Key::Delete}, "", "éllo"},
+        {"select all, type", {Key::SelectAll}, "new", "new"},
+        {"left ends a selection at its start", {Key::SelectLeft, Key::SelectLeft, Key::Left}, "_", "hél_lo"},
+        {"right ends it at its end", {Key::Home, Key::SelectRight, Key::Right}, "_", "h_éllo"},
+        {"shift+end after home selects all", {Key::Home, Key::SelectEnd}, "z", "z"},
+        {"back over a selection shrinks it", {Key::SelectLeft, Key::SelectLeft, Key::SelectRight}, "Y", "héllY"},
+    };
+    for (const auto& c : cases) {
+        name->setText("");
+        type(*name, "héllo");
+        for (Key k : c.keys) input().press(k);
+        input().typeText(c.typedAfter);
+        EXPECT_EQ(name->text(), c.expected) << c.what;
+        EXPECT_FALSE(name->hasSelection()) << c.what;
+    }
+    name->characterLimit = 5;
+    name->setText("abcde");
+    input().focus(name);
+    input().press(Key::SelectLeft);
+    input().typeText("Z");
+    EXPECT_EQ(name->text(), "abcdZ") << "a full field still takes what replaces its selection";
+}
+
+TEST_F(InputFieldTest, CopyCutAndPasteGoThroughTheClipboardButNeverCopyAHiddenPassword) {
+    type(*name, "ann lee");
+    input().press(Key::SelectAll);
+    input().press(Key::Copy);
+    EXPECT_EQ(device.service<platform::Clipboard>().text(), "ann lee");
+    input().press(Key::End);
+    input().press(Key::Paste);
+    EXPECT_EQ(name->text(), "ann leeann lee");
+    for (int i = 0; i < 3; ++i) input().press(Key::SelectLeft);
+    input().press(Key::Cut);
+    EXPECT_EQ(name->text(), "ann leeann ");
+    EXPECT_EQ(device.service<platform::Clipboard>().text(), "lee");
+    input().press(Key::Copy);  // nothing selected: the clipboard keeps what it had
+    EXPECT_EQ(device.service<platform::Clipboard>().text(), "lee");
+
+    type(*password, "s3cret");
+    input().press(Key::SelectAll);
+    input().press(Key::Cut);
+    EXPECT_EQ(device.service<platform::Clipboard>().text(), "lee") << "a hidden password is not copied";
+    EXPECT_EQ(password->text(), "s3cret") << "nor cut";
+    password->setRevealed(true);
+    input().press(Key::Copy);
+    EXPECT_EQ(device.service<platform::Clipboard>().text(), "s3cret") << "a shown one may be";
+
+    device.service<platform::Clipboard>().setText("line one\nline two");
+    input().focus(name);
+    name->setText("");
+    input().press(Key::Paste);
+    EXPECT_EQ(name->text(), "line one line two") << "a pasted line break becomes a space";
+}
+
+TEST_F(InputFieldTest, AMousePressDragAndDoubleClickSelect) {
+    name->setText("ann lee-2 x");  // edges every 18 units
+    auto at = [&](int character) { return intoText(*name, 18.f * static_cast<float>(character) + 1); };
+    input().pressed(*name, at(1), 1, false);
+    input().dragged(at(6));
+    input().tapped(name, at(6), Pointer::Mouse);
+    EXPECT_EQ(name->selectedText(), "nn le") << "the release keeps what the drag selected";
+    input().pressed(*name, at(9), 1, true);
+    EXPECT_EQ(name->selectedText(), "nn lee-2") << "shift+click stretches the selection";
+    input().tapped(name, at(9), Pointer::Mouse);
+    tap(at(2));
+    EXPECT_FALSE(name->hasSelection()) << "a plain click ends it";
+    struct Case {
+        int character;
+        const char* word;
+    };
+    for (const Case c : std::vector<Case>{{1, "ann"}, {5, "lee"}, {7, "-"}, {8, "2"}, {11, "x"}, {3, " "}}) {
+        input().pressed(*name, intoText(*name, 18.f * static_cast<float>(c.character) + 4), 2, false);
+        EXPECT_EQ(name->selectedText(), c.word) << "double click at character " << c.character;
+    }
+    password->setText("a b");
+    input().pressed(*password, intoText(*password, 5), 2, false);
+    EXPECT_EQ(password->selectedText(), "a b") << "a hidden password is one word";
+}
+
+TEST_F(InputFieldTest, TheCaretBlinksInTheDeviceClockAndShowsAgainOnEachKey) {
+    EXPECT_FALSE(name->caretShown()) << "no caret out of focus";
+    type(*name, "ab");
+    const double blink = InputField::kBlinkSeconds;
+    std::vector<bool> seen;
+    device.runFor(blink / 2);  // halfway through each phase
+    for (int i = 0; i < 4; ++i) {
+        seen.push_back(name->caretShown());
+        device.runFor(blink);
+    }
+    EXPECT_EQ(seen, (std::vector<bool>{true, false, true, false}));
+    device.runFor(blink);
+    ASSERT_FALSE(name->caretShown());
+    input().press(Key::Left);
+    EXPECT_TRUE(name->caretShown()) << "a caret move shows it at once";
+    device.runFor(blink * 1.5);
+    ASSERT_FALSE(name->caretShown());
+    input().typeText("c");
+    EXPECT_TRUE(name->caretShown()) << "so does typing";
 }

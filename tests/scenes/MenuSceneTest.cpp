@@ -19,6 +19,7 @@
 #include "platform/Keyboard.hpp"
 #include "platform/Preferences.hpp"
 #include "platform/SceneObject.hpp"
+#include "platform/ScreenGeometry.hpp"
 #include "platform/Text.hpp"
 #include "scenes/GameSceneBuilder.hpp"
 #include "scenes/LoginSplashBuilder.hpp"
@@ -37,14 +38,14 @@ TEST(MenuSceneTest, TablesListTheBackendsTablesAndATapMakesOneTheStake) {
     menu.openTables();
     EXPECT_FALSE(menu.at("Menu")->activeSelf());
     EXPECT_EQ(menu.text("Tables/Title"), "Two Players");
-    EXPECT_EQ(menu.text("Tables/List/Table0/Fee"), "Entry Fee: 10");
-    EXPECT_EQ(menu.text("Tables/List/Table0/Winning"), "Winning Fee: 18");
-    EXPECT_EQ(menu.text("Tables/List/Table0/Time"), "Play Now");
+    EXPECT_EQ(menu.text("Tables/TableList/List/Table0/Fee"), "Entry Fee: 10");
+    EXPECT_EQ(menu.text("Tables/TableList/List/Table0/Winning"), "Winning Fee: 18");
+    EXPECT_EQ(menu.text("Tables/TableList/List/Table0/Time"), "Play Now");
     EXPECT_FLOAT_EQ(menu.game().currentBetAmount, 10) << "the player count chooses the list's first table";
-    EXPECT_EQ(menu.text("Tables/List/Table2/Time"), "Date: 2001-01-01\nTime: 10:00");
-    EXPECT_FALSE(menu.tap("Tables/List/Table2")) << "a table outside its window cannot be pressed";
+    EXPECT_EQ(menu.text("Tables/TableList/List/Table2/Time"), "Date: 2001-01-01\nTime: 10:00");
+    EXPECT_FALSE(menu.tap("Tables/TableList/List/Table2")) << "a table outside its window cannot be pressed";
 
-    ASSERT_TRUE(menu.tap("Tables/List/Table1"));
+    ASSERT_TRUE(menu.tap("Tables/TableList/List/Table1"));
     auto& gm = menu.game();
     EXPECT_FLOAT_EQ(gm.currentBetAmount, 250);
     EXPECT_FLOAT_EQ(gm.currentWinningAmount, 450);
@@ -61,8 +62,34 @@ TEST(MenuSceneTest, TablesListTheBackendsTablesAndATapMakesOneTheStake) {
     menu.openTables();
     EXPECT_EQ(menu.text("Tables/Title"), "Four Players");
     EXPECT_EQ(gm.mode, match::MyGameMode::Classic) << "the screen opens on the first mode";
-    EXPECT_EQ(menu.text("Tables/List/Table0/Winning"), "Winning Fee: 36");
-    EXPECT_EQ(menu.at("Tables/List/Table1"), nullptr);
+    EXPECT_EQ(menu.text("Tables/TableList/List/Table0/Winning"), "Winning Fee: 36");
+    EXPECT_EQ(menu.at("Tables/TableList/List/Table1"), nullptr);
+}
+
+TEST(MenuSceneTest, ALongTableListScrollsToItsLastTable) {
+    Menu menu;
+    menu.api().twoPlayerBetting.clear();
+    for (int i = 0; i < 10; ++i)
+        menu.api().twoPlayerBetting.push_back({std::to_string(i), Betting(BettingType::TwoPlayer, 10.f + i, 18), "", "", ""});
+    menu.openTables();
+    using platform::ScreenGeometry;
+    auto centre = [&](int table) {
+        return ScreenGeometry::rectOf(*menu.at("Tables/TableList/List/Table" + std::to_string(table))).centre();
+    };
+    const auto list = ScreenGeometry::rectOf(*menu.at("Tables/TableList"));
+    EXPECT_FALSE(ScreenGeometry::tapAt(menu.device, centre(9), platform::TextInput::Pointer::Touch))
+        << "the last table lies below the list's end";
+    const platform::Vec2 from = list.centre();
+    ScreenGeometry::pointerDown(menu.device, from, platform::TextInput::Pointer::Touch);
+    ScreenGeometry::pointerMoved(menu.device, {from.x, from.y - 2000});
+    ScreenGeometry::pointerUp(menu.device, {from.x, from.y - 2000}, platform::TextInput::Pointer::Touch);
+    EXPECT_LE(centre(9).y, list.y + list.h) << "scrolled into sight";
+    EXPECT_GE(centre(9).y, list.y);
+    ASSERT_TRUE(ScreenGeometry::tapAt(menu.device, centre(9), platform::TextInput::Pointer::Touch));
+    EXPECT_FLOAT_EQ(menu.game().currentBetAmount, 19);
+    ASSERT_TRUE(menu.tap("Tables/Back"));
+    menu.openTables();
+    EXPECT_GE(centre(0).y, list.y) << "the list opens at its first table again";
 }
 
 TEST(MenuSceneTest, AnEmptyListKeepsTheStakeAndSaysSo) {
@@ -84,7 +111,7 @@ TEST(MenuSceneTest, PlayAsksForATableThenForCoinsEnoughAndStartsNothingMeanwhile
     EXPECT_TRUE(menu.dialog().shown());
     EXPECT_EQ(menu.dialog().text(), "Select a table first");
     ASSERT_TRUE(menu.tap("Dialog/Box/Close"));
-    ASSERT_TRUE(menu.tap("Tables/List/Table1"));
+    ASSERT_TRUE(menu.tap("Tables/TableList/List/Table1"));
     ASSERT_TRUE(menu.tap("Tables/Play"));
     EXPECT_EQ(menu.dialog().text(), "Not enough coins. This table's entry fee is 250; you have 100.");
     EXPECT_TRUE(menu.ledger().deductions.empty());
@@ -98,7 +125,7 @@ TEST(MenuSceneTest, PlayAsksForATableThenForCoinsEnoughAndStartsNothingMeanwhile
 TEST(MenuSceneTest, WithoutTheRoomServiceATableIsPlayedAgainstTheComputerForNoCoins) {
     Menu menu("ABC123", 100);
     menu.openTables();
-    ASSERT_TRUE(menu.tap("Tables/List/Table0"));
+    ASSERT_TRUE(menu.tap("Tables/TableList/List/Table0"));
     ASSERT_TRUE(menu.tap("Tables/Play"));
     EXPECT_TRUE(menu.ledger().deductions.empty()) << "no result could be recorded, so no fee is taken";
     EXPECT_EQ(menu.finishing(), 0);

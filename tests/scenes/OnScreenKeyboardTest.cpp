@@ -145,3 +145,27 @@ TEST_F(OnScreenKeyboardTest, ATapOutsideOrTheBackKeyPutsItAway) {
     key("", "Close");
     EXPECT_FALSE(keyboard->shown());
 }
+
+TEST_F(OnScreenKeyboardTest, ADragAboveTheKeyboardBringsAFieldUnderItIntoReach) {
+    touch(*name);
+    ASSERT_TRUE(keyboard->shown());
+    const float dayBottom = fieldBottom(*day);
+    ASSERT_GT(dayBottom, keyboardTop()) << "the low field lies under the keyboard";
+    auto drag = [&](float up) {
+        const platform::Vec2 from{540, 600};
+        ScreenGeometry::pointerDown(device, from, Pointer::Touch);
+        ScreenGeometry::pointerMoved(device, {from.x, from.y - up});
+        EXPECT_FALSE(ScreenGeometry::pointerUp(device, {from.x, from.y - up}, Pointer::Touch)) << "a drag taps nothing";
+        device.step();
+    };
+    drag(3000);
+    EXPECT_FLOAT_EQ(fieldBottom(*day), keyboardTop() - OnScreenKeyboard::kLiftMargin)
+        << "lifted as far as the last field needs, no further";
+    EXPECT_EQ(input().focused(), name) << "the typing stays where it was";
+    touch(*day);
+    EXPECT_EQ(input().focused(), day);
+    EXPECT_TRUE(keyboard->shown());
+    EXPECT_EQ(keyboard->layout(), Layout::Symbols);
+    drag(-3000);
+    EXPECT_FLOAT_EQ(fieldBottom(*day), dayBottom) << "dragged down, the form comes back to its rest, no lower";
+}
