@@ -7,7 +7,7 @@
 #include "match/LudoGameController.hpp"
 #include "match/LudoPawnController.hpp"
 #include "match/MatchController.hpp"
-#include "match/MatchEvents.hpp"
+#include "match/rules/MatchEvents.hpp"
 #include "match/MatchObserver.hpp"
 #include "platform/Animator.hpp"
 #include "platform/AudioSource.hpp"
@@ -98,7 +98,7 @@ void GameDiceController::RollDice() {
     }
     RollDiceStart(value);
     const int seat = controller ? controller->currentPlayerIndex() : 0;
-    realtime.raiseEvent(DiceRolled, joinFields({value, seat}));
+    realtime.raiseEvent(rules::DiceRolled, rules::encode(rules::RollMessage{value, seat}));
     ++rollsSinceSix;
 }
 

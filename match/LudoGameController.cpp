@@ -8,7 +8,7 @@
 #include "match/LudoPathObjectController.hpp"
 #include "match/LudoPawnController.hpp"
 #include "match/MatchController.hpp"
-#include "match/MatchEvents.hpp"
+#include "match/rules/MatchEvents.hpp"
 #include "platform/Device.hpp"
 #include "platform/Log.hpp"
 
@@ -183,9 +183,8 @@ void LudoGameController::RollDiceWithDelay() {
         Log::error("a computer roll is due but there is no dice script or dice");
         return;
     }
-    const int value = values[static_cast<std::size_t>(botCounter) % values.size()];
-    d->RollDiceBot(value);
-    ++botCounter;
+    // The room plays its computer seats from the same script the same way.
+    d->RollDiceBot(rules::scriptedRoll(values, botCounter++));
 }
 
 void LudoGameController::Unhighlight() {
@@ -342,23 +341,19 @@ bool LudoGameController::senderOwnsSeat(int senderid, int seat) const {
 }
 
 void LudoGameController::OnEvent(int eventcode, const platform::EventContent& content, int senderid) {
-    if (eventcode != DiceRolled && eventcode != PawnMoved) return;
+    if (eventcode != rules::DiceRolled && eventcode != rules::PawnMoved) return;
     Log::debug(cat("Received event Ludo", eventcode));
     const auto* text = std::get_if<std::string>(&content);
-    const auto fields = text ? parseIntFields(*text, eventcode == DiceRolled ? 2 : 3) : std::nullopt;
-    if (!fields) {
-        Log::warn(cat("match message ", eventcode, " dropped: its content is not the expected fields"));
-        return;
+    if (eventcode == rules::DiceRolled) {
+        if (const auto roll = text ? rules::decodeRoll(*text) : std::nullopt) return applyDiceRolled(*roll, senderid);
+    } else if (const auto move = text ? rules::decodeMove(*text) : std::nullopt) {
+        return applyPawnMoved(*move, senderid);
     }
-    if (eventcode == DiceRolled) {
-        applyDiceRolled(*fields, senderid);
-    } else {
-        applyPawnMoved(*fields, senderid);
-    }
+    Log::warn(cat("match message ", eventcode, " dropped: its content is not the expected fields"));
 }
 
-void LudoGameController::applyDiceRolled(const std::vector<int>& f, int senderid) {
-    const int value = f[0], seatIndex = f[1];
+void LudoGameController::applyDiceRolled(const rules::RollMessage& roll, int senderid) {
+    const int value = roll.value, seatIndex = roll.seat;
     PlayerObject* s = GameManager::Instance().seat(seatIndex);
     if (value < 1 || value > 6 || !s || !s->diceController()) {
         Log::warn(cat("dice message dropped: roll ", value, " for seat ", seatIndex, " is outside the match"));
@@ -385,8 +380,8 @@ LudoGameController::Delivery LudoGameController::rollFromAnotherPhone(int seatIn
     return Delivery::Done;
 }
 
-void LudoGameController::applyPawnMoved(const std::vector<int>& f, int senderid) {
-    const int pawnIndex = f[0], seatIndex = f[1], value = f[2];
+void LudoGameController::applyPawnMoved(const rules::MoveMessage& move, int senderid) {
+    const int pawnIndex = move.pawn, seatIndex = move.seat, value = move.roll;
     PlayerObject* s = GameManager::Instance().seat(seatIndex);
     LudoPawnController* pawn = s ? s->pawn(pawnIndex) : nullptr;
     if (value < 1 || value > 6 || !pawn) {

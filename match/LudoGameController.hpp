@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "match/IMiniGame.hpp"
+#include "match/rules/MatchEvents.hpp"
 #include "match/rules/MatchReferee.hpp"
 #include "platform/Component.hpp"
 #include "platform/Image.hpp"
@@ -107,8 +108,8 @@ private:
     bool anySeatCanMove();
     void ensureBoard();
     void thirdSix();
-    void applyDiceRolled(const std::vector<int>& f, int senderid);
-    void applyPawnMoved(const std::vector<int>& f, int senderid);
+    void applyDiceRolled(const rules::RollMessage& roll, int senderid);
+    void applyPawnMoved(const rules::MoveMessage& move, int senderid);
     Delivery rollFromAnotherPhone(int seat, int value);
     Delivery moveFromAnotherPhone(int seat, int pawn, int value);
     void deliverHeld();

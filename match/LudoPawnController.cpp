@@ -7,7 +7,7 @@
 #include "match/LudoGameController.hpp"
 #include "match/LudoPathObjectController.hpp"
 #include "match/MatchController.hpp"
-#include "match/MatchEvents.hpp"
+#include "match/rules/MatchEvents.hpp"
 #include "match/MatchObserver.hpp"
 #include "platform/Animator.hpp"
 #include "platform/AudioSource.hpp"
@@ -115,7 +115,7 @@ void LudoPawnController::MakeMove() {
     if (playerIndex != gm.myPlayerIndex && !(gm.isLocalMultiplayer && playerIndex == current)) return;
     if (!ludoController) return;
     device().service<platform::RealtimeClient>().raiseEvent(
-        PawnMoved, joinFields({index, current, ludoController->steps}));
+        rules::PawnMoved, rules::encode(rules::MoveMessage{index, current, ludoController->steps}));
     gm.diceShot = true;
     myTurn = true;
     if (ludoController->gUIController) ludoController->gUIController->PauseTimers();

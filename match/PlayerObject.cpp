@@ -3,6 +3,7 @@
 #include "match/GameDiceController.hpp"
 #include "match/LudoPawnController.hpp"
 #include "match/UpdatePlayerTimer.hpp"
+#include "match/rules/MatchEvents.hpp"
 #include "platform/Device.hpp"
 #include "platform/Log.hpp"
 
@@ -10,7 +11,7 @@ namespace match {
 
 PlayerObject::PlayerObject(std::string playerName, std::string playerId, platform::Sprite picture)
     : name(std::move(playerName)), avatar(std::move(picture)), id(std::move(playerId)) {
-    if (id.find(kBotMarker) != std::string::npos) {
+    if (rules::isComputerSeatId(id)) {
         platform::Log::debug(platform::cat("computer seat ", id));
         isBot = true;
         data = MyPlayerData::computerPlayer(platform::Device::current().random());

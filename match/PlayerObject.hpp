@@ -19,9 +19,6 @@ class UpdatePlayerTimer;
 
 class PlayerObject {
 public:
-    // A computer seat's id contains this.
-    static constexpr std::string_view kBotMarker = "_BOT";
-
     PlayerObject(std::string name, std::string id, platform::Sprite avatar);
 
     platform::SceneObject* dice = nullptr;

@@ -1,7 +1,7 @@
 #include "matchflow/ChatWindowController.hpp"
 
 #include "match/GameManager.hpp"
-#include "match/MatchEvents.hpp"
+#include "match/rules/MatchEvents.hpp"
 #include "match/MyPlayerData.hpp"
 #include "match/StaticStrings.hpp"
 #include "matchflow/ChatBubbles.hpp"
@@ -88,7 +88,7 @@ void ChatWindowController::closeWindow() {
 void ChatWindowController::SendMessageEvent(const std::string& text) {
     platform::Log::debug("Button Clicked " + text);
     if (!match::GameManager::Instance().offlineMode)
-        device().service<platform::RealtimeClient>().raiseEvent(match::ChatText, text + ";" + nickname);
+        device().service<platform::RealtimeClient>().raiseEvent(match::rules::ChatText, text + ";" + nickname);
     closeWindow();
     ChatBubbles::showText(myChatBubble, myChatBubbleText, myChatBubbleImage, text);
 }
@@ -96,7 +96,7 @@ void ChatWindowController::SendMessageEvent(const std::string& text) {
 void ChatWindowController::SendMessageEventEmoji(int index) {
     platform::Log::debug(platform::cat("Button Clicked ", index));
     if (!match::GameManager::Instance().offlineMode)
-        device().service<platform::RealtimeClient>().raiseEvent(match::ChatEmoji, platform::cat(index, ";", nickname));
+        device().service<platform::RealtimeClient>().raiseEvent(match::rules::ChatEmoji, platform::cat(index, ";", nickname));
     closeWindow();
     if (const auto* sprite = ChatBubbles::emojiAt(index, emojiSprites))
         ChatBubbles::showImage(myChatBubble, myChatBubbleText, myChatBubbleImage, *sprite);

@@ -10,7 +10,7 @@
 #include "match/IMiniGame.hpp"
 #include "match/LudoGameController.hpp"
 #include "match/LudoPawnController.hpp"
-#include "match/MatchEvents.hpp"
+#include "match/rules/MatchEvents.hpp"
 #include "match/MatchObserver.hpp"
 #include "match/SoundSetting.hpp"
 #include "match/StaticStrings.hpp"
@@ -51,7 +51,7 @@ constexpr const char* kDrawRefundNote = "Draw: entry fee returned";
 using platform::play;
 using platform::setText;
 using platform::show;
-bool isBotId(const std::string& id) { return id.find(PlayerObject::kBotMarker) != std::string::npos; }
+bool isBotId(const std::string& id) { return match::rules::isComputerSeatId(id); }
 
 int chosenColour(const GameManager& gm) { return match::rules::Seating::clampColour(gm.isColorSelected); }
 
@@ -338,7 +338,7 @@ void GameGUIController::SendFinishTurn() {
         BotDelay();
         return;
     }
-    if (!gm.isLocalMultiplayer) device().service<platform::RealtimeClient>().raiseEvent(match::TurnPassed, myIndex);
+    if (!gm.isLocalMultiplayer) device().service<platform::RealtimeClient>().raiseEvent(match::rules::TurnPassed, myIndex);
     setCurrentPlayerIndex(myIndex);
     SetTurn();
     if (gm.miniGame) gm.miniGame->setOpponentTurn();
@@ -369,7 +369,7 @@ void GameGUIController::SendFinishTurnManually(int seat) {
     }
     Log::info("Sent Manually");
     auto& gm = GameManager::Instance();
-    device().service<platform::RealtimeClient>().raiseEvent(match::TurnPassed, seat);
+    device().service<platform::RealtimeClient>().raiseEvent(match::rules::TurnPassed, seat);
     setCurrentPlayerIndex(seat);
     SetTurn();
     // SetTurn has enabled the local dice when the turn came to the local player.
@@ -535,7 +535,7 @@ void GameGUIController::reportLocalFinish(int placing) {
     realtime.setBackgroundTimeout(match::StaticStrings::serviceDisconnectTimeoutLong);
     iFinished = true;
     if (ActivePlayersInRoom >= 0) {
-        realtime.raiseEvent(match::PlayerFinished, myId);
+        realtime.raiseEvent(match::rules::PlayerFinished, myId);
         Log::info("set finish call finish turn");
         SendFinishTurn();
     }
@@ -692,19 +692,19 @@ bool GameGUIController::senderIs(int actor, const std::string& nickname) const {
 
 void GameGUIController::OnEvent(const platform::RealtimeEvent& event) {
     switch (event.code) {
-        case match::TurnPassed:
-        case match::ChatText:
-        case match::ChatEmoji:
-        case match::PlayerFinished: break;
+        case match::rules::TurnPassed:
+        case match::rules::ChatText:
+        case match::rules::ChatEmoji:
+        case match::rules::PlayerFinished: break;
         default: return;
     }
     Log::debug(cat("received event: ", event.code));
-    if (event.code == match::TurnPassed) {
+    if (event.code == match::rules::TurnPassed) {
         onTurnPassed(event.content, event.senderActor);
-    } else if (event.code == match::PlayerFinished) {
+    } else if (event.code == match::rules::PlayerFinished) {
         onPlayerFinished(event);
     } else {
-        onChat(event, event.code == match::ChatEmoji);
+        onChat(event, event.code == match::rules::ChatEmoji);
     }
 }
 
@@ -764,7 +764,7 @@ void GameGUIController::onChat(const platform::RealtimeEvent& event, bool emoji)
     Log::debug(cat("Received message ", item, " from ", nickname));
     int index = 0;
     if (emoji) {
-        const auto fields = match::parseIntFields(item, 1);
+        const auto fields = match::rules::parseIntFields(item, 1);
         if (!fields) {
             Log::warn("emoji message dropped: its index is not a number");
             return;

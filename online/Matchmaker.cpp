@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "match/GameManager.hpp"
-#include "match/MatchEvents.hpp"
+#include "match/rules/MatchEvents.hpp"
 #include "matchflow/StaticGameVariablesController.hpp"
 #include "online/OnlineManager.hpp"
 #include "platform/Device.hpp"
@@ -36,8 +36,8 @@ platform::Sprite avatarPicture(int index) {
 }
 
 bool isStart(int code) {
-    return code == static_cast<int>(match::MatchEventCode::StartTableMatch) ||
-           code == static_cast<int>(match::MatchEventCode::StartPrivateMatch);
+    return code == static_cast<int>(match::rules::MatchEventCode::StartTableMatch) ||
+           code == static_cast<int>(match::rules::MatchEventCode::StartPrivateMatch);
 }
 
 }  // namespace
@@ -262,7 +262,7 @@ platform::Task Matchmaker::waitForPlayers() {
 void Matchmaker::StartGameWithBots() {
     if (!client()->isMasterClient()) return Log::info("Not Master client");
     Log::info("Master Client");
-    client()->raiseEvent(static_cast<int>(match::MatchEventCode::StartWithBots), {});
+    client()->raiseEvent(static_cast<int>(match::rules::MatchEventCode::StartWithBots), {});
     LoadBots();
 }
 
@@ -281,7 +281,7 @@ platform::Task Matchmaker::addBot(int slot, double delay) {
     auto& gm = GameManager::Instance();
     const auto s = static_cast<std::size_t>(slot);
     gm.opponentsAvatars[s] = avatarPicture(device().random().range(0, kAvatarCount - 1));
-    gm.opponentsIDs[s] = cat(match::PlayerObject::kBotMarker, slot);
+    gm.opponentsIDs[s] = match::rules::computerSeatId(slot);
     gm.opponentsNames[s] = cat("Computer ", slot + 1);
     seatTaken();
 }
@@ -305,13 +305,13 @@ void Matchmaker::startGameScene() {
     ++waitGeneration_;
     gm.roomOwner = true;
     gm.isPlayingWithComputer = true;
-    client()->raiseEvent(static_cast<int>(match::MatchEventCode::StartTableMatch), {});
+    client()->raiseEvent(static_cast<int>(match::rules::MatchEventCode::StartTableMatch), {});
     OnlineManager::instance().LoadGameScene();
 }
 
 void Matchmaker::onEvent(const platform::RealtimeEvent& event) {
     if (!searching_) return;
-    if (event.code == static_cast<int>(match::MatchEventCode::StartWithBots)) {
+    if (event.code == static_cast<int>(match::rules::MatchEventCode::StartWithBots)) {
         if (!started_) LoadBots();
         return;
     }

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -12,6 +10,7 @@
 #include "match/GameBackend.hpp"
 #include "match/GameManager.hpp"
 #include "match/MyPlayerData.hpp"
+#include "match/rules/MatchEvents.hpp"
 #include "matchflow/StaticGameVariablesController.hpp"
 #include "platform/Device.hpp"
 #include "platform/Log.hpp"
@@ -26,23 +25,6 @@ using platform::cat;
 using platform::Log;
 
 namespace {
-
-std::vector<std::string_view> split(std::string_view text, char sep) {
-    std::vector<std::string_view> parts;
-    while (true) {
-        const auto at = text.find(sep);
-        parts.push_back(text.substr(0, at));
-        if (at == std::string_view::npos) return parts;
-        text.remove_prefix(at + 1);
-    }
-}
-
-template <class T>
-bool parseNumber(std::string_view piece, T& out) {
-    const char* end = piece.data() + piece.size();
-    auto [ptr, ec] = std::from_chars(piece.data(), end, out);
-    return !piece.empty() && ec == std::errc{} && ptr == end;
-}
 
 std::vector<platform::Sprite> scenesAvatarList() {
     std::vector<platform::Sprite> names;
@@ -243,34 +225,13 @@ std::string OnlineManager::generateBotMoves() {
 
 bool OnlineManager::extractBotMoves(std::string_view data) {
     auto& gm = GameManager::Instance();
-    const auto halves = split(data, ';');
-    std::vector<int> values;
-    std::vector<float> delays;
-    bool ok = halves.size() == 2;
-    if (ok)
-        for (auto piece : split(halves[0], ',')) {
-            int v = 0;
-            if (!parseNumber(piece, v) || v < 1 || v > 6) {
-                ok = false;
-                break;
-            }
-            values.push_back(v);
-        }
-    if (ok)
-        for (auto piece : split(halves[1], ',')) {
-            float d = 0;
-            if (!parseNumber(piece, d) || !std::isfinite(d) || d < 0) {
-                ok = false;
-                break;
-            }
-            delays.push_back(d);
-        }
-    if (!ok || values.empty()) {
+    auto script = match::rules::parseDiceScript(data);
+    if (!script || script->values.empty()) {
         Log::warn("bot script refused: it is not 'values;delays' of dice values 1-6 and non-negative decimal delays");
         return false;
     }
-    gm.botDiceValues = std::move(values);
-    gm.botDelays = std::move(delays);
+    gm.botDiceValues = std::move(script->values);
+    gm.botDelays = std::move(script->delays);
     Log::debug(cat("botDiceValues   ", gm.botDiceValues[0], " 1  ",
                    gm.botDiceValues.size() > 1 ? gm.botDiceValues[1] : 0));
     return true;
@@ -294,7 +255,7 @@ void OnlineManager::fillEmptySeats(const std::string& namePrefix) {
         std::erase(choices, gm.avatarMy);
         const int count = static_cast<int>(choices.size());
         gm.opponentsAvatars[i] = count >= 1 ? choices[random.range(0, count)] : platform::Sprite{};
-        gm.opponentsIDs[i] = cat(match::PlayerObject::kBotMarker, i);
+        gm.opponentsIDs[i] = match::rules::computerSeatId(i);
         gm.opponentsNames[i] = cat(namePrefix, i + 1);
     }
 }

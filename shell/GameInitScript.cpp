@@ -1,7 +1,7 @@
 #include "shell/GameInitScript.hpp"
 
 #include "match/GameManager.hpp"
-#include "match/MatchEvents.hpp"
+#include "match/rules/MatchEvents.hpp"
 #include "platform/Device.hpp"
 #include "platform/realtime/RealtimeClient.hpp"
 
@@ -11,7 +11,7 @@ void GameInitScript::onCreate() {
     platform::Device::Scope scope(device());
     if (!match::GameManager::Instance().roomOwner) return;
     // Outside a room the client sends nothing.
-    device().service<platform::RealtimeClient>().raiseEvent(match::GameSceneStarted, std::monostate{});
+    device().service<platform::RealtimeClient>().raiseEvent(match::rules::GameSceneStarted, std::monostate{});
 }
 
 }  // namespace shell

@@ -8,20 +8,24 @@ namespace server {
 
 bool MatchResults::record(const Result& result) {
     auto& db = store_.db();
-    auto known = db.prepare("SELECT 1 FROM match_results WHERE match_id = ?");
-    known.bind(1, result.matchId);
-    if (known.step()) return false;
+    bool changed = false;
     for (std::size_t seat = 0; seat < result.seats.size(); ++seat) {
-        db.prepare(
-              "INSERT INTO match_results (match_id, room, seat, player_id, placing, draw, created) "
-              "VALUES (?, ?, ?, ?, ?, ?, ?)")
-            .bind(1, result.matchId).bind(2, result.room).bind(3, static_cast<std::int64_t>(seat))
-            .bind(4, result.seats[seat].playerId).bind(5, std::int64_t{result.seats[seat].placing})
-            .bind(6, std::int64_t{result.draw ? 1 : 0}).bind(7, store_.now())
+        const int placing = result.seats[seat].placing;
+        // A place once told stays; a seat still unplaced when the board deadlocked gets its fee back.
+        auto row = db.prepare(
+            "INSERT INTO match_results (match_id, room, seat, player_id, placing, draw, created) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (match_id, seat) DO UPDATE SET "
+            "placing = excluded.placing, draw = excluded.draw "
+            "WHERE match_results.placing = 0 AND match_results.draw = 0 AND match_results.player_id = excluded.player_id "
+            "AND (excluded.placing <> 0 OR excluded.draw <> 0)");
+        row.bind(1, result.matchId).bind(2, result.room).bind(3, static_cast<std::int64_t>(seat))
+            .bind(4, result.seats[seat].playerId).bind(5, std::int64_t{placing})
+            .bind(6, std::int64_t{result.draw && placing == 0 ? 1 : 0}).bind(7, store_.now())
             .run();
+        changed = db.changes() > 0 || changed;
     }
-    spdlog::info("players: result of match {} recorded", result.matchId);
-    return true;
+    if (changed) spdlog::info("players: result of match {} recorded", result.matchId);
+    return changed;
 }
 
 std::optional<MatchResults::Result> MatchResults::find(const std::string& matchId) {
@@ -30,7 +34,8 @@ std::optional<MatchResults::Result> MatchResults::find(const std::string& matchI
     query.bind(1, matchId);
     std::optional<Result> out;
     while (query.step()) {
-        if (!out) out = Result{query.text(0), matchId, query.integer(3) == 1, {}};
+        if (!out) out = Result{query.text(0), matchId, false, {}};
+        out->draw = out->draw || query.integer(3) == 1;
         out->seats.push_back({query.text(1), static_cast<int>(query.integer(2))});
     }
     return out;

@@ -1,7 +1,9 @@
 #pragma once
 // The results of the matches the room service checked, kept in the store: each seat's
-// game-backend player id and placing (1 for the winner, 0 unplaced), or a draw. A match is
-// kept once; recording it again changes nothing.
+// game-backend player id and placing (1 for the winner, 0 unplaced), and for a deadlocked
+// board the seats still unplaced, whose fees come back. A match may be told twice (when its
+// winner is known, then with every place): a later telling only fills in places and draws
+// still open, so nothing told is ever taken back.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,7 +28,7 @@ public:
 
     explicit MatchResults(Store& store) : store_(store) {}
 
-    // False when the match was recorded before.
+    // False when it told nothing new.
     bool record(const Result& result);
     std::optional<Result> find(const std::string& matchId);
 

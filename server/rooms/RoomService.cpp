@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include <cstdio>
+#include <random>
+
+#include "match/rules/MatchEvents.hpp"
 #include "platform/Log.hpp"
 
 namespace server {
@@ -56,6 +60,15 @@ std::optional<std::string> setProperty(PropertyMap& properties, std::string key,
 }
 
 }  // namespace
+
+// Match ids stay unique when the service starts again and names its rooms afresh.
+RoomService::RoomService() {
+    std::random_device source;
+    const std::uint64_t tag = (std::uint64_t{source()} << 32) ^ source();
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(tag));
+    instance_ = text;
+}
 
 // ---- peers ----
 
@@ -274,37 +287,59 @@ RoomOutcome RoomService::setActorProperty(PeerId peer, std::string key, std::str
 
 std::optional<std::string> RoomService::refereeEvent(Room& room, const Peer& sender, int code,
                                                      const platform::EventContent& content) {
-    constexpr int kStartPrivateMatch = 171, kStartWithBots = 173, kStartTableMatch = 174;
-    if (code == kStartWithBots) room.computerSeats = true;
-    if ((code == kStartTableMatch || code == kStartPrivateMatch) && !room.match) {
-        if (room.computerSeats) {
-            Log::info(cat("rooms: the match of ", room.name, " has computer seats; its moves are not checked"));
-            return std::nullopt;
-        }
+    namespace rules = match::rules;
+    if (code == rules::StartWithBots) room.computerSeats = true;
+    if ((code == rules::StartTableMatch || code == rules::StartPrivateMatch) && !room.match) {
         std::vector<std::string> people;
         for (const auto& actor : room.actors) people.push_back(actor.nickname);
         std::string whyNot;
-        const std::string matchId = cat(room.name, "/", room.age, ".", ++room.matchesStarted);
-        room.match = RoomMatch::start(room.name, matchId, std::move(people), room.options.properties, &whyNot);
-        room.resultTold = false;
+        const std::string matchId = nextMatchId(room);
+        ++room.matchesStarted;
+        const RoomMatch::Table table{room.options.properties, room.options.maxPlayers, room.computerSeats};
+        room.match = RoomMatch::start(room.name, matchId, std::move(people), table, &whyNot);
+        room.toldWinner = room.toldOver = false;
         if (room.match)
             Log::info(cat("rooms: match ", matchId, " begins; its moves are checked"));
         else
-            Log::info(cat("rooms: the match of ", room.name, " is not checked: ", whyNot));
+            Log::warn(cat("rooms: the match of ", room.name, " is not checked, so its result cannot pay: ", whyNot));
+        tellResultIfDecided(room);
         return std::nullopt;
     }
     if (!room.match) return std::nullopt;
     return room.match->check(sender.nickname, code, content);
 }
 
+// Told once when the winner is known (he may claim at once, while the others play on) and
+// once more with every place when the match is over.
 void RoomService::tellResultIfDecided(Room& room) {
-    if (!room.match || !room.match->over() || room.resultTold) return;
-    room.resultTold = true;
+    if (!room.match) return;
+    const bool over = room.match->over();
+    if (over ? room.toldOver : room.toldWinner || !room.match->winnerKnown()) return;
+    room.toldWinner = true;
+    room.toldOver = over;
     const MatchResult result = room.match->result();
     std::string placings;
     for (const auto& seat : result.seats) placings += cat(" ", seat.playerId, ":", seat.placing);
-    Log::info(cat("rooms: match ", result.matchId, result.draw ? " is drawn;" : " is decided;", placings));
+    Log::info(cat("rooms: match ", result.matchId, result.draw ? " is drawn;" : over ? " is decided;" : " has its winner;",
+                  placings));
     if (resultNotifier_) resultNotifier_(result);
+}
+
+std::string RoomService::nextMatchId(const Room& room) const {
+    return cat(room.name, "/", instance_, ".", room.age, ".", room.matchesStarted + 1);
+}
+
+std::optional<std::string> RoomService::matchOfPlayer(std::string_view nickname) const {
+    for (const auto& [id, peer] : peers_) {
+        if (peer.nickname != nickname || peer.room.empty()) continue;
+        const Room* room = findRoom(peer.room);
+        if (!room) continue;
+        // The phone that starts the match pays its fee as it sends the start, which may
+        // reach the room after the fee: the room's next match is the one it pays for.
+        if (room->match && !room->match->over()) return room->match->matchId();
+        return nextMatchId(*room);
+    }
+    return std::nullopt;
 }
 
 std::vector<std::string> RoomService::commandLog(std::string_view room) const {

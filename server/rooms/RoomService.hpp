@@ -32,12 +32,15 @@ public:
     // A peer that lets this many deliveries pile up has stopped reading; it is disconnected.
     static constexpr std::size_t kMaxPendingDeliveries = 4096;
 
+    RoomService();
+
     // A transport that serves peers from other threads or sockets is told when a peer has
     // new deliveries, and when the service dropped a peer (it stopped reading). Both are
     // called inside the request that caused them.
     void setDeliveryNotifier(std::function<void(PeerId)> notifier) { deliveryNotifier_ = std::move(notifier); }
     void setDropNotifier(std::function<void(PeerId)> notifier) { dropNotifier_ = std::move(notifier); }
-    // Told each result of a match the room checked, once, when the match is decided.
+    // Told the result of a match the room checked when its winner is known, and again with
+    // every place when it is over (a match of two is both at once).
     void setResultNotifier(std::function<void(const MatchResult&)> notifier) { resultNotifier_ = std::move(notifier); }
 
     // Answers the new peer's id, or nothing when the nickname is refused.
@@ -88,6 +91,9 @@ public:
     std::optional<std::string> roomProperty(std::string_view room, std::string_view key) const;
     std::optional<std::string> actorProperty(std::string_view room, int actor, std::string_view key) const;
     std::size_t bufferedCalls(std::string_view room) const;
+    // The match the player plays in his room: the one under way, else the room's next. An
+    // entry fee paid meanwhile belongs to it.
+    std::optional<std::string> matchOfPlayer(std::string_view nickname) const;
     // The command log of the room's checked match, empty when none runs.
     std::vector<std::string> commandLog(std::string_view room) const;
 
@@ -107,8 +113,9 @@ private:
         std::vector<platform::RemoteCall> buffer;
         std::optional<RoomMatch> match;
         int matchesStarted = 0;
-        bool computerSeats = false;  // a match with computer seats is not checked
-        bool resultTold = false;
+        bool computerSeats = false;  // filled up with computer seats after the wait (173)
+        bool toldWinner = false;
+        bool toldOver = false;
     };
     struct Peer {
         std::string nickname;
@@ -140,6 +147,7 @@ private:
     std::optional<std::string> refereeEvent(Room& room, const Peer& sender, int code,
                                             const platform::EventContent& content);
     void tellResultIfDecided(Room& room);
+    std::string nextMatchId(const Room& room) const;
 
     std::map<PeerId, Peer> peers_;
     std::map<std::string, Room, std::less<>> rooms_;
@@ -149,6 +157,7 @@ private:
     PeerId nextPeer_ = 1;
     std::uint64_t nextServiceName_ = 1;
     std::uint64_t nextRoomAge_ = 1;
+    std::string instance_;
     std::vector<PeerId> overflowed_;
 };
 

@@ -1,9 +1,13 @@
-// Two phones against the real services on loopback: each logs in to the game backend,
-// reaches the room service over ENet, looks for the same table, meets the other in one
-// room and plays the match out, its rolls and moves checked by the room.
+// Phones against the real services on loopback: each logs in to the game backend, reaches
+// the room service over ENet, looks for the same table, meets the others in one room and
+// plays the match out, its rolls and moves checked by the room, which plays the computer
+// seats itself and records the result.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +23,8 @@
 #include "platform/realtime/EnetRealtimeClient.hpp"
 #include "platform/web/WebClient.hpp"
 #include "scenes/GameSceneBuilder.hpp"
+#include "server/rooms/EnetRoomServer.hpp"
+#include "server/rooms/RoomService.hpp"
 #include "tests/backend/LiveBackend.hpp"
 
 namespace {
@@ -26,7 +32,7 @@ namespace {
 using match::GameManager;
 
 struct NetworkPhone {
-    NetworkPhone(const std::string& url, int index)
+    NetworkPhone(const std::string& url, int index, match::MyGameType type = match::MyGameType::TwoPlayer)
         : device(platform::Device::Options{"phone" + std::to_string(index), 40u + static_cast<unsigned>(index), {}, true}) {
         platform::WebClient::of(device).setFrameWait(std::chrono::milliseconds(1));
         device.installService<match::GameBackend>(std::make_unique<online::GameBackendClient>(device, url));
@@ -38,7 +44,7 @@ struct NetworkPhone {
         platform::Device::Scope scope(device);
         auto& gm = GameManager::Instance();
         gm.mode = match::MyGameMode::Quick;
-        gm.type = match::MyGameType::TwoPlayer;
+        gm.type = type;
         gm.currentBetAmount = 10;
         gm.currentWinningAmount = gm.payoutCoins = 18;
         gm.coinsCount = 50;
@@ -68,22 +74,68 @@ bool stepUntil(std::vector<std::unique_ptr<NetworkPhone>>& phones, const std::fu
     return done();
 }
 
+bool allInLobby(std::vector<std::unique_ptr<NetworkPhone>>& phones) {
+    return stepUntil(phones, [&] {
+        for (auto& p : phones)
+            if (!p->in([] { return online::OnlineManager::instance().isInLobby(); })) return false;
+        return true;
+    }, 3000);
+}
+
+bool allStarted(std::vector<std::unique_ptr<NetworkPhone>>& phones) {
+    return stepUntil(phones, [&] {
+        for (auto& p : phones)
+            if (!p->controller()) return false;
+        return true;
+    }, 3000);
+}
+
+// Every phone's people are played by an AutoPlayer until the results show on every phone.
+bool playedOut(std::vector<std::unique_ptr<NetworkPhone>>& phones) {
+    unsigned seed = 7;
+    for (auto& p : phones) {
+        auto* root = p->device.findActive(scenes::GameSceneBuilder::kName);
+        if (!root) return false;
+        root->addChild("AutoPlayer").addComponent<matchflow::AutoPlayer>(seed++, 0.2, 0.4);
+    }
+    return stepUntil(phones, [&] {
+        for (auto& p : phones)
+            if (!p->controller()->FinishWindowActive) return false;
+        return true;
+    }, 40000, 0.17);
+}
+
+std::vector<std::string> placingsOn(NetworkPhone& p) {
+    auto* gui = p.controller();
+    return p.in([&] {
+        std::vector<std::string> ids;
+        for (int s : gui->playersFinished) ids.push_back(GameManager::Instance().playerObjects[static_cast<std::size_t>(s)].id);
+        return ids;
+    });
+}
+
+// The room's own record of its match: its command log and the result it told.
+struct RoomRecord {
+    std::vector<std::string> commands;
+    std::optional<server::MatchResults::Result> result;
+};
+
+RoomRecord recordOf(backend::testing::LiveBackend& server, const std::string& room, const std::string& player) {
+    RoomRecord record;
+    server.service().rooms()->inspect([&](server::RoomService& rooms, server::ChatService&) {
+        record.commands = rooms.commandLog(room);
+    });
+    record.result = server.latestResultOf(player);
+    return record;
+}
+
 TEST(NetworkMatchTest, TwoPhonesPickTheSameTableMeetAndPlayToTheEnd) {
     backend::testing::LiveBackend server(true);
     std::vector<std::unique_ptr<NetworkPhone>> phones;
     for (int i = 0; i < 2; ++i) phones.push_back(std::make_unique<NetworkPhone>(server.baseUrl(), i));
-    ASSERT_TRUE(stepUntil(phones, [&] {
-        for (auto& p : phones)
-            if (!p->in([] { return online::OnlineManager::instance().isInLobby(); })) return false;
-        return true;
-    }, 3000)) << "both phones reach the lobby";
-
+    ASSERT_TRUE(allInLobby(phones)) << "both phones reach the lobby";
     for (auto& p : phones) ASSERT_TRUE(p->in([&] { return online::Matchmaker::of(p->device).JoinRoomAndStartGame(); }));
-    ASSERT_TRUE(stepUntil(phones, [&] {
-        for (auto& p : phones)
-            if (!p->controller()) return false;
-        return true;
-    }, 3000)) << "both phones start the match";
+    ASSERT_TRUE(allStarted(phones)) << "both phones start the match";
 
     EXPECT_EQ(phones[0]->rooms->roomName(), phones[1]->rooms->roomName()) << "one room";
     const auto idOf = [](NetworkPhone& p) { return p.in([] { return GameManager::Instance().localPlayerId; }); };
@@ -93,22 +145,54 @@ TEST(NetworkMatchTest, TwoPhonesPickTheSameTableMeetAndPlayToTheEnd) {
     EXPECT_EQ(phones[0]->in([] { return GameManager::Instance().firstPlayerInGame; }),
               phones[1]->in([] { return GameManager::Instance().firstPlayerInGame; }));
 
-    int seed = 0;
+    const std::string room = phones[0]->rooms->roomName();
+    ASSERT_TRUE(playedOut(phones)) << "the match ends on both phones";
+    const auto placings = placingsOn(*phones[0]);
+    ASSERT_FALSE(placings.empty());
+    EXPECT_EQ(placingsOn(*phones[1]).at(0), placings[0]) << "both phones name the same winner";
+    const auto record = recordOf(server, room, idOf(*phones[0]));
+    ASSERT_TRUE(record.result.has_value()) << "the room recorded the match it checked";
+    for (const auto& seat : record.result->seats)
+        EXPECT_EQ(seat.placing == 1, seat.playerId == placings[0]) << seat.playerId;
+}
+
+TEST(NetworkMatchTest, AFourSeatRoomOfTwoPeopleIsFilledWithComputerSeatsAfterTheWaitAndPlayedAlike) {
+    backend::testing::LiveBackend server(true);
+    std::vector<std::unique_ptr<NetworkPhone>> phones;
+    for (int i = 0; i < 2; ++i)
+        phones.push_back(std::make_unique<NetworkPhone>(server.baseUrl(), i, match::MyGameType::FourPlayer));
+    ASSERT_TRUE(allInLobby(phones));
+    for (auto& p : phones)
+        ASSERT_TRUE(p->in([&] {
+            auto& matchmaker = online::Matchmaker::of(p->device);
+            matchmaker.playerWaitSeconds = 4;  // the wait is a setting; 1800 s in the game
+            return matchmaker.JoinRoomAndStartGame();
+        }));
+    ASSERT_TRUE(allStarted(phones)) << "the master fills the room with computer seats and starts";
+    const std::string room = phones[0]->rooms->roomName();
+    EXPECT_EQ(phones[1]->rooms->roomName(), room);
+    ASSERT_TRUE(playedOut(phones)) << "the match ends on both phones";
+    const auto placings = placingsOn(*phones[0]);
+    ASSERT_FALSE(placings.empty());
+    EXPECT_EQ(placingsOn(*phones[1]).at(0), placings[0]) << "both phones name the same winner";
     for (auto& p : phones) {
-        auto* root = p->device.findActive(scenes::GameSceneBuilder::kName);
-        ASSERT_NE(root, nullptr);
-        root->addChild("AutoPlayer").addComponent<matchflow::AutoPlayer>(7u + static_cast<unsigned>(seed++), 0.2, 0.4);
+        const auto seats = p->in([] {
+            std::vector<std::string> ids;
+            for (const auto& seat : GameManager::Instance().playerObjects) ids.push_back(seat.id);
+            return ids;
+        });
+        EXPECT_EQ(seats.size(), 4u);
+        EXPECT_EQ(std::count_if(seats.begin(), seats.end(), [](const std::string& id) { return id.starts_with("_BOT"); }), 2);
     }
-    ASSERT_TRUE(stepUntil(phones, [&] {
-        for (auto& p : phones)
-            if (!p->controller()->FinishWindowActive) return false;
-        return true;
-    }, 40000, 0.17)) << "the match ends on both phones";
-    const auto winnerOn = [](NetworkPhone& p) {
-        auto* gui = p.controller();
-        return p.in([&] { return GameManager::Instance().playerObjects[static_cast<std::size_t>(gui->playersFinished.at(0))].id; });
-    };
-    EXPECT_EQ(winnerOn(*phones[0]), winnerOn(*phones[1])) << "both phones name the same winner";
+
+    const auto idOf = [](NetworkPhone& p) { return p.in([] { return GameManager::Instance().localPlayerId; }); };
+    const auto record = recordOf(server, room, idOf(*phones[0]));
+    EXPECT_TRUE(std::any_of(record.commands.begin(), record.commands.end(),
+                            [](const std::string& c) { return c.ends_with("(computer)"); }))
+        << "the room played the computer seats";
+    ASSERT_TRUE(record.result.has_value()) << "the room recorded the match it checked";
+    for (const auto& seat : record.result->seats)
+        EXPECT_EQ(seat.placing == 1, seat.playerId == placings[0]) << "the room's winner is the phones' winner";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // folder, for tests that drive the client's screens against it.
 #include <boost/asio.hpp>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -39,6 +40,23 @@ public:
     }
     LiveBackend(const LiveBackend&) = delete;
     LiveBackend& operator=(const LiveBackend&) = delete;
+
+    server::BackendService& service() { return *service_; }
+    // The latest match the room service recorded with this player in a seat; results reach
+    // the store on its own thread, so this waits a little for one.
+    std::optional<server::MatchResults::Result> latestResultOf(const std::string& playerId) {
+        for (int attempt = 0; attempt < 300; ++attempt) {
+            {
+                server::Store store(options());
+                auto query = store.db().prepare(
+                    "SELECT match_id FROM match_results WHERE player_id = ? ORDER BY created DESC, rowid DESC LIMIT 1");
+                query.bind(1, playerId);
+                if (query.step()) return server::MatchResults(store).find(query.text(0));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return std::nullopt;
+    }
 
     std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(service_->port()); }
 

@@ -4,15 +4,15 @@
 #include <string>
 
 #include "FuzzInput.hpp"
-#include "match/MatchEvents.hpp"
+#include "match/rules/MatchEvents.hpp"
 
 namespace {
 
 std::string joined(const std::vector<int>& fields) {
     switch (fields.size()) {
-        case 1: return match::joinFields({fields[0]});
-        case 2: return match::joinFields({fields[0], fields[1]});
-        default: return match::joinFields({fields[0], fields[1], fields[2]});
+        case 1: return match::rules::joinFields({fields[0]});
+        case 2: return match::rules::joinFields({fields[0], fields[1]});
+        default: return match::rules::joinFields({fields[0], fields[1], fields[2]});
     }
 }
 
@@ -21,10 +21,10 @@ std::string joined(const std::vector<int>& fields) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     for (std::size_t count = 1; count <= 3; ++count) {
-        const auto fields = match::parseIntFields(text, count);
+        const auto fields = match::rules::parseIntFields(text, count);
         if (!fields) continue;
         FUZZ_CHECK(fields->size() == count);
-        FUZZ_CHECK(match::parseIntFields(joined(*fields), count) == fields);
+        FUZZ_CHECK(match::rules::parseIntFields(joined(*fields), count) == fields);
     }
     return 0;
 }

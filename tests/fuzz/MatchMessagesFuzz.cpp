@@ -12,16 +12,16 @@
 
 #include "FuzzInput.hpp"
 #include "apps/sim/SimTable.hpp"
-#include "match/MatchEvents.hpp"
+#include "match/rules/MatchEvents.hpp"
 #include "platform/Device.hpp"
 #include "platform/Log.hpp"
 #include "platform/realtime/RealtimeClient.hpp"
 
 namespace {
 
-constexpr int kCodes[] = {match::DiceRolled,     match::PawnMoved,       match::StartPrivateMatch, match::TurnPassed,
-                          match::StartWithBots,  match::StartTableMatch, match::ChatText,          match::ChatEmoji,
-                          match::PlayerFinished, match::FriendAdded,     match::GameSceneStarted};
+constexpr int kCodes[] = {match::rules::DiceRolled,     match::rules::PawnMoved,       match::rules::StartPrivateMatch, match::rules::TurnPassed,
+                          match::rules::StartWithBots,  match::rules::StartTableMatch, match::rules::ChatText,          match::rules::ChatEmoji,
+                          match::rules::PlayerFinished, match::rules::FriendAdded,     match::rules::GameSceneStarted};
 constexpr const char* kCalls[] = {"SetAliveState", "", "LeaveRoom"};
 
 // Codes below 128 name the match's own, so most records are messages a phone acts on.

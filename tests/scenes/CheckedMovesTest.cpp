@@ -40,8 +40,8 @@ TEST_P(ForgedMove, IsRefusedOnEveryReceivingPhone) {
     {
         // The forger's phone sends what its own board would never let it do.
         platform::Device::Scope scope(forger.device);
-        forger.realtime->raiseEvent(match::DiceRolled, match::joinFields({c.roll, 0}));
-        forger.realtime->raiseEvent(match::PawnMoved, match::joinFields({c.pawn, 0, c.roll}));
+        forger.realtime->raiseEvent(match::rules::DiceRolled, match::rules::joinFields({c.roll, 0}));
+        forger.realtime->raiseEvent(match::rules::PawnMoved, match::rules::joinFields({c.pawn, 0, c.roll}));
     }
     for (int t = 0; t < 60; ++t)
         for (auto& phone : phones) phone->device.step();

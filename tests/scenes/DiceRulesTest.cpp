@@ -129,7 +129,7 @@ TEST(DiceRules, ARollInARoomIsSentWithTheRollingSeat) {
         dice.cancelInvoke();
         ASSERT_EQ(phone.rt->sent.size(), before + static_cast<std::size_t>(k + 1));
         const auto& e = phone.rt->sent.back();
-        EXPECT_EQ(e.code, match::DiceRolled);
+        EXPECT_EQ(e.code, match::rules::DiceRolled);
         ASSERT_TRUE(std::holds_alternative<std::string>(e.content));
         EXPECT_EQ(std::get<std::string>(e.content), std::to_string(dice.steps) + ";1");
     }

@@ -11,7 +11,7 @@
 #include "match/LudoGameController.hpp"
 #include "match/LudoPathObjectController.hpp"
 #include "match/LudoPawnController.hpp"
-#include "match/MatchEvents.hpp"
+#include "match/rules/MatchEvents.hpp"
 #include "match/MatchObserver.hpp"
 #include "match/UpdatePlayerTimer.hpp"
 #include "online/OnlineManager.hpp"
@@ -244,7 +244,7 @@ public:
     // Tells the room the current seat rolled `value`, as its dice does before the board resolves it.
     void announceRoll(int value) {
         platform::Device::Scope scope(device);
-        realtime->raiseEvent(match::DiceRolled, match::joinFields({value, controller->currentPlayerIndex}));
+        realtime->raiseEvent(match::rules::DiceRolled, match::rules::joinFields({value, controller->currentPlayerIndex}));
     }
     void run(double seconds) { device.runFor(seconds); }
     bool runUntil(const std::function<bool()>& done, double timeout = 30) { return device.runUntil(done, timeout); }

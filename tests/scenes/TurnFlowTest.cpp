@@ -250,7 +250,7 @@ TEST(TwoPhones, AForcedMoveIsAnnouncedWithoutATap) {
     r.a->resolve(3);
     ASSERT_FALSE(r.a->rt->sent.empty());
     const auto& last = r.a->rt->sent.back();
-    EXPECT_EQ(last.code, match::PawnMoved);
+    EXPECT_EQ(last.code, match::rules::PawnMoved);
     EXPECT_EQ(std::get<std::string>(last.content), "2;0;3");
     r.run(2);
     EXPECT_EQ(r.b->pawn(0, 2).currentPosition, 8);
@@ -262,20 +262,20 @@ TEST(TwoPhones, MessagesThatDoNotComeFromTheSeatOrDoNotParseAreDropped) {
     platform::Device::Scope scope(r.a->device);
     auto& board = *r.a->board.board;
     const int alice = 1, bob = 2;
-    board.OnEvent(match::PawnMoved, std::string("0;1;3"), alice);  // alice moving bob's pawn
-    board.OnEvent(match::PawnMoved, std::string("0;1"), bob);
-    board.OnEvent(match::PawnMoved, std::string("0;7;3"), bob);
-    board.OnEvent(match::PawnMoved, std::string("9;1;3"), bob);
-    board.OnEvent(match::PawnMoved, std::string("0;1;x"), bob);
-    board.OnEvent(match::PawnMoved, std::int32_t{5}, bob);
-    board.OnEvent(match::DiceRolled, std::string("7;1"), bob);
+    board.OnEvent(match::rules::PawnMoved, std::string("0;1;3"), alice);  // alice moving bob's pawn
+    board.OnEvent(match::rules::PawnMoved, std::string("0;1"), bob);
+    board.OnEvent(match::rules::PawnMoved, std::string("0;7;3"), bob);
+    board.OnEvent(match::rules::PawnMoved, std::string("9;1;3"), bob);
+    board.OnEvent(match::rules::PawnMoved, std::string("0;1;x"), bob);
+    board.OnEvent(match::rules::PawnMoved, std::int32_t{5}, bob);
+    board.OnEvent(match::rules::DiceRolled, std::string("7;1"), bob);
     r.a->run(1);
     EXPECT_EQ(r.a->pawn(1, 0).currentPosition, 5);
     EXPECT_FALSE(r.a->dice(1).rollPending());
     r.a->controller->currentPlayerIndex = 1;
     r.a->controller->SetTurn();
-    board.OnEvent(match::DiceRolled, std::string("3;1"), bob);
-    board.OnEvent(match::PawnMoved, std::string("0;1;3"), bob);
+    board.OnEvent(match::rules::DiceRolled, std::string("3;1"), bob);
+    board.OnEvent(match::rules::PawnMoved, std::string("0;1;3"), bob);
     r.a->run(1);
     EXPECT_EQ(r.a->pawn(1, 0).currentPosition, 8);
 }
@@ -288,8 +288,8 @@ TEST(TwoPhones, MessagesWaitUntilThisPhoneHasCaughtUpAndKeepTheirOrder) {
     platform::Device::Scope scope(r.a->device);
     auto& board = *r.a->board.board;
     const int bob = 2;
-    board.OnEvent(match::DiceRolled, std::string("3;1"), bob);  // alice's turn is still shown here
-    board.OnEvent(match::PawnMoved, std::string("0;1;3"), bob);
+    board.OnEvent(match::rules::DiceRolled, std::string("3;1"), bob);  // alice's turn is still shown here
+    board.OnEvent(match::rules::PawnMoved, std::string("0;1;3"), bob);
     bool handedOn = false;
     board.deliverInOrder(bob, [&] {
         if (board.seatWalking(1)) return match::LudoGameController::Delivery::Wait;
@@ -405,7 +405,7 @@ TEST(TurnClock, AnotherSeatsClockNeverMakesTheLocalPlayerLeave) {
     phone.run(21.5);
     EXPECT_EQ(phone.clock(1).turnCount, 5);
     const auto takeovers = std::count_if(phone.rt->sent.begin(), phone.rt->sent.end(), [](const auto& e) {
-        return e.code == match::TurnPassed && std::get_if<std::int32_t>(&e.content) && std::get<std::int32_t>(e.content) == 1;
+        return e.code == match::rules::TurnPassed && std::get_if<std::int32_t>(&e.content) && std::get<std::int32_t>(e.content) == 1;
     });
     EXPECT_GE(takeovers, 1) << "the silent seat's turn was taken over";
     EXPECT_EQ(phone.device.activeScene(), scenes::GameSceneBuilder::kName) << "still in the match";

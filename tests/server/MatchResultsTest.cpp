@@ -54,7 +54,8 @@ TEST_F(MatchResultsTest, TheRoomServiceOfTheBackendStoresWhatItDecided) {
     realtime.enabled = true;
     server::BackendService service(options(), "127.0.0.1", 0, {}, realtime);
     ASSERT_NE(service.rooms(), nullptr);
-    service.rooms()->inspect([](server::RoomService& rooms, server::ChatService&) {
+    std::string matchId;
+    service.rooms()->inspect([&](server::RoomService& rooms, server::ChatService&) {
         const auto a = *rooms.connect("AAAA"), b = *rooms.connect("BBBB");
         server::RoomOptions table;
         table.maxPlayers = 2;
@@ -62,12 +63,13 @@ TEST_F(MatchResultsTest, TheRoomServiceOfTheBackendStoresWhatItDecided) {
         rooms.createRoom(a, "table", table);
         rooms.joinRoom(b, "table");
         rooms.raiseEvent(a, 174, std::monostate{});
+        matchId = rooms.matchOfPlayer("AAAA").value_or("");
         rooms.leaveRoom(a);  // a leaver loses: BBBB is placed first
     });
     server::Store reader(options());
     std::optional<server::MatchResults::Result> found;
     for (int i = 0; i < 200 && !found; ++i) {
-        found = server::MatchResults(reader).find("table/1.1");
+        found = server::MatchResults(reader).find(matchId);
         if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ASSERT_TRUE(found.has_value());

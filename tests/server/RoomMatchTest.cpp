@@ -1,10 +1,14 @@
-// The room checks the matches of people-only rooms with the rules core: a roll, move or
-// hand-over the core refuses is dropped and not relayed, and a decided match is told once.
+// The room checks its matches with the rules core: a roll, move or hand-over the core
+// refuses is dropped and not relayed, the computer seats are played by the room, and a
+// decided match is told.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <random>
 
 #include "RoomFixture.hpp"
+#include "match/rules/MatchEvents.hpp"
 #include "match/rules/MatchReferee.hpp"
 #include "server/rooms/RoomService.hpp"
 
@@ -124,20 +128,121 @@ TEST_F(RoomMatchTest, ALeaverLosesAndTheOtherIsPlacedFirst) {
     EXPECT_EQ(results[0].seats[1].placing, 1);
 }
 
-TEST(RoomMatchStartTest, RoomsWithComputerSeatsOrWithoutARuleSetAreNotChecked) {
+// The phones' side of a room with computer seats: a person's seat rolls what it likes and
+// moves its first movable pawn; the computer seats are played from the script as every
+// phone plays them, and send nothing.
+struct PhonesOfTheRoom {
+    match::rules::MatchReferee referee;
+    std::vector<int> script;
+    int computerRolls = 0;
+    std::mt19937 dice{11};
+
+    bool computer(int seat, const std::vector<std::string>& ids) const {
+        return match::rules::isComputerSeatId(ids[static_cast<std::size_t>(seat)]);
+    }
+    // Plays until the match is over; each person's message goes through `send`.
+    void play(const std::vector<std::string>& ids, const std::function<bool(int, int, platform::EventContent)>& send) {
+        using Phase = match::rules::MatchReferee::Phase;
+        for (int steps = 0; referee.phase() != Phase::Over && steps < 40000; ++steps) {
+            const int seat = referee.currentSeat();
+            const bool bot = computer(seat, ids);
+            if (referee.phase() == Phase::TurnOver) {
+                if (!bot) {
+                    ASSERT_TRUE(send(seat, 172, std::int32_t{seat})) << "hand-over of seat " << seat;
+                }
+                referee.passTurn(seat);
+                continue;
+            }
+            const int value = bot ? match::rules::scriptedRoll(script, computerRolls++) : static_cast<int>(dice() % 6) + 1;
+            const auto verdict = referee.roll(seat, value);
+            if (!bot) {
+                ASSERT_TRUE(send(seat, 50, match::rules::encode(match::rules::RollMessage{value, seat})));
+            }
+            if (verdict.outcome.movable.empty()) continue;
+            const int pawn = bot ? match::rules::computerPawn(referee.board(), seat, value, verdict.outcome.movable)
+                                 : verdict.outcome.movable.pawns[0];
+            referee.move(seat, pawn, value);
+            if (!bot) {
+                ASSERT_TRUE(send(seat, 51, match::rules::encode(match::rules::MoveMessage{pawn, seat, value})));
+            }
+        }
+    }
+};
+
+TEST(RoomMatchComputerSeatsTest, TheRoomPlaysTheComputerSeatsAsThePhonesDoAndRecordsTheResult) {
+    testing_support::LogCapture log;
+    server::RoomService rooms;
+    std::vector<server::MatchResult> results;
+    rooms.setResultNotifier([&](const server::MatchResult& r) { results.push_back(r); });
+    const PeerId a = *rooms.connect("AAAA"), b = *rooms.connect("BBBB");
+    const std::string script = "6,2,5,1,3,6,4,4,2,5,6,1,3;1.5,2,2.5";
+    server::RoomOptions options;
+    options.maxPlayers = 4;
+    options.properties = {{"m", "QuickFourPlayer10"}, {"bt", script}, {"fp", "3"}};
+    rooms.createRoom(a, "bots", options);
+    rooms.joinRoom(b, "bots");
+    ASSERT_TRUE(rooms.raiseEvent(a, 173, std::monostate{}));
+    ASSERT_TRUE(rooms.raiseEvent(a, 174, std::monostate{}));
+    // Both phones filled the two seats left with "_BOT1" and "_BOT2" and sorted the ids.
+    const std::vector<std::string> ids{"AAAA", "BBBB", "_BOT1", "_BOT2"};
+    match::rules::MatchSetup setup;
+    setup.mode = match::rules::Mode::Quick;
+    setup.seats = 4;
+    setup.firstSeat = 3;  // a computer seat starts: the room plays it at once
+    PhonesOfTheRoom phones{match::rules::MatchReferee(setup), match::rules::parseDiceScript(script)->values};
+    EXPECT_FALSE(rooms.raiseEvent(a, 172, std::int32_t{3})) << "a computer seat's turn is handed on by the room";
+    phones.play(ids, [&](int seat, int code, platform::EventContent content) {
+        const PeerId sender = seat == 0 ? a : b;
+        const bool taken = rooms.raiseEvent(sender, code, std::move(content)).ok;
+        rooms.poll(a);
+        rooms.poll(b);
+        return taken;
+    });
+    ASSERT_EQ(phones.referee.phase(), match::rules::MatchReferee::Phase::Over);
+    ASSERT_FALSE(results.empty());
+    const auto& last = results.back();
+    EXPECT_TRUE(last.over);
+    ASSERT_EQ(last.seats.size(), 4u);
+    for (int seat = 0; seat < 4; ++seat) {
+        EXPECT_EQ(last.seats[static_cast<std::size_t>(seat)].playerId, ids[static_cast<std::size_t>(seat)]);
+        EXPECT_EQ(last.seats[static_cast<std::size_t>(seat)].placing, phones.referee.result().placings.placeOf(seat));
+    }
+    // The winner is told as soon as he is known, before the others have played it out.
+    EXPECT_EQ(results.size(), 2u);
+    EXPECT_FALSE(results.front().over);
+    EXPECT_EQ(results.front().seats[static_cast<std::size_t>(phones.referee.result().placings.seatAt(1))].placing, 1);
+    const auto commands = rooms.commandLog("bots");
+    EXPECT_TRUE(std::any_of(commands.begin(), commands.end(), [](const auto& c) { return c.ends_with("(computer)"); }));
+}
+
+TEST(RoomMatchStartTest, APrivateRoomIsCheckedAndRoomsWithoutRulesOrScriptAreNot) {
     testing_support::LogCapture log;
     server::RoomService rooms;
     const PeerId a = *rooms.connect("AAAA"), b = *rooms.connect("BBBB");
-    server::RoomOptions options;
-    options.properties = {{"m", "QuickFourPlayer10"}};
-    rooms.createRoom(a, "bots", options);
+    server::RoomOptions privateRoom;
+    privateRoom.maxPlayers = 4;
+    privateRoom.properties = {{"pc", "18"}, {"betAmount", "10"}, {"privateRoom", "true"}};
+    rooms.createRoom(a, "4821", privateRoom);
+    rooms.joinRoom(b, "4821");
+    ASSERT_TRUE(rooms.raiseEvent(a, 171, std::monostate{}));
+    EXPECT_FALSE(rooms.raiseEvent(b, 50, std::string("6;1"))) << "seat 0 starts a private match";
+    EXPECT_TRUE(rooms.raiseEvent(a, 50, std::string("6;0")));
+    EXPECT_EQ(rooms.commandLog("4821"), std::vector<std::string>{"seat 0 rolls 6"});
+    rooms.leaveRoom(a);
+    rooms.leaveRoom(b);
+
+    server::RoomOptions noScript;
+    noScript.properties = {{"m", "QuickFourPlayer10"}};
+    rooms.createRoom(a, "bots", noScript);
     rooms.raiseEvent(a, 173, std::monostate{});
     rooms.raiseEvent(a, 174, std::monostate{});
     EXPECT_TRUE(rooms.raiseEvent(a, 50, std::string("6;3")));
-    rooms.createRoom(b, "private", {});
+    rooms.createRoom(b, "unnamed", {});
     rooms.raiseEvent(b, 171, std::monostate{});
     EXPECT_TRUE(rooms.raiseEvent(b, 50, std::string("6;3")));
     EXPECT_TRUE(rooms.commandLog("bots").empty());
+    EXPECT_TRUE(std::any_of(log.warnings.begin(), log.warnings.end(),
+                            [](const std::string& w) { return w.find("no dice script") != std::string::npos; }));
 }
 
 }  // namespace

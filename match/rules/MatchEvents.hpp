@@ -1,0 +1,71 @@
+#pragma once
+// The messages the phones of a match exchange through their room, as both the phones and
+// the room service read and write them: the event codes, the ";"-joined integer contents
+// of a roll and a move, the room's dice script for its computer seats ("bt") and the ids
+// computer seats are given. One format, so what a phone sends is what the room checks.
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace match::rules {
+
+enum MatchEventCode : int {
+    DiceRolled = 50,
+    PawnMoved = 51,
+    StartPrivateMatch = 171,
+    TurnPassed = 172,
+    StartWithBots = 173,
+    StartTableMatch = 174,
+    ChatText = 175,
+    ChatEmoji = 176,
+    PlayerFinished = 178,
+    // Raised without any receiver acting on them.
+    FriendAdded = 192,
+    GameSceneStarted = 198,
+};
+
+// Integers joined by ";" in plain decimal: "3;0;5".
+std::string joinFields(std::initializer_list<int> fields);
+
+// Splits a content on ";" into exactly `count` plain decimal integers; empty on any
+// deviation (wrong count, sign or digit errors, overflow).
+std::optional<std::vector<int>> parseIntFields(std::string_view text, std::size_t count);
+
+// 50: "value;seat".
+struct RollMessage {
+    int value = 0;
+    int seat = 0;
+};
+// 51: "pawn;seat;roll".
+struct MoveMessage {
+    int pawn = 0;
+    int seat = 0;
+    int roll = 0;
+};
+std::string encode(const RollMessage& roll);
+std::string encode(const MoveMessage& move);
+std::optional<RollMessage> decodeRoll(std::string_view text);
+std::optional<MoveMessage> decodeMove(std::string_view text);
+
+// The room property "bt": dice values 1-6 joined by ",", then ";", then as many or other
+// delays (non-negative decimals, "." whatever the locale) joined by ",". The delays are kept
+// but nothing times itself by them.
+struct DiceScript {
+    std::vector<int> values;
+    std::vector<float> delays;
+};
+std::optional<DiceScript> parseDiceScript(std::string_view text);
+// The computer seats of a match roll the script's values in turn, one count for all of
+// them, from the first again after the last.
+int scriptedRoll(const std::vector<int>& values, int rollsSoFar);
+
+// Computer seats are "_BOT" and their slot among the opponents; a room filled with them
+// after the wait gives them the slots from the people's count - 1 to seats - 2.
+inline constexpr std::string_view kComputerIdMarker = "_BOT";
+std::string computerSeatId(int slot);
+bool isComputerSeatId(std::string_view id);
+std::vector<std::string> computerSeatIds(int people, int seats);
+
+}  // namespace match::rules
