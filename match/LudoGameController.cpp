@@ -71,7 +71,7 @@ bool LudoGameController::isComputerSeat(int seat) const {
 
 std::vector<LudoPawnController*> LudoGameController::allPawns() const {
     std::vector<LudoPawnController*> out;
-    for (const auto* group : {&Pawns1, &Pawns2, &Pawns3, &Pawns4}) out.insert(out.end(), group->begin(), group->end());
+    forEachPawn([&](LudoPawnController* p) { out.push_back(p); });
     return out;
 }
 
@@ -188,8 +188,9 @@ void LudoGameController::RollDiceWithDelay() {
 }
 
 void LudoGameController::Unhighlight() {
-    for (auto* p : allPawns())
+    forEachPawn([](LudoPawnController* p) {
         if (p) p->Highlight(false);
+    });
 }
 
 void LudoGameController::movePawn(LudoPawnController* pawn, bool delay) {
@@ -300,7 +301,8 @@ void LudoGameController::resolveForcedOrChosenMove(LudoPawnController* last) {
     if (!computer) return;  // a person taps one of the highlighted pawns
     // Every phone of the room picks the computer's move the same way.
     const int best = rules::computerPawn(board, seat, steps, movable);
-    Log::debug(cat("Best Score", rules::moveScore(board, {seat, best, steps})));
+    if (Log::enabled(platform::LogLevel::Debug))
+        Log::debug(cat("Best Score", rules::moveScore(board, {seat, best, steps})));
     movePawn(currentSeat()->pawn(best), true);
 }
 

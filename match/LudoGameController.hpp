@@ -92,6 +92,12 @@ public:
     PlayerObject* currentSeat() const;
     GameDiceController* currentDice() const;
     std::vector<LudoPawnController*> allPawns() const;
+    // The same pawns in the same order, without gathering them.
+    template <class F>
+    void forEachPawn(F&& f) const {
+        for (const auto* group : {&Pawns1, &Pawns2, &Pawns3, &Pawns4})
+            for (LudoPawnController* p : *group) f(p);
+    }
     int currentPlayerIndex() const;
     // Ends the match as a draw when no seat still playing can ever move again; answers whether it did.
     bool stopIfDeadlocked();

@@ -95,7 +95,10 @@ bool LudoPawnController::mayMove(int steps) const {
 void LudoPawnController::Highlight(bool active) {
     // A pawn that was not highlighted keeps its place and size: nothing to lay out again.
     const bool wasHighlighted = highlight ? highlight->activeSelf() : true;
-    if (auto* b = button()) {
+    auto* b = button();
+    // Every pawn is unhighlighted at each hand-over: most of them have nothing to undo.
+    if (!active && !wasHighlighted && (!b || (!b->enabled() && !b->interactable))) return;
+    if (b) {
         b->setEnabled(active);
         b->interactable = active;
     }

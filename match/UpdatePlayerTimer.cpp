@@ -25,12 +25,6 @@ constexpr double kAutoChoiceDelay = 1.0;
 
 float UpdatePlayerTimer::fill() const { return timer ? timer->fillAmount : 0.f; }
 
-void UpdatePlayerTimer::onFirstEnable() {
-    timer = object().get<platform::Image>();
-    for (auto* p : device().findComponents<LudoPawnController>(true))
-        if (p->isMinePawn) activemyPawn.push_back(p);
-}
-
 void UpdatePlayerTimer::onEnable() { timer = object().get<platform::Image>(); }
 
 // A clock is hidden when its seat's turn ends, so the next turn may count a miss again.
@@ -81,7 +75,6 @@ bool UpdatePlayerTimer::turnStillMine() const {
 void UpdatePlayerTimer::onUpdate() {
     playerTime = GameManager::Instance().playerTime;
     if (paused || !timer || autoMoveRunning_) return;
-    Log::trace("Updating Clock");
     timer->fillAmount -= static_cast<float>(device().deltaTime()) / playerTime;
     if (timer->fillAmount < kLastSecondFill)
         if (!audioSources.empty() && audioSources[0] && !audioSources[0]->playing) audioSources[0]->play();

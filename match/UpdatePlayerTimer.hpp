@@ -32,7 +32,6 @@ public:
     bool myTimer = false;
     GameDiceController* Gamedice = nullptr;
     platform::SceneObject* GUIController = nullptr;
-    std::vector<LudoPawnController*> activemyPawn;
     std::vector<LudoPawnController*> InBoard;
 
     void Pause();
@@ -41,7 +40,6 @@ public:
     float fill() const;
 
 protected:
-    void onFirstEnable() override;
     void onEnable() override;
     void onDisable() override;
     void onUpdate() override;

@@ -189,12 +189,13 @@ void OnlineManager::DisconnectFromService() {
     stage_ = Stage::Idle;
 }
 
-std::string OnlineManager::generateBotMoves() {
+OnlineManager::BotScript OnlineManager::drawBotScript() {
     auto& gm = GameManager::Instance();
     auto& random = platform::Device::current().random();
     gm.isPlayingWithComputer = true;
 
-    std::string text;
+    BotScript script;
+    script.values.reserve(kScriptLength);
     int sixesInARow = 0;
     for (int i = 0; i < kScriptLength; ++i) {
         int value = drawScriptValue(random, gm);
@@ -208,19 +209,38 @@ std::string OnlineManager::generateBotMoves() {
         } else {
             sixesInARow = 0;
         }
-        if (i > 0) text += ',';
-        text += std::to_string(value);
+        script.values.push_back(value);
     }
-    text += ';';
-    // Delays are written with "." whatever the locale: the script travels between phones.
     const float low = std::max(gm.playerTime / 10.f, 1.5f);
     const float high = gm.playerTime * 0.125f;
-    for (int i = 0; i < kScriptLength; ++i) {
+    script.delays.reserve(kScriptLength);
+    for (int i = 0; i < kScriptLength; ++i) script.delays.push_back(random.range(low, high));
+    return script;
+}
+
+std::string OnlineManager::generateBotMoves() {
+    const BotScript script = drawBotScript();
+    std::string text;
+    for (std::size_t i = 0; i < script.values.size(); ++i) {
         if (i > 0) text += ',';
-        text += cat(random.range(low, high));
+        text += std::to_string(script.values[i]);
     }
-    Log::debug(cat("BotMoves   ", text));
+    text += ';';
+    // Delays are written with "." whatever the locale, in the shortest form that reads back
+    // exactly: the script travels between phones, which must all read the same numbers.
+    for (std::size_t i = 0; i < script.delays.size(); ++i) {
+        if (i > 0) text += ',';
+        text += cat(script.delays[i]);
+    }
+    if (Log::enabled(platform::LogLevel::Debug)) Log::debug(cat("BotMoves   ", text));
     return text;
+}
+
+void OnlineManager::drawBotMoves() {
+    BotScript script = drawBotScript();
+    auto& gm = GameManager::Instance();
+    gm.botDiceValues = std::move(script.values);
+    gm.botDelays = std::move(script.delays);
 }
 
 bool OnlineManager::extractBotMoves(std::string_view data) {
@@ -263,7 +283,7 @@ void OnlineManager::fillEmptySeats(const std::string& namePrefix) {
 void OnlineManager::PlayofflineMode() {
     auto& gm = GameManager::Instance();
     gm.isLocalMultiplayer = true;
-    extractBotMoves(generateBotMoves());
+    drawBotMoves();
     fillEmptySeats("Computer ");
     LoadGameScene();
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "match/DeploymentSettings.hpp"
 
@@ -59,6 +60,9 @@ public:
 
     // Draws a new script for the current device and returns its text.
     std::string generateBotMoves();
+    // Draws a new script for the current device straight into the match state: what
+    // extractBotMoves(generateBotMoves()) does, without the text a phone alone never sends.
+    void drawBotMoves();
     // Reads a script text into the match state; a malformed text is refused whole.
     bool extractBotMoves(std::string_view data);
 
@@ -69,6 +73,11 @@ public:
     void LoadGameScene();
 
 private:
+    struct BotScript {
+        std::vector<int> values;
+        std::vector<float> delays;
+    };
+    BotScript drawBotScript();
     enum class Stage { Idle, LoggingIn, LoggedIn };
     void onGameBackendLogin(platform::Device& device, const std::string& playerId);
     void CheckIfFirstTitleLogin(const std::string& playerId);

@@ -1,6 +1,7 @@
 #include "platform/Device.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 #include "platform/Keyboard.hpp"
@@ -49,7 +50,12 @@ Device::~Device() {
         for (auto& r : roots_) r->destroySubtree();
         roots_.clear();
         // Services go in reverse order of creation: later ones may refer to earlier ones.
-        while (!services_.empty()) services_.pop_back();
+        while (!services_.empty()) {
+            // Out of the list before it goes, as a lookup from its own destructor expects.
+            std::shared_ptr<void> last = std::move(services_.back().object);
+            serviceSlots_[services_.back().type] = nullptr;
+            services_.pop_back();
+        }
     }
     // After the scope has restored the previous device, which may have been this one.
     if (currentDevice == this) currentDevice = nullptr;
@@ -68,7 +74,13 @@ Device* Device::currentOrNull() { return currentDevice; }
 Device::Scope::Scope(Device& d) : previous_(currentDevice) { currentDevice = &d; }
 Device::Scope::~Scope() { currentDevice = previous_; }
 
+Device::ServiceKey Device::nextServiceKey() {
+    static std::atomic<ServiceKey> last{0};
+    return last++;
+}
+
 void Device::removeService(ServiceKey type) {
+    if (type < serviceSlots_.size()) serviceSlots_[type] = nullptr;
     std::erase_if(services_, [&](const ServiceEntry& s) { return s.type == type; });
 }
 
@@ -137,22 +149,26 @@ void Device::unregisterEnabled(Component& c) {
     // Slots are cleared, not erased, so a frame pass over the lists stays valid.
     if (std::exchange(c.inStartList_, false))
         std::replace(pendingStart_.begin(), pendingStart_.end(), &c, static_cast<Component*>(nullptr));
-    if (std::exchange(c.inUpdateList_, false))
+    if (std::exchange(c.inUpdateList_, false)) {
         std::replace(updaters_.begin(), updaters_.end(), &c, static_cast<Component*>(nullptr));
+        updaterSlotsCleared_ = true;
+    }
 }
 
 void Device::runStartsAndUpdates() {
-    for (std::size_t i = 0; i < pendingStart_.size(); ++i)
-        if (Component* c = pendingStart_[i]) {
-            pendingStart_[i] = nullptr;
-            c->inStartList_ = false;
-            c->runStart();
-        }
-    std::erase(pendingStart_, nullptr);
+    if (!pendingStart_.empty()) {
+        for (std::size_t i = 0; i < pendingStart_.size(); ++i)
+            if (Component* c = pendingStart_[i]) {
+                pendingStart_[i] = nullptr;
+                c->inStartList_ = false;
+                c->runStart();
+            }
+        std::erase(pendingStart_, nullptr);
+    }
     const std::size_t count = updaters_.size();
     for (std::size_t i = 0; i < count && i < updaters_.size(); ++i)
         if (Component* c = updaters_[i]; c && c->started_) c->runUpdate();
-    std::erase(updaters_, nullptr);
+    if (std::exchange(updaterSlotsCleared_, false)) std::erase(updaters_, nullptr);
 }
 
 // ---- scene tree ----

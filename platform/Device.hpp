@@ -124,28 +124,31 @@ public:
     }
     template <class T>
     T* findService() const {
-        for (const auto& s : services_)
-            if (s.type == serviceKey<T>()) return static_cast<T*>(s.object.get());
-        return nullptr;
+        const ServiceKey key = serviceKey<T>();
+        return key < serviceSlots_.size() ? static_cast<T*>(serviceSlots_[key]) : nullptr;
     }
     template <class T>
     T& installService(std::unique_ptr<T> object) {
         T* raw = object.get();
-        removeService(serviceKey<T>());
-        services_.push_back({serviceKey<T>(), std::shared_ptr<void>(std::move(object))});
+        const ServiceKey key = serviceKey<T>();
+        removeService(key);
+        services_.push_back({key, std::shared_ptr<void>(std::move(object))});
+        if (serviceSlots_.size() <= key) serviceSlots_.resize(key + 1, nullptr);
+        serviceSlots_[key] = raw;
         return *raw;
     }
 
 private:
     friend class SceneObject;
     friend class Component;
-    // One address per service type: cheaper to compare than type names, and services are
-    // looked up on every frame.
-    using ServiceKey = const void*;
+    // A small number per service type, handed out on first use: services are looked up
+    // many times a frame, so each lookup is one index into `serviceSlots_`.
+    using ServiceKey = std::size_t;
+    static ServiceKey nextServiceKey();
     template <class T>
     static ServiceKey serviceKey() {
-        static const char key = 0;
-        return &key;
+        static const ServiceKey key = nextServiceKey();
+        return key;
     }
     struct ServiceEntry {
         ServiceKey type;
@@ -185,9 +188,11 @@ private:
     SceneRegistry registry_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Component*> updaters_;
+    bool updaterSlotsCleared_ = false;  // `updaters_` holds nulls to drop after the pass
     std::vector<Component*> pendingStart_;
     std::vector<std::function<void()>> input_;
-    std::vector<ServiceEntry> services_;
+    std::vector<ServiceEntry> services_;  // owned, in order of installation
+    std::vector<void*> serviceSlots_;     // by service key; null where none is installed
     std::optional<std::string> pendingScene_;
     std::string activeScene_;
     std::uint64_t sceneLoads_ = 0;

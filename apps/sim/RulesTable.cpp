@@ -19,7 +19,7 @@ std::vector<int> drawScript(std::uint64_t seed) {
     platform::Device device(platform::Device::Options{"rules", mixSeed(seed, 0), {}});
     platform::Device::Scope scope(device);
     auto& manager = online::OnlineManager::instance();
-    manager.extractBotMoves(manager.generateBotMoves());
+    manager.drawBotMoves();
     return match::GameManager::Instance().botDiceValues;
 }
 

@@ -137,14 +137,7 @@ void SimTable::step() {
     for (auto& dev : devices_) dev->step(frame);
 }
 
-bool SimTable::runUntil(const std::function<bool()>& done, double limit) {
-    const double end = device(0).time() + limit;
-    while (!done()) {
-        if (device(0).time() >= end) return false;
-        step();
-    }
-    return true;
-}
+double SimTable::now() { return device(0).time(); }
 
 bool SimTable::finishedEverywhere() {
     for (int d = 0; d < phones(); ++d) {

@@ -3,7 +3,6 @@
 // one phone, one per person online, joined by an in-process room), the game scene on each,
 // and the automatic player for the people's seats.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -55,11 +54,21 @@ public:
     void step();
     // Steps until every phone shows the results window or `limit` virtual seconds pass.
     bool playOut(double limit);
-    bool runUntil(const std::function<bool()>& done, double limit);
+    // Asks `done` before every frame.
+    template <class Done>
+    bool runUntil(Done&& done, double limit) {
+        const double end = now() + limit;
+        while (!done()) {
+            if (now() >= end) return false;
+            step();
+        }
+        return true;
+    }
     bool finishedEverywhere();
     const MatchTally& tally() const { return tally_; }
 
 private:
+    double now();  // phone 0's game time
     void preparePhone(int d, const std::string& id, const std::vector<std::string>& others);
     void seatOnline(const Setup& setup);
     void startScenes(const Setup& setup);
