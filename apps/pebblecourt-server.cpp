@@ -12,6 +12,7 @@
 #include "server/rest/BackendService.hpp"
 #include "server/rest/HttpServer.hpp"
 #include "server/store/Accounts.hpp"
+#include "server/store/Documents.hpp"
 #include "server/store/Ledger.hpp"
 #include "platform/money/MinorUnits.hpp"
 #include "server/store/SafeLogFormatter.hpp"
@@ -127,6 +128,21 @@ int credit(server::Store& store, const Options& o) {
     return 0;
 }
 
+// The operator reads a player's identity documents where the server keeps them.
+int listDocuments(server::Store& store, const Options& o) {
+    const auto user = server::Accounts(store).byUsername(o.username);
+    if (!user) {
+        std::fprintf(stderr, "pebblecourt-server: no player '%s'\n", o.username.c_str());
+        return 1;
+    }
+    server::Documents documents(store);
+    for (const char* slot : {"aadhar_first", "aadhar_second", "pan_card"}) {
+        const auto file = documents.fileOf(user->id, slot);
+        std::printf("%s: %s\n", slot, file ? file->c_str() : "none");
+    }
+    return 0;
+}
+
 int listSettings(server::Store& store) {
     server::Settings settings(store);
     for (const char* key : {"difficulty", "botswinning", "version"}) std::printf("%s = %s\n", key, settings.get(key).c_str());
@@ -198,6 +214,8 @@ static int run(int argc, char** argv) {
     creditCommand->add_option("username", o.username)->required();
     creditCommand->add_option("amount", o.amount)->required();
     creditCommand->add_option("reason", o.reason)->required();
+    auto* documentsCommand = app.add_subcommand("documents", "where a player's identity documents are kept");
+    documentsCommand->add_option("username", o.username)->required();
     auto* checkCommand = app.add_subcommand("check", "recompute every balance from the ledger");
     auto* settings = app.add_subcommand("settings", "the computer players' settings and the app version");
     settings->require_subcommand(1);
@@ -219,6 +237,7 @@ static int run(int argc, char** argv) {
         if (*remove) return removeTable(store, o);
         if (*creditCommand) return credit(store, o);
         if (*checkCommand) return check(store);
+        if (*documentsCommand) return listDocuments(store, o);
         if (*settingsList) return listSettings(store);
         if (*settingsSet) return setSetting(store, o);
         return 0;

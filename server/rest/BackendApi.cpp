@@ -1,6 +1,7 @@
 #include "server/rest/BackendApi.hpp"
 
 #include <nlohmann/json.hpp>
+#include <sodium.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -9,8 +10,10 @@
 #include <charconv>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "platform/money/MinorUnits.hpp"
+#include "server/rest/HttpServer.hpp"
 
 namespace server {
 
@@ -132,6 +135,8 @@ json fullRecord(const UserRecord& u, const std::string& version) {
     r["withdraw_amount"] = money(u.withdrawAmount);
     r["games_won"] = count(u.gamesWon);
     r["cash_won"] = money(u.cashWon);
+    r["avatar_id"] = count(u.avatarId);
+    r["gender"] = u.gender;
     r["fullname"] = u.fullname;
     r["dob"] = u.dob;
     r["mobile"] = u.mobile;
@@ -145,7 +150,47 @@ json fullRecord(const UserRecord& u, const std::string& version) {
     r["aadhar_second"] = u.aadharSecond;
     r["pan_pic"] = u.panPic;
     r["profile_pic"] = u.profilePic;
+    r["display_name"] = u.displayName;
     return r;
+}
+
+constexpr std::size_t kMaxDisplayNameCharacters = 24;
+constexpr std::array<const char*, 3> kDocumentFields{"aadhar_first", "aadhar_second", "pan_card"};
+
+// Standard Base64 with padding, nothing else in it; nothing when it is not that.
+std::optional<std::string> fromBase64(std::string_view text, std::size_t maxBytes) {
+    std::string bytes(text.size() / 4 * 3 + 3, '\0');
+    std::size_t length = 0;
+    const char* end = nullptr;
+    if (sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), text.data(), text.size(), nullptr,
+                          &length, &end, sodium_base64_VARIANT_ORIGINAL) != 0 ||
+        end != text.data() + text.size() || length > maxBytes) {
+        return std::nullopt;
+    }
+    bytes.resize(length);
+    return bytes;
+}
+
+std::size_t codePoints(std::string_view text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+bool hasControlCharacter(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b < 0x20 || b == 0x7F;
+    });
+}
+
+std::string trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+json avatarRow(const Profiles::Avatar& a) {
+    return json{{"id", count(a.id)}, {"name", a.name}, {"image_path", a.imagePath}};
 }
 
 std::string_view movementMessage(Ledger::Outcome outcome) {
@@ -156,6 +201,8 @@ std::string_view movementMessage(Ledger::Outcome outcome) {
         case Ledger::Outcome::WrongAmount: return "Amount does not match the table";
         case Ledger::Outcome::InsufficientBalance: return "Please Check Your Balance";
         case Ledger::Outcome::NoUnsettledFee: return "No unsettled entry fee for this table";
+        case Ledger::Outcome::NoSuchPack: return "No such pack";
+        case Ledger::Outcome::AlreadyOwned: return "Pack already owned";
     }
     return "Refused";
 }
@@ -186,8 +233,14 @@ BackendApi::BackendApi(Store& store, RealtimeEndpoint realtime)
       plans_(store),
       settings_(store),
       notifications_(store),
+      documents_(store),
+      profiles_(store),
       gameBackend_(store, std::move(realtime)),
       results_(store) {}
+
+std::size_t BackendApi::bodyLimitFor(std::string_view path) {
+    return path == kKycUploadPath ? kKycUploadBodyBytes : HttpServer::kMaxBodyBytes;
+}
 
 HttpAnswer BackendApi::handle(const HttpRequest& request) {
     const auto question = request.target.find('?');
@@ -207,6 +260,12 @@ HttpResponse BackendApi::handleGet(const HttpRequest& request, const std::string
         }
         return record(request, *code);
     }
+    constexpr std::string_view kAvatarPrefix = "/public/api/fetch-avatar/user_id=";
+    if (path.rfind(kAvatarPrefix, 0) == 0) return fetchAvatar(request, std::string_view(path).substr(kAvatarPrefix.size()));
+    if (path.rfind(Documents::kServedPrefix, 0) == 0) {
+        return document(request, std::string_view(path).substr(Documents::kServedPrefix.size()));
+    }
+    if (path == "/public/api/avatars") return avatarList();
     if (path == "/public/api/betting") return bettingTables();
     if (path == "/quillfen/api/gamedifficulty.php") return botSetting("difficulty", "Easy");
     if (path == "/quillfen/api/botswinning.php") return botSetting("botswinning", "Off");
@@ -220,7 +279,8 @@ HttpAnswer BackendApi::handlePost(const HttpRequest& request, const std::string&
         return refusal("A URL-encoded form is expected");
     }
     std::string error;
-    const auto form = FormFields::parse(request.body, &error);
+    const auto form = FormFields::parse(request.body, &error,
+                                        path == kKycUploadPath ? kBase64PictureBytes : FormFields::kMaxValueBytes);
     if (!form) {
         spdlog::debug("http: refused form for {}: {}", path, error);
         return refusal(error);
@@ -237,11 +297,22 @@ HttpAnswer BackendApi::handlePost(const HttpRequest& request, const std::string&
     if (path == "/public/api/draw-refund") return drawRefund(request, *form);
     if (path == "/public/api/test-notification") return notification(request, *form);
     if (path == "/public/api/logout") return logout(request);
+    if (path == kKycUploadPath) return kycUpload(request, *form);
+    if (path == "/public/api/update-profile") return updateProfile(request, *form);
+    if (path == "/public/api/buy-pack") return buyPack(request, *form);
     return refusal("Not found", 404);
 }
 
 std::optional<std::int64_t> BackendApi::caller(const HttpRequest& request) {
     return accounts_.userForToken(bearerToken(request.authorization));
+}
+
+std::variant<std::int64_t, HttpResponse> BackendApi::owner(const HttpRequest& request, const FormFields& form) {
+    const auto me = caller(request);
+    if (!me) return unauthorised();
+    if (form.get("user_id").empty()) return refusal("The user_id field is required");
+    if (parseId(form.get("user_id")) != me) return forbidden();
+    return *me;
 }
 
 HttpAnswer BackendApi::login(const HttpRequest& request, const FormFields& form) {
@@ -499,6 +570,112 @@ HttpResponse BackendApi::statistics(const HttpRequest& request, const std::strin
     body["two_player_count"] = count(stats.twoPlayerWins);
     body["four_player_count"] = count(stats.fourPlayerWins);
     return answer(body);
+}
+
+HttpResponse BackendApi::kycUpload(const HttpRequest& request, const FormFields& form) {
+    const auto who = owner(request, form);
+    if (const auto* refused = std::get_if<HttpResponse>(&who)) return *refused;
+    const auto me = std::get<std::int64_t>(who);
+    struct Checked {
+        const char* slot;
+        std::string bytes, contentType;
+    };
+    std::vector<Checked> pictures;
+    // Every picture is checked before any is kept: a refused form changes nothing.
+    for (const char* field : kDocumentFields) {
+        const auto& text = form.get(field);
+        if (text.empty()) continue;
+        auto bytes = fromBase64(text, Documents::kMaxPictureBytes);
+        if (!bytes) return refusal(std::string("The ") + field + " picture is not Base64 text of at most 2 MB");
+        auto type = Documents::contentTypeOf(*bytes);
+        if (!type) return refusal(std::string("The ") + field + " picture is not a PNG or JPEG picture");
+        pictures.push_back({field, std::move(*bytes), std::move(*type)});
+    }
+    if (pictures.empty()) return refusal("Choose a picture to upload");
+    for (const auto& picture : pictures) documents_.keep(me, picture.slot, picture.bytes, picture.contentType);
+    return row(statusRow("True", "Uploaded Successfully"));
+}
+
+HttpResponse BackendApi::document(const HttpRequest& request, std::string_view rest) {
+    const auto me = caller(request);
+    if (!me) return unauthorised();
+    const auto slash = rest.find('/');
+    const auto id = parseId(rest.substr(0, slash));
+    const auto slot = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+    if (!id || !Documents::isSlot(slot)) return refusal("No such document", 404);
+    // A player's documents are his alone; the operator reads them in the data folder.
+    if (*id != *me) return forbidden();
+    auto picture = documents_.find(*id, slot);
+    if (!picture) return refusal("No such document", 404);
+    return {200, std::move(picture->bytes), std::move(picture->contentType)};
+}
+
+HttpResponse BackendApi::avatarList() {
+    json list = json::array();
+    for (const auto& avatar : profiles_.avatars()) list.push_back(avatarRow(avatar));
+    return answer(json{{"result_push", std::move(list)}});
+}
+
+HttpResponse BackendApi::fetchAvatar(const HttpRequest& request, std::string_view id) {
+    const auto me = caller(request);
+    if (!me) return unauthorised();
+    if (parseId(id) != me) return forbidden();
+    const auto avatar = profiles_.avatarOf(*me);
+    if (!avatar) return row(json{{"id", "-1"}, {"name", ""}, {"image_path", "0"}});
+    return row(avatarRow(*avatar));
+}
+
+HttpResponse BackendApi::updateProfile(const HttpRequest& request, const FormFields& form) {
+    const auto who = owner(request, form);
+    if (const auto* refused = std::get_if<HttpResponse>(&who)) return *refused;
+    const auto me = std::get<std::int64_t>(who);
+    const auto name = trimmed(form.get("fullname"));
+    if (name.empty()) return refusal("Name Can't be Blank");
+    if (codePoints(name) > kMaxDisplayNameCharacters || hasControlCharacter(name)) {
+        return refusal("A name has at most 24 letters");
+    }
+    const auto gender = form.get("gender").empty() ? std::string("0") : form.get("gender");
+    if (gender != "0" && gender != "1") return refusal("Invalid gender");
+    std::optional<std::int64_t> avatar;
+    if (form.has("avatar_id")) {
+        const auto& text = form.get("avatar_id");
+        std::int64_t id = -1;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
+        if (error != std::errc{} || end != text.data() + text.size() || !profiles_.avatar(id)) {
+            return refusal("No such avatar");
+        }
+        avatar = id;
+    }
+    profiles_.update(me, name, gender);
+    if (avatar) profiles_.chooseAvatar(me, *avatar);
+    return row(statusRow("True", "Profile Updated Successfull"));
+}
+
+HttpResponse BackendApi::buyPack(const HttpRequest& request, const FormFields& form) {
+    const auto who = owner(request, form);
+    if (const auto* refused = std::get_if<HttpResponse>(&who)) return *refused;
+    const auto me = std::get<std::int64_t>(who);
+    const auto& kind = form.get("pack_type");
+    const auto& packText = form.get("pack_id");
+    std::int64_t pack = -1;
+    const auto [end, error] = std::from_chars(packText.data(), packText.data() + packText.size(), pack);
+    if ((kind != "chat" && kind != "emoji") || error != std::errc{} || end != packText.data() + packText.size()) {
+        return refusal("No such pack");
+    }
+    const auto movement = ledger_.buyPack(me, kind, pack);
+    switch (movement.outcome) {
+        case Ledger::Outcome::Done: return movementAnswer(movement, "Pack Bought Successfully");
+        case Ledger::Outcome::AlreadyOwned: {
+            // Asking again (an answer lost on the way) charges nothing and still says it is owned.
+            json r = statusRow("True", "Pack already owned");
+            r["amount"] = money(0);
+            r["coins"] = money(movement.balance);
+            return row(std::move(r));
+        }
+        case Ledger::Outcome::InsufficientBalance: return refusal("Not enough coins for this pack");
+        case Ledger::Outcome::NoSuchPack: return refusal("No such pack");
+        default: return refusal(movementMessage(movement.outcome));
+    }
 }
 
 }  // namespace server

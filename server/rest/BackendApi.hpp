@@ -8,14 +8,18 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <variant>
 
 #include "server/players/MatchResults.hpp"
 #include "server/rest/FormFields.hpp"
 #include "server/rest/GameBackendApi.hpp"
 #include "server/rest/HttpMessage.hpp"
 #include "server/store/Accounts.hpp"
+#include "server/store/Documents.hpp"
 #include "server/store/Ledger.hpp"
 #include "server/store/Notifications.hpp"
+#include "server/store/Profiles.hpp"
 #include "server/store/Settings.hpp"
 #include "server/store/Store.hpp"
 #include "server/store/TablePlans.hpp"
@@ -30,6 +34,14 @@ public:
     GameBackendApi& gameBackend() { return gameBackend_; }
 
     HttpAnswer handle(const HttpRequest& request);
+
+    // The identity documents' upload carries three pictures of at most 2 MB as Base64 in a
+    // URL-encoded form, where each Base64 character may travel as a three-byte escape; every
+    // other path keeps the usual cap.
+    static constexpr std::string_view kKycUploadPath = "/public/api/kyc-upload";
+    static constexpr std::size_t kBase64PictureBytes = 4 * ((Documents::kMaxPictureBytes + 2) / 3);
+    static constexpr std::size_t kKycUploadBodyBytes = 3 * 3 * kBase64PictureBytes + 4096;
+    static std::size_t bodyLimitFor(std::string_view path);
 
 private:
     HttpResponse handleGet(const HttpRequest& request, const std::string& path, const std::string& query);
@@ -53,6 +65,14 @@ private:
     HttpResponse notification(const HttpRequest& request, const FormFields& form);
     HttpResponse botSetting(const char* key, const char* fallback);
     HttpResponse statistics(const HttpRequest& request, const std::string& query);
+    HttpResponse kycUpload(const HttpRequest& request, const FormFields& form);
+    HttpResponse document(const HttpRequest& request, std::string_view rest);
+    HttpResponse avatarList();
+    HttpResponse fetchAvatar(const HttpRequest& request, std::string_view id);
+    HttpResponse updateProfile(const HttpRequest& request, const FormFields& form);
+    HttpResponse buyPack(const HttpRequest& request, const FormFields& form);
+    // The caller's own id when the form's user_id names him; else the refusal to answer.
+    std::variant<std::int64_t, HttpResponse> owner(const HttpRequest& request, const FormFields& form);
 
     std::optional<std::int64_t> caller(const HttpRequest& request);
 
@@ -61,6 +81,8 @@ private:
     TablePlans plans_;
     Settings settings_;
     Notifications notifications_;
+    Documents documents_;
+    Profiles profiles_;
     GameBackendApi gameBackend_;
     MatchResults results_;
 };

@@ -43,7 +43,7 @@ struct BackendService::Running {
           http(
               io, address, port,
               [this](HttpRequest request, HttpServer::Responder respond) { dispatch(std::move(request), std::move(respond)); },
-              limits.connections) {
+              limits.connections, BodyLimits{&BackendApi::bodyLimitFor}) {
         store.db().onCommit([this](int logPages) { checkpointer.logGrew(logPages); });
         if (realtime.enabled) startRooms(address, realtime);
         worker = std::thread([this] { io.run(); });

@@ -80,7 +80,7 @@ std::optional<std::string> FormFields::decode(std::string_view text) {
     return out;
 }
 
-std::optional<FormFields> FormFields::parse(std::string_view text, std::string* error) {
+std::optional<FormFields> FormFields::parse(std::string_view text, std::string* error, std::size_t maxValueBytes) {
     FormFields form;
     while (!text.empty()) {
         const auto amp = text.find('&');
@@ -94,7 +94,7 @@ std::optional<FormFields> FormFields::parse(std::string_view text, std::string* 
             *error = "Malformed form encoding";
             return std::nullopt;
         }
-        if (value->size() > kMaxValueBytes || name->size() > kMaxValueBytes) {
+        if (value->size() > maxValueBytes || name->size() > kMaxValueBytes) {
             *error = "Field " + quotableName(*name) + " is too long";
             return std::nullopt;
         }

@@ -15,7 +15,8 @@ public:
     static constexpr std::size_t kMaxValueBytes = 4096;
 
     // Nothing, with the reason in *error, when the text is not a well-formed form.
-    static std::optional<FormFields> parse(std::string_view text, std::string* error);
+    static std::optional<FormFields> parse(std::string_view text, std::string* error,
+                                           std::size_t maxValueBytes = kMaxValueBytes);
     // Percent-decoding with '+' as a space; nothing on a malformed escape or a NUL byte.
     static std::optional<std::string> decode(std::string_view text);
     // Well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF): SQLite keeps

@@ -48,10 +48,12 @@ int openReserve() { return ::open("/dev/null", O_RDONLY | O_CLOEXEC); }
 
 class HttpServer::Listener : public std::enable_shared_from_this<Listener> {
 public:
-    Listener(asio::io_context& io, const tcp::endpoint& endpoint, Handler handler, ConnectionLimits limits)
+    Listener(asio::io_context& io, const tcp::endpoint& endpoint, Handler handler, ConnectionLimits limits,
+             BodyLimits bodies)
         : acceptor_(io),
           backOffTimer_(io),
           handler_(std::make_shared<const Handler>(std::move(handler))),
+          bodies_(std::make_shared<BodyPolicy>(std::move(bodies))),
           count_(std::make_shared<AddressQuota>(limits.total, limits.perAddress)),
           reserve_(openReserve()) {
         acceptor_.open(endpoint.protocol());
@@ -106,7 +108,7 @@ private:
             spdlog::debug("http: connection from {} refused: too many open", address);
             return answerBusyAndClose(socket.release());
         }
-        std::make_shared<HttpSession>(std::move(socket), address, handler_, std::move(*slot))->start();
+        std::make_shared<HttpSession>(std::move(socket), address, handler_, bodies_, std::move(*slot))->start();
     }
 
     void onAcceptError(const beast::error_code& ec) {
@@ -133,6 +135,7 @@ private:
     asio::steady_timer backOffTimer_;
     std::chrono::milliseconds backOff_ = kFirstBackOff;
     std::shared_ptr<const Handler> handler_;
+    std::shared_ptr<BodyPolicy> bodies_;
     std::shared_ptr<AddressQuota> count_;
     int reserve_;
 };
@@ -147,9 +150,9 @@ tcp::endpoint endpointOf(const std::string& address, std::uint16_t port) {
 }  // namespace
 
 HttpServer::HttpServer(asio::io_context& io, const std::string& address, std::uint16_t port, Handler handler,
-                       ConnectionLimits limits) {
+                       ConnectionLimits limits, BodyLimits bodies) {
     try {
-        listener_ = std::make_shared<Listener>(io, endpointOf(address, port), std::move(handler), limits);
+        listener_ = std::make_shared<Listener>(io, endpointOf(address, port), std::move(handler), limits, std::move(bodies));
     } catch (const boost::system::system_error& error) {
         throw std::runtime_error("cannot listen on " + address + ":" + std::to_string(port) + ": " + error.code().message());
     }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "server/rest/HttpMessage.hpp"
 
@@ -26,6 +27,14 @@ struct ConnectionLimits {
     std::size_t perAddress = 512;
 };
 
+// Bodies are capped at kMaxBodyBytes, except on the paths that forPath raises (an upload);
+// such a larger body is read by at most largeAtOnce connections at a time, since a request
+// may ask for its whole declared length at once.
+struct BodyLimits {
+    std::function<std::size_t(std::string_view path)> forPath;  // empty: the usual cap everywhere
+    std::size_t largeAtOnce = 8;
+};
+
 class HttpServer {
 public:
     static constexpr std::size_t kMaxBodyBytes = std::size_t{64} * 1024;
@@ -36,7 +45,7 @@ public:
 
     // Binds and listens at once (port 0 picks a free port); throws when it cannot bind.
     HttpServer(boost::asio::io_context& io, const std::string& address, std::uint16_t port, Handler handler,
-               ConnectionLimits limits = {});
+               ConnectionLimits limits = {}, BodyLimits bodies = {});
     ~HttpServer();
 
     std::uint16_t port() const;
@@ -48,6 +57,8 @@ public:
     static std::size_t raiseDescriptorLimit();
 
     class Listener;
+    // What every connection of one server shares about request bodies.
+    struct BodyPolicy;
 
 private:
     std::shared_ptr<Listener> listener_;

@@ -4,6 +4,8 @@
 #include <spdlog/spdlog.h>
 
 #include <chrono>
+#include <cstdint>
+#include <limits>
 
 namespace server {
 
@@ -18,19 +20,52 @@ std::string pathOnly(const std::string& target) { return target.substr(0, target
 }  // namespace
 
 HttpSession::HttpSession(asio::ip::tcp::socket socket, std::string remoteAddress,
-                         std::shared_ptr<const HttpServer::Handler> handler, AddressQuota::Slot slot)
+                         std::shared_ptr<const HttpServer::Handler> handler,
+                         std::shared_ptr<HttpServer::BodyPolicy> bodies, AddressQuota::Slot slot)
     : stream_(std::move(socket)),
       handler_(std::move(handler)),
+      bodies_(std::move(bodies)),
       remoteAddress_(std::move(remoteAddress)),
       slot_(std::move(slot)) {}
 
+HttpSession::~HttpSession() { releaseLargeBody(); }
+
+void HttpSession::releaseLargeBody() {
+    if (!readingLargeBody_) return;
+    readingLargeBody_ = false;
+    --bodies_->largeInProgress;
+}
+
+// The header first: the body's cap depends on the path it is sent to.
 void HttpSession::readRequest() {
+    releaseLargeBody();
     parser_.emplace();
-    parser_->body_limit(HttpServer::kMaxBodyBytes);
+    parser_->body_limit(std::numeric_limits<std::uint64_t>::max());  // held to its path's cap once the header is read
     parser_->header_limit(HttpServer::kMaxHeaderBytes);
     stream_.expires_after(kIdleTimeout);
+    http::async_read_header(stream_, buffer_, *parser_,
+                            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onHeader(ec); });
+}
+
+void HttpSession::onHeader(beast::error_code ec) {
+    if (ec) return onRead(ec);
+    const auto limit = bodies_->limitFor(pathOnly(std::string(parser_->get().target())));
+    const auto declared = parser_->content_length();
+    if (declared && *declared > limit) return refuse(413, "Request refused");
+    // A length above the usual cap may be asked for at once: only a few such bodies at a time.
+    if (limit > HttpServer::kMaxBodyBytes && (!declared || *declared > HttpServer::kMaxBodyBytes)) {
+        if (bodies_->largeInProgress >= bodies_->limits.largeAtOnce) {
+            spdlog::info("http: a large body from {} refused: {} uploads under way", remoteAddress_,
+                         bodies_->largeInProgress);
+            return refuse(503, "Server busy. Please try again");
+        }
+        ++bodies_->largeInProgress;
+        readingLargeBody_ = true;
+    }
+    if (parser_->is_done()) return answer(parser_->release());  // no body follows the header
+    parser_->body_limit(limit);  // what a chunked body is held to
     http::async_read(stream_, buffer_, *parser_,
-                     [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onRead(ec); });
+                     [self = shared_from_this()](beast::error_code error, std::size_t) { self->onRead(error); });
 }
 
 void HttpSession::onRead(beast::error_code ec) {
@@ -39,19 +74,22 @@ void HttpSession::onRead(beast::error_code ec) {
     }
     if (ec) {
         spdlog::debug("http: bad request from {}: {}", remoteAddress_, ec.message());
-        HttpResponse refusal{ec == http::error::body_limit ? 413 : 400,
-                             R"({"result_push":[{"message":"Request refused","status":"False"}]})"};
-        return send(refusal, false);
+        return refuse(ec == http::error::body_limit ? 413 : 400, "Request refused");
     }
-    answer(parser_->get());
+    answer(parser_->release());
 }
 
-void HttpSession::answer(const http::request<http::string_body>& message) {
+void HttpSession::refuse(int status, std::string_view message) {
+    HttpResponse refusal{status, R"({"result_push":[{"message":")" + std::string(message) + R"(","status":"False"}]})"};
+    send(refusal, false);
+}
+
+void HttpSession::answer(http::request<http::string_body> message) {
     HttpRequest request{std::string(message.method_string()),
                         std::string(message.target()),
                         std::string(message[http::field::content_type]),
                         std::string(message[http::field::authorization]),
-                        message.body(),
+                        std::move(message.body()),
                         remoteAddress_};
     Exchange exchange{request.method, pathOnly(request.target), message.keep_alive()};
     // Called once, from whichever thread has the answer; the writing happens back here.

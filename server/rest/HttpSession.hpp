@@ -17,10 +17,21 @@
 
 namespace server {
 
+struct HttpServer::BodyPolicy {
+    explicit BodyPolicy(BodyLimits given) : limits(std::move(given)) {}
+    std::size_t limitFor(std::string_view path) const {
+        return limits.forPath ? limits.forPath(path) : HttpServer::kMaxBodyBytes;
+    }
+    BodyLimits limits;
+    std::size_t largeInProgress = 0;  // touched on the I/O thread only
+};
+
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
     HttpSession(boost::asio::ip::tcp::socket socket, std::string remoteAddress,
-                std::shared_ptr<const HttpServer::Handler> handler, AddressQuota::Slot slot);
+                std::shared_ptr<const HttpServer::Handler> handler, std::shared_ptr<HttpServer::BodyPolicy> bodies,
+                AddressQuota::Slot slot);
+    ~HttpSession();
     void start() { readRequest(); }
 
 private:
@@ -31,8 +42,11 @@ private:
     };
 
     void readRequest();
+    void onHeader(boost::beast::error_code ec);
     void onRead(boost::beast::error_code ec);
-    void answer(const boost::beast::http::request<boost::beast::http::string_body>& message);
+    void refuse(int status, std::string_view message);
+    void releaseLargeBody();
+    void answer(boost::beast::http::request<boost::beast::http::string_body> message);
     HttpResponse serverError(const Exchange& exchange, const std::string& what);
     void respond(const Exchange& exchange, const HttpResponse& response);
     void send(const HttpResponse& response, bool keepAlive);
@@ -42,6 +56,8 @@ private:
     boost::beast::flat_buffer buffer_;
     std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
     std::shared_ptr<const HttpServer::Handler> handler_;
+    std::shared_ptr<HttpServer::BodyPolicy> bodies_;
+    bool readingLargeBody_ = false;
     std::string remoteAddress_;
     AddressQuota::Slot slot_;
 };

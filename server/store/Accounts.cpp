@@ -14,7 +14,7 @@ constexpr std::string_view kRecordColumns =
     "u.deposite_amount, u.withdraw_amount, "
     "(SELECT COUNT(*) FROM ledger w WHERE w.user_id = u.id AND w.kind = 'winning'), "
     "(SELECT COALESCE(SUM(delta), 0) FROM ledger w WHERE w.user_id = u.id AND w.kind = 'winning'), "
-    "u.aadhar_first, u.aadhar_second, u.pan_pic, u.profile_pic FROM users u ";
+    "u.aadhar_first, u.aadhar_second, u.pan_pic, u.profile_pic, u.display_name, u.gender, u.avatar_id FROM users u ";
 
 UserRecord readRecord(const Statement& row) {
     UserRecord r;
@@ -26,7 +26,10 @@ UserRecord readRecord(const Statement& row) {
     for (std::int64_t* field : {&r.coins, &r.onlineAmount, &r.offlineAmount}) *field = row.integer(c++);
     for (std::string* field : {&r.paytm, &r.upi, &r.bankName, &r.ifscCode, &r.account}) *field = row.text(c++);
     for (std::int64_t* field : {&r.depositAmount, &r.withdrawAmount, &r.gamesWon, &r.cashWon}) *field = row.integer(c++);
-    for (std::string* field : {&r.aadharFirst, &r.aadharSecond, &r.panPic, &r.profilePic}) *field = row.text(c++);
+    for (std::string* field : {&r.aadharFirst, &r.aadharSecond, &r.panPic, &r.profilePic, &r.displayName, &r.gender}) {
+        *field = row.text(c++);
+    }
+    r.avatarId = row.integer(c++);
     return r;
 }
 }  // namespace

@@ -47,6 +47,7 @@ Ledger::Movement Ledger::book(std::int64_t user, const Entry& entry) {
         row.bind(6, entry.reason).bind(7, store_.now());
         if (entry.plan) row.bind(8, entry.plan->players).bind(9, entry.plan->winning); else row.bindNull(8).bindNull(9);
         row.run();
+        movement.entry = db.lastInsertId();
         db.prepare("UPDATE users SET coins = coins + ? WHERE id = ?").bind(1, entry.delta).bind(2, user).run();
         movement.balance = coins + entry.delta;
     });
@@ -111,6 +112,32 @@ Ledger::Movement Ledger::refundDrawnFee(std::int64_t user, std::string_view tabl
     const auto feeId = fee.integer(0);
     const auto paid = fee.integer(1);
     return settle(user, {paid, "refund", tableId, feeId, kDrawRefundReason, std::nullopt});
+}
+
+Ledger::Movement Ledger::buyPack(std::int64_t user, std::string_view kind, std::int64_t pack) {
+    auto& db = store_.db();
+    auto price = db.prepare("SELECT price FROM packs WHERE kind = ? AND pack = ?");
+    price.bind(1, kind).bind(2, pack);
+    if (!price.step()) return {Outcome::NoSuchPack};
+    const auto cost = price.integer(0);
+    const auto reason = std::string(kind) + " pack " + std::to_string(pack);
+    Movement movement{Outcome::NoSuchUser};
+    db.transaction([&] {
+        auto owned = db.prepare("SELECT 1 FROM pack_purchases WHERE user_id = ? AND kind = ? AND pack = ?");
+        owned.bind(1, user).bind(2, kind).bind(3, pack);
+        if (owned.step()) {
+            auto balance = db.prepare("SELECT coins FROM users WHERE id = ?");
+            balance.bind(1, user);
+            movement = {Outcome::AlreadyOwned, 0, balance.step() ? balance.integer(0) : 0};
+            return;
+        }
+        movement = book(user, {-cost, "pack", "", 0, reason, std::nullopt});
+        if (movement.outcome != Outcome::Done) return;
+        db.prepare("INSERT INTO pack_purchases (user_id, kind, pack, ledger_id, created) VALUES (?, ?, ?, ?, ?)")
+            .bind(1, user).bind(2, kind).bind(3, pack).bind(4, movement.entry).bind(5, store_.now())
+            .run();
+    });
+    return movement;
 }
 
 Ledger::Movement Ledger::operatorCredit(std::int64_t user, std::int64_t amount, std::string_view reason) {

@@ -17,12 +17,13 @@ namespace server {
 class Ledger {
 public:
     static constexpr std::string_view kDrawRefundReason = "draw refund";
-    enum class Outcome { Done, NoSuchUser, NoSuchTable, WrongAmount, InsufficientBalance, NoUnsettledFee };
+    enum class Outcome { Done, NoSuchUser, NoSuchTable, WrongAmount, InsufficientBalance, NoUnsettledFee, NoSuchPack, AlreadyOwned };
 
     struct Movement {
         Outcome outcome;
         std::int64_t moved = 0;    // units actually booked (negative for a fee)
         std::int64_t balance = 0;  // coins after the movement
+        std::int64_t entry = 0;    // the ledger row booked
     };
 
     struct Difference {
@@ -48,6 +49,9 @@ public:
     // table in full, reason "draw refund", and settles it: it can be neither refunded nor
     // claimed against again. Only one's own fee comes back, so nothing is gained by asking.
     Movement refundDrawnFee(std::int64_t user, std::string_view tableId);
+    // A chat or emoji pack at its listed price, paid once: a pack already bought answers
+    // AlreadyOwned with the balance and moves nothing.
+    Movement buyPack(std::int64_t user, std::string_view kind, std::int64_t pack);
     // An operator's adjustment; a debit needs the balance.
     Movement operatorCredit(std::int64_t user, std::int64_t amount, std::string_view reason);
 

@@ -220,9 +220,82 @@ CREATE TABLE draw_refunds (
 );
 )sql";
 
-constexpr std::array<std::string_view, 10> kSteps{kAccountsAndLedger, kStartingPlans,      kSignupsByAddress,
+// What a player shows of himself, kept on the server: the name and avatar others see, the
+// gender of the profile form; and the avatars offered (a picture the game carries, by name,
+// or a URL to fetch).
+constexpr std::string_view kProfiles = R"sql(
+ALTER TABLE users ADD COLUMN display_name TEXT NOT NULL DEFAULT '';
+ALTER TABLE users ADD COLUMN gender TEXT NOT NULL DEFAULT '0';
+ALTER TABLE users ADD COLUMN avatar_id INTEGER NOT NULL DEFAULT -1;
+CREATE TABLE avatars (
+    id INTEGER PRIMARY KEY,
+    name TEXT NOT NULL,
+    image_path TEXT NOT NULL
+);
+INSERT INTO avatars (id, name, image_path) VALUES
+    (0, 'Avatar 1', 'avatar_01'),
+    (1, 'Avatar 2', 'avatar_02'),
+    (2, 'Avatar 3', 'avatar_03'),
+    (3, 'Avatar 4', 'avatar_04'),
+    (4, 'Avatar 5', 'avatar_05'),
+    (5, 'Avatar 6', 'avatar_06'),
+    (6, 'Avatar 7', 'avatar_07'),
+    (7, 'Avatar 8', 'avatar_08'),
+    (8, 'Avatar 9', 'avatar_09'),
+    (9, 'Avatar 10', 'avatar_10'),
+    (10, 'Avatar 11', 'avatar_11'),
+    (11, 'Avatar 12', 'avatar_12'),
+    (12, 'Avatar 13', 'avatar_13'),
+    (13, 'Avatar 14', 'avatar_14'),
+    (14, 'Avatar 15', 'avatar_15'),
+    (15, 'Avatar 16', 'avatar_16'),
+    (16, 'Avatar 17', 'avatar_17'),
+    (17, 'Avatar 18', 'avatar_18'),
+    (18, 'Avatar 19', 'avatar_19'),
+    (19, 'Avatar 20', 'avatar_20'),
+    (20, 'Avatar 21', 'avatar_21'),
+    (21, 'Avatar 22', 'avatar_22');
+)sql";
+
+// Identity documents: one stored picture per player and kind, under a name the server made.
+constexpr std::string_view kDocuments = R"sql(
+CREATE TABLE documents (
+    user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    slot TEXT NOT NULL,
+    file TEXT NOT NULL,
+    content_type TEXT NOT NULL,
+    created INTEGER NOT NULL,
+    PRIMARY KEY (user_id, slot)
+);
+)sql";
+
+// Chat and emoji packs for coins: the prices (minor units) and each purchase, paid once by
+// its ledger row.
+constexpr std::string_view kPacks = R"sql(
+CREATE TABLE packs (
+    kind TEXT NOT NULL CHECK (kind IN ('chat', 'emoji')),
+    pack INTEGER NOT NULL,
+    price INTEGER NOT NULL CHECK (price > 0),
+    PRIMARY KEY (kind, pack)
+);
+INSERT INTO packs (kind, pack, price) VALUES
+    ('chat', 0, 100000), ('chat', 1, 500000), ('chat', 2, 1000000), ('chat', 3, 5000000), ('chat', 4, 10000000),
+    ('chat', 5, 25000000),
+    ('emoji', 0, 100000), ('emoji', 1, 500000), ('emoji', 2, 1000000), ('emoji', 3, 5000000), ('emoji', 4, 10000000);
+CREATE TABLE pack_purchases (
+    user_id INTEGER NOT NULL REFERENCES users(id),
+    kind TEXT NOT NULL,
+    pack INTEGER NOT NULL,
+    ledger_id INTEGER NOT NULL UNIQUE REFERENCES ledger(id),
+    created INTEGER NOT NULL,
+    PRIMARY KEY (user_id, kind, pack)
+);
+)sql";
+
+constexpr std::array<std::string_view, 13> kSteps{kAccountsAndLedger, kStartingPlans,      kSignupsByAddress,
                                                   kFeeTerms,          kLoginAddresses,     kGameBackendPlayers,
-                                                  kNotificationSenders, kMatchResults, kWinClaims, kDrawRefunds};
+                                                  kNotificationSenders, kMatchResults, kWinClaims, kDrawRefunds,
+                                                  kProfiles, kDocuments, kPacks};
 
 }  // namespace
 

@@ -28,6 +28,7 @@ public:
 
     Database& db() { return db_; }
     std::filesystem::path file() const { return options_.dataDir / kFileName; }
+    const std::filesystem::path& dataDir() const { return options_.dataDir; }
     std::int64_t now() const;
     const Secrets& secrets() const { return secrets_; }
     MailSender& mail() { return *mail_; }

@@ -14,6 +14,9 @@ struct UserRecord {
     std::int64_t depositAmount = 0, withdrawAmount = 0;
     std::int64_t gamesWon = 0, cashWon = 0;  // from the ledger's winnings
     std::string aadharFirst, aadharSecond, panPic, profilePic;
+    // The profile as the player saved it: empty name and avatar -1 until he does.
+    std::string displayName, gender;
+    std::int64_t avatarId = -1;
 };
 
 }  // namespace server

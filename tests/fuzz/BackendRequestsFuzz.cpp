@@ -52,6 +52,12 @@ constexpr const char* kPaths[] = {
     "/gamebackend/friends",
     "/gamebackend/friends/add",
     "/gamebackend/statistics/update",
+    "/public/api/kyc-upload",
+    "/public/api/documents/",
+    "/public/api/update-profile",
+    "/public/api/avatars",
+    "/public/api/fetch-avatar/user_id=",
+    "/public/api/buy-pack",
 };
 
 // Every request answers at once: the hashing of a deferred one runs here, in line.

@@ -267,6 +267,7 @@ protected:
     }
 
     int connections() const { return client_.connections(); }
+    const std::filesystem::path& dataDir() const { return dataDir_; }
 
     std::atomic<std::int64_t> now{kStartTime};
     RecordingMailSender mail;
