@@ -1,12 +1,15 @@
 #include "online/Matchmaker.hpp"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "match/GameManager.hpp"
 #include "match/rules/MatchEvents.hpp"
 #include "matchflow/StaticGameVariablesController.hpp"
 #include "online/OnlineManager.hpp"
+#include "online/ReferenceManager.hpp"
 #include "platform/Device.hpp"
 #include "platform/Log.hpp"
 #include "platform/SceneObject.hpp"
@@ -40,6 +43,32 @@ bool isStart(int code) {
            code == static_cast<int>(match::rules::MatchEventCode::StartPrivateMatch);
 }
 
+std::optional<float> parseAmount(const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
+    float value = 0;
+    const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
+    if (ec != std::errc{} || end != text->data() + text->size() || !std::isfinite(value) || value < 0) return std::nullopt;
+    return value;
+}
+
+std::string amountText(float value) {
+    char number[32];
+    std::snprintf(number, sizeof number, "%.7g", static_cast<double>(value));
+    return number;
+}
+
+std::optional<match::MyGameMode> modeOf(const std::string& key) {
+    for (int m = 0; m < 3; ++m)
+        if (key.rfind(kModeNames[m], 0) == 0) return static_cast<match::MyGameMode>(m);
+    return std::nullopt;
+}
+
+platform::PropertyMap expectedRandomRoom() {
+    const auto& gm = GameManager::Instance();
+    return {{"m", Matchmaker::roomKey(static_cast<int>(gm.mode), static_cast<int>(gm.type), gm.payoutCoins)},
+            {"v", Matchmaker::kGameVersion}};
+}
+
 }  // namespace
 
 Matchmaker& Matchmaker::of(platform::Device& device) {
@@ -55,10 +84,44 @@ Matchmaker& Matchmaker::of(platform::Device& device) {
 }
 
 std::string Matchmaker::roomKey(int mode, int type, float payout) {
-    char number[32];
-    std::snprintf(number, sizeof number, "%.7g", static_cast<double>(payout));
     const auto name = [](const auto& names, int i) { return i >= 0 && i < 3 ? names[i] : "?"; };
-    return cat(name(kModeNames, mode), name(kTypeNames, type), number);
+    return cat(name(kModeNames, mode), name(kTypeNames, type), amountText(payout));
+}
+
+std::string Matchmaker::describe(Failure failure) {
+    switch (failure) {
+        case Failure::None: return {};
+        case Failure::NoSuchRoom: return "No private room has that code. Check the code and try again.";
+        case Failure::JoinRefused: return "Could not join the room: it is full, closed or gone.";
+        case Failure::CreatorLeft: return "The room's creator left. Could not join the room.";
+        case Failure::ConnectionLost: return "The connection to the game server was lost.";
+        case Failure::NotEnoughCoins: return "Not enough coins for this room's entry fee.";
+    }
+    return {};
+}
+
+bool Matchmaker::isPrivate() const { return GameManager::Instance().type == match::MyGameType::Private; }
+
+bool Matchmaker::createdPrivateRoom() const { return isPrivate() && !GameManager::Instance().JoinedByID; }
+
+const std::string& Matchmaker::roomCode() const {
+    const auto& gm = GameManager::Instance();
+    return createdPrivateRoom() ? gm.privateRoomID : gm.privateRoomjoiningId;
+}
+
+int Matchmaker::othersInRoom() const {
+    auto* rooms = client();
+    if (!rooms || !rooms->inRoom()) return 0;
+    return static_cast<int>(rooms->players().size()) - 1;
+}
+
+bool Matchmaker::canStartPrivate() const {
+    if (!searching_ || started_ || starting_ || !createdPrivateRoom()) return false;
+    auto* rooms = client();
+    if (!rooms || !rooms->inRoom() || !rooms->isMasterClient()) return false;
+    // The board seats two players face to face or four, one a corner.
+    const auto people = rooms->players().size();
+    return people == 2 || people == 4;
 }
 
 platform::EnetRealtimeClient* Matchmaker::client() const {
@@ -78,9 +141,40 @@ void Matchmaker::onCreate() {
 }
 
 void Matchmaker::onDestroy() {
-    if (auto* rooms = client())
+    if (auto* rooms = client()) {
         for (int id : listeners_) rooms->removeListener(id);
+        rooms->onRoomList = nullptr;
+    }
     listeners_.clear();
+}
+
+// A search lost with its connection ends; a search waiting for the connection goes on.
+void Matchmaker::onUpdate() {
+    auto* rooms = client();
+    const bool inMaster = rooms && rooms->isInMaster();
+    if (searching_ && !started_ && wasInMaster_ && !inMaster) fail(Failure::ConnectionLost);
+    wasInMaster_ = inMaster;
+}
+
+bool Matchmaker::beginSearch(match::MyGameType type) {
+    auto& gm = GameManager::Instance();
+    // Still in a room (of the last match, or one being searched): leave it first.
+    stopWork();
+    if (gm.type != match::MyGameType::Private) typeBefore_ = gm.type;
+    searching_ = true;
+    started_ = false;
+    failure_ = Failure::None;
+    gm.type = type;
+    gm.gameSceneStarted = false;
+    gm.requiredPlayers = type == match::MyGameType::Private ? kPrivateRoomSeats : match::seatsFor(type);
+    gm.currentPlayersCount = 1;
+    gm.opponentsIDs = {};
+    gm.opponentsNames = {};
+    gm.opponentsAvatars = {};
+    gm.offlineMode = false;
+    gm.isLocalMultiplayer = false;
+    gm.roomOwner = false;
+    return true;
 }
 
 bool Matchmaker::JoinRoomAndStartGame() {
@@ -89,40 +183,162 @@ bool Matchmaker::JoinRoomAndStartGame() {
         Log::info("matchmaking: the balance does not cover the entry fee");
         return false;
     }
-    if (searching_ && !started_) return true;
-    // Still in the room of the last match: leave it before looking for the next.
-    if (started_ && client()) client()->leaveRoom();
-    searching_ = true;
-    started_ = false;
-    ++waitGeneration_;
-    gm.gameSceneStarted = false;
-    gm.requiredPlayers = match::seatsFor(gm.type);
-    gm.opponentsIDs = {};
-    gm.opponentsNames = {};
-    gm.opponentsAvatars = {};
-    gm.offlineMode = false;
-    gm.isLocalMultiplayer = false;
-    Log::info(cat("Join Room: ", roomKey(static_cast<int>(gm.mode), static_cast<int>(gm.type), gm.payoutCoins)));
+    if (searching_ && !started_ && !isPrivate()) return true;
+    beginSearch(gm.type == match::MyGameType::Private ? typeBefore_ : gm.type);
+    Log::info(cat("Join Room: ", expectedRandomRoom().at("m")));
     startSequence(joinWhenConnected());
     return true;
 }
 
-void Matchmaker::cancel() {
-    if (!searching_ || started_) return;
+bool Matchmaker::CreatePrivateRoom() {
+    auto& gm = GameManager::Instance();
+    if (gm.currentBetAmount > gm.coinsCount) {
+        Log::info("matchmaking: the balance does not cover the entry fee");
+        return false;
+    }
+    beginSearch(match::MyGameType::Private);
+    gm.JoinedByID = false;
+    gm.privateRoomID.clear();
+    gm.privateRoomjoiningId.clear();
+    creatingPrivate_ = true;
+    codeAttempts_ = 0;
+    startSequence(createPrivateWhenConnected());
+    return true;
+}
+
+bool Matchmaker::JoinPrivateByCode(const std::string& code) {
+    if (code.empty()) return false;
+    beginSearch(match::MyGameType::Private);
+    auto& gm = GameManager::Instance();
+    gm.JoinedByID = true;
+    gm.privateRoomjoiningId = code;
+    startSequence(findByCode(code));
+    return true;
+}
+
+bool Matchmaker::join(const std::string& roomName) {
+    if (roomName.empty()) return false;
+    beginSearch(match::MyGameType::Private);
+    auto& gm = GameManager::Instance();
+    gm.JoinedByID = true;
+    gm.privateRoomjoiningId = roomName;
+    Log::info(cat("Trying to join room: ", roomName));
+    startSequence([](Matchmaker& self, std::string name) -> platform::Task {
+        while (!(self.client() && self.client()->isInMaster())) co_await platform::seconds(0.05);
+        self.client()->joinRoom(name);
+    }(*this, roomName));
+    return true;
+}
+
+bool Matchmaker::cancel() {
+    if (!searching_ || started_) return false;
+    // Somebody already joined this random room: the match is his as well now.
+    if (!isPrivate() && othersInRoom() > 0) return false;
+    stopWork();
     searching_ = false;
+    return true;
+}
+
+// Everything under way stops and the room, or a join on its way, is left.
+void Matchmaker::stopWork() {
+    // A private search that ends gives the table selection back its player count.
+    if (searching_ && !started_ && isPrivate()) GameManager::Instance().type = typeBefore_;
+    starting_ = false;
     randomJoinPending_ = false;
+    creatingPrivate_ = false;
     ++waitGeneration_;
     stopAllSequences();
     cancelInvoke();
-    if (auto* rooms = client()) rooms->leaveRoom();
+    if (auto* rooms = client()) {
+        rooms->onRoomList = nullptr;
+        rooms->leaveRoom();
+    }
 }
+
+void Matchmaker::fail(Failure failure) {
+    Log::warn(cat("matchmaking: ", describe(failure)));
+    stopWork();
+    searching_ = false;
+    failure_ = failure;
+}
+
+void Matchmaker::dismissFailure() { failure_ = Failure::None; }
 
 platform::Task Matchmaker::joinWhenConnected() {
     while (!(client() && client()->isInMaster() && client()->isInLobby()))
         co_await platform::seconds(kConnectionPollSeconds);
-    const auto& gm = GameManager::Instance();
     randomJoinPending_ = true;
-    client()->joinRandomRoom({{"m", roomKey(static_cast<int>(gm.mode), static_cast<int>(gm.type), gm.payoutCoins)}}, 0);
+    client()->joinRandomRoom(expectedRandomRoom(), 0);
+}
+
+std::string Matchmaker::newRoomCode() { return std::to_string(device().random().range(1000, 10000)); }
+
+platform::Task Matchmaker::createPrivateWhenConnected() {
+    while (!(client() && client()->isInMaster() && client()->isInLobby())) co_await platform::seconds(0.05);
+    auto& gm = GameManager::Instance();
+    const auto code = newRoomCode();
+    ++codeAttempts_;
+    gm.privateRoomID = code;
+    platform::RoomOptions options;
+    options.maxPlayers = kPrivateRoomSeats;
+    options.listedKeys = {"pc", "betAmount", "privateRoom", "m", "v"};
+    // "m" names the rule set, which the joiners play by and the room checks the match with.
+    options.properties = {{"pc", amountText(gm.payoutCoins)},
+                          {"betAmount", amountText(gm.currentBetAmount)},
+                          {"privateRoom", "true"},
+                          {"m", roomKey(static_cast<int>(gm.mode), static_cast<int>(gm.type), gm.payoutCoins)},
+                          {"v", kGameVersion}};
+    Log::info(cat("Private room name: ", code));
+    client()->createRoom(code, std::move(options));
+}
+
+// The code is looked up in the lobby's list, which tells the room's stake before joining.
+platform::Task Matchmaker::findByCode(std::string code) {
+    const double deadline = device().time() + kRoomListSeconds;
+    while (!(client() && client()->isInMaster() && client()->isInLobby()) && device().time() < deadline)
+        co_await platform::seconds(0.05);
+    auto* rooms = client();
+    if (!rooms || !rooms->isInLobby()) co_return fail(Failure::ConnectionLost);
+    bool listed = false;
+    rooms->onRoomList = [&listed](const std::vector<platform::RoomListing>&) { listed = true; };
+    rooms->requestRoomList();
+    co_await platform::until([&] { return listed || device().time() >= deadline; });
+    rooms->onRoomList = nullptr;
+    if (!listed) co_return fail(Failure::ConnectionLost);
+    if (rooms->roomList().empty()) Log::info("no rooms");
+    for (const auto& room : rooms->roomList()) {
+        if (room.name != code) continue;
+        const auto property = [&](const char* key) -> std::optional<std::string> {
+            const auto at = room.properties.find(key);
+            return at == room.properties.end() ? std::nullopt : std::optional<std::string>(at->second);
+        };
+        if (!property("pc")) continue;  // a room of another kind that happens to bear the name
+        auto& gm = GameManager::Instance();
+        const auto fee = property("privateRoom") == std::optional<std::string>("true") ? parseAmount(property("betAmount"))
+                                                                                     : std::optional<float>();
+        const auto payout = parseAmount(property("pc"));
+        if (!payout) continue;
+        const float bet = fee ? *fee : *payout / 2;
+        Log::info("pc");
+        if (bet > gm.coinsCount) co_return fail(Failure::NotEnoughCoins);
+        gm.payoutCoins = gm.currentWinningAmount = *payout;
+        gm.currentBetAmount = bet;
+        rooms->joinRoom(code);
+        co_return;
+    }
+    fail(Failure::NoSuchRoom);
+}
+
+// A private room carries its stake and rule set; whoever joins plays for them.
+void Matchmaker::readRoomStake() {
+    auto& gm = GameManager::Instance();
+    auto* rooms = client();
+    if (const auto payout = parseAmount(rooms->roomProperty("pc"))) {
+        gm.payoutCoins = gm.currentWinningAmount = *payout;
+        Log::info(cat("payout of the room ", *payout));
+    }
+    if (const auto fee = parseAmount(rooms->roomProperty("betAmount"))) gm.currentBetAmount = *fee;
+    if (const auto mode = modeOf(rooms->roomProperty("m").value_or(""))) gm.mode = *mode;
 }
 
 platform::Task Matchmaker::createWhenConnected() {
@@ -131,11 +347,10 @@ platform::Task Matchmaker::createWhenConnected() {
     platform::RoomOptions options;
     options.maxPlayers = gm.requiredPlayers;
     options.listedKeys = {"m", "v"};
-    const auto key = roomKey(static_cast<int>(gm.mode), static_cast<int>(gm.type), gm.payoutCoins);
-    options.properties = {{"m", key},
-                          {"bt", OnlineManager::instance().generateBotMoves()},
-                          {"fp", std::to_string(device().random().range(0, gm.requiredPlayers))}};
-    Log::info(cat("Create Room: ", key));
+    options.properties = expectedRandomRoom();
+    options.properties["bt"] = OnlineManager::instance().generateBotMoves();
+    options.properties["fp"] = std::to_string(device().random().range(0, gm.requiredPlayers));
+    Log::info(cat("Create Room: ", options.properties["m"]));
     client()->createRoom({}, std::move(options));
 }
 
@@ -144,6 +359,16 @@ void Matchmaker::onJoined(const platform::RoomJoinAnswer& answer) {
     auto& gm = GameManager::Instance();
     auto* rooms = client();
     if (!answer.joined) {
+        if (creatingPrivate_ && codeAttempts_ < kCodeAttempts) {
+            // Most likely the code is taken by another room: another code.
+            Log::warn(cat("Failed to create room: ", answer.reason));
+            startSequence(createPrivateWhenConnected());
+            return;
+        }
+        if (isPrivate()) {
+            Log::warn(cat("Failed to join room: ", answer.reason));
+            return fail(Failure::JoinRefused);
+        }
         if (randomJoinPending_) {
             randomJoinPending_ = false;
             Log::error("Random join failed");
@@ -156,6 +381,13 @@ void Matchmaker::onJoined(const platform::RoomJoinAnswer& answer) {
         return;
     }
     randomJoinPending_ = false;
+    creatingPrivate_ = false;
+    if (isPrivate()) {
+        readRoomStake();
+        if (gm.JoinedByID && gm.currentBetAmount > gm.coinsCount) return fail(Failure::NotEnoughCoins);
+        if (!gm.JoinedByID) gm.privateRoomID = answer.room;
+        Log::info(gm.JoinedByID ? "Joined by id!" : "Joined and created");
+    }
     if (const auto script = rooms->roomProperty("bt")) {
         Log::debug(cat("room proper   ", *script));
         OnlineManager::instance().extractBotMoves(*script);
@@ -166,7 +398,7 @@ void Matchmaker::onJoined(const platform::RoomJoinAnswer& answer) {
     Log::info(cat("Players in room ", players.size()));
     gm.currentPlayersCount = 1;
     gm.roomOwner = rooms->isMasterClient();
-    if (players.size() == 1) {
+    if (players.size() == 1 && !isPrivate()) {
         startSequence(waitForPlayers());
         startSequence(lookAgainWhileAlone());
         return;
@@ -181,6 +413,7 @@ void Matchmaker::seatOpponent(const platform::RoomPlayer& player) {
     auto& gm = GameManager::Instance();
     auto* rooms = client();
     const int slot = firstFreeSlot();
+    if (gm.opponentsIDs[static_cast<std::size_t>(slot)]) return Log::warn(cat("matchmaking: no free seat for ", player.nickname));
     gm.opponentsIDs[slot] = player.nickname;
     gm.opponentsNames[slot] = rooms->playerProperty(player.actor, "name").value_or(player.nickname);
     gm.opponentsAvatars[slot] = avatarPicture(parseInt(rooms->playerProperty(player.actor, "avatarId").value_or("0"), 0));
@@ -201,7 +434,8 @@ void Matchmaker::onPlayerJoined(const platform::RoomPlayer& player) {
 void Matchmaker::seatTaken() {
     auto& gm = GameManager::Instance();
     ++gm.currentPlayersCount;
-    if (!client()->isMasterClient()) return;
+    // A private room starts when its creator says so.
+    if (isPrivate() || !client()->isMasterClient()) return;
     if (gm.currentPlayersCount >= gm.requiredPlayers) {
         StartGame();
     } else {
@@ -226,6 +460,8 @@ void Matchmaker::onPlayerLeft(const platform::RoomPlayer& player) {
 
 void Matchmaker::onMasterSwitched(const platform::RoomPlayer& master) {
     if (!searching_ || started_) return;
+    // The creator of a private room left before starting it: the room is over for everyone.
+    if (isPrivate()) return fail(Failure::CreatorLeft);
     if (master.actor != client()->localActor()) return;
     Log::info("Im new master client");
     GameManager::Instance().roomOwner = true;
@@ -244,8 +480,7 @@ platform::Task Matchmaker::lookAgainWhileAlone() {
     ++waitGeneration_;
     rooms->leaveRoom();
     randomJoinPending_ = true;
-    const auto& gm = GameManager::Instance();
-    rooms->joinRandomRoom({{"m", roomKey(static_cast<int>(gm.mode), static_cast<int>(gm.type), gm.payoutCoins)}}, 0);
+    rooms->joinRandomRoom(expectedRandomRoom(), 0);
 }
 
 // Sequences from an earlier wait stop mattering once the match starts or the search ends.
@@ -286,7 +521,13 @@ platform::Task Matchmaker::addBot(int slot, double delay) {
     seatTaken();
 }
 
+void Matchmaker::StartGamePrivate() {
+    if (!canStartPrivate()) return;
+    StartGame();
+}
+
 void Matchmaker::StartGame() {
+    starting_ = true;
     client()->setRoomOpen(false);
     Log::info("calling start function");
     cancelInvoke("StartGameWithBots");
@@ -295,7 +536,16 @@ void Matchmaker::StartGame() {
 
 void Matchmaker::startGameScene() {
     auto& gm = GameManager::Instance();
-    if (gm.currentPlayersCount < gm.requiredPlayers) {
+    starting_ = false;
+    if (isPrivate()) {
+        const auto people = client()->players().size();
+        if (people != 2 && people != 4) {
+            // Somebody left during the countdown: the creator starts again when he likes.
+            client()->setRoomOpen(true);
+            return;
+        }
+        gm.requiredPlayers = static_cast<int>(people);
+    } else if (gm.currentPlayersCount < gm.requiredPlayers) {
         // Somebody left during the countdown: wait for the seat to be taken again.
         if (client()->isMasterClient()) startSequence(waitForPlayers());
         return;
@@ -305,8 +555,22 @@ void Matchmaker::startGameScene() {
     ++waitGeneration_;
     gm.roomOwner = true;
     gm.isPlayingWithComputer = true;
-    client()->raiseEvent(static_cast<int>(match::rules::MatchEventCode::StartTableMatch), {});
+    client()->raiseEvent(static_cast<int>(isPrivate() ? match::rules::MatchEventCode::StartPrivateMatch
+                                                      : match::rules::MatchEventCode::StartTableMatch),
+                         {});
+    loadMatch();
+}
+
+// A private room's winning is the pot of the people present less the service charge; its
+// fee is paid at the terms of the table it was made from.
+void Matchmaker::loadMatch() {
+    auto& gm = GameManager::Instance();
     OnlineManager::instance().LoadGameScene();
+    if (isPrivate()) {
+        gm.currentPlayersCount = gm.requiredPlayers;
+        ReferenceManager::ChangeWinningAmountManually(gm.currentBetAmount, gm.requiredPlayers);
+        Log::info("Private table");
+    }
 }
 
 void Matchmaker::onEvent(const platform::RealtimeEvent& event) {
@@ -316,12 +580,18 @@ void Matchmaker::onEvent(const platform::RealtimeEvent& event) {
         return;
     }
     if (!isStart(event.code) || started_) return;
-    started_ = true;
-    ++waitGeneration_;
     auto& gm = GameManager::Instance();
+    if (isPrivate()) {
+        const auto people = client()->players().size();
+        if (people != 2 && people != 4) return Log::warn(cat("matchmaking: a private start with ", people, " people refused"));
+        gm.requiredPlayers = static_cast<int>(people);
+    }
+    started_ = true;
+    starting_ = false;
+    ++waitGeneration_;
     gm.roomOwner = false;
     gm.isPlayingWithComputer = false;
-    OnlineManager::instance().LoadGameScene();
+    loadMatch();
 }
 
 int Matchmaker::firstFreeSlot() const {

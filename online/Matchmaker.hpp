@@ -1,12 +1,15 @@
 #pragma once
-// Random matchmaking for a table: join an open room of the same mode, size and payout or
-// create one, wait for people, fill the seats left with computer players after the long
+// Matchmaking for a table: join an open room of the same mode, size, payout and game version
+// or create one, wait for people, fill the seats left with computer players after the long
 // wait when the backend allows them, and have the master client start the match on every
-// phone at once. Lives on a root kept across scene loads, so a room joined from the menu
-// stays joined in the game scene. Works on the device's EnetRealtimeClient.
+// phone at once. Private rooms too: one named with a 4-digit code, joined by that code or by
+// name from an invitation, started by its creator. Lives on a root kept across scene loads,
+// so a room joined from the menu stays joined in the game scene. Works on the device's
+// EnetRealtimeClient. The matchmaking screen shows what it reads here.
 #include <string>
 #include <vector>
 
+#include "match/MatchTypes.hpp"
 #include "platform/Component.hpp"
 
 namespace platform {
@@ -30,6 +33,15 @@ public:
     static constexpr double kLookAgainMinSeconds = 3;
     static constexpr double kLookAgainMaxSeconds = 8;
 
+    // The game version a room is made for ("v"): phones of other versions never meet.
+    static constexpr const char* kGameVersion = "1.0";
+    static constexpr int kPrivateRoomSeats = 4;
+    static constexpr int kCodeAttempts = 5;
+    static constexpr double kRoomListSeconds = 10;
+
+    // Why a search ended without a match; the matchmaking screen tells the player.
+    enum class Failure { None, NoSuchRoom, JoinRefused, CreatorLeft, ConnectionLost, NotEnoughCoins };
+
     // The device's matchmaker, made on first use.
     static Matchmaker& of(platform::Device& device);
 
@@ -39,20 +51,53 @@ public:
     // Starts random matchmaking for the table in the match state; false (and nothing
     // touched) when the balance does not cover the fee.
     bool JoinRoomAndStartGame();
-    // Leaves the room before the match starts (the matchmaking screen's cancel).
-    void cancel();
+    // A private room for the table in the match state, named with a new 4-digit code.
+    bool CreatePrivateRoom();
+    // The private room of this code, found in the lobby's list (its stake is the room's).
+    bool JoinPrivateByCode(const std::string& code);
+    // The room of an invitation, by its name; the player leaves any room he is in first.
+    bool join(const std::string& roomName);
+    // The private room's creator starts the match with the people present (two or four).
+    void StartGamePrivate();
+    // Leaves the room before the match starts (the matchmaking screen's cancel); false
+    // when a random room already holds somebody else, who is not left waiting alone.
+    bool cancel();
+    // The player read the failure: the search is over.
+    void dismissFailure();
 
     double playerWaitSeconds = kDefaultPlayerWaitSeconds;
     bool searching() const { return searching_; }
     bool started() const { return started_; }
+    bool starting() const { return starting_; }
+    bool isPrivate() const;
+    // This phone made the private room and may start it: two or four people are in.
+    bool canStartPrivate() const;
+    bool createdPrivateRoom() const;
+    // The private room's code, once known.
+    const std::string& roomCode() const;
+    Failure failure() const { return failure_; }
+    static std::string describe(Failure failure);
+    // People in the room besides this phone.
+    int othersInRoom() const;
 
     void onCreate() override;
     void onDestroy() override;
+
+protected:
+    void onUpdate() override;
+    bool wantsUpdate() const override { return true; }
 
 private:
     platform::EnetRealtimeClient* client() const;
     platform::Task joinWhenConnected();
     platform::Task createWhenConnected();
+    platform::Task createPrivateWhenConnected();
+    platform::Task findByCode(std::string code);
+    bool beginSearch(match::MyGameType type);
+    void fail(Failure failure);
+    void stopWork();
+    void readRoomStake();
+    std::string newRoomCode();
     platform::Task waitForPlayers();
     platform::Task lookAgainWhileAlone();
     platform::Task addBot(int slot, double delay);
@@ -67,13 +112,20 @@ private:
     void StartGameWithBots();
     void LoadBots();
     void startGameScene();
+    void loadMatch();
     int firstFreeSlot() const;
 
     std::vector<int> listeners_;
     bool searching_ = false;
+    bool starting_ = false;
+    bool creatingPrivate_ = false;
+    int codeAttempts_ = 0;
+    Failure failure_ = Failure::None;
     bool randomJoinPending_ = false;
     bool started_ = false;
     int waitGeneration_ = 0;
+    bool wasInMaster_ = false;
+    match::MyGameType typeBefore_ = match::MyGameType::TwoPlayer;
 };
 
 }  // namespace online

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "match/CoinLedger.hpp"
@@ -100,6 +101,7 @@ bool OnlineManager::realtimeReachable() const {
 
 void OnlineManager::Login(const match::DeploymentSettings& settings) {
     if (stage_ != Stage::Idle) return;
+    loginError_.clear();
     auto& device = platform::Device::current();
     device_ = &device;
     settings_ = settings;
@@ -111,8 +113,24 @@ void OnlineManager::Login(const match::DeploymentSettings& settings) {
             if (ok) return onGameBackendLogin(device, playerId);
             stage_ = Stage::Idle;
             Log::error(cat("Error logging in player with custom ID: ", error));
+            loginError_ = error.empty() ? "the game service did not answer" : error;
             if (onLoginFailed) onLoginFailed(error);
         });
+}
+
+void OnlineManager::retryLogin() {
+    if (stage_ != Stage::Idle || !device_) return;
+    platform::Device::Scope scope(*device_);
+    Login(settings_);
+}
+
+void OnlineManager::reconnect() {
+    if (stage_ != Stage::LoggedIn || !device_) return;
+    auto* client = realtime();
+    if (client && (client->isInMaster() || client->isConnecting())) return;
+    Log::info("realtime: connecting again");
+    platform::Device::Scope scope(*device_);
+    GetRealtimeToken(*device_);
 }
 
 void OnlineManager::onGameBackendLogin(platform::Device& device, const std::string& playerId) {
@@ -154,13 +172,18 @@ void OnlineManager::connectToRealtime(const std::string& host, int port) {
     auto* client = realtime();
     if (!client) return Log::info("realtime: this device plays rooms over another transport");
     client->setBackgroundTimeout(kBackgroundTimeoutLong);
-    client->onConnected = [client](bool ok, const std::string&) {
+    client->onConnected = [this, client](bool ok, const std::string&) {
         if (!ok) return;
         Log::info("Connected to master");
+        realtimeReached_ = true;
+        realtimeLost_ = false;
         client->joinLobby();
     };
     client->onJoinedLobby = [] { Log::info("Joined lobby"); };
-    client->onDisconnected = [] { Log::info("realtime: disconnected from the room service"); };
+    client->onDisconnected = [this] {
+        Log::info("realtime: disconnected from the room service");
+        if (realtimeReached_) realtimeLost_ = true;
+    };
     client->connect(host, static_cast<std::uint16_t>(port), playerServiceId_, authToken_);
 }
 
@@ -176,6 +199,11 @@ void OnlineManager::connectToChat(platform::Device& device, const std::string& h
         if (channel != kInvitationsChannel) return;
         chatSubscribed_ = true;
         chat->setOnlineStatus(platform::ChatStatus::Online);
+        followFriends();
+    };
+    chat->onPrivateMessage = [this](const platform::PrivateMessage& m) { OnPrivateMessage(m.sender, m.text); };
+    chat->onStatusUpdate = [this](const platform::StatusUpdate& u) {
+        online_[u.player] = u.status == platform::ChatStatus::Online;
     };
     chat->connect(host, static_cast<std::uint16_t>(port), playerServiceId_, authToken_);
 }
@@ -187,6 +215,97 @@ void OnlineManager::DisconnectFromService() {
     playerServiceId_.clear();
     authToken_.clear();
     stage_ = Stage::Idle;
+    realtimeReached_ = realtimeLost_ = false;
+    invitation_.reset();
+    friends_.clear();
+    followed_.clear();
+    online_.clear();
+    alreadyGotFriends = friendsRequested_ = false;
+}
+
+std::optional<OnlineManager::Invitation> OnlineManager::readInvitation(const std::string& sender, std::string_view text) {
+    const auto fields = split(text, ';');
+    if (fields.size() < 4 || fields.front() != kInvitationTag) return std::nullopt;
+    // The payout and the room are the last two fields; whatever lies between is the name.
+    Invitation invitation;
+    invitation.senderId = sender;
+    const auto room = fields.back();
+    if (!parseNumber(fields[fields.size() - 2], invitation.payout) || invitation.payout < 0) return std::nullopt;
+    if (room.empty() || room.size() > kMaxRoomNameBytes) return std::nullopt;
+    for (char c : room)
+        if (static_cast<unsigned char>(c) < 0x20) return std::nullopt;
+    invitation.room = std::string(room);
+    for (std::size_t i = 1; i + 2 < fields.size(); ++i) {
+        if (i > 1) invitation.senderName += ';';
+        invitation.senderName += fields[i];
+    }
+    return invitation;
+}
+
+bool OnlineManager::challengeFriend(const std::string& id, const std::string& message) {
+    if (!chat_ || !chat_->isConnected()) {
+        Log::warn("chat: not connected; the invitation is not sent");
+        return false;
+    }
+    // A ";" in the name would shift the fields on phones that read them by position.
+    auto name = GameManager::Instance().nameMy;
+    std::replace(name.begin(), name.end(), ';', ',');
+    GameManager::Instance().invitationID = id;
+    Log::info(cat("Send invitation to: ", id));
+    return chat_->sendPrivateMessage(id, cat(kInvitationTag, ";", name, ";", message));
+}
+
+void OnlineManager::OnPrivateMessage(const std::string& sender, const std::string& message) {
+    if (sender == playerServiceId_) return;
+    if (message.find(kInvitationTag) == std::string::npos) return;
+    auto invitation = readInvitation(sender, message);
+    if (!invitation) return Log::warn(cat("chat: an invitation from ", sender, " could not be read"));
+    GameManager::Instance().payoutCoins = static_cast<float>(invitation->payout);
+    GameManager::Instance().invitationID.clear();
+    invitation_ = std::move(invitation);
+}
+
+std::optional<OnlineManager::Invitation> OnlineManager::takeInvitation() { return std::exchange(invitation_, std::nullopt); }
+
+void OnlineManager::GetServiceFriends(bool reload) {
+    if ((alreadyGotFriends && !reload) || friendsRequested_ || !device_) return;
+    friendsRequested_ = true;
+    Log::info("game backend: reading the friend list");
+    device_->service<match::GameBackend>().getFriends(
+        [this](bool ok, const std::string& error, const std::vector<match::GameBackend::Friend>& list) {
+            friendsRequested_ = false;
+            if (!ok) return Log::error(cat("game backend: the friend list could not be read: ", error));
+            Log::info(cat("Friends count: ", list.size()));
+            friends_ = list;
+            alreadyGotFriends = true;
+            ++friendsLoaded_;
+            followFriends();
+        });
+}
+
+// The chat tells the status of the friends it follows; the previous ones are let go.
+void OnlineManager::followFriends() {
+    if (!chat_ || !chatSubscribed_) return;
+    std::vector<std::string> ids;
+    for (const auto& f : friends_) ids.push_back(f.playerId);
+    if (ids == followed_) return;
+    if (!followed_.empty()) chat_->removeFriends(followed_);
+    if (!ids.empty()) chat_->addFriends(ids);
+    followed_ = std::move(ids);
+}
+
+bool OnlineManager::isOnline(const std::string& playerId) const {
+    const auto at = online_.find(playerId);
+    return at != online_.end() && at->second;
+}
+
+void OnlineManager::addFriend(const std::string& playerId) {
+    if (!device_ || playerId.empty() || playerId == playerServiceId_) return;
+    device_->service<match::GameBackend>().addFriend(playerId, [this](bool ok, const std::string& error) {
+        if (!ok) return Log::error(cat("Error adding friend: ", error));
+        Log::info("Added friend successfully");
+        GetServiceFriends(true);
+    });
 }
 
 OnlineManager::BotScript OnlineManager::drawBotScript() {

@@ -6,12 +6,15 @@
 // which the phone that creates a room (or starts a match against the computer) draws and
 // every other phone reads from the room.
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "match/DeploymentSettings.hpp"
+#include "match/GameBackend.hpp"
 
 namespace platform {
 class Device;
@@ -33,6 +36,19 @@ public:
     static constexpr std::string_view kInvitationsChannel = "invitationsChannel";
     static constexpr double kBackgroundTimeoutLong = 300;
     static constexpr double kBackgroundTimeoutOneMinute = 60;
+    static constexpr std::string_view kInvitationTag = "INVITE_TO_PLAY_PRIVATE";
+    static constexpr std::size_t kMaxRoomNameBytes = 64;
+
+    // An invitation to a private room, as another player sent it over the chat.
+    struct Invitation {
+        std::string senderId;
+        std::string senderName;
+        int payout = 0;
+        std::string room;
+    };
+    // Reads "INVITE_TO_PLAY_PRIVATE;name;payout;room"; a name that held ";" still reads
+    // whole. Anything else, or a payout that is not an integer, is no invitation.
+    static std::optional<Invitation> readInvitation(const std::string& sender, std::string_view text);
 
     OnlineManager();
     ~OnlineManager();
@@ -55,8 +71,32 @@ public:
     bool realtimeReachable() const;
     bool chatSubscribed() const { return chatSubscribed_; }
     platform::EnetChatClient* chatClient() const { return chat_.get(); }
-    // Told once when the game-backend login fails (the connection-lost window listens).
+    // Told once when the game-backend login fails.
     std::function<void(const std::string& error)> onLoginFailed;
+    // Why the last game-backend login failed; empty while none did.
+    const std::string& loginError() const { return loginError_; }
+    // Starts the chain again after a failed login.
+    void retryLogin();
+    // The room service was reached and the connection to it is gone since.
+    bool realtimeLost() const { return realtimeLost_; }
+    // A new token and a new connection to the room service and the chat, after a loss.
+    void reconnect();
+
+    // Invitations: sends "INVITE_TO_PLAY_PRIVATE;" + own name + ";" + message to a player
+    // (message = payout + ";" + room); what arrives from others waits here for the dialog.
+    bool challengeFriend(const std::string& id, const std::string& message);
+    void OnPrivateMessage(const std::string& sender, const std::string& message);
+    std::optional<Invitation> takeInvitation();
+    bool hasInvitation() const { return invitation_.has_value(); }
+
+    // Friends from the game-backend service, loaded once (again with `reload`); their chat
+    // status is followed. friendsLoaded() counts the answers, so a screen sees a new list.
+    void GetServiceFriends(bool reload = false);
+    const std::vector<match::GameBackend::Friend>& friends() const { return friends_; }
+    int friendsLoaded() const { return friendsLoaded_; }
+    bool isOnline(const std::string& playerId) const;
+    // Adds a player as a friend on the game-backend service; the list is read again after.
+    void addFriend(const std::string& playerId);
 
     // Draws a new script for the current device and returns its text.
     std::string generateBotMoves();
@@ -85,6 +125,7 @@ private:
     void connectToRealtime(const std::string& host, int port);
     void connectToChat(platform::Device& device, const std::string& host, int port);
     platform::EnetRealtimeClient* realtime() const;
+    void followFriends();
 
     Stage stage_ = Stage::Idle;
     match::DeploymentSettings settings_;
@@ -93,6 +134,16 @@ private:
     platform::Device* device_ = nullptr;
     std::unique_ptr<platform::EnetChatClient> chat_;
     bool chatSubscribed_ = false;
+    std::string loginError_;
+    bool realtimeReached_ = false;
+    bool realtimeLost_ = false;
+    std::optional<Invitation> invitation_;
+    std::vector<match::GameBackend::Friend> friends_;
+    std::vector<std::string> followed_;
+    std::map<std::string, bool> online_;
+    bool alreadyGotFriends = false;
+    bool friendsRequested_ = false;
+    int friendsLoaded_ = 0;
 
     void fillEmptySeats(const std::string& namePrefix);
 };

@@ -17,6 +17,7 @@
 #include "platform/realtime/EnetRealtimeClient.hpp"
 #include "scenes/DialogBuilder.hpp"
 #include "scenes/OnScreenKeyboardBuilder.hpp"
+#include "scenes/OnlineScreensBuilder.hpp"
 #include "scenes/SceneParts.hpp"
 #include "scenes/TextButton.hpp"
 
@@ -105,6 +106,7 @@ LoginSplash LoginSplashBuilder::build(platform::Device& device) {
         device.installService<platform::RealtimeClient>(std::make_unique<platform::EnetRealtimeClient>(device));
     LoginSplash scene;
     scene.api = &persistentApi(device);
+    OnlineScreensBuilder::connectionWindows(device);
 
     auto& canvas = device.createRoot(kCanvasRoot);
     canvas.transform().size = {1080, 1920};

@@ -12,6 +12,7 @@
 #include "platform/Text.hpp"
 #include "scenes/DialogBuilder.hpp"
 #include "scenes/LoginSplashBuilder.hpp"
+#include "scenes/OnlineScreensBuilder.hpp"
 #include "scenes/ProfilePanelsBuilder.hpp"
 #include "scenes/SceneParts.hpp"
 #include "scenes/TextButton.hpp"
@@ -55,9 +56,12 @@ shell::MenuScreen& MenuSceneBuilder::build(platform::Device& device) {
     buildNotifications(root, screen);
     buildDiceSelection(root, screen);
     ProfilePanelsBuilder::build(root, screen);
+    auto& dialog = DialogBuilder::add(root);
+    OnlineScreensBuilder::build(root, screen, dialog);
     // Over the panels, beneath the dialog.
     OnScreenKeyboardBuilder::layOut(root, keyboard);
-    screen.dialog = &DialogBuilder::add(root);
+    dialog.object().setAsLastSibling();
+    screen.dialog = &dialog;
     screen.tables->dialog = screen.dialog;
     if (screen.kyc) screen.kyc->dialog = screen.dialog;
     return screen;

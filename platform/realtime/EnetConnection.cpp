@@ -76,7 +76,9 @@ bool EnetConnection::send(const ClientMessage& message) {
 void EnetConnection::setTimeout(double seconds) {
     if (!peer_) return;
     const auto ms = static_cast<enet_uint32>(std::clamp(seconds, 5.0, 600.0) * 1000);
-    enet_peer_timeout(peer_, ENET_PEER_TIMEOUT_LIMIT, ms, ms);
+    // The long limit covers an app held in the background, which sends nothing meanwhile;
+    // a running app whose resends go unanswered for a few seconds has lost the service.
+    enet_peer_timeout(peer_, ENET_PEER_TIMEOUT_LIMIT, std::min<enet_uint32>(ms, kUnansweredMs), ms);
 }
 
 void EnetConnection::service(const Handlers& handlers, int waitMs) {

@@ -16,6 +16,7 @@ namespace platform {
 
 class EnetConnection {
 public:
+    static constexpr unsigned kUnansweredMs = 5000;
     struct Handlers {
         std::function<void()> connected;
         std::function<void(const ServerMessage&)> message;

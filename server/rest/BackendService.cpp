@@ -144,4 +144,6 @@ std::uint16_t BackendService::realtimePort() const { return running_->rooms ? ru
 
 EnetRoomServer* BackendService::rooms() { return running_->rooms.get(); }
 
+void BackendService::stopRooms() { running_->rooms.reset(); }
+
 }  // namespace server

@@ -44,6 +44,9 @@ public:
     std::uint16_t realtimePort() const;
     // The room service, when it runs.
     EnetRoomServer* rooms();
+    // Stops the room service and its chat alone (every connection is told); the REST
+    // backend goes on. Tests of a room service gone in the middle of a match use it.
+    void stopRooms();
 
 private:
     struct Running;

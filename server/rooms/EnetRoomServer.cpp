@@ -437,6 +437,12 @@ EnetRoomServer::EnetRoomServer(Options options, Authenticator authenticator) : c
 }
 
 EnetRoomServer::~EnetRoomServer() {
+    {
+        // Stopping takes every player out of his room, which is no leaving: a match cut
+        // short by the service's end has no result, and nobody is paid for it.
+        std::lock_guard lock(core_->mutex);
+        core_->rooms.setResultNotifier(nullptr);
+    }
     core_->running = false;
     // Every thread ends before any shard goes: a leaving shard's notices reach the others' lists.
     for (auto& shard : core_->shards) shard->thread.join();

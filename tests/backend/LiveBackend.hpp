@@ -59,6 +59,15 @@ public:
     }
 
     std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(service_->port()); }
+    // The room service stops while the REST backend goes on.
+    void stopRooms() { service_->stopRooms(); }
+    // Results the room service recorded, over every match.
+    int recordedResults() {
+        server::Store store(options());
+        auto rows = store.db().prepare("SELECT COUNT(*) FROM match_results");
+        rows.step();
+        return static_cast<int>(rows.integer(0));
+    }
 
     // The operator's view of the store: a second connection to the same file.
     void credit(const std::string& username, const std::string& amount) {

@@ -1,0 +1,44 @@
+#include "online/InvitationDialog.hpp"
+
+#include "match/StaticStrings.hpp"
+#include "online/Matchmaker.hpp"
+#include "online/OnlineManager.hpp"
+#include "platform/Device.hpp"
+#include "platform/Log.hpp"
+#include "platform/Preferences.hpp"
+#include "platform/SceneObject.hpp"
+#include "platform/Text.hpp"
+#include "platform/Widgets.hpp"
+
+namespace online {
+
+using platform::cat;
+
+// An invitation waits in the online manager until a screen with this dialog is up; the
+// newest replaces one not answered yet.
+void InvitationDialog::onUpdate() {
+    auto& online = OnlineManager::instance();
+    if (!online.hasInvitation()) return;
+    const auto invitation = online.takeInvitation();
+    if (device().preferences().getInt(match::StaticStrings::PrivateRoomKey, 0) == 1) {
+        platform::Log::info("Invitations OFF");
+        return;
+    }
+    senderID_ = invitation->senderId;
+    roomName_ = invitation->room;
+    platform::setText(text, cat(invitation->senderName, " invite you to private room."));
+    platform::setText(payoutCoinsText, std::to_string(invitation->payout));
+    platform::show(window, true);
+}
+
+void InvitationDialog::accept() {
+    hide();
+    if (roomName_.empty()) return;
+    Matchmaker::of(device()).join(roomName_);
+}
+
+void InvitationDialog::reject() { hide(); }
+
+void InvitationDialog::hide() { platform::show(window, false); }
+
+}  // namespace online

@@ -1,0 +1,124 @@
+#include "online/MatchmakingScreen.hpp"
+
+#include "match/GameManager.hpp"
+#include "match/StaticStrings.hpp"
+#include "online/Matchmaker.hpp"
+#include "online/OnlineManager.hpp"
+#include "platform/Button.hpp"
+#include "platform/Device.hpp"
+#include "platform/Image.hpp"
+#include "platform/Log.hpp"
+#include "platform/SceneObject.hpp"
+#include "platform/ShareSheet.hpp"
+#include "platform/Text.hpp"
+#include "platform/Widgets.hpp"
+#include "platform/realtime/RealtimeClient.hpp"
+
+namespace online {
+
+using match::GameManager;
+using platform::cat;
+using platform::setText;
+using platform::show;
+
+void MatchmakingScreen::onUpdate() {
+    auto& matchmaker = Matchmaker::of(device());
+    const bool wanted = (matchmaker.searching() && !matchmaker.started()) || matchmaker.failure() != Matchmaker::Failure::None;
+    if (wanted && !open_) reset();
+    open_ = wanted;
+    show(canvas, open_);
+    if (!open_) return;
+    setText(nameLabel, GameManager::Instance().nameMy);
+    showSeats();
+    showButtons();
+    const auto failure = matchmaker.failure();
+    show(failedWindow, failure != Matchmaker::Failure::None);
+    setText(failedText, Matchmaker::describe(failure));
+}
+
+// Opening: a room of one's own waits long in the background (friends are being invited);
+// any other search only a minute.
+void MatchmakingScreen::reset() {
+    auto& matchmaker = Matchmaker::of(device());
+    device().service<platform::RealtimeClient>().setBackgroundTimeout(
+        matchmaker.createdPrivateRoom() ? OnlineManager::kBackgroundTimeoutLong : OnlineManager::kBackgroundTimeoutOneMinute);
+    cancelPending_ = false;
+    seated_ = 0;
+    cancelInvoke();
+}
+
+void MatchmakingScreen::showSeats() {
+    const auto& gm = GameManager::Instance();
+    const bool ownRoom = Matchmaker::of(device()).createdPrivateRoom();
+    int seated = 0;
+    for (int i = 0; i < kSeats; ++i) {
+        auto& seat = seats[static_cast<std::size_t>(i)];
+        const auto slot = static_cast<std::size_t>(i);
+        const bool inPlay = i < gm.requiredPlayers - 1;
+        const bool taken = gm.opponentsIDs[slot] && !gm.opponentsIDs[slot]->empty();
+        seated += taken ? 1 : 0;
+        show(seat.root, inPlay);
+        show(seat.searching, inPlay && !taken);
+        show(seat.invite, inPlay && !taken && ownRoom);
+        setText(seat.name, taken ? gm.opponentsNames[slot].value_or(*gm.opponentsIDs[slot]) : std::string());
+        if (seat.picture) {
+            seat.picture->sprite = taken && gm.opponentsAvatars[slot] ? *gm.opponentsAvatars[slot] : platform::Sprite("avatar_frame");
+        }
+    }
+    if (seated > seated_) platform::play(playerJoin);
+    if (seated < seated_) platform::play(playerLeft);
+    seated_ = seated;
+}
+
+void MatchmakingScreen::showButtons() {
+    auto& matchmaker = Matchmaker::of(device());
+    const bool searching = matchmaker.searching();
+    const bool isPrivate = matchmaker.isPrivate();
+    const bool ownRoom = matchmaker.createdPrivateRoom();
+    show(roomCodePanel, isPrivate && !matchmaker.roomCode().empty());
+    setText(roomCodeText, matchmaker.roomCode());
+    show(cancelButton, searching && !isPrivate && !cancelPending_ && matchmaker.othersInRoom() == 0);
+    show(leaveButton, searching && isPrivate && !matchmaker.starting());
+    if (startButton) {
+        show(&startButton->object(), searching && ownRoom);
+        startButton->interactable = matchmaker.canStartPrivate();
+    }
+    const char* status = !searching              ? ""
+                         : matchmaker.starting() ? "Starting..."
+                         : ownRoom               ? "Invite friends or share the code, then press Start."
+                         : isPrivate             ? "Waiting for the room's creator to start."
+                                                 : "Looking for players...";
+    setText(statusText, status);
+}
+
+void MatchmakingScreen::cancelMatching() {
+    cancelPending_ = true;
+    invoke("cancelGameInvoke", kCancelDelaySeconds, [this] {
+        cancelPending_ = false;
+        auto& matchmaker = Matchmaker::of(device());
+        platform::Log::info(cat("cancel: other players in the room: ", matchmaker.othersInRoom()));
+        if (!matchmaker.cancel()) return;
+        device().service<platform::RealtimeClient>().setBackgroundTimeout(OnlineManager::kBackgroundTimeoutLong);
+    });
+}
+
+void MatchmakingScreen::CancelWaitingForPlayer() {
+    if (!Matchmaker::of(device()).cancel()) return;
+    device().service<platform::RealtimeClient>().setBackgroundTimeout(OnlineManager::kBackgroundTimeoutLong);
+}
+
+void MatchmakingScreen::StartGamePrivate() { Matchmaker::of(device()).StartGamePrivate(); }
+
+void MatchmakingScreen::ShareCode() {
+    const auto& code = Matchmaker::of(device()).roomCode();
+    if (code.empty()) return;
+    device().service<platform::ShareSheet>().share(cat(match::StaticStrings::SharePrivateLinkMessage, " ", code), "");
+}
+
+void MatchmakingScreen::closeFailed() { Matchmaker::of(device()).dismissFailure(); }
+
+void MatchmakingScreen::inviteFriend() {
+    if (openFriends) openFriends();
+}
+
+}  // namespace online

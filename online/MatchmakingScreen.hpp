@@ -1,0 +1,75 @@
+#pragma once
+// The matchmaking screen: the player's own name, one seat per opponent (slot i of the match
+// state is seat view i on every phone), the private room's code with its share button, and
+// the cancel, leave and start buttons; the join-failed window over it when a search ends
+// without a match. What it shows is read from the device's Matchmaker each frame, so it is
+// open exactly while a search is under way or its failure is still to be read.
+#include <array>
+#include <functional>
+
+#include "platform/Component.hpp"
+
+namespace platform {
+class AudioSource;
+class Button;
+class Image;
+class SceneObject;
+class Text;
+}  // namespace platform
+
+namespace online {
+
+class MatchmakingScreen : public platform::Component {
+public:
+    static constexpr int kSeats = 3;
+    static constexpr double kCancelDelaySeconds = 3;
+
+    struct Seat {
+        platform::SceneObject* root = nullptr;
+        platform::Image* picture = nullptr;
+        platform::Text* name = nullptr;
+        platform::SceneObject* searching = nullptr;  // shown while the seat waits for somebody
+        platform::SceneObject* invite = nullptr;     // an empty seat of one's own private room
+    };
+
+    // Set by the scene.
+    platform::SceneObject* canvas = nullptr;
+    platform::Text* nameLabel = nullptr;
+    platform::Text* statusText = nullptr;
+    platform::SceneObject* roomCodePanel = nullptr;
+    platform::Text* roomCodeText = nullptr;
+    std::array<Seat, kSeats> seats{};
+    platform::SceneObject* cancelButton = nullptr;  // a random search
+    platform::SceneObject* leaveButton = nullptr;   // a private room
+    platform::Button* startButton = nullptr;        // one's own private room
+    platform::SceneObject* failedWindow = nullptr;
+    platform::Text* failedText = nullptr;
+    platform::AudioSource* playerJoin = nullptr;
+    platform::AudioSource* playerLeft = nullptr;
+    // Opens the friend list to invite from an empty seat.
+    std::function<void()> openFriends;
+
+    // The buttons.
+    void cancelMatching();
+    void CancelWaitingForPlayer();
+    void StartGamePrivate();
+    void ShareCode();
+    void closeFailed();
+    void inviteFriend();
+
+    bool isOpen() const { return open_; }
+
+protected:
+    void onUpdate() override;
+    bool wantsUpdate() const override { return true; }
+
+private:
+    void reset();
+    void showSeats();
+    void showButtons();
+    bool open_ = false;
+    bool cancelPending_ = false;
+    int seated_ = 0;
+};
+
+}  // namespace online

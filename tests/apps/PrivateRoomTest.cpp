@@ -1,0 +1,161 @@
+// Private rooms, invitations and a room service gone in the middle of a match, against the
+// real services on loopback with a fresh database.
+#include <gtest/gtest.h>
+
+#include "match/CoinLedger.hpp"
+#include "matchflow/AutoPlayer.hpp"
+#include "online/ConnectionWindows.hpp"
+#include "online/InvitationDialog.hpp"
+#include "online/Matchmaker.hpp"
+#include "platform/SceneObject.hpp"
+#include "scenes/OnlineScreensBuilder.hpp"
+#include "tests/apps/NetworkPhones.hpp"
+#include "tests/backend/LiveBackend.hpp"
+
+namespace {
+
+using apps::testing::NetworkPhone;
+using apps::testing::Phones;
+using apps::testing::stepUntil;
+using match::GameManager;
+using online::Matchmaker;
+
+Matchmaker& matchmakerOf(NetworkPhone& p) { return p.in([&]() -> Matchmaker& { return Matchmaker::of(p.device); }); }
+
+std::string codeOf(NetworkPhone& p) {
+    return p.in([&] { return Matchmaker::of(p.device).roomCode(); });
+}
+
+int peopleIn(NetworkPhone& p) { return p.rooms->inRoom() ? static_cast<int>(p.rooms->players().size()) : 0; }
+
+bool bothPlaying(Phones& phones) {
+    for (auto& p : phones)
+        if (!p->controller()) return false;
+    return true;
+}
+
+struct PrivateRoomTest : ::testing::Test {
+    backend::testing::LiveBackend server{true};
+    Phones phones = apps::testing::makePhones(server.baseUrl(), 3);
+
+    void SetUp() override { ASSERT_TRUE(stepUntil(phones, [&] { return apps::testing::allInLobby(phones); }, 3000)); }
+
+    // Phone 0 makes a Master room of its table: fee 10, payout 18.
+    std::string createRoom() {
+        auto& creator = *phones[0];
+        creator.in([] { GameManager::Instance().mode = match::MyGameMode::Master; });
+        EXPECT_TRUE(creator.in([&] { return Matchmaker::of(creator.device).CreatePrivateRoom(); }));
+        EXPECT_TRUE(stepUntil(phones, [&] { return peopleIn(creator) == 1; }, 500)) << "the room is made";
+        return codeOf(creator);
+    }
+};
+
+TEST_F(PrivateRoomTest, AFriendJoinsByCodeForTheRoomsStakeAndTheCreatorStartsTheMatch) {
+    const auto code = createRoom();
+    ASSERT_EQ(code.size(), 4u);
+    EXPECT_GE(std::stoi(code), 1000);
+    auto& creator = *phones[0];
+    auto& joiner = *phones[1];
+
+    // A code no room has: the join-failed window says so and no room is touched.
+    EXPECT_TRUE(joiner.in([&] { return matchmakerOf(joiner).JoinPrivateByCode(code == "9999" ? "9998" : "9999"); }));
+    ASSERT_TRUE(stepUntil(phones, [&] { return matchmakerOf(joiner).failure() != Matchmaker::Failure::None; }, 500));
+    EXPECT_EQ(matchmakerOf(joiner).failure(), Matchmaker::Failure::NoSuchRoom);
+    EXPECT_FALSE(joiner.rooms->inRoom());
+    joiner.in([&] { matchmakerOf(joiner).dismissFailure(); });
+
+    // The joiner's own table differs: the room's fee and rule set are what he plays for.
+    joiner.in([] {
+        auto& gm = GameManager::Instance();
+        gm.currentBetAmount = 5;
+        gm.mode = match::MyGameMode::Classic;
+    });
+    EXPECT_TRUE(joiner.in([&] { return matchmakerOf(joiner).JoinPrivateByCode(code); }));
+    ASSERT_TRUE(stepUntil(phones, [&] { return peopleIn(creator) == 2 && peopleIn(joiner) == 2; }, 500));
+    EXPECT_EQ(joiner.rooms->roomName(), code);
+    EXPECT_TRUE(creator.in([&] { return matchmakerOf(creator).canStartPrivate(); }));
+    EXPECT_FALSE(joiner.in([&] { return matchmakerOf(joiner).canStartPrivate(); })) << "only the creator starts";
+    EXPECT_EQ(joiner.in([] { return GameManager::Instance().currentBetAmount; }), 10.f);
+    EXPECT_EQ(joiner.in([] { return GameManager::Instance().mode; }), match::MyGameMode::Master);
+    EXPECT_EQ(joiner.in([] { return GameManager::Instance().opponentsIDs[0].value_or(""); }),
+              creator.in([] { return GameManager::Instance().localPlayerId; }));
+
+    creator.in([&] { matchmakerOf(creator).StartGamePrivate(); });
+    ASSERT_TRUE(stepUntil(phones, [&] { return creator.controller() && joiner.controller(); }, 500)) << "both start";
+    for (auto* p : {&creator, &joiner}) {
+        EXPECT_EQ(p->in([] { return GameManager::Instance().requiredPlayers; }), 2);
+        EXPECT_EQ(p->device.service<match::CoinLedger>().deductions, std::vector<float>{10}) << "one fee each";
+        EXPECT_EQ(p->in([] { return GameManager::Instance().currentWinningAmount; }), 18.f) << "two fees less 10 %";
+    }
+}
+
+TEST_F(PrivateRoomTest, AnInvitationRefusedKeepsThePlayerInHisRoomAndOneAcceptedMovesHim) {
+    auto& creator = *phones[0];
+    auto& invited = *phones[1];
+    // The invited player is waiting in a random room of his own.
+    ASSERT_TRUE(invited.in([&] { return matchmakerOf(invited).JoinRoomAndStartGame(); }));
+    ASSERT_TRUE(stepUntil(phones, [&] { return peopleIn(invited) == 1; }, 500));
+    const auto randomRoom = invited.rooms->roomName();
+    const auto code = createRoom();
+    auto& listener = invited.in([&]() -> online::InvitationDialog& {
+        online::InvitationDialog* made = nullptr;
+        invited.device.build([&] { made = &invited.device.createRoot("Invitations").addComponent<online::InvitationDialog>(); });
+        return *made;
+    });
+    const auto invite = [&] {
+        const auto invitedId = invited.in([] { return GameManager::Instance().localPlayerId; });
+        EXPECT_TRUE(creator.in([&] { return online::OnlineManager::instance().challengeFriend(invitedId, "18;" + code); }));
+        EXPECT_TRUE(stepUntil(phones, [&] { return listener.roomName() == code; }, 500)) << "the invitation arrives";
+    };
+
+    invite();
+    invited.in([&] { listener.reject(); });
+    stepUntil(phones, [] { return false; }, 20);
+    EXPECT_EQ(invited.rooms->roomName(), randomRoom) << "a refusal leaves him where he was";
+    EXPECT_TRUE(matchmakerOf(invited).searching());
+
+    invited.in([&] { const_cast<std::string&>(listener.roomName()).clear(); });
+    invite();
+    invited.in([&] { listener.accept(); });
+    ASSERT_TRUE(stepUntil(phones, [&] { return peopleIn(creator) == 2 && invited.rooms->roomName() == code; }, 500));
+    EXPECT_TRUE(invited.in([] { return GameManager::Instance().JoinedByID; }));
+
+    // The creator leaves before starting: the invited phone is told the join failed.
+    creator.in([&] { matchmakerOf(creator).cancel(); });
+    ASSERT_TRUE(stepUntil(phones, [&] { return matchmakerOf(invited).failure() != Matchmaker::Failure::None; }, 500));
+    EXPECT_EQ(matchmakerOf(invited).failure(), Matchmaker::Failure::CreatorLeft);
+    EXPECT_FALSE(invited.rooms->inRoom());
+}
+
+TEST(RoomServiceStopTest, TheRoomServiceGoneInTheMiddleOfAMatchShowsTheConnectionLostWindowAndMovesNoCoins) {
+    backend::testing::LiveBackend server(true);
+    auto phones = apps::testing::makePhones(server.baseUrl(), 2);
+    for (auto& p : phones) p->in([&] { scenes::OnlineScreensBuilder::connectionWindows(p->device); });
+    ASSERT_TRUE(stepUntil(phones, [&] { return apps::testing::allInLobby(phones); }, 3000));
+    for (auto& p : phones) ASSERT_TRUE(p->in([&] { return Matchmaker::of(p->device).JoinRoomAndStartGame(); }));
+    ASSERT_TRUE(stepUntil(phones, [&] { return bothPlaying(phones); }, 3000));
+    unsigned seed = 3;
+    for (auto& p : phones)
+        p->device.findActive(scenes::GameSceneBuilder::kName)->addChild("AutoPlayer").addComponent<matchflow::AutoPlayer>(seed++, 0.2, 0.4);
+    stepUntil(phones, [] { return false; }, 100, 0.17);
+
+    server.stopRooms();
+    const auto lostOn = [](NetworkPhone& p) {
+        return p.in([&] { return online::ConnectionWindows::of(p.device)->shown(); });
+    };
+    ASSERT_TRUE(stepUntil(phones, [&] {
+        for (auto& p : phones)
+            if (lostOn(*p) != online::ConnectionWindows::Reason::LostInMatch) return false;
+        return true;
+    }, 2000)) << "every phone shows the connection-lost window";
+    // The phones go on running; nothing is claimed and the service recorded no result.
+    stepUntil(phones, [] { return false; }, 300, 0.17);
+    for (auto& p : phones) {
+        EXPECT_TRUE(p->controller() != nullptr);
+        EXPECT_TRUE(p->device.service<match::CoinLedger>().credits.empty()) << "no winning claimed";
+        EXPECT_TRUE(p->device.service<match::CoinLedger>().refunds.empty());
+    }
+    EXPECT_EQ(server.recordedResults(), 0);
+}
+
+}  // namespace
