@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <random>
 #include <utility>
@@ -26,6 +27,22 @@ using platform::cat;
 using platform::Log;
 
 namespace {
+
+std::vector<std::string_view> split(std::string_view text, char sep) {
+    std::vector<std::string_view> parts;
+    while (true) {
+        const auto at = text.find(sep);
+        parts.push_back(text.substr(0, at));
+        if (at == std::string_view::npos) return parts;
+        text.remove_prefix(at + 1);
+    }
+}
+
+bool parseNumber(std::string_view piece, int& out) {
+    const char* end = piece.data() + piece.size();
+    auto [ptr, ec] = std::from_chars(piece.data(), end, out);
+    return !piece.empty() && ec == std::errc{} && ptr == end;
+}
 
 std::vector<platform::Sprite> scenesAvatarList() {
     std::vector<platform::Sprite> names;
