@@ -243,6 +243,8 @@ void GameGUIController::showPrizes() {
     firstPlacePrize = GameManager::Instance().currentWinningAmount;
     setText(firstPrizeText, cat(firstPlacePrize));
     setText(secondPrizeText, cat(secondPlacePrize));
+    // A free match (against the computer, or a table played offline) has no prize to show.
+    if (firstPlacePrize <= 0) show(PrizeTopBar, false);
     if (secondPlacePrize == 0) {
         show(secondPrizeObject, false);
         if (firstPrizeObject) firstPrizeObject->transform().position.x = kLonePrizeX;

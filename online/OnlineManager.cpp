@@ -165,9 +165,16 @@ void OnlineManager::CheckIfFirstTitleLogin(const std::string& playerId) {
     platform::Device::current().service<match::GameBackend>().getUserData(
         playerId, [](bool ok, const std::string& error, const match::GameBackend::Values& data) {
             if (!ok) return Log::error(cat("Data updated error ", error));
-            if (data.count(std::string(match::MyPlayerData::TitleFirstLoginKey))) return;
+            auto& record = GameManager::Instance().myPlayerData;
+            // The record the match shows of the player (statistics, packs) is the one read here.
+            if (data.count(std::string(match::MyPlayerData::TitleFirstLoginKey))) {
+                record = match::MyPlayerData(match::MyPlayerData::Map(data.begin(), data.end()));
+                return;
+            }
             Log::info("First login for this title. Set initial data");
-            GameManager::Instance().myPlayerData.UpdateUserData(match::MyPlayerData::InitialUserData(false));
+            const auto initial = match::MyPlayerData::InitialUserData(false);
+            record = match::MyPlayerData(match::MyPlayerData::Map(initial.begin(), initial.end()));
+            record.UpdateUserData(initial);
         });
 }
 

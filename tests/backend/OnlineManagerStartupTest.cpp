@@ -95,6 +95,10 @@ TEST(OnlineManagerStartupTest, ReachesTheLobbyAndChatAndKeepsTheIdentityAcrossSt
         again.logIn();
         EXPECT_EQ(again.device.preferences().getString(OnlineManager::kDeviceIdentityKey), identity);
         EXPECT_EQ(again.manager().PlayerServiceId(), firstId) << "the same phone is the same player";
+        // The player's own record is read, so the match shows his statistics instead of dashes.
+        platform::Device::Scope scope(again.device);
+        ASSERT_TRUE(again.device.runUntil([] { return match::GameManager::Instance().myPlayerData.hasData(); }, 10.0));
+        EXPECT_EQ(match::GameManager::Instance().myPlayerData.value(match::MyPlayerData::GamesPlayedKey), "0");
     }
     std::filesystem::remove_all(folder);
 }

@@ -32,7 +32,7 @@ struct LocalMatch {
     platform::Device device{platform::Device::Options{"phone", 11, {}}};
     GameGUIController* gui = nullptr;
 
-    LocalMatch(Kind kind, MyGameType type, MyGameMode mode = MyGameMode::Classic, int colour = 0) {
+    LocalMatch(Kind kind, MyGameType type, MyGameMode mode = MyGameMode::Classic, int colour = 0, float prize = 180) {
         platform::Device::Scope scope(device);
         scenes::GameSceneBuilder::registerScenes(device);
         auto& gm = GameManager::Instance();
@@ -41,7 +41,7 @@ struct LocalMatch {
         gm.type = type;
         gm.mode = mode;
         gm.isColorSelected = colour;
-        gm.currentWinningAmount = 180;
+        gm.currentWinningAmount = prize;
         if (kind == Kind::Computer) {
             gm.offlineMode = true;
             gm.roomOwner = true;
@@ -82,6 +82,13 @@ TEST(GameScene, AComputerMatchSeatsTheLocalPlayerAtCornerZeroAndRunsToTheResults
     ASSERT_TRUE(m.playToResults());
     EXPECT_EQ(m.gui->playersFinished.size(), 4u);
     EXPECT_TRUE(m.gui->iFinished);
+}
+
+TEST(GameScene, AFreeMatchAgainstTheComputerShowsNoPrizeBar) {
+    LocalMatch free(LocalMatch::Kind::Computer, MyGameType::TwoPlayer, MyGameMode::Classic, 0, 0);
+    EXPECT_FALSE(free.gui->PrizeTopBar->activeSelf()) << "nothing to win, no bar of 0";
+    LocalMatch paid(LocalMatch::Kind::Computer, MyGameType::TwoPlayer);
+    EXPECT_TRUE(paid.gui->PrizeTopBar->activeSelf());
 }
 
 TEST(GameScene, AChosenColourTurnsTheBoardAndColoursTheLocalCorner) {
