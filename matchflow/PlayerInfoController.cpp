@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "match/GameBackend.hpp"
 #include "match/GameManager.hpp"
 #include "match/MyPlayerData.hpp"
 #include "match/StaticStrings.hpp"
+#include "platform/Device.hpp"
 #include "platform/Log.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/Text.hpp"
@@ -32,18 +34,50 @@ std::string PlayerInfoController::winRateText(int won, int played) {
 
 void PlayerInfoController::ShowPlayerInfo(int index) {
     auto& gm = match::GameManager::Instance();
-    if (index == 0) return ShowPlayerInfo(gm.avatarMy, gm.nameMy, gm.myPlayerData);
+    if (index == 0) {
+        befriend_.clear();
+        show(gm.avatarMy, gm.nameMy, gm.myPlayerData);
+        platform::show(editButton, true);
+        return;
+    }
     const auto* seat = gm.seat(index);
     if (!seat) {
         platform::Log::warn(platform::cat("player info: no seat ", index));
         return;
     }
     platform::Log::info(platform::cat("Player info ", index));
-    ShowPlayerInfo(seat->avatar, seat->name, seat->data);
+    const bool person = !seat->isBot && !gm.isLocalMultiplayer && seat->id != gm.localPlayerId;
+    befriend_ = person ? seat->id : std::string();
+    show(seat->avatar, seat->name, seat->data);
 }
 
 void PlayerInfoController::ShowPlayerInfo(const platform::Sprite& picture, const std::string& name,
                                           const match::MyPlayerData& data) {
+    befriend_.clear();
+    show(picture, name, data);
+}
+
+void PlayerInfoController::addFriend() {
+    if (befriend_.empty()) return;
+    platform::show(addFriendButton, false);  // one request per opening
+    setText(message, "Sending the friend request...");
+    device().service<match::GameBackend>().addFriend(befriend_, [this, alive = std::weak_ptr<int>(alive_)](bool ok, const std::string& error) {
+        if (alive.expired()) return;
+        if (!ok) platform::Log::warn(platform::cat("friend request refused: ", error));
+        setText(message, ok ? "Friend request sent." : "The friend request did not go through. Try again later.");
+    });
+}
+
+void PlayerInfoController::openEditor() {
+    close();
+    if (editProfile) editProfile();
+}
+
+void PlayerInfoController::show(const platform::Sprite& picture, const std::string& name,
+                                const match::MyPlayerData& data) {
+    platform::show(editButton, false);
+    platform::show(addFriendButton, !befriend_.empty());
+    setText(message, "");
     if (avatar) avatar->sprite = picture.empty() ? defaultAvatar_ : picture;
     setText(playerName, name);
     if (data.hasData()) {

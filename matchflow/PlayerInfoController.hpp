@@ -3,6 +3,8 @@
 // is the local player; any other index is that seat of the match. A record without entries
 // (another person's seat, or a player whose record was never loaded) shows dashes rather
 // than numbers it does not have.
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/Component.hpp"
@@ -30,10 +32,19 @@ public:
     platform::Text* twoPlayerWins = nullptr;
     platform::Text* fourPlayerWins = nullptr;
     platform::SceneObject* fourPlayerWinsRow = nullptr;
+    // The local player's window offers the profile editor; a person's seat of an online match
+    // offers a friend request (computer seats and the people of a phone-only match have no
+    // player to befriend). The message tells how the request went.
+    platform::SceneObject* addFriendButton = nullptr;
+    platform::SceneObject* editButton = nullptr;
+    platform::Text* message = nullptr;
+    std::function<void()> editProfile;
 
     void ShowPlayerInfo(int index);
     void ShowPlayerInfo(const platform::Sprite& picture, const std::string& name, const match::MyPlayerData& data);
     void close();
+    void addFriend();
+    void openEditor();
 
     // won / played as a whole percentage, halves to the even neighbour; "0%" when either is 0.
     static std::string winRateText(int won, int played);
@@ -42,7 +53,11 @@ protected:
     void onCreate() override;
 
 private:
+    void show(const platform::Sprite& picture, const std::string& name, const match::MyPlayerData& data);
     platform::Sprite defaultAvatar_;
+    std::string befriend_;  // the player a friend request would go to; empty offers none
+    // An answer that comes after the window is gone finds this expired.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace matchflow

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "backend/APIManager.hpp"
 #include "match/BoardTheme.hpp"
 #include "match/LudoGameController.hpp"
 #include "match/LudoPawnController.hpp"
@@ -31,6 +32,9 @@
 #include "platform/Preferences.hpp"
 #include "platform/Text.hpp"
 #include "scenes/DialogBuilder.hpp"
+#include "scenes/LoginSplashBuilder.hpp"
+#include "scenes/OnScreenKeyboardBuilder.hpp"
+#include "scenes/ProfilePanelsBuilder.hpp"
 #include "scenes/SceneParts.hpp"
 #include "scenes/TextButton.hpp"
 #include "shell/GameInitScript.hpp"
@@ -315,7 +319,27 @@ void addPlayerInfo(SceneObject& root, matchflow::GameGUIController& gui) {
         info.*kRows[i].value = &P::label(row, "Value", {230, 0}, {200, 70}, "-", 38, P::kGold);
     }
     info.fourPlayerWinsRow = box.find("FourPlayerWins");
-    TextButton::add(box, "Close", "Close", {0, -510}, [&info] { info.close(); });
+    info.message = &P::label(box, "Message", {0, -280}, {700, 60}, "", 32);
+    const float side = (TextButton::kSize.x + 40) / 2;
+    auto& addFriend = TextButton::add(box, "AddFriend", "Add friend", {-side, -400}, [&info] { info.addFriend(); });
+    auto& edit = TextButton::add(box, "EditProfile", "Edit profile", {-side, -400}, [&info] { info.openEditor(); });
+    info.addFriendButton = &addFriend;
+    info.editButton = &edit;
+    TextButton::add(box, "Close", "Close", {side, -400}, [&info] { info.close(); });
+    // The local player's edit button opens the profile editor over the match, built with its
+    // keyboard at the first opening: most matches never need them.
+    info.editProfile = [&root, editor = static_cast<SceneObject*>(nullptr)]() mutable {
+        if (!editor) {
+            auto& keyboard = OnScreenKeyboardBuilder::attach(root);
+            platform::Device& device = root.device();
+            editor = &ProfilePanelsBuilder::buildProfileEditor(root, [&device] {
+                auto* api = LoginSplashBuilder::existingApi(device);
+                return api ? api->profileAccount() : std::string();
+            });
+            OnScreenKeyboardBuilder::layOut(root, keyboard);
+        }
+        editor->setActive(true);
+    };
 }
 
 }  // namespace

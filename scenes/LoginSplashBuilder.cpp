@@ -81,9 +81,13 @@ void button(platform::SceneObject& panel, const std::string& name, const std::st
 
 }  // namespace
 
+backend::APIManager* LoginSplashBuilder::existingApi(platform::Device& device) {
+    auto* root = device.findPath(kBackendRoot);
+    return root ? root->get<backend::APIManager>() : nullptr;
+}
+
 backend::APIManager& LoginSplashBuilder::persistentApi(platform::Device& device) {
-    if (auto* root = device.findPath(kBackendRoot))
-        if (auto* api = root->get<backend::APIManager>()) return *api;
+    if (auto* api = existingApi(device)) return *api;
     auto& root = device.createRoot(kBackendRoot);
     device.keepAcrossLoads(root);
     auto& api = root.addComponent<backend::APIManager>();

@@ -34,6 +34,8 @@ public:
     static void registerScene(platform::Device& device);
     // The device's APIManager, made with the backend root on first use.
     static backend::APIManager& persistentApi(platform::Device& device);
+    // The same, when it was made already; null otherwise (a match started without the start screen).
+    static backend::APIManager* existingApi(platform::Device& device);
 
 private:
     static void buildLoginPanel(platform::SceneObject& canvas, shell::LoginScreen& screen);

@@ -36,7 +36,9 @@ constexpr float kRowStep = 150;
 void ProfilePanelsBuilder::build(platform::SceneObject& root, shell::MenuScreen& screen) {
     buildSettings(root, screen);
     buildThemes(root, screen);
-    buildProfileEditor(root, screen);
+    auto* api = screen.api;
+    screen.profileEditorPanel =
+        &buildProfileEditor(root, [api] { return api ? api->profileAccount() : std::string(); });
     buildKyc(root, screen);
     buildFileChooser(root);
 }
@@ -100,11 +102,11 @@ void ProfilePanelsBuilder::buildThemes(platform::SceneObject& root, shell::MenuS
     P::closeButton(panel, {0, -kSize.y / 2 + 100});
 }
 
-void ProfilePanelsBuilder::buildProfileEditor(platform::SceneObject& root, shell::MenuScreen& screen) {
+platform::SceneObject& ProfilePanelsBuilder::buildProfileEditor(platform::SceneObject& root,
+                                                                std::function<std::string()> account) {
     auto& panel = DialogBuilder::panel(root, "EditProfile");
     constexpr Vec2 kSize{960, 1500};
     P::box(panel, "Edit profile", kSize);
-    screen.profileEditorPanel = &panel;
     auto& editor = panel.addComponent<shell::ProfileEditor>();
     auto& frame = P::picture(panel, "Frame", "avatar_frame", {0, 470}, {190, 190});
     editor.preview = P::picture(frame, "Picture", "avatar_01", {0, 0}, {164, 164}).get<platform::Image>();
@@ -122,11 +124,11 @@ void ProfilePanelsBuilder::buildProfileEditor(platform::SceneObject& root, shell
         editor.entries.push_back(entry.get<platform::Image>());
     }
     editor.message = &P::label(panel, "Message", {0, -440}, {800, 70}, "", 34, platform::Dialog::kErrorInk);
-    auto* api = screen.api;
-    editor.account = [api] { return api ? api->profileAccount() : std::string(); };
+    editor.account = std::move(account);
     const float side = (TextButton::kSize.x + 40) / 2;
     TextButton::add(panel, "Save", "Save", {-side, -kSize.y / 2 + 100}, [&editor] { editor.Save(); });
     TextButton::add(panel, "Close", "Close", {side, -kSize.y / 2 + 100}, [&panel] { panel.setActive(false); });
+    return panel;
 }
 
 void ProfilePanelsBuilder::buildKyc(platform::SceneObject& root, shell::MenuScreen& screen) {

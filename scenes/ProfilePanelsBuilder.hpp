@@ -1,6 +1,9 @@
 #pragma once
 // The menu's panels about the player and the game: the settings window, the board themes
 // the profile editor (name and avatar), the identity documents and the picture chooser.
+#include <functional>
+#include <string>
+
 namespace platform {
 class SceneObject;
 }
@@ -14,11 +17,13 @@ namespace scenes {
 class ProfilePanelsBuilder {
 public:
     static void build(platform::SceneObject& root, shell::MenuScreen& screen);
+    // The profile editor as a hidden panel of `root` (the menu's, and the match's from its
+    // player-information window); answers the panel.
+    static platform::SceneObject& buildProfileEditor(platform::SceneObject& root, std::function<std::string()> account);
 
 private:
     static void buildSettings(platform::SceneObject& root, shell::MenuScreen& screen);
     static void buildThemes(platform::SceneObject& root, shell::MenuScreen& screen);
-    static void buildProfileEditor(platform::SceneObject& root, shell::MenuScreen& screen);
     static void buildKyc(platform::SceneObject& root, shell::MenuScreen& screen);
     static void buildFileChooser(platform::SceneObject& root);
 };

@@ -70,7 +70,7 @@ TEST(MenuSceneTest, ALongTableListScrollsToItsLastTable) {
     Menu menu;
     menu.api().twoPlayerBetting.clear();
     for (int i = 0; i < 10; ++i)
-        menu.api().twoPlayerBetting.push_back({std::to_string(i), Betting(BettingType::TwoPlayer, 10.f + i, 18), "", "", ""});
+        menu.api().twoPlayerBetting.push_back({std::to_string(i), Betting(BettingType::TwoPlayer, 10.f + static_cast<float>(i), 18), "", "", ""});
     menu.openTables();
     using platform::ScreenGeometry;
     auto centre = [&](int table) {

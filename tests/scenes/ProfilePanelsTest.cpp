@@ -11,6 +11,7 @@
 #include "backend/ProfileChoice.hpp"
 #include "match/BoardTheme.hpp"
 #include "match/StaticStrings.hpp"
+#include "match/GameBackend.hpp"
 #include "matchflow/PlayerInfoController.hpp"
 #include "platform/AudioMixer.hpp"
 #include "platform/DownloadedPictures.hpp"
@@ -184,6 +185,51 @@ TEST(ProfilePanelsTest, TappingASeatInAMatchShowsWhoPlaysThereAndBackClosesIt) {
     ASSERT_TRUE(gm.playerObjects[0].AvatarObject->get<platform::Button>()->tap());
     EXPECT_EQ(menu.device.findPath(window + "/Box/Name")->get<platform::Text>()->text, gm.nameMy);
     EXPECT_EQ(value("TwoPlayerWins"), "-");
+}
+
+TEST(ProfilePanelsTest, ThePlayerInfoWindowOffersEditingToThePlayerAndAFriendRequestToAPerson) {
+    Menu menu;
+    ASSERT_TRUE(menu.tap("Menu/PlayComputer"));
+    menu.device.step();
+    menu.device.step();
+    auto& gm = menu.game();
+    const std::string root = scenes::GameSceneBuilder::kName;
+    const std::string box = root + "/PlayerInfoWindow/Box/";
+    auto shown = [&](const std::string& path) { return menu.device.findPath(path)->activeInHierarchy(); };
+    auto tap = [&](const std::string& path) { return menu.device.findPath(path)->get<platform::Button>()->tap(); };
+    auto* info = menu.device.findComponent<matchflow::PlayerInfoController>(true);
+    ASSERT_NE(info, nullptr);
+    platform::Device::Scope scope(menu.device);
+
+    info->ShowPlayerInfo(1);  // a computer seat: nobody to befriend, nothing to edit
+    EXPECT_FALSE(shown(box + "AddFriend"));
+    EXPECT_FALSE(shown(box + "EditProfile"));
+
+    // The same seat held by a person of an online match.
+    gm.playerObjects[1].isBot = false;
+    gm.isLocalMultiplayer = false;
+    info->ShowPlayerInfo(1);
+    ASSERT_TRUE(shown(box + "AddFriend"));
+    ASSERT_TRUE(tap(box + "AddFriend"));
+    const auto& calls = menu.device.service<match::GameBackend>().calls;
+    EXPECT_EQ(calls.back(), "add friend " + gm.playerObjects[1].id);
+    EXPECT_EQ(menu.device.findPath(box + "Message")->get<platform::Text>()->text, "Friend request sent.");
+    EXPECT_FALSE(shown(box + "AddFriend")) << "one request per opening";
+    gm.isLocalMultiplayer = true;
+    gm.playerObjects[1].isBot = true;
+
+    info->ShowPlayerInfo(0);
+    EXPECT_FALSE(shown(box + "AddFriend"));
+    ASSERT_TRUE(shown(box + "EditProfile"));
+    ASSERT_TRUE(tap(box + "EditProfile"));
+    menu.device.step();
+    EXPECT_FALSE(shown(root + "/PlayerInfoWindow"));
+    ASSERT_TRUE(shown(root + "/EditProfile")) << "the profile editor opens over the match";
+    auto* name = menu.device.findPath(root + "/EditProfile/Name");
+    ASSERT_TRUE(platform::ScreenGeometry::tapAt(menu.device, platform::ScreenGeometry::rectOf(*name).centre(),
+                                                platform::TextInput::Pointer::Touch));
+    menu.device.step();
+    EXPECT_TRUE(shown(root + "/Keyboard/Panel")) << "with the game's keyboard for its field";
 }
 
 TEST(ProfilePanelsTest, TheMatchShopSellsPacksAndABoughtPackLowersTheShownBalance) {
