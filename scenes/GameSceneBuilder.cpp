@@ -28,8 +28,10 @@
 #include "platform/AudioSource.hpp"
 #include "platform/Button.hpp"
 #include "platform/Device.hpp"
+#include "platform/GridLayout.hpp"
 #include "platform/Image.hpp"
 #include "platform/Preferences.hpp"
+#include "platform/ScrollView.hpp"
 #include "platform/Text.hpp"
 #include "scenes/DialogBuilder.hpp"
 #include "scenes/LoginSplashBuilder.hpp"
@@ -169,13 +171,25 @@ void addChatWindow(SceneObject& root, matchflow::GameGUIController& gui) {
     auto& chat = child(root, "ChatWindowController").addComponent<matchflow::ChatWindowController>();
     chat.chatWindow = gui.ChatWindow;
     chat.ChatButton = gui.ChatButton;
-    chat.gridView = &child(*gui.ChatWindow, "Texts", {0, 100}, {960, 420});
-    chat.horizontalEmojiView = &child(*gui.ChatWindow, "Emoji", {0, -250}, {960, 140});
+    // Three texts a row above two rows of emoji; either scrolls when packs add more.
+    auto grid = [](SceneObject& window, const std::string& name, Vec2 at, Vec2 size, Vec2 cell, Vec2 gap,
+                   int columns) -> SceneObject& {
+        SceneObject& view = child(window, name + "View", at, size);
+        SceneObject& content = child(view, name, {}, size);
+        auto& layout = content.addComponent<platform::GridLayout>();
+        layout.cell = cell;
+        layout.spacing = gap;
+        layout.columns = columns;
+        view.addComponent<platform::ScrollView>().content = &content;
+        return content;
+    };
+    chat.gridView = &grid(*gui.ChatWindow, "Texts", {0, 110}, {960, 440}, {300, 70}, {30, 14}, 3);
+    chat.horizontalEmojiView = &grid(*gui.ChatWindow, "Emoji", {0, -228}, {960, 232}, {110, 110}, {11, 12}, 8);
     chat.ChatMessageButtonTemplate = [](SceneObject& o) {
         o.transform().size = {300, 70};
         o.addComponent<platform::Image>("chat_text_button");
         o.addComponent<platform::Button>();
-        label(o, "Text", "");
+        label(o, "Text", "").get<platform::Text>()->fontSize = 30;
     };
     chat.ChatEmojiButtonTemplate = [](SceneObject& o) {
         o.transform().size = {110, 110};
@@ -319,13 +333,16 @@ void addPlayerInfo(SceneObject& root, matchflow::GameGUIController& gui) {
         info.*kRows[i].value = &P::label(row, "Value", {230, 0}, {200, 70}, "-", 38, P::kGold);
     }
     info.fourPlayerWinsRow = box.find("FourPlayerWins");
-    info.message = &P::label(box, "Message", {0, -280}, {700, 60}, "", 32);
-    const float side = (TextButton::kSize.x + 40) / 2;
-    auto& addFriend = TextButton::add(box, "AddFriend", "Add friend", {-side, -400}, [&info] { info.addFriend(); });
-    auto& edit = TextButton::add(box, "EditProfile", "Edit profile", {-side, -400}, [&info] { info.openEditor(); });
+    info.message = &P::label(box, "Message", {0, -432}, {700, 50}, "", 32);
+    // Two buttons side by side inside the box, a little smaller than elsewhere.
+    constexpr float kButtonScale = 0.85f;
+    const float side = (TextButton::kSize.x * kButtonScale + 30) / 2;
+    auto& addFriend = TextButton::add(box, "AddFriend", "Add friend", {-side, -520}, [&info] { info.addFriend(); });
+    auto& edit = TextButton::add(box, "EditProfile", "Edit profile", {-side, -520}, [&info] { info.openEditor(); });
+    auto& close = TextButton::add(box, "Close", "Close", {side, -520}, [&info] { info.close(); });
+    for (SceneObject* b : {&addFriend, &edit, &close}) b->setLocalScale({kButtonScale, kButtonScale, 1});
     info.addFriendButton = &addFriend;
     info.editButton = &edit;
-    TextButton::add(box, "Close", "Close", {side, -400}, [&info] { info.close(); });
     // The local player's edit button opens the profile editor over the match, built with its
     // keyboard at the first opening: most matches never need them.
     info.editProfile = [&root, editor = static_cast<SceneObject*>(nullptr)]() mutable {

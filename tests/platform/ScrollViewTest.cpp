@@ -9,6 +9,7 @@
 
 #include "platform/Button.hpp"
 #include "platform/Device.hpp"
+#include "platform/GridLayout.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/ScreenGeometry.hpp"
 
@@ -80,4 +81,32 @@ TEST_F(ScrollViewTest, DragsScrollBetweenTheFirstAndLastRowsAndOnlyRowsInSightTa
     EXPECT_TRUE(ScreenGeometry::scrollAt(device, slot(1), 90)) << "the wheel";
     EXPECT_FLOAT_EQ(view->offset(), 90);
     EXPECT_FALSE(ScreenGeometry::scrollAt(device, {20, 20}, 90)) << "nothing to scroll outside the list";
+}
+
+TEST(GridLayoutTest, ChildrenFillRowsFromTheTopLeftAndAScrollViewMeasuresThem) {
+    platform::Device device;
+    platform::SceneObject* grid = nullptr;
+    platform::ScrollView* view = nullptr;
+    device.build([&] {
+        auto& viewport = device.createRoot("View");
+        viewport.transform().size = {300, 100};
+        grid = &viewport.addChild("Grid");
+        grid->transform().size = {300, 100};
+        auto& layout = grid->addComponent<platform::GridLayout>();
+        layout.cell = {90, 40};
+        layout.spacing = {15, 10};
+        layout.columns = 3;
+        view = &viewport.addComponent<platform::ScrollView>();
+        view->content = grid;
+    });
+    for (int i = 0; i < 7; ++i) grid->addChild("Cell" + std::to_string(i)).transform().size = {90, 40};
+    device.step();
+    auto at = [&](int i) { return grid->childAt(static_cast<std::size_t>(i))->localPosition(); };
+    EXPECT_FLOAT_EQ(at(0).x, -150 + 45);
+    EXPECT_FLOAT_EQ(at(0).y, 50 - 20);
+    EXPECT_FLOAT_EQ(at(2).x, -150 + 45 + 2 * 105);
+    EXPECT_FLOAT_EQ(at(3).x, at(0).x) << "the fourth starts the second row";
+    EXPECT_FLOAT_EQ(at(3).y, 50 - 20 - 50);
+    EXPECT_FLOAT_EQ(at(6).y, 50 - 20 - 100);
+    EXPECT_FLOAT_EQ(view->contentHeight, 3 * 40 + 2 * 10) << "three rows, measured after the layout";
 }
