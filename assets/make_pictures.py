@@ -2283,9 +2283,14 @@ def dialog_panel(doc):
 
 @picture("screen_panel", 980, 1500)
 def screen_panel(doc):
+    # The title's ribbon is a picture of its own, so a short panel does not squeeze it.
     doc.add(panel(doc, 0, 0, 980, 1500, 48, border=10))
     doc.add(rect(10, 10, 960, 220, 38, fill=doc.lin([(0, "#7a5cff", 0.6), (1, "#7a5cff", 0)])))
-    doc.add(ribbon(doc, 150, 40, 680, 110, ("#5bd1ff", "#1f6fd9"), 44))
+
+
+@picture("title_ribbon", 700, 140)
+def title_ribbon(doc):
+    doc.add(ribbon(doc, 10, 10, 680, 110, ("#5bd1ff", "#1f6fd9"), 44))
 
 
 def logo_pawn(cx, cy, s, colour):

@@ -29,7 +29,10 @@ using Content = platform::InputField::Content;
 
 constexpr float kPanelWidth = 900;
 constexpr float kRowHeight = 120;
-constexpr float kRowGap = 30;
+constexpr float kRowGap = 20;
+// Panels hang from just below the logo's plate (centred at 720, 360 high), so that even the
+// sign-up form, the tallest, leaves the game's name in sight.
+constexpr float kPanelTop = 720 - 180 - 20;
 constexpr platform::Colour kErrorInk{1, 0.45f, 0.45f, 1};
 
 constexpr float panelHeight(int rows) { return static_cast<float>(rows) * (kRowHeight + kRowGap) + kRowGap; }
@@ -38,6 +41,7 @@ constexpr float panelHeight(int rows) { return static_cast<float>(rows) * (kRowH
 platform::SceneObject& panel(platform::SceneObject& parent, const std::string& name, int rows) {
     auto& p = parent.addChild(name);
     p.transform().size = {kPanelWidth, panelHeight(rows)};
+    p.transform().position = {0, kPanelTop - panelHeight(rows) / 2};
     p.addComponent<platform::Image>("form_panel");
     p.setActive(false);
     return p;

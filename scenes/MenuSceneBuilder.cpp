@@ -160,7 +160,9 @@ void MenuSceneBuilder::buildTables(platform::SceneObject& root, shell::MenuScree
     tables.api = screen.api;
     constexpr Vec2 kPanel{1000, 1560};
     P::picture(canvas, "Box", "screen_panel", {0, -60}, kPanel);
-    tables.TitleText = &P::label(canvas, "Title", {0, -60 + kPanel.y / 2 - 99}, {600, 90}, "Two Players", 52);
+    const Vec2 title{0, -60 + kPanel.y / 2 - P::kTitleBelowTop};
+    P::titleRibbon(canvas, title, kPanel.x);
+    tables.TitleText = &P::label(canvas, "Title", title, {600, 90}, "Two Players", 52);
     const char* modeNames[] = {"Classic", "Quick", "Master"};
     for (int m = 0; m < shell::TableSelectionScreen::kModes; ++m)
         tables.Toggles[m] = &P::chip(canvas, modeNames[m], modeNames[m], {-310 + 310.f * static_cast<float>(m), 500},

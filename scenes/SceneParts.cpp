@@ -1,5 +1,6 @@
 #include "scenes/SceneParts.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/Button.hpp"
@@ -55,8 +56,16 @@ platform::SceneObject& SceneParts::logo(platform::SceneObject& parent, platform:
 
 platform::SceneObject& SceneParts::box(platform::SceneObject& panel, const std::string& title, platform::Vec2 size) {
     auto& b = picture(panel, "Box", "screen_panel", {0, 0}, size);
-    label(panel, "Title", {0, size.y / 2 - 95 * size.y / 1500}, {600, 90}, title, 52);
+    const float titleY = size.y / 2 - kTitleBelowTop;
+    titleRibbon(panel, {0, titleY}, size.x);
+    label(panel, "Title", {0, titleY}, {600, 90}, title, 52);
     return b;
+}
+
+platform::SceneObject& SceneParts::titleRibbon(platform::SceneObject& parent, platform::Vec2 titleCentre, float boxWidth) {
+    // The picture is 700 x 140 around a 680 x 110 banner whose middle lies 5 units above its own.
+    const float k = std::min(1.f, boxWidth / 980.f);
+    return picture(parent, "Ribbon", "title_ribbon", {titleCentre.x, titleCentre.y - 5}, {700 * k, 140});
 }
 
 void SceneParts::closeButton(platform::SceneObject& panel, platform::Vec2 at) {

@@ -39,6 +39,10 @@ public:
                                        const std::string& caption, platform::Vec2 at, std::function<void()> action);
     // The game's name on its plate.
     static platform::SceneObject& logo(platform::SceneObject& parent, platform::Vec2 at);
+    // How far a box's title sits below its top edge, whatever the box's height.
+    static constexpr float kTitleBelowTop = 95;
+    // The banner a title is written on, at its own proportions over a box `boxWidth` wide.
+    static platform::SceneObject& titleRibbon(platform::SceneObject& parent, platform::Vec2 titleCentre, float boxWidth);
     // A panel's box with its title; made first, so drawn beneath the rest of the panel.
     static platform::SceneObject& box(platform::SceneObject& panel, const std::string& title,
                                       platform::Vec2 size = kPanelBox);
