@@ -116,6 +116,10 @@ void APIManager::chooseAvatar() {
     // A player who chose a name and an avatar in the profile editor keeps them.
     profileAccount_ = gm.nameMy;
     ProfileChoice::apply(preferences(), profileAccount_, gm);
+    // What the player saved on the server holds on every phone he logs in from.
+    const auto& fields = account();
+    if (!fields.displayName.empty()) gm.nameMy = fields.displayName;
+    if (fields.avatarId) gm.avatarMyIndex = *fields.avatarId;
     gm.avatarMy = ProfileChoice::avatarPicture(gm.avatarMyIndex);
     // How the other phones of a room will name and picture this player.
     auto& realtime = device().service<platform::RealtimeClient>();
@@ -218,7 +222,6 @@ platform::Task APIManager::loginAnswer(Sent sent) {
     if (success::login.passes(results, status)) {
         // Only an accepted login names the player: a refusal leaves a guest's name alone.
         gm.nameMy = flat.value("username");
-        chooseAvatar();
         gm.coinsCount = AmountText::parse(flat.value("coins")).value_or(0);
         auto& fields = account();
         fields.onlineAmount = flat.value("online_amount");
@@ -247,6 +250,8 @@ bool APIManager::readLoginRecord(const JsonAnswer& answer) {
     }
     auto& fields = account();
     if (!fields.readVersion(answer)) Log::info("Catch for version called");
+    fields.readShownProfile(answer);
+    chooseAvatar();
     const bool complete = fields.readProfile(answer);
     showRecord();
     if (!complete) return false;
@@ -559,6 +564,7 @@ bool APIManager::readRecord(const JsonAnswer& answer) {
         return false;
     }
     userName = *name;
+    fields.readShownProfile(answer);
     const bool complete = fields.readIdentity(answer) && fields.readProfile(answer);
     if (complete) {
         auto& gm = game();
@@ -643,6 +649,8 @@ platform::Task APIManager::fetchPicture(std::string address, std::string slot) {
     pictures().remove(slot);
     showRecord();
     if (address == kNoPicture) co_return;
+    // The server names its own pictures by their path.
+    if (address.starts_with('/')) address = accountUrl(address);
     Sent sent = send(WebRequest::picture(address));
     const auto& request = sent.request;
     co_await platform::until([&] { return request->done(); });

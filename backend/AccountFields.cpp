@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "backend/JsonAnswer.hpp"
+#include "backend/ProfileChoice.hpp"
 
 namespace backend {
 
@@ -23,6 +24,11 @@ bool readInOrder(const JsonAnswer& answer, std::initializer_list<Binding> bindin
 }  // namespace
 
 bool AccountFields::readVersion(const JsonAnswer& answer) { return readInOrder(answer, {{"version", &appVersionFromApi}}); }
+
+void AccountFields::readShownProfile(const JsonAnswer& answer) {
+    displayName = answer.record("display_name").value_or("");
+    avatarId = ProfileChoice::avatarIndex(answer.record("avatar_id").value_or(""));
+}
 
 bool AccountFields::readIdentity(const JsonAnswer& answer) {
     return readInOrder(answer, {{"uid", &Uid},

@@ -1,6 +1,7 @@
 #pragma once
 // The logged-in player's account as the record readers leave it: one set per device,
 // reached as device.service<AccountFields>(), empty until a record is read and never saved.
+#include <optional>
 #include <string>
 
 #include "platform/Image.hpp"
@@ -35,12 +36,17 @@ public:
     std::string mobileNumber;
     std::string appLink;
     std::string appVersionFromApi;
+    // The name and avatar the player saved on the server: empty and none until he saves them.
+    std::string displayName;
+    std::optional<int> avatarId;
 
     // The version published by the server; false (nothing changed) when it is absent.
     bool readVersion(const JsonAnswer& answer);
     // Full name, contact, payout details and totals of element 0 of result_push, in that
     // order (the pictures' addresses are read when the pictures are fetched). A missing member stops the reading there: the fields before it are kept.
     bool readProfile(const JsonAnswer& answer);
+    // The saved name and avatar, apart from the rest: a record without them is still whole.
+    void readShownProfile(const JsonAnswer& answer);
     // Ids and amounts of the record: uid, reference code, online and offline amounts.
     bool readIdentity(const JsonAnswer& answer);
 };

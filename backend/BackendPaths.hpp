@@ -21,6 +21,9 @@ struct BackendPaths {
     static constexpr std::string_view addWallet = "/public/api/add-wallet";
     static constexpr std::string_view kycUpload = "/public/api/kyc-upload";
     static constexpr std::string_view fetchAvatar = "/public/api/fetch-avatar/user_id=";  // + Uid
+    static constexpr std::string_view avatarList = "/public/api/avatars";
+    static constexpr std::string_view updateProfile = "/public/api/update-profile";
+    static constexpr std::string_view buyPack = "/public/api/buy-pack";
     static constexpr std::string_view cashfreePay = "/cashfree/pay.php";
     static constexpr std::string_view cashfreeSuccess = "/cashfree/success_payment.php";
     static constexpr std::string_view cashfreeFailed = "/cashfree/payment_failed.php";

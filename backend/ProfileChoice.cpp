@@ -3,11 +3,20 @@
 #include "match/GameManager.hpp"
 #include "platform/Preferences.hpp"
 
+#include <charconv>
+
 namespace backend {
 
 std::string ProfileChoice::avatarPicture(int index) {
     if (index < 0 || index >= kAvatars) index = 0;
     return std::string("avatar_") + (index < 9 ? "0" : "") + std::to_string(index + 1);
+}
+
+std::optional<int> ProfileChoice::avatarIndex(std::string_view text) {
+    int index = -1;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), index);
+    if (error != std::errc{} || end != text.data() + text.size() || index < 0 || index >= kAvatars) return std::nullopt;
+    return index;
 }
 
 std::string ProfileChoice::nameKey(std::string_view account) { return "ProfileName_" + std::string(account); }

@@ -2,6 +2,7 @@
 // The display name and avatar a player chose in the profile editor, kept on this phone per
 // account (the login name), so that a later login of the same account shows them again and
 // another account on the phone never does.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,8 @@ public:
 
     // "avatar_01" for index 0.
     static std::string avatarPicture(int index);
+    // The avatar index a text names ("5"), when it is one of the game's avatars.
+    static std::optional<int> avatarIndex(std::string_view text);
     // Puts the kept choice of `account` into the match state, when there is one.
     static void apply(const platform::Preferences& prefs, std::string_view account, match::GameManager& gm);
     static void keep(platform::Preferences& prefs, std::string_view account, std::string_view name, int avatar);

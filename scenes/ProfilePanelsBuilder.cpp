@@ -108,6 +108,7 @@ platform::SceneObject& ProfilePanelsBuilder::buildProfileEditor(platform::SceneO
     constexpr Vec2 kSize{960, 1500};
     P::box(panel, "Edit profile", kSize);
     auto& editor = panel.addComponent<shell::ProfileEditor>();
+    editor.api = screen.api;
     auto& frame = P::picture(panel, "Frame", "avatar_frame", {0, 470}, {190, 190});
     editor.preview = P::picture(frame, "Picture", "avatar_01", {0, 0}, {164, 164}).get<platform::Image>();
     editor.nameInput = &P::inputField(panel, "Name", "Your name", {0, 290}, 760);

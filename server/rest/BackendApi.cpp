@@ -634,8 +634,9 @@ HttpResponse BackendApi::updateProfile(const HttpRequest& request, const FormFie
     if (codePoints(name) > kMaxDisplayNameCharacters || hasControlCharacter(name)) {
         return refusal("A name has at most 24 letters");
     }
-    const auto gender = form.get("gender").empty() ? std::string("0") : form.get("gender");
-    if (gender != "0" && gender != "1") return refusal("Invalid gender");
+    // Without a gender the one kept stays: the game's own editor does not ask for it.
+    const auto& gender = form.get("gender");
+    if (!gender.empty() && gender != "0" && gender != "1") return refusal("Invalid gender");
     std::optional<std::int64_t> avatar;
     if (form.has("avatar_id")) {
         const auto& text = form.get("avatar_id");

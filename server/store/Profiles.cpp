@@ -29,7 +29,13 @@ std::optional<Profiles::Avatar> Profiles::avatarOf(std::int64_t user) {
 }
 
 void Profiles::update(std::int64_t user, std::string_view displayName, std::string_view gender) {
-    store_.db().prepare("UPDATE users SET display_name = ?, gender = ? WHERE id = ?").bind(1, displayName).bind(2, gender).bind(3, user).run();
+    store_.db()
+        .prepare("UPDATE users SET display_name = ?, gender = CASE WHEN ? = '' THEN gender ELSE ? END WHERE id = ?")
+        .bind(1, displayName)
+        .bind(2, gender)
+        .bind(3, gender)
+        .bind(4, user)
+        .run();
 }
 
 bool Profiles::chooseAvatar(std::int64_t user, std::int64_t avatarId) {

@@ -26,7 +26,7 @@ public:
     // The avatar the player chose, if he chose one that is still offered.
     std::optional<Avatar> avatarOf(std::int64_t user);
 
-    // The caller checks the texts; an avatar must be one offered.
+    // The caller checks the texts; an empty gender keeps the one kept. An avatar must be one offered.
     void update(std::int64_t user, std::string_view displayName, std::string_view gender);
     bool chooseAvatar(std::int64_t user, std::int64_t avatarId);
 

@@ -115,6 +115,8 @@ TEST_F(BackendProfileAndPacksTest, TheProfileNameAndAvatarAreKeptOnTheServer) {
         EXPECT_EQ(reply.field("message"), r.message) << r.fields;
     }
     EXPECT_EQ(record(player).field("display_name"), "Star Player");
+    EXPECT_EQ(saveProfile(player, "&fullname=Again").field("status"), "True");
+    EXPECT_EQ(record(player).field("gender"), "1") << "a form without a gender keeps the one kept";
     // Twenty-four letters of any script fit.
     EXPECT_EQ(saveProfile(player, "&fullname=" + [] {
                   std::string s;

@@ -1,0 +1,118 @@
+// The menu's panels that keep what the player gives on the account server, against the real
+// backend on loopback: the identity documents, and the profile's name and avatar that come
+// back at the next login on another phone.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "LivePhone.hpp"
+#include "backend/LiveBackend.hpp"
+#include "platform/Dialog.hpp"
+#include "platform/DownloadedPictures.hpp"
+#include "platform/ImagePicker.hpp"
+#include "platform/InputField.hpp"
+#include "platform/Text.hpp"
+#include "scenes/MenuSceneBuilder.hpp"
+#include "shell/KycScreen.hpp"
+#include "shell/ProfileEditor.hpp"
+
+namespace {
+
+using backend::APIManager;
+using live_test::DataDir;
+using live_test::Phone;
+
+// A phone of its own data folder, logged in as `name` through the login panel.
+struct LoggedInPhone {
+    LoggedInPhone(const backend::testing::LiveBackend& server, const std::string& name) : dir(server.baseUrl()), phone(dir.path) {
+        phone.start();
+        phone.device.runFor(3.2);
+        phone.type("LoginPanel/Username", name);
+        phone.type("LoginPanel/Password", "secret" + name);
+        EXPECT_TRUE(phone.tap("LoginPanel/Login"));
+        EXPECT_TRUE(phone.settle());
+        EXPECT_EQ(phone.device.activeScene(), APIManager::kMenuScene);
+    }
+    platform::SceneObject* at(const std::string& path) {
+        return phone.device.findPath(std::string(scenes::MenuSceneBuilder::kRoot) + "/" + path);
+    }
+    bool tap(const std::string& path) {
+        auto* o = at(path);
+        if (!o) ADD_FAILURE() << "no object at " << path;
+        return o && o->get<platform::Button>()->tap();
+    }
+    platform::Dialog& dialog() { return *at("Dialog")->get<platform::Dialog>(); }
+
+    DataDir dir;
+    Phone phone;
+};
+
+void signUp(backend::testing::LiveBackend& server, const std::string& name) {
+    testing_support::LoopbackClient client;
+    const auto reply = client.request(server.service().port(), boost::beast::http::verb::post, "/public/api/signup",
+                                      "username=" + name + "&password=secret" + name + "&fullname=" + name +
+                                          "&dob=1-2-1990&mobile=555&email=" + name + "%40mail.test");
+    ASSERT_EQ(reply.field("status"), "True") << reply.body;
+}
+
+TEST(AccountServerPanelsTest, DocumentsSentFromTheKycPanelComeBackWithTheRecord) {
+    backend::testing::LiveBackend server;
+    signUp(server, "kycann");
+    LoggedInPhone player(server, "kycann");
+    const auto folder = player.dir.path / "pictures";
+    std::filesystem::create_directories(folder);
+    const std::string pictures[] = {std::string("\x89PNG\r\n\x1a\n", 8) + "front", std::string("\xff\xd8\xff\xe0", 4) + "pan",
+                                    std::string("\x89PNG\r\n\x1a\n", 8) + "back"};
+    ASSERT_TRUE(player.tap("Menu/Kyc"));
+    for (int slot = 0; slot < shell::KycScreen::kSlots; ++slot) {
+        const auto file = folder / ("slot" + std::to_string(slot) + (slot == 1 ? ".jpg" : ".png"));
+        std::ofstream(file, std::ios::binary) << pictures[slot];
+        player.at("Kyc")->get<shell::KycScreen>()->choose(slot);
+        player.phone.device.service<platform::ImagePicker>().finish(file);
+    }
+    ASSERT_TRUE(player.tap("Kyc/Upload"));
+    ASSERT_TRUE(player.phone.device.runUntil([&] { return player.dialog().shown(); }, 60.0));
+    EXPECT_EQ(player.dialog().text(), "Your documents were sent for checking.");
+
+    // The record names the server's copies, and they are fetched for the player with his session.
+    player.phone.api()->GetPlayerData();
+    ASSERT_TRUE(player.phone.settle());
+    const auto& downloaded = player.phone.device.service<platform::DownloadedPictures>();
+    const auto held = [&](const char* slot) {
+        const auto entry = downloaded.find(platform::DownloadedPictures::spriteOf(slot));
+        return entry ? *entry->bytes : std::string("<none>");
+    };
+    EXPECT_EQ(held(APIManager::kAdharFrontSlot), pictures[0]);
+    EXPECT_EQ(held(APIManager::kPancardSlot), pictures[1]);
+    EXPECT_EQ(held(APIManager::kAdharBackSlot), pictures[2]);
+}
+
+TEST(AccountServerPanelsTest, TheProfileIsKeptOnTheServerAndComesBackOnAnotherPhone) {
+    backend::testing::LiveBackend server;
+    signUp(server, "profann");
+    {
+        LoggedInPhone player(server, "profann");
+        ASSERT_TRUE(player.tap("TopBar/Profile"));
+        ASSERT_TRUE(player.tap("Dashboard/EditProfile"));
+        auto& editor = *player.at("EditProfile")->get<shell::ProfileEditor>();
+        ASSERT_TRUE(player.phone.device.runUntil([&] { return true; }, 0.1));
+        player.at("EditProfile/Name")->get<platform::InputField>()->setText("Ann the Bold");
+        ASSERT_TRUE(player.tap("EditProfile/Avatar5"));
+        ASSERT_TRUE(player.tap("EditProfile/Save"));
+        EXPECT_TRUE(editor.saving());
+        EXPECT_TRUE(player.at("EditProfile")->activeSelf()) << "open until the server has kept it";
+        ASSERT_TRUE(player.phone.device.runUntil([&] { return !editor.saving(); }, 60.0));
+        EXPECT_FALSE(player.at("EditProfile")->activeSelf());
+        EXPECT_EQ(player.phone.game().nameMy, "Ann the Bold");
+        EXPECT_EQ(player.phone.game().avatarMyIndex, 5);
+    }
+    LoggedInPhone elsewhere(server, "profann");
+    EXPECT_EQ(elsewhere.phone.game().nameMy, "Ann the Bold");
+    EXPECT_EQ(elsewhere.phone.game().avatarMyIndex, 5);
+    elsewhere.phone.device.step();
+    EXPECT_EQ(elsewhere.at("TopBar/Profile/Avatar")->get<platform::Image>()->sprite, "avatar_06");
+}
+
+}  // namespace
