@@ -349,10 +349,7 @@ void addPlayerInfo(SceneObject& root, matchflow::GameGUIController& gui) {
         if (!editor) {
             auto& keyboard = OnScreenKeyboardBuilder::attach(root);
             platform::Device& device = root.device();
-            editor = &ProfilePanelsBuilder::buildProfileEditor(root, [&device] {
-                auto* api = LoginSplashBuilder::existingApi(device);
-                return api ? api->profileAccount() : std::string();
-            });
+            editor = &ProfilePanelsBuilder::buildProfileEditor(root, LoginSplashBuilder::existingApi(device));
             OnScreenKeyboardBuilder::layOut(root, keyboard);
         }
         editor->setActive(true);

@@ -36,9 +36,7 @@ constexpr float kRowStep = 150;
 void ProfilePanelsBuilder::build(platform::SceneObject& root, shell::MenuScreen& screen) {
     buildSettings(root, screen);
     buildThemes(root, screen);
-    auto* api = screen.api;
-    screen.profileEditorPanel =
-        &buildProfileEditor(root, [api] { return api ? api->profileAccount() : std::string(); });
+    screen.profileEditorPanel = &buildProfileEditor(root, screen.api);
     buildKyc(root, screen);
     buildFileChooser(root);
 }
@@ -102,13 +100,12 @@ void ProfilePanelsBuilder::buildThemes(platform::SceneObject& root, shell::MenuS
     P::closeButton(panel, {0, -kSize.y / 2 + 100});
 }
 
-platform::SceneObject& ProfilePanelsBuilder::buildProfileEditor(platform::SceneObject& root,
-                                                                std::function<std::string()> account) {
+platform::SceneObject& ProfilePanelsBuilder::buildProfileEditor(platform::SceneObject& root, backend::APIManager* api) {
     auto& panel = DialogBuilder::panel(root, "EditProfile");
     constexpr Vec2 kSize{960, 1500};
     P::box(panel, "Edit profile", kSize);
     auto& editor = panel.addComponent<shell::ProfileEditor>();
-    editor.api = screen.api;
+    editor.api = api;
     auto& frame = P::picture(panel, "Frame", "avatar_frame", {0, 470}, {190, 190});
     editor.preview = P::picture(frame, "Picture", "avatar_01", {0, 0}, {164, 164}).get<platform::Image>();
     editor.nameInput = &P::inputField(panel, "Name", "Your name", {0, 290}, 760);
@@ -125,7 +122,7 @@ platform::SceneObject& ProfilePanelsBuilder::buildProfileEditor(platform::SceneO
         editor.entries.push_back(entry.get<platform::Image>());
     }
     editor.message = &P::label(panel, "Message", {0, -440}, {800, 70}, "", 34, platform::Dialog::kErrorInk);
-    editor.account = std::move(account);
+    editor.account = [api] { return api ? api->profileAccount() : std::string(); };
     const float side = (TextButton::kSize.x + 40) / 2;
     TextButton::add(panel, "Save", "Save", {-side, -kSize.y / 2 + 100}, [&editor] { editor.Save(); });
     TextButton::add(panel, "Close", "Close", {side, -kSize.y / 2 + 100}, [&panel] { panel.setActive(false); });
