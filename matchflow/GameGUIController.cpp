@@ -153,8 +153,7 @@ void GameGUIController::buildSeats(GameManager& gm) {
         seats.emplace_back(names[e], PlayersIDs[e], avatars[e]);
     }
     gm.playerObjects = std::move(seats);
-    ActivePlayersInRoom = gm.seatCount();
-    turnOrder_ = match::rules::TurnOrder(gm.seatCount());
+    matchEnd_ = match::rules::MatchEnd(gm.seatCount());
 }
 
 std::vector<PlayerAvatarController*> GameGUIController::cornerAvatars(GameManager& gm) {
@@ -268,7 +267,7 @@ PlayerAvatarController* GameGUIController::avatarOf(int seat) const {
     return seat >= 0 && seat < static_cast<int>(seatAvatar_.size()) ? seatAvatar_[seat] : nullptr;
 }
 
-bool GameGUIController::seatTakesTurns(int seat) const { return turnOrder_.plays(seat); }
+bool GameGUIController::seatTakesTurns(int seat) const { return matchEnd_.plays(seat); }
 
 int GameGUIController::GetPlayerPosition(const std::string& id) const {
     const auto& seats = GameManager::Instance().playerObjects;
@@ -322,18 +321,18 @@ void GameGUIController::BotTurn() {
 }
 
 void GameGUIController::setCurrentPlayerIndex(int current) {
-    const int n = turnOrder_.seats();
+    const int n = matchEnd_.seats();
     if (n == 0) return;
     const int from = ((current % n) + n) % n;
     // Nobody else still plays: the turn stays where it is.
-    const int next = turnOrder_.next(from);
+    const int next = matchEnd_.turns().next(from);
     if (next < 0 || next == from) return;
     currentPlayerIndex = next;
     GameManager::Instance().currentPlayer = GameManager::Instance().seat(next);
 }
 
 void GameGUIController::SendFinishTurn() {
-    if (FinishWindowActive || ActivePlayersInRoom < 2) return;
+    if (FinishWindowActive || activePlayers() < 2) return;
     auto& gm = GameManager::Instance();
     PlayerObject* seat = gm.seat(currentPlayerIndex);
     if (seat && seat->isBot) {
@@ -427,23 +426,21 @@ void GameGUIController::setPlayerDisconnected(int s) {
     if (FinishWindowActive) return;
     auto& gm = GameManager::Instance();
     PlayerObject* seat = gm.seat(s);
-    if (!seat) return;
-    auto* avatar = avatarOf(s);
-    const bool finished = avatar && avatar->finished;
-    if (!finished) ActivePlayersInRoom -= 1;
-    Log::info(cat("Active players: ", ActivePlayersInRoom));
-    if (s == currentPlayerIndex && ActivePlayersInRoom > 1) {
+    // A seat goes once: an absent player seen at the start and told as gone later is one leaver.
+    if (!seat || matchEnd_.turns().left(s)) return;
+    const bool wasRacing = matchEnd_.leave(s);
+    Log::info(cat("Active players: ", activePlayers()));
+    if (s == currentPlayerIndex && activePlayers() > 1) {
         // Whatever the leaver's turn had pending is void; the next seat plays now.
         if (auto* board = dynamic_cast<match::LudoGameController*>(gm.miniGame)) board->abandonTurn();
         setCurrentPlayerIndex(s);
         SetTurn();
     }
-    if (avatar) avatar->PlayerLeftRoom();
+    if (auto* avatar = avatarOf(s)) avatar->PlayerLeftRoom();
     seat->isActive = false;
-    turnOrder_.leave(s);
     device().service<match::MatchObserver>().seatLeft(s);
     show(seat->dice, false);
-    if (!finished)
+    if (wasRacing)
         for (int i = 0; i < 4; ++i)
             if (auto* pawn = seat->pawn(i)) pawn->GoToInitPosition(false);
 }
@@ -452,7 +449,7 @@ void GameGUIController::LeaveGame(bool finishWindow) {
     auto& gm = GameManager::Instance();
     if (gm.isLocalMultiplayer && !gm.isPlayingWithComputer) {
         LoadmenuScene();
-    } else if (iFinished && !finishWindow) {
+    } else if (localFinished() && !finishWindow) {
         ShowGameFinishWindow();
     } else {
         show(loadingPanel, true);
@@ -473,7 +470,7 @@ void GameGUIController::LoadmenuScene() {
 void GameGUIController::askToLeave() {
     if (device().service<platform::PanelStack>().closeTop()) return;
     // A finished player loses nothing by leaving: the results are shown, or left for the menu.
-    if (iFinished || FinishWindowActive || !leaveDialog) return LeaveGame(FinishWindowActive);
+    if (localFinished() || FinishWindowActive || !leaveDialog) return LeaveGame(FinishWindowActive);
     // A match played on this phone alone (the computer, or passed round) took no fee.
     const bool paid = device().preferences().getInt(match::StaticStrings::FinishingKey, 0) == 1 ||
                       !GameManager::Instance().offlineMode;
@@ -500,19 +497,15 @@ void GameGUIController::FinishedGame() {
 }
 
 void GameGUIController::SetFinishGame(const std::string& id, bool me) {
-    if (me && iFinished) return;
     const int s = GetPlayerPosition(id);
     if (s < 0) {
         Log::warn(cat("finish of an unknown seat '", id, "' ignored"));
         return;
     }
-    if (std::find(playersFinished.begin(), playersFinished.end(), s) != playersFinished.end()) return;
+    if (matchEnd_.placeOf(s) > 0) return;  // a seat is placed once
     Log::info("SET FINISH");
     auto& gm = GameManager::Instance();
-    ActivePlayersInRoom -= 1;
-    playersFinished.push_back(s);
-    turnOrder_.finish(s);
-    const int placing = static_cast<int>(playersFinished.size());
+    const int placing = matchEnd_.finish(s);
     if (auto* avatar = avatarOf(s)) {
         avatar->setName("");
         avatar->Active = false;
@@ -535,12 +528,9 @@ void GameGUIController::reportLocalFinish(int placing) {
     auto& gm = GameManager::Instance();
     auto& realtime = device().service<platform::RealtimeClient>();
     realtime.setBackgroundTimeout(match::StaticStrings::serviceDisconnectTimeoutLong);
-    iFinished = true;
-    if (ActivePlayersInRoom >= 0) {
-        realtime.raiseEvent(match::rules::PlayerFinished, myId);
-        Log::info("set finish call finish turn");
-        SendFinishTurn();
-    }
+    realtime.raiseEvent(match::rules::PlayerFinished, myId);
+    Log::info("set finish call finish turn");
+    SendFinishTurn();
     device().service<match::GameBackend>().updatePlayerStatistic("MaxWin", 1, [](bool ok, const std::string& error) {
         if (ok) {
             Log::info("User statistics updated");
@@ -551,11 +541,9 @@ void GameGUIController::reportLocalFinish(int placing) {
     // The count lives in the user data; the preference follows it for older readers.
     const int played = gm.myPlayerData.GetPlayedGamesCount() + 1;
     device().preferences().setInt("GamesPlayed", played);
+    settleLocalSeat();
     if (placing == 1) {
         play(WinSound);
-        Log::info(cat("running ", firstPlacePrize));
-        if (device().preferences().getInt(match::StaticStrings::FinishingKey, 0) == 1)
-            device().service<match::CoinLedger>().AddCoins(firstPlacePrize);
         setText(positionText, kWinNote);
         show(stars, true);
     } else {
@@ -565,17 +553,36 @@ void GameGUIController::reportLocalFinish(int placing) {
     gm.myPlayerData.UpdateUserData({{std::string(match::MyPlayerData::GamesPlayedKey), std::to_string(played)}});
 }
 
+// Once per match: at the local seat's finish (the first place is paid as soon as it is taken),
+// or when the board froze while it still raced (its fee comes back). Only a table match took a
+// fee and asks for a prize.
+void GameGUIController::settleLocalSeat() {
+    if (localSettled_) return;
+    localSettled_ = true;
+    auto& gm = GameManager::Instance();
+    auto& ledger = device().service<match::CoinLedger>();
+    switch (matchEnd_.paymentOf(myIndex)) {
+        case match::rules::Payment::Winning:
+            Log::info(cat("running ", firstPlacePrize));
+            if (device().preferences().getInt(match::StaticStrings::FinishingKey, 0) == 1) ledger.AddCoins(firstPlacePrize);
+            break;
+        case match::rules::Payment::FeeReturned:
+            if (!gm.isLocalMultiplayer) ledger.RefundEntryFee(gm.currentBetAmount);
+            break;
+        case match::rules::Payment::Nothing: break;
+    }
+}
+
 void GameGUIController::CheckPlayersIfShouldFinishGame() {
     if (FinishWindowActive) return;
-    const int a = ActivePlayersInRoom;
-    if (a == 0 || (a == 1 && !iFinished)) {
+    const int a = activePlayers();
+    // The one seat still racing here is this phone's: it takes the last place. A person
+    // racing on another phone is placed by that phone's finish.
+    if (a == 0 || (a == 1 && !localFinished())) {
         StopAndFinishGame();
     } else if (a == 1) {
-        if (CheckIfOtherPlayerIsBot()) {
-            AddBotToListOfWinners();
-            StopAndFinishGame();
-        }
-    } else if (a >= 2 && iFinished) {
+        if (closeOutComputerSeat()) StopAndFinishGame();
+    } else if (localFinished()) {
         show(TIPButtonObject, true);
     }
 }
@@ -583,11 +590,11 @@ void GameGUIController::CheckPlayersIfShouldFinishGame() {
 void GameGUIController::Stalemate() {
     if (FinishWindowActive) return;
     StopTimers();
-    matchDrawn = true;
-    auto& gm = GameManager::Instance();
-    // Only a match played in a room takes a fee; a seat that finished before keeps its placing.
-    const bool refund = !gm.isLocalMultiplayer && !iFinished;
-    if (refund) device().service<match::CoinLedger>().RefundEntryFee(gm.currentBetAmount);
+    matchEnd_.declareDraw();
+    // A seat that finished before keeps its placing and its prize.
+    const bool refund = matchEnd_.paymentOf(myIndex) == match::rules::Payment::FeeReturned &&
+                        !GameManager::Instance().isLocalMultiplayer;
+    settleLocalSeat();
     setText(positionText, refund ? kDrawRefundNote : kDrawNote);
     show(stars, false);
     ShowGameFinishWindow();
@@ -605,40 +612,22 @@ void GameGUIController::ShowGameFinishWindow() {
     FinishWindowActive = true;
     auto& gm = GameManager::Instance();
     std::vector<PlayerObject*> finished, playing;
-    for (int s : playersFinished) finished.push_back(gm.seat(s));
-    for (int s = 0; s < gm.seatCount(); ++s) {
-        auto* avatar = avatarOf(s);
-        if (avatar && avatar->Active && !avatar->finished) playing.push_back(gm.seat(s));
-    }
-    if (first) {
-        std::vector<int> order = playersFinished;
-        for (auto* seat : playing) order.push_back(GetPlayerPosition(seat->id));
-        device().service<match::MatchObserver>().matchEnded(order);
-    }
+    for (int s : matchEnd_.placedSeats()) finished.push_back(gm.seat(s));
+    for (int s = 0; s < gm.seatCount(); ++s)
+        if (matchEnd_.plays(s)) playing.push_back(gm.seat(s));
+    if (first) device().service<match::MatchObserver>().matchEnded(matchEnd_.standing());
     if (GameFinishWindow)
-        GameFinishWindow->showWindow(finished, playing, firstPlacePrize, static_cast<float>(secondPlacePrize), matchDrawn);
+        GameFinishWindow->showWindow(finished, playing, firstPlacePrize, static_cast<float>(secondPlacePrize),
+                                     matchEnd_.drawn());
 }
 
-bool GameGUIController::CheckIfOtherPlayerIsBot() {
-    const auto& seats = GameManager::Instance().playerObjects;
-    for (std::size_t s = 0; s < seats.size(); ++s) {
-        auto* avatar = avatarOf(static_cast<int>(s));
-        if (isBotId(seats[s].id) && avatar && avatar->Active) {
-            avatar->finished = true;
-            return true;
-        }
-    }
-    return false;
-}
-
-void GameGUIController::AddBotToListOfWinners() {
-    const auto& seats = GameManager::Instance().playerObjects;
-    for (std::size_t s = 0; s < seats.size(); ++s) {
-        auto* avatar = avatarOf(static_cast<int>(s));
-        if (isBotId(seats[s].id) && avatar && avatar->Active &&
-            std::find(playersFinished.begin(), playersFinished.end(), static_cast<int>(s)) == playersFinished.end())
-            playersFinished.push_back(static_cast<int>(s));
-    }
+bool GameGUIController::closeOutComputerSeat() {
+    const int last = matchEnd_.lastRacer();
+    const PlayerObject* seat = GameManager::Instance().seat(last);
+    if (!seat || !isBotId(seat->id)) return false;
+    if (auto* avatar = avatarOf(last)) avatar->finished = true;
+    matchEnd_.closeOut();
+    return true;
 }
 
 // ---- widgets ----

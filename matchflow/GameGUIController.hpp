@@ -1,7 +1,8 @@
 #pragma once
 // The match controller of the game scene: seats the players at their corners with their
-// colours, starts every turn, hands the turn from seat to seat, handles leavers, and keeps
-// the finishes, placings, payment and results window of the match.
+// colours, starts every turn, hands the turn from seat to seat, handles leavers, and shows
+// the finishes and results window of the match; who is placed and paid what is the rules
+// core's `MatchEnd`, applied here through the coin ledger.
 #include <array>
 #include <functional>
 #include <string>
@@ -9,7 +10,7 @@
 
 #include "match/MatchController.hpp"
 #include "match/rules/Seating.hpp"
-#include "match/rules/TurnOrder.hpp"
+#include "match/rules/MatchEnd.hpp"
 #include "platform/Image.hpp"
 #include "platform/realtime/RealtimeClient.hpp"
 
@@ -70,14 +71,10 @@ public:
     std::string myId;
     int myIndex = 0;
     int currentPlayerIndex = 0;
-    int ActivePlayersInRoom = 0;
     std::string CurrentPlayerID;
     PlayerInfoController* playerInfo = nullptr;
     bool canCallFinishAgain = true;
-    bool iFinished = false;
     bool FinishWindowActive = false;
-    bool matchDrawn = false;
-    std::vector<int> playersFinished;  // seat indexes in finishing order
     float firstPlacePrize = 0;
     int secondPlacePrize = 0;
 
@@ -100,6 +97,11 @@ public:
     // entry fee, when the match took one, is returned.
     void Stalemate() override;
     int GetPlayerPosition(const std::string& id) const;
+    // How the match stands: finishes, leavers, a draw; placings and payment follow from it.
+    const match::rules::MatchEnd& matchEnd() const { return matchEnd_; }
+    // Seats still racing: neither finished nor gone.
+    int activePlayers() const { return matchEnd_.playing(); }
+    bool localFinished() const { return matchEnd_.placeOf(myIndex) > 0; }
 
     // Leavers and leaving.
     void OnPlayerDisconnected(const std::string& nickname);
@@ -117,8 +119,8 @@ public:
     void CheckPlayersIfShouldFinishGame();
     void StopAndFinishGame();
     void ShowGameFinishWindow();
-    bool CheckIfOtherPlayerIsBot();
-    void AddBotToListOfWinners();
+    // When the one seat still racing is a computer seat of this phone, it takes the last place.
+    bool closeOutComputerSeat();
 
     // Widgets.
     void ToggleSound();
@@ -159,6 +161,8 @@ private:
     // A roll the current seat earned, a move still walking or a hand-over on its way.
     bool turnGoesOnByItself() const;
     void reportLocalFinish(int placing);
+    // What the match's end owes this phone's seat, through the coin ledger.
+    void settleLocalSeat();
     void onTurnPassed(const platform::EventContent& content, int sender);
     // Runs `apply` once this phone has shown every roll and move the sender sent before, and
     // `seat` has no walk still showing.
@@ -167,7 +171,8 @@ private:
     void onPlayerFinished(const platform::RealtimeEvent& event);
     bool senderIs(int actor, const std::string& nickname) const;
 
-    match::rules::TurnOrder turnOrder_;  // who still takes turns: neither finished nor gone
+    match::rules::MatchEnd matchEnd_;
+    bool localSettled_ = false;
     match::rules::Seating seating_;
     std::vector<PlayerAvatarController*> seatAvatar_;
     int eventListener_ = 0;

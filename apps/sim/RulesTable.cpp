@@ -62,7 +62,7 @@ bool RulesTable::playOut() {
         line(line_of::roll(seat, value));
         const rules::RollOutcome roll = rules::resolveRoll(board_, value);
         if (roll.deadlocked) {
-            end();
+            end(true);
             return true;
         }
         const int pawn = rules::computerPawn(board_, seat, value, roll.movable);
@@ -74,10 +74,9 @@ bool RulesTable::playOut() {
         tellMove(o);
         if (o.seatFinished) line(line_of::finish(seat, o.place));
         if (o.matchOver) {
-            // The last seat still playing is closed out with the last place.
-            for (int s = 0; s < board_.seats; ++s)
-                if (board_.turns.plays(s)) line(line_of::finish(s, board_.turns.finish(s)));
-            end();
+            if (const int last = board_.turns.closeOut(); last >= 0)
+                line(line_of::finish(last, board_.turns.placeOf(last)));
+            end(false);
             return true;
         }
         if (!o.extraRoll) passTurn();
@@ -109,15 +108,10 @@ void RulesTable::tellDigest() {
     line(line_of::digest(0, moves_, digest.value()));
 }
 
-void RulesTable::end() {
-    // Placed seats in their order, then those still playing in seat order (a deadlock).
-    std::vector<int> order;
-    for (int place = 1; place <= board_.turns.placed(); ++place) order.push_back(board_.turns.seatAt(place));
-    for (int s = 0; s < board_.seats; ++s)
-        if (!board_.turns.finished(s)) order.push_back(s);
-    tally_.order = order;
+void RulesTable::end(bool drawn) {
+    tally_.order = rules::MatchEnd(board_.turns, drawn).standing();
     tally_.ended = true;
-    line(line_of::end(order));
+    line(line_of::end(tally_.order));
 }
 
 }  // namespace apps

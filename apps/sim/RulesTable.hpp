@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "apps/sim/MatchRecorder.hpp"
+#include "match/rules/MatchEnd.hpp"
 #include "match/rules/Rules.hpp"
 
 namespace apps {
@@ -34,7 +35,8 @@ private:
     void passTurn();
     void tellMove(const match::rules::Outcome& o);
     void tellDigest();
-    void end();
+    // Placed seats in their order, then those still playing in seat order (a draw).
+    void end(bool drawn);
 
     Setup setup_;
     match::rules::Board board_;

@@ -132,18 +132,8 @@ void MatchReferee::leave(int seat) {
 
 void MatchReferee::endIfDecided() {
     if (board_.turns.playing() > 1) return;
-    // The last seat still playing takes the last place.
-    for (int s = 0; s < board_.seats; ++s)
-        if (board_.turns.plays(s)) board_.turns.finish(s);
+    board_.turns.closeOut();
     phase_ = Phase::Over;
-}
-
-MatchReferee::Result MatchReferee::result() const {
-    Result r;
-    r.over = phase_ == Phase::Over;
-    r.draw = draw_;
-    r.placings = board_.turns;
-    return r;
 }
 
 }  // namespace match::rules

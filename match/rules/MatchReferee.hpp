@@ -3,6 +3,7 @@
 // phone receiving another phone's roll or move, the room service relaying them): a roll is
 // taken only from the seat whose turn it is while it may roll, a move only for a pawn that
 // seat's last roll can move, and a refusal says why and changes nothing.
+#include "match/rules/MatchEnd.hpp"
 #include "match/rules/Rules.hpp"
 
 namespace match::rules {
@@ -34,11 +35,6 @@ public:
     struct MoveVerdict {
         Refusal refusal = Refusal::None;
         Outcome outcome;
-    };
-    struct Result {
-        bool over = false;
-        bool draw = false;  // deadlocked: nobody can move again and the match is drawn
-        TurnOrder placings;
     };
 
     explicit MatchReferee(const MatchSetup& setup);
@@ -75,9 +71,9 @@ public:
     // A board read back from the pieces on a screen; the turn and its sixes stay.
     void replaceBoard(const Board& board);
 
-    // Match over: placings in finishing order (the last seat still playing takes the last
-    // place), or a draw when the board is deadlocked.
-    Result result() const;
+    // The placings in finishing order (once over, the last seat still playing has taken the
+    // last place), or a draw when the board is deadlocked; decided once the match is over.
+    MatchEnd result() const { return MatchEnd(board_.turns, draw_); }
 
 private:
     void endIfDecided();

@@ -10,6 +10,19 @@ int TurnOrder::playing() const {
     return n;
 }
 
+int TurnOrder::lastPlaying() const {
+    if (playing() != 1) return -1;
+    for (int s = 0; s < seats_; ++s)
+        if (plays(s)) return s;
+    return -1;
+}
+
+int TurnOrder::closeOut() {
+    const int last = lastPlaying();
+    if (last >= 0) finish(last);
+    return last;
+}
+
 int TurnOrder::next(int from) const {
     if (seats_ == 0 || playing() == 0) return -1;
     int seat = isSeat(from) ? from : seats_ - 1;

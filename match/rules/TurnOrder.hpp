@@ -21,6 +21,10 @@ public:
     bool finished(int seat) const { return placeOf(seat) > 0; }
     bool left(int seat) const { return isSeat(seat) && left_[seat]; }
     int playing() const;
+    // The one seat still racing, or -1 when more or none are.
+    int lastPlaying() const;
+    // When one seat still races it takes the next place (the last one); answers that seat, or -1.
+    int closeOut();
     // The next seat after `from` that still plays, going round; -1 when none does.
     int next(int from) const;
     // Gives the seat the next place and answers it (1 for first); a seat that finished

@@ -179,10 +179,10 @@ bool RoomMatch::playComputerStep(int seat) {
 
 MatchResult RoomMatch::result() const {
     const auto decided = referee_.result();
-    MatchResult r{room_, matchId_, decided.draw, decided.over, {}};
+    MatchResult r{room_, matchId_, decided.drawn(), decided.decided(), {}};
     // A seat that finished before the board deadlocked keeps its place.
     for (int seat = 0; seat < static_cast<int>(seats_.size()); ++seat)
-        r.seats.push_back({seats_[static_cast<std::size_t>(seat)], decided.placings.placeOf(seat)});
+        r.seats.push_back({seats_[static_cast<std::size_t>(seat)], decided.placeOf(seat)});
     return r;
 }
 

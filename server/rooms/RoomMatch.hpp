@@ -21,7 +21,7 @@ struct MatchResult {
     bool over = false;  // false: only the places decided so far (the winner is known)
     struct Seat {
         std::string playerId;
-        int placing = 0;  // 1 for the winner; 0 unplaced (yet, or in a draw)
+        int placing = 0;  // 1 for the winner; 0 unplaced (yet, in a draw, or a seat that left)
     };
     std::vector<Seat> seats;  // in seat order
 };

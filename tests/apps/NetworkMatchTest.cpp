@@ -109,7 +109,7 @@ std::vector<std::string> placingsOn(NetworkPhone& p) {
     auto* gui = p.controller();
     return p.in([&] {
         std::vector<std::string> ids;
-        for (int s : gui->playersFinished) ids.push_back(GameManager::Instance().playerObjects[static_cast<std::size_t>(s)].id);
+        for (int s : gui->matchEnd().placedSeats()) ids.push_back(GameManager::Instance().playerObjects[static_cast<std::size_t>(s)].id);
         return ids;
     });
 }

@@ -110,8 +110,8 @@ TEST(OnlineMatch, APlayerLeavingDuringHisTurnPassesItAndTheOtherWins) {
     auto* avatar = a->avatarOf(leaver);
     EXPECT_FALSE(avatar->Active);
     EXPECT_TRUE(avatar->leftRoomObject->activeSelf());
-    ASSERT_EQ(a->playersFinished.size(), 1u) << "the leaver is not listed";
-    EXPECT_EQ(a->playersFinished[0], a->myIndex) << "the one left playing is first";
+    ASSERT_EQ(a->matchEnd().placedSeats().size(), 1u) << "the leaver is not listed";
+    EXPECT_EQ(a->matchEnd().placedSeats()[0], a->myIndex) << "the one left playing is first";
     platform::Device::Scope scope(table.device(0));
     auto& gm = match::GameManager::Instance();
     for (int i = 0; i < 4; ++i) {
@@ -142,7 +142,7 @@ TEST(OnlineMatch, FiveMissedTurnsTakeTheSilentPlayerOut) {
     EXPECT_EQ(silentPhoneMisses.back(), "TurnCount5") << "it leaves at its fifth miss";
     ASSERT_TRUE(table.runUntil([&] { return a->FinishWindowActive; }, 10));
     EXPECT_FALSE(a->avatarOf(silent)->Active) << "the other phone saw him leave";
-    EXPECT_EQ(a->playersFinished, std::vector<int>{a->myIndex});
+    EXPECT_EQ(a->matchEnd().placedSeats(), std::vector<int>{a->myIndex});
 }
 
 // The other phone takes an idle person's turn over only while that turn is still his and
@@ -222,8 +222,8 @@ TEST(OnlineMatch, ADeadlockedBoardIsADrawOnEveryPhoneAndEachReturnsItsOwnFee) {
         SCOPED_TRACE("phone " + std::to_string(d));
         platform::Device::Scope scope(table.device(d));
         auto* gui = table.controller(d);
-        EXPECT_TRUE(gui->matchDrawn);
-        EXPECT_TRUE(gui->playersFinished.empty()) << "nobody is placed";
+        EXPECT_TRUE(gui->matchEnd().drawn());
+        EXPECT_TRUE(gui->matchEnd().placedSeats().empty()) << "nobody is placed";
         EXPECT_EQ(gui->positionText->get<platform::Text>()->text, "Draw: entry fee returned");
         const auto& window = *gui->GameFinishWindow;
         for (int slot = 0; slot < 2; ++slot) {

@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (refusal != Refusal::None) FUZZ_CHECK(before.same(referee));
         expectConsistent(referee.board());
         if (referee.phase() == MatchReferee::Phase::Over) {
-            FUZZ_CHECK(referee.result().over);
+            FUZZ_CHECK(referee.result().decided());
             break;
         }
     }

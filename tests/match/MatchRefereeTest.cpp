@@ -106,10 +106,9 @@ TEST(MatchReferee, TheLastSeatPlayingTakesTheLastPlace) {
     EXPECT_EQ(referee.currentSeat(), 3) << "the turn of a seat that goes moves on at once";
     referee.leave(0);
     const auto result = referee.result();
-    EXPECT_TRUE(result.over);
-    EXPECT_FALSE(result.draw);
-    EXPECT_EQ(result.placings.seatAt(1), 3);
-    EXPECT_EQ(result.placings.placed(), 1) << "leavers are not placed";
+    EXPECT_TRUE(result.decided());
+    EXPECT_FALSE(result.drawn());
+    EXPECT_EQ(result.placedSeats(), std::vector<int>{3}) << "leavers are not placed";
 }
 
 }  // namespace

@@ -80,8 +80,8 @@ TEST(GameScene, AComputerMatchSeatsTheLocalPlayerAtCornerZeroAndRunsToTheResults
     EXPECT_TRUE(mine->isMinePawn) << "the local player sits at corner 0";
     m.autoplay();
     ASSERT_TRUE(m.playToResults());
-    EXPECT_EQ(m.gui->playersFinished.size(), 4u);
-    EXPECT_TRUE(m.gui->iFinished);
+    EXPECT_EQ(m.gui->matchEnd().placedSeats().size(), 4u);
+    EXPECT_TRUE(m.gui->localFinished());
 }
 
 TEST(GameScene, AFreeMatchAgainstTheComputerShowsNoPrizeBar) {
@@ -129,10 +129,10 @@ TEST_P(WholeLocalMatch, EndsWithEverySeatPlacedAndPaysOnlyTheWinner) {
     m.autoplay(17);
     ASSERT_TRUE(m.playToResults());
     auto& gm = m.gm();
-    EXPECT_EQ(static_cast<int>(m.gui->playersFinished.size()), gm.seatCount());
+    EXPECT_EQ(static_cast<int>(m.gui->matchEnd().placedSeats().size()), gm.seatCount());
     platform::Device::Scope scope(m.device);
     auto& ledger = m.device.service<match::CoinLedger>();
-    const bool localFirst = gm.playerObjects[m.gui->playersFinished[0]].id == "me";
+    const bool localFirst = gm.playerObjects[m.gui->matchEnd().placedSeats()[0]].id == "me";
     EXPECT_EQ(ledger.credits.size(), localFirst ? 1u : 0u);
     auto& backend = m.device.service<match::GameBackend>();
     ASSERT_EQ(backend.statistics.size(), 1u);
@@ -140,7 +140,7 @@ TEST_P(WholeLocalMatch, EndsWithEverySeatPlacedAndPaysOnlyTheWinner) {
     ASSERT_FALSE(backend.userDataUpdates.empty());
     EXPECT_EQ(backend.userDataUpdates.back().values.at("GamesPlayed"), "1");
     EXPECT_EQ(m.device.preferences().getInt("GamesPlayed"), 1);
-    const auto* crown = m.gui->avatarOf(m.gui->playersFinished[0])->Crown;
+    const auto* crown = m.gui->avatarOf(m.gui->matchEnd().placedSeats()[0])->Crown;
     EXPECT_TRUE(crown->activeSelf());
     EXPECT_EQ(m.gui->positionText->get<platform::Text>()->text,
               localFirst ? "Note: 10% service charges on win amount." : "You Lost");
@@ -160,13 +160,13 @@ TEST(GameScene, TheHardwareKeyEFinishesNothingUnlessTheDeveloperSettingIsOn) {
     platform::Device::Scope scope(m.device);
     m.device.service<platform::Keyboard>().press("e");
     m.device.step();
-    EXPECT_TRUE(m.gui->playersFinished.empty());
+    EXPECT_TRUE(m.gui->matchEnd().placedSeats().empty());
     m.device.preferences().setInt(GameGUIController::kFinishKeySetting, 1);
     const int current = m.gui->currentPlayerIndex;
     m.device.service<platform::Keyboard>().press("e");
     m.device.step();
-    ASSERT_FALSE(m.gui->playersFinished.empty());
-    EXPECT_EQ(m.gui->playersFinished[0], current) << "the key finishes the seat whose turn it is";
+    ASSERT_FALSE(m.gui->matchEnd().placedSeats().empty());
+    EXPECT_EQ(m.gui->matchEnd().placedSeats()[0], current) << "the key finishes the seat whose turn it is";
     EXPECT_TRUE(m.gui->FinishWindowActive) << "with one seat left the match is over";
 }
 
@@ -196,7 +196,7 @@ TEST(Placings, TheLocalPlayerFirstAgainstTheComputerIsPaidAndTheWindowOpens) {
     Placing p(MyGameType::TwoPlayer);
     p.finish("me");
     EXPECT_TRUE(p.m.gui->FinishWindowActive) << "the computer seat is added second at once";
-    EXPECT_EQ(p.m.gui->playersFinished, (std::vector<int>{p.seat("me"), p.seat("_BOT0")}));
+    EXPECT_EQ(p.m.gui->matchEnd().placedSeats(), (std::vector<int>{p.seat("me"), p.seat("_BOT0")}));
     EXPECT_EQ(p.credits(), std::vector<float>{180.f});
     EXPECT_EQ(p.note(), "Note: 10% service charges on win amount.");
     EXPECT_TRUE(p.m.gui->stars->activeSelf());
@@ -206,11 +206,11 @@ TEST(Placings, AComputerSeatFirstLeavesTheLocalPlayerSecondWithNothingPaid) {
     Placing p(MyGameType::TwoPlayer);
     p.finish("_BOT0");
     EXPECT_TRUE(p.m.gui->FinishWindowActive);
-    EXPECT_EQ(p.m.gui->playersFinished, (std::vector<int>{p.seat("_BOT0"), p.seat("me")}));
+    EXPECT_EQ(p.m.gui->matchEnd().placedSeats(), (std::vector<int>{p.seat("_BOT0"), p.seat("me")}));
     EXPECT_TRUE(p.credits().empty());
     EXPECT_EQ(p.note(), "You Lost");
     p.finish("me");
-    EXPECT_EQ(p.m.gui->playersFinished.size(), 2u) << "the local player is recorded once";
+    EXPECT_EQ(p.m.gui->matchEnd().placedSeats().size(), 2u) << "the local player is recorded once";
 }
 
 TEST(Placings, FirstOfFourWithOthersPlayingOffersTheWindowWithoutOpeningIt) {
@@ -226,12 +226,32 @@ TEST(Placings, FirstOfFourWithOthersPlayingOffersTheWindowWithoutOpeningIt) {
     EXPECT_FALSE(p.m.gui->GameFinishWindow->PrizeMainObjects[1]->activeSelf()) << "no second prize";
 }
 
+TEST(Placings, APlayerToldGoneTwiceLeavesOnce) {
+    Placing p(MyGameType::FourPlayer);
+    platform::Device::Scope scope(p.m.device);
+    p.m.gui->OnPlayerDisconnected("_BOT1");
+    p.m.gui->OnPlayerDisconnected("_BOT1");
+    EXPECT_EQ(p.m.gui->activePlayers(), 3);
+    p.m.gui->OnPlayerDisconnected("_BOT2");
+    EXPECT_FALSE(p.m.gui->FinishWindowActive) << "two seats still race";
+}
+
+TEST(Placings, ADrawAfterTheLocalWinPaysNothingMore) {
+    Placing p(MyGameType::FourPlayer);
+    p.finish("me");
+    platform::Device::Scope scope(p.m.device);
+    p.m.gui->Stalemate();
+    EXPECT_EQ(p.credits(), std::vector<float>{180.f});
+    EXPECT_TRUE(p.m.device.service<match::CoinLedger>().refunds.empty());
+    EXPECT_EQ(p.m.gui->matchEnd().placedSeats(), std::vector<int>{p.seat("me")}) << "the winner keeps his place";
+}
+
 TEST(Placings, AFinishOfAnUnknownSeatIsIgnored) {
     Placing p(MyGameType::TwoPlayer);
-    const int active = p.m.gui->ActivePlayersInRoom;
+    const int active = p.m.gui->activePlayers();
     p.finish("nobody");
-    EXPECT_EQ(p.m.gui->ActivePlayersInRoom, active);
-    EXPECT_TRUE(p.m.gui->playersFinished.empty());
+    EXPECT_EQ(p.m.gui->activePlayers(), active);
+    EXPECT_TRUE(p.m.gui->matchEnd().placedSeats().empty());
 }
 
 TEST(Placings, TheHeadlineSaysWhoWonAndOnePhonePassedRoundNamesTheSeat) {

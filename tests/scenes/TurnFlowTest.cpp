@@ -168,7 +168,7 @@ TEST_P(ReachingHome, EndsTheRaceInQuickAndEarnsARollOtherwise) {
     ASSERT_TRUE(phone.runUntil([&] { return phone.atRest() && phone.pawn(0, 0).isHome(); }, 3));
     phone.run(0.1);
     EXPECT_EQ(phone.seat(0).finishedPawns, 1);
-    EXPECT_EQ(!phone.controller->playersFinished.empty() && phone.controller->playersFinished.front() == 0, c.raceOver);
+    EXPECT_EQ(phone.controller->matchEnd().placeOf(0) == 1, c.raceOver);
     EXPECT_EQ(phone.controller->FinishWindowActive, c.raceOver) << "two seats: the computer is placed after";
     EXPECT_EQ(phone.dice(0).button->interactable, !c.raceOver) << "reaching home earns a roll";
     phone.resolve(2);

@@ -14,7 +14,7 @@ bool playOut(Phone& phone, int mySeat, double limitSeconds) {
     auto& c = *phone.controller;
     const double end = phone.device.time() + limitSeconds;
     while (phone.device.time() < end) {
-        if (c.ActivePlayersInRoom < 2 || c.FinishWindowActive) return true;
+        if (c.activePlayers() < 2 || c.FinishWindowActive) return true;
         if (c.currentPlayerIndex == mySeat) {
             if (phone.dice(mySeat).button->canBeTapped()) phone.tapDice(mySeat);
             for (int i = 0; i < 4; ++i)
@@ -43,7 +43,7 @@ TEST_P(WholeMatch, AgainstTheComputerEndsWithAWinner) {
     setup.mySeat = static_cast<int>(std::find(setup.seatIds.begin(), setup.seatIds.end(), "me") - setup.seatIds.begin());
     Phone phone(setup);
     ASSERT_TRUE(playOut(phone, setup.mySeat, 3600)) << "match did not end";
-    ASSERT_FALSE(phone.controller->playersFinished.empty());
+    ASSERT_FALSE(phone.controller->matchEnd().placedSeats().empty());
     // Square lists always match where the pawns stand.
     for (int s = 0; s < static_cast<int>(setup.seatIds.size()); ++s)
         for (int i = 0; i < 4; ++i) {

@@ -230,6 +230,21 @@ TEST_F(BackendLedgerTest, OnlyADrawTheRoomServiceRecordedReturnsAFee) {
     EXPECT_EQ(differences(), 0u);
 }
 
+// Four seats: eve finished first, then the board froze with fay and gus still racing.
+TEST_F(BackendLedgerTest, InADrawAFirstPlaceTakenBeforeKeepsItsWinAndHasNoFeeBack) {
+    const auto eve = newPlayer("eve");
+    const auto fay = newPlayer("fay");
+    credit("eve", "100");
+    credit("fay", "100");
+    ASSERT_EQ(fee(eve, "10", "1").field("coins"), "90");
+    ASSERT_EQ(fee(fay, "10", "1").field("coins"), "90");
+    recordResult({{gamePlayer(eve), 1}, {gamePlayer(fay), 0}, {"FFFFFFFFFFFFFFFF", 0}}, true);
+    EXPECT_EQ(drawRefund(eve, "1").field("message"), "No recorded draw to refund");
+    EXPECT_EQ(winning(eve, "18", "1").field("status"), "True");
+    EXPECT_EQ(drawRefund(fay, "1").field("coins"), "100");
+    EXPECT_EQ(differences(), 0u);
+}
+
 TEST_F(BackendLedgerTest, FeesNeedTheBalanceTheListedAmountAndTheOwnAccount) {
     const auto jo = newPlayer("joe");
     const auto kim = newPlayer("kim");

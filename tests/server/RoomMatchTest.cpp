@@ -113,8 +113,8 @@ TEST_F(RoomMatchTest, AWholeMatchIsCheckedAndItsResultToldOnce) {
     ASSERT_EQ(r.seats.size(), 2u);
     EXPECT_EQ(r.seats[0].playerId, "AAAA");
     const auto decided = phones.result();
-    EXPECT_EQ(r.seats[0].placing, decided.placings.placeOf(0));
-    EXPECT_EQ(r.seats[1].placing, decided.placings.placeOf(1));
+    EXPECT_EQ(r.seats[0].placing, decided.placeOf(0));
+    EXPECT_EQ(r.seats[1].placing, decided.placeOf(1));
     // Nothing more is taken once the match is decided.
     EXPECT_FALSE(rooms.raiseEvent(a, 50, std::string("6;0")));
     EXPECT_EQ(results.size(), 1u);
@@ -205,12 +205,12 @@ TEST(RoomMatchComputerSeatsTest, TheRoomPlaysTheComputerSeatsAsThePhonesDoAndRec
     ASSERT_EQ(last.seats.size(), 4u);
     for (int seat = 0; seat < 4; ++seat) {
         EXPECT_EQ(last.seats[static_cast<std::size_t>(seat)].playerId, ids[static_cast<std::size_t>(seat)]);
-        EXPECT_EQ(last.seats[static_cast<std::size_t>(seat)].placing, phones.referee.result().placings.placeOf(seat));
+        EXPECT_EQ(last.seats[static_cast<std::size_t>(seat)].placing, phones.referee.result().placeOf(seat));
     }
     // The winner is told as soon as he is known, before the others have played it out.
     EXPECT_EQ(results.size(), 2u);
     EXPECT_FALSE(results.front().over);
-    EXPECT_EQ(results.front().seats[static_cast<std::size_t>(phones.referee.result().placings.seatAt(1))].placing, 1);
+    EXPECT_EQ(results.front().seats[static_cast<std::size_t>(phones.referee.result().turns().seatAt(1))].placing, 1);
     const auto commands = rooms.commandLog("bots");
     EXPECT_TRUE(std::any_of(commands.begin(), commands.end(), [](const auto& c) { return c.ends_with("(computer)"); }));
 }
