@@ -38,7 +38,7 @@ void GameDiceController::onCreate() {
 }
 
 void GameDiceController::onFirstEnable() {
-    forcedSixAfter = device().random().range(3, 8);
+    personDice = rules::freshPersonDice(device().random());
     if (isMyDice) applySkin();
 }
 
@@ -62,44 +62,20 @@ bool GameDiceController::isDiceRolled() const { return !button || !button->inter
 
 // ---- rolling ----
 
-int GameDiceController::drawLocalValue() {
-    auto& random = device().random();
-    int value = random.range(1, 7);
-    if (value == 6) {
-        forcedSixAfter = random.range(4, 8);
-        rollsSinceSix = 0;
-    } else if (rollsSinceSix == forcedSixAfter) {
-        value = 6;
-        forcedSixAfter = random.range(4, 8);
-        rollsSinceSix = 0;
-    }
-    return value;
-}
-
 void GameDiceController::RollDice() {
     if (!isMyDice) return;
     auto& realtime = device().service<platform::RealtimeClient>();
     if (realtime.inRoom()) realtime.callRemote("SetAliveState", true, true);
-    int value = drawLocalValue();
+    const int value = rules::rollPersonDice(personDice, device().random());
     if (controller) {
         controller->nextShotPossible = false;
         if (controller->gUIController) controller->gUIController->PauseTimers();
     }
     if (button) button->interactable = false;
     show(arrowObject, false);
-    // Never two sixes in a row from a person's dice.
-    if (value == 6) {
-        if (++sixesInARow == 2) {
-            value = device().random().range(1, 6);
-            sixesInARow = 0;
-        }
-    } else {
-        sixesInARow = 0;
-    }
     RollDiceStart(value);
     const int seat = controller ? controller->currentPlayerIndex() : 0;
     realtime.raiseEvent(rules::DiceRolled, rules::encode(rules::RollMessage{value, seat}));
-    ++rollsSinceSix;
 }
 
 void GameDiceController::RollDiceBot(int value) {

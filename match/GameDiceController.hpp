@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "match/rules/Dice.hpp"
 #include "platform/Component.hpp"
 #include "platform/Image.hpp"
 
@@ -34,10 +35,8 @@ public:
     int player = 1;
     bool isMyDice = false;
     int diceSkin = 0;       // the skin chosen in the settings, 0-4
-    int steps = 0;          // the value of the current or last roll
-    int rollsSinceSix = 0;  // rolls of this dice since its last drawn six
-    int forcedSixAfter = 0; // the roll count at which a six is forced
-    int sixesInARow = 0;    // sixes this dice showed in a row
+    int steps = 0;  // the value of the current or last roll
+    rules::PersonDice personDice;  // the guaranteed six and the second six in a row
     std::vector<int> UpPriority{0, 1, 2, 3, 4, 5, 11, 12, 13, 19, 20, 21, 22, 23, 24};
     std::vector<int> DownPriority{26, 27, 28, 29, 30, 31, 37, 38, 39, 45, 46, 47, 48, 49, 50};
 
@@ -63,7 +62,6 @@ protected:
     void onFirstEnable() override;
 
 private:
-    int drawLocalValue();
     void applySkin();
     bool computerDiceSetup() const;
     bool resultPending_ = false;

@@ -51,13 +51,6 @@ std::vector<platform::Sprite> scenesAvatarList() {
     return names;
 }
 
-// Hard computer seats roll 4-6 three times in four; otherwise every face is alike.
-int drawScriptValue(platform::Random& random, const GameManager& gm) {
-    if (!gm.isHard) return random.range(1, 7);
-    const float x = random.range(0.f, 10.f);
-    return x <= 7.5f ? random.range(4, 7) : random.range(1, 4);
-}
-
 // A version-4 GUID from the system's random source: the identity must differ between
 // phones, which a seeded game generator does not promise.
 std::string newGuid() {
@@ -338,22 +331,7 @@ OnlineManager::BotScript OnlineManager::drawBotScript() {
     gm.isPlayingWithComputer = true;
 
     BotScript script;
-    script.values.reserve(kScriptLength);
-    int sixesInARow = 0;
-    for (int i = 0; i < kScriptLength; ++i) {
-        int value = drawScriptValue(random, gm);
-        if (value == 6) {
-            if (sixesInARow == 2) {
-                value = random.range(1, 6);
-                sixesInARow = 1;
-            } else {
-                ++sixesInARow;
-            }
-        } else {
-            sixesInARow = 0;
-        }
-        script.values.push_back(value);
-    }
+    script.values = match::rules::drawComputerScript(random, gm.isHard, kScriptLength);
     const float low = std::max(gm.playerTime / 10.f, 1.5f);
     const float high = gm.playerTime * 0.125f;
     script.delays.reserve(kScriptLength);

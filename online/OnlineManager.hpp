@@ -15,6 +15,7 @@
 
 #include "match/DeploymentSettings.hpp"
 #include "match/GameBackend.hpp"
+#include "match/rules/Dice.hpp"
 
 namespace platform {
 class Device;
@@ -26,7 +27,7 @@ namespace online {
 
 class OnlineManager {
 public:
-    static constexpr int kScriptLength = 100;
+    static constexpr int kScriptLength = match::rules::kComputerScriptLength;
     static constexpr const char* kGameScene = "GameScene";
 
     // The current device's online manager.

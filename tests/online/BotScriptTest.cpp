@@ -2,15 +2,16 @@
 // reads back, and the refusal of a text that is not a script.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdlib>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "match/GameManager.hpp"
+#include "match/rules/Dice.hpp"
 #include "online/OnlineManager.hpp"
 #include "platform/Device.hpp"
+#include "platform/Random.hpp"
 
 namespace {
 
@@ -77,39 +78,14 @@ TEST_F(BotScript, IsAHundredValuesThenAHundredDelaysOfTheTurnTime) {
     EXPECT_TRUE(gm().isPlayingWithComputer);
 }
 
-// Hard computer seats lean to 4-6 three times in four; any other difficulty rolls every face
-// alike. Neither ever has three sixes in a row.
-TEST_F(BotScript, FollowsTheDifficultyAndNeverHasThreeSixesInARow) {
-    struct Case {
-        const char* what;
-        bool hard;
-        double lowestHighShare, highestHighShare;
-    };
-    for (const Case c : {Case{"hard", true, 0.65, 0.85}, Case{"uniform", false, 0.44, 0.54}}) {
-        SCOPED_TRACE(c.what);
-        gm().isHard = c.hard;
-        std::array<int, 7> faces{};
-        int total = 0;
-        for (std::uint64_t seed = 1; seed <= 40; ++seed) {
-            SCOPED_TRACE("seed " + std::to_string(seed));
-            const Script s = readScript(draw(seed));
-            int sixesInARow = 0;
-            for (int v : s.values) {
-                sixesInARow = v == 6 ? sixesInARow + 1 : 0;
-                ASSERT_LT(sixesInARow, 3);
-                ++faces[static_cast<std::size_t>(v)];
-                ++total;
-            }
-        }
-        EXPECT_EQ(gm().isHard, c.hard) << "drawing leaves the difficulty as the backend set it";
-        const double high = static_cast<double>(faces[4] + faces[5] + faces[6]) / total;
-        EXPECT_GE(high, c.lowestHighShare);
-        EXPECT_LE(high, c.highestHighShare);
-        if (c.hard) continue;
-        for (int face = 1; face <= 5; ++face) {
-            const double share = static_cast<double>(faces[static_cast<std::size_t>(face)]) / total;
-            EXPECT_NEAR(share, 1.0 / 6, 0.03) << "face " << face;
-        }
+TEST_F(BotScript, FollowsTheBackendsDifficulty) {
+    // The script's values are the core's for the difficulty the backend set (tests/match/DiceTest).
+    for (const bool hard : {true, false}) {
+        gm().isHard = hard;
+        platform::Random random(7);
+        const std::vector<int> expected = match::rules::drawComputerScript(random, hard);
+        EXPECT_EQ(readScript(draw(7)).values, expected);
+        EXPECT_EQ(gm().isHard, hard) << "drawing leaves the difficulty as the backend set it";
     }
 }
 
