@@ -1,5 +1,7 @@
-// A pawn's move score on a built board, and the move the board takes for a computer seat
-// when several pawns may move.
+// The scene asks the rules core for the move score and the computer's choice: a pawn on a
+// built board answers the core's score for what stands on the squares, and the board moves the
+// pawn the core chose. The score and choice tables are the core's (tests/match/RulesTest.cpp);
+// one row each here shows the pieces are read back right.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -57,12 +59,9 @@ TEST_P(MoveScore, RanksTheMove) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MoveScore,
-    // The score's table is the rules core's (tests/match/RulesTest.cpp); a pawn on the board
-    // answers the core's score for its own square.
-    ::testing::Values(ScoreCase{"yardWithSix", -1, false, 6, {}, 800},
-                      ScoreCase{"captureOnOpenSquare", 10, false, 2, {12}, 900},
-                      ScoreCase{"fleesOpponentJustBehind", 10, false, 2, {9}, 700},
-                      ScoreCase{"jointFullRollReachesHome", 50, true, 6, {}, 1000}),
+    // A joint and an opponent's pawn, both read from the pieces.
+    ::testing::Values(ScoreCase{"jointFullRollReachesHome", 50, true, 6, {}, 1000},
+                      ScoreCase{"captureOnOpenSquare", 10, false, 2, {12}, 900}),
     caseName<ScoreCase>);
 
 // ---- the board's choice for a computer seat ----
@@ -100,9 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, MoveScoreChoice,
     ::testing::Values(
         // Two pawns at home keep the choice between the two others.
-        ChoiceCase{"homeBeatsLeavingTheYard", {{1, 1, 50}, {1, 2, 56}, {1, 3, 56}}, 6, 1},
-        ChoiceCase{"captureBeatsLeavingTheYard", {{1, 1, 10}, {1, 2, 56}, {1, 3, 56}, {0, 0, facing(16)}}, 6, 1},
-        ChoiceCase{"equalScoresTakeTheFirstPawn", {{1, 0, 56}, {1, 1, 10}, {1, 2, 20}, {1, 3, 30}}, 2, 1}),
+        ChoiceCase{"captureBeatsLeavingTheYard", {{1, 1, 10}, {1, 2, 56}, {1, 3, 56}, {0, 0, facing(16)}}, 6, 1}),
     caseName<ChoiceCase>);
 
 }  // namespace

@@ -1,5 +1,8 @@
-// A pawn's rules on a headless board: which rolls may move it, and what its arrival does
-// to the pawns already on the square (captures, grouping, joints, home).
+// A pawn's rules as a built board shows them: it highlights exactly the moves the rules core
+// allows for the pieces as they stand, and it shows an arrival (captured pawns walked to their
+// yard, pawns grouped side by side, a joint's mark, a pawn home, the turn continued). The rule
+// tables themselves are the core's (tests/match/RulesTest.cpp); the rows here are the ones
+// whose pieces or picture differ.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -78,16 +81,13 @@ const MyGameMode kMaster = MyGameMode::Master;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MoveLegalityRule,
-    // The legality table is the rules core's (tests/match/RulesTest.cpp); a built board
-    // highlights exactly what the core allows.
+    // Highlighted and not; a joint of one's own and another seat's, and the capture flag,
+    // each read from the pieces.
     ::testing::Values(
         LegalityCase{"yardWithSix", kClassic, {}, {}, 6, false, true},
         LegalityCase{"yardWithFive", kClassic, {}, {}, 5, false, false},
-        LegalityCase{"jointOddRoll", kMaster, {{0, 0, 10}}, {{0, 0, 1}}, 3, false, false},
         LegalityCase{"jointEvenRoll", kMaster, {{0, 0, 10}}, {{0, 0, 1}}, 4, false, true},
         LegalityCase{"passesOpponentJoint", kMaster, {{0, 0, 10}, {1, 0, facing(12)}}, {{1, 0, 1}}, 4, false, false},
-        LegalityCase{"oneBeyondHome", kClassic, {{0, 0, 52}}, {}, 5, false, false},
-        LegalityCase{"masterIntoLastSixLocked", kMaster, {{0, 0, 45}}, {}, 6, false, false},
         LegalityCase{"masterIntoLastSixUnlocked", kMaster, {{0, 0, 45}}, {}, 6, true, true}),
     caseName<LegalityCase>);
 
@@ -205,17 +205,13 @@ TEST_P(ArrivalRule, StandsLaidOutOnceArrived) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ArrivalRule,
     ::testing::Values(
+        // Alone after a capture, two and three side by side, a joint, home.
         ArrivalCase{"captureOnOpenSquare", kClassic, {{0, 0, 10}, {1, 0, facing(12)}}, 2, {{1, 0}}, 0, false, false},
-        ArrivalCase{"captureInMaster", kMaster, {{0, 0, 30}, {1, 0, facing(33)}}, 3, {{1, 0}}, 0, false, false},
         ArrivalCase{"captureBesideOwnPawn", kClassic, {{0, 0, 10}, {0, 1, 12}, {1, 0, facing(12)}}, 2, {{1, 0}}, 2,
                     false, false},
         ArrivalCase{"noCaptureOnStar", kClassic, {{0, 0, 5}, {1, 0, facing(8)}}, 3, {}, 2, false, false},
-        ArrivalCase{"noCaptureOnEntrySquare", kClassic, {{0, 0, 10}, {1, 0, facing(13)}}, 3, {}, 2, false, false},
         ArrivalCase{"threeOnStar", kClassic, {{0, 0, 5}, {1, 0, facing(8)}, {1, 1, facing(8)}}, 3, {}, 3, false, false},
-        ArrivalCase{"twoOfOneSeatSurvive", kClassic, {{0, 0, 10}, {1, 0, facing(12)}, {1, 1, facing(12)}}, 2, {}, 3,
-                    false, false},
         ArrivalCase{"ownPawnMakesJointInMaster", kMaster, {{0, 0, 10}, {0, 1, 12}}, 2, {}, 0, true, false},
-        ArrivalCase{"ownPawnOnlyGroupsInClassic", kClassic, {{0, 0, 10}, {0, 1, 12}}, 2, {}, 2, false, false},
         ArrivalCase{"homeWithExactCount", kClassic, {{0, 0, 52}}, 4, {}, 0, false, true}),
     caseName<ArrivalCase>);
 
