@@ -259,12 +259,19 @@ void LudoGameController::HighlightPawnsToMove(int /*player*/, int value) {
     }
     PlayerObject* s = currentSeat();
     if (!s) return;
+    const int seat = currentPlayerIndex();
     LudoPawnController* last = nullptr;
-    for (int i = 0; i < 4; ++i)
-        if (LudoPawnController* p = s->pawn(i); p && p->CheckIfCanMove(value)) {
+    for (int i = 0; i < 4; ++i) {
+        LudoPawnController* p = s->pawn(i);
+        if (!p) continue;
+        // The roll has just listed the seat's movable pawns: no need to ask the rules again.
+        const bool legal =
+            p->playerIndex == seat && !p->path.empty() ? roll.movable.contains(p->index) : p->mayMove(value);
+        if (p->highlightIfFree(legal)) {
             botPawns.push_back(p);
             last = p;
         }
+    }
     if (botPawns.empty()) {
         handOverWithoutMove();
         return;

@@ -1,6 +1,7 @@
 #include "match/LudoPawnController.hpp"
 
 #include <algorithm>
+#include <array>
 
 #include "match/GameDiceController.hpp"
 #include "match/GameManager.hpp"
@@ -34,6 +35,7 @@ constexpr double kTrailLifetime = 0.6;
 constexpr double kReturnStepSeconds = 0.05;
 constexpr double kHomeEffectSeconds = 1.5;
 constexpr double kSwellDelay = 0.02;
+constexpr int kMostPawnsOnASquare = 16;  // every pawn of a four-seat board
 constexpr float kSwellRate = 3.f;
 // The swell grows from the resting scale to 0.72 / 0.58 of it and back.
 constexpr float kSwellPeak = 0.72f / 0.58f;
@@ -82,8 +84,10 @@ int LudoPawnController::SiblingIndex() const {
 
 // ---- legality ----
 
-bool LudoPawnController::CheckIfCanMove(int steps) {
-    if (inMotion() || !mayMove(steps)) return false;
+bool LudoPawnController::CheckIfCanMove(int steps) { return highlightIfFree(mayMove(steps)); }
+
+bool LudoPawnController::highlightIfFree(bool legal) {
+    if (inMotion() || !legal) return false;
     Highlight(true);
     return true;
 }
@@ -238,12 +242,15 @@ Task LudoPawnController::Walk(int steps, LudoPawnController* partner) {
 }
 
 Task LudoPawnController::Glide(GlideGroup group, bool stepSound) {
+    // Where each pawn is, kept here: nothing else moves a gliding pawn, and asking its
+    // object would walk up the board's transforms twice a frame.
+    std::array<Vec2, GlideGroup::kMax> position{};
     std::array<Vec2, GlideGroup::kMax> velocity{};
     std::array<float, GlideGroup::kMax> remaining{};
     for (int i = 0; i < group.count; ++i) {
-        const Vec2 start = group.pawn[i]->object().worldPosition();
-        velocity[i] = (group.target[i] - start) * static_cast<float>(1.0 / kGlideSeconds);
-        remaining[i] = platform::distance(start, group.target[i]);
+        position[i] = group.pawn[i]->object().worldPosition();
+        velocity[i] = (group.target[i] - position[i]) * static_cast<float>(1.0 / kGlideSeconds);
+        remaining[i] = platform::distance(position[i], group.target[i]);
         group.pawn[i]->restartSwell();
     }
     co_await platform::nextFrame();
@@ -257,9 +264,9 @@ Task LudoPawnController::Glide(GlideGroup group, bool stepSound) {
         const float dt = static_cast<float>(device().deltaTime());
         for (int i = 0; i < group.count; ++i) {
             if (remaining[i] <= kArrivalDistance) continue;
-            auto& o = group.pawn[i]->object();
-            const Vec2 at = o.worldPosition() + velocity[i] * dt;
-            o.setWorldPosition(at);
+            const Vec2 at = position[i] + velocity[i] * dt;
+            position[i] = at;
+            group.pawn[i]->object().setWorldPosition(at);
             const float now = platform::distance(at, group.target[i]);
             // Stop once close, or once a long frame has carried it past the target.
             remaining[i] = now < remaining[i] ? now : 0.f;
@@ -546,18 +553,20 @@ Task LudoPawnController::GlideToYard() {
 
 void LudoPawnController::layoutSquare(LudoPathObjectController& square) {
     // Pawns listed on a square stand there (or are just arriving): all of them take part.
-    const int n = square.count();
+    const int n = std::min(square.count(), kMostPawnsOnASquare);
     if (n < 2) return;
     const int me = GameManager::Instance().myPlayerIndex;
-    std::vector<LudoPawnController*> order;
-    for (auto it = square.pawns.rbegin(); it != square.pawns.rend(); ++it)
-        if ((*it)->playerIndex != me) order.push_back(*it);
-    for (auto* p : square.pawns)
-        if (p->playerIndex == me) order.push_back(p);
+    // Laid out at every arrival on a shared square: the order is gathered without allocating.
+    std::array<LudoPawnController*, kMostPawnsOnASquare> order{};
+    int gathered = 0;
+    for (auto it = square.pawns.rbegin(); it != square.pawns.rend() && gathered < n; ++it)
+        if ((*it)->playerIndex != me) order[gathered++] = *it;
+    for (auto it = square.pawns.begin(); it != square.pawns.end() && gathered < n; ++it)
+        if ((*it)->playerIndex == me) order[gathered++] = *it;
     const float w = kGroupSpread / static_cast<float>(n);
     const float k = 0.75f - 0.05f * static_cast<float>(n);
     const Vec2 centre = square.object().worldPosition();
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < gathered; ++i) {
         LudoPawnController* p = order[i];
         p->object().setWorldPosition({centre.x + w * static_cast<float>(i) + w / 2 - w * static_cast<float>(n) / 2.f, centre.y});
         p->object().setLocalScale({p->initScale.x * k, p->initScale.y * k, p->initScale.z});

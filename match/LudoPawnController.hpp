@@ -54,6 +54,8 @@ public:
 
     void setPlayerIndex(int i) { playerIndex = i; }
     bool CheckIfCanMove(int steps);
+    // CheckIfCanMove with the legality already known (from the roll's list of movable pawns).
+    bool highlightIfFree(bool legal);
     // The legality of CheckIfCanMove without highlighting anything.
     bool mayMove(int steps) const;
     void Highlight(bool active);

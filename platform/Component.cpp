@@ -45,9 +45,9 @@ void Component::stopAllSequences() {
     scheduler.stopAll(this);
 }
 
-void Component::invoke(std::string name, double delaySeconds, std::function<void()> call) {
+void Component::invoke(std::string_view name, double delaySeconds, std::function<void()> call) {
     if (destroyed_) return;
-    device().scheduler().invoke(this, std::move(name), delaySeconds, std::move(call));
+    device().scheduler().invoke(this, name, delaySeconds, std::move(call));
 }
 void Component::cancelInvoke() { device().scheduler().cancelInvoke(this); }
 void Component::cancelInvoke(std::string_view name) { device().scheduler().cancelInvoke(this, name); }

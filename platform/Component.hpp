@@ -68,7 +68,7 @@ public:
     void stopAllSequences();
 
     // Delayed calls by name; they outlive deactivation but not the component.
-    void invoke(std::string name, double delaySeconds, std::function<void()> call);
+    void invoke(std::string_view name, double delaySeconds, std::function<void()> call);
     void cancelInvoke();
     void cancelInvoke(std::string_view name);
     bool isInvoking(std::string_view name) const;

@@ -10,7 +10,6 @@
 namespace platform {
 
 namespace {
-thread_local Device* currentDevice = nullptr;
 
 std::uint64_t nextSerial() {
     static std::uint64_t serial = 0;
@@ -41,7 +40,7 @@ Device::Device(Options options)
       random_(options_.seed),
       preferences_(preferencesFile(options_.dataDir)) {
     installLogTag();
-    if (!currentDevice) currentDevice = this;
+    if (!current_) current_ = this;
 }
 
 Device::~Device() {
@@ -58,21 +57,13 @@ Device::~Device() {
         }
     }
     // After the scope has restored the previous device, which may have been this one.
-    if (currentDevice == this) currentDevice = nullptr;
+    if (current_ == this) current_ = nullptr;
 }
 
-Device& Device::current() {
-    if (!currentDevice) {
-        Log::error("no current device");
-        std::terminate();
-    }
-    return *currentDevice;
+void Device::noCurrentDevice() {
+    Log::error("no current device");
+    std::terminate();
 }
-
-Device* Device::currentOrNull() { return currentDevice; }
-
-Device::Scope::Scope(Device& d) : previous_(currentDevice) { currentDevice = &d; }
-Device::Scope::~Scope() { currentDevice = previous_; }
 
 Device::ServiceKey Device::nextServiceKey() {
     static std::atomic<ServiceKey> last{0};

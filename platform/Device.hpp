@@ -38,13 +38,17 @@ public:
     Device(const Device&) = delete;
     Device& operator=(const Device&) = delete;
 
-    // The device whose frame is running, or the one made current by a Scope.
-    static Device& current();
-    static Device* currentOrNull();
+    // The device whose frame is running, or the one made current by a Scope. Asked many
+    // times a frame, so answered here without a call.
+    static Device& current() {
+        if (!current_) noCurrentDevice();
+        return *current_;
+    }
+    static Device* currentOrNull() { return current_; }
     class Scope {
     public:
-        explicit Scope(Device& d);
-        ~Scope();
+        explicit Scope(Device& d) : previous_(current_) { current_ = &d; }
+        ~Scope() { current_ = previous_; }
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
 
@@ -141,6 +145,8 @@ public:
 private:
     friend class SceneObject;
     friend class Component;
+    static constinit inline thread_local Device* current_ = nullptr;
+    [[noreturn]] static void noCurrentDevice();
     // A small number per service type, handed out on first use: services are looked up
     // many times a frame, so each lookup is one index into `serviceSlots_`.
     using ServiceKey = std::size_t;

@@ -33,7 +33,7 @@ struct Scheduler::Sequence {
 struct Scheduler::DelayedCall {
     Id id = 0;
     const Component* owner = nullptr;
-    std::string name;
+    NameId name = kNoName;
     double dueAt = 0;
     std::uint64_t createdInFrame = 0;
     std::function<void()> call;
@@ -139,8 +139,20 @@ int Scheduler::runningCount(const Component* owner) const {
     }));
 }
 
-void Scheduler::invoke(const Component* owner, std::string name, double delay, std::function<void()> call) {
-    calls_.push_back({nextId_++, owner, std::move(name), clock_.time + delay, clock_.frame, std::move(call), false});
+Scheduler::NameId Scheduler::knownNameId(std::string_view name) const {
+    for (std::size_t i = 0; i < callNames_.size(); ++i)
+        if (callNames_[i] == name) return static_cast<NameId>(i);
+    return kNoName;
+}
+
+Scheduler::NameId Scheduler::nameId(std::string_view name) {
+    if (const NameId known = knownNameId(name); known != kNoName) return known;
+    callNames_.emplace_back(name);
+    return static_cast<NameId>(callNames_.size() - 1);
+}
+
+void Scheduler::invoke(const Component* owner, std::string_view name, double delay, std::function<void()> call) {
+    calls_.push_back({nextId_++, owner, nameId(name), clock_.time + delay, clock_.frame, std::move(call), false});
 }
 
 void Scheduler::cancelInvoke(const Component* owner) {
@@ -152,16 +164,20 @@ void Scheduler::cancelInvoke(const Component* owner) {
 }
 
 void Scheduler::cancelInvoke(const Component* owner, std::string_view name) {
+    const NameId id = knownNameId(name);
+    if (id == kNoName) return;
     for (auto& c : calls_)
-        if (c.owner == owner && c.name == name) {
+        if (c.owner == owner && c.name == id) {
             c.cancelled = true;
             callsMayHaveEnded_ = true;
         }
 }
 
 bool Scheduler::isInvoking(const Component* owner, std::string_view name) const {
-    return std::any_of(calls_.begin(), calls_.end(),
-                       [&](const DelayedCall& c) { return !c.cancelled && c.owner == owner && c.name == name; });
+    const NameId id = knownNameId(name);
+    return id != kNoName && std::any_of(calls_.begin(), calls_.end(), [&](const DelayedCall& c) {
+               return !c.cancelled && c.owner == owner && c.name == id;
+           });
 }
 
 bool Scheduler::isInvoking(const Component* owner) const {

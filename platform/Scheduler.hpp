@@ -35,7 +35,7 @@ public:
     bool isRunning(Id id) const;
     int runningCount(const Component* owner) const;
 
-    void invoke(const Component* owner, std::string name, double delay, std::function<void()> call);
+    void invoke(const Component* owner, std::string_view name, double delay, std::function<void()> call);
     void cancelInvoke(const Component* owner);
     void cancelInvoke(const Component* owner, std::string_view name);
     bool isInvoking(const Component* owner, std::string_view name) const;
@@ -74,6 +74,11 @@ private:
     void resume(Sequence& s);
     void removeFinished();
     void recycle(std::unique_ptr<Sequence> s);
+    // Calls are named by a few fixed texts: each is kept once and a call holds its number.
+    using NameId = std::uint32_t;
+    static constexpr NameId kNoName = ~NameId{0};
+    NameId nameId(std::string_view name);
+    NameId knownNameId(std::string_view name) const;  // kNoName for a name never used
 
     struct Due {
         double at;
@@ -86,6 +91,7 @@ private:
     bool sequencesMayHaveEnded_ = false;
     bool callsMayHaveEnded_ = false;
     bool endOfFrameWaits_ = false;  // a sequence may be waiting for the end of the frame
+    std::vector<std::string> callNames_;
     std::vector<std::unique_ptr<Sequence>> sequences_;
     std::vector<std::unique_ptr<Sequence>> spare_;  // ended records, reused by start
     std::vector<DelayedCall> calls_;
