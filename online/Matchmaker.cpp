@@ -100,7 +100,7 @@ std::string Matchmaker::describe(Failure failure) {
     return {};
 }
 
-bool Matchmaker::isPrivate() const { return GameManager::Instance().type == match::MyGameType::Private; }
+bool Matchmaker::isPrivate() const { return private_; }
 
 bool Matchmaker::createdPrivateRoom() const { return isPrivate() && !GameManager::Instance().JoinedByID; }
 
@@ -161,6 +161,7 @@ bool Matchmaker::beginSearch(match::MyGameType type) {
     // Still in a room (of the last match, or one being searched): leave it first.
     stopWork();
     if (gm.type != match::MyGameType::Private) typeBefore_ = gm.type;
+    private_ = type == match::MyGameType::Private;
     searching_ = true;
     started_ = false;
     failure_ = Failure::None;
@@ -286,7 +287,7 @@ platform::Task Matchmaker::createPrivateWhenConnected() {
     options.properties = {{"pc", amountText(gm.payoutCoins)},
                           {"betAmount", amountText(gm.currentBetAmount)},
                           {"privateRoom", "true"},
-                          {"m", roomKey(static_cast<int>(gm.mode), static_cast<int>(gm.type), gm.payoutCoins)},
+                          {"m", roomKey(static_cast<int>(gm.mode), static_cast<int>(match::MyGameType::Private), gm.payoutCoins)},
                           {"v", kGameVersion}};
     Log::info(cat("Private room name: ", code));
     client()->createRoom(code, std::move(options));
@@ -565,6 +566,8 @@ void Matchmaker::startGameScene() {
 // fee is paid at the terms of the table it was made from.
 void Matchmaker::loadMatch() {
     auto& gm = GameManager::Instance();
+    // The table selection may have set its own player count meanwhile.
+    if (isPrivate()) gm.type = match::MyGameType::Private;
     OnlineManager::instance().LoadGameScene();
     if (isPrivate()) {
         gm.currentPlayersCount = gm.requiredPlayers;

@@ -125,6 +125,7 @@ private:
     bool started_ = false;
     int waitGeneration_ = 0;
     bool wasInMaster_ = false;
+    bool private_ = false;
     match::MyGameType typeBefore_ = match::MyGameType::TwoPlayer;
 };
 

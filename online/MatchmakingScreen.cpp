@@ -29,6 +29,7 @@ void MatchmakingScreen::onUpdate() {
     show(canvas, open_);
     if (!open_) return;
     setText(nameLabel, GameManager::Instance().nameMy);
+    if (ownPicture) ownPicture->sprite = GameManager::Instance().avatarMy;
     showSeats();
     showButtons();
     const auto failure = matchmaker.failure();
@@ -62,7 +63,7 @@ void MatchmakingScreen::showSeats() {
         show(seat.invite, inPlay && !taken && ownRoom);
         setText(seat.name, taken ? gm.opponentsNames[slot].value_or(*gm.opponentsIDs[slot]) : std::string());
         if (seat.picture) {
-            seat.picture->sprite = taken && gm.opponentsAvatars[slot] ? *gm.opponentsAvatars[slot] : platform::Sprite("avatar_frame");
+            seat.picture->sprite = taken && gm.opponentsAvatars[slot] ? *gm.opponentsAvatars[slot] : platform::Sprite();
         }
     }
     if (seated > seated_) platform::play(playerJoin);

@@ -35,6 +35,7 @@ public:
     // Set by the scene.
     platform::SceneObject* canvas = nullptr;
     platform::Text* nameLabel = nullptr;
+    platform::Image* ownPicture = nullptr;
     platform::Text* statusText = nullptr;
     platform::SceneObject* roomCodePanel = nullptr;
     platform::Text* roomCodeText = nullptr;

@@ -59,14 +59,14 @@ OnlineScreens OnlineScreensBuilder::build(platform::SceneObject& root, shell::Me
     };
     if (menu.tablesCanvas) {
         auto* privateRoom = &screens.privateRoom->object();
-        TextButton::add(*menu.tablesCanvas, "PrivateRoom", "Private room", {0, -560},
+        TextButton::add(*menu.tablesCanvas, "Private", "Private room", {0, -560},
                         [privateRoom] { privateRoom->setActive(true); });
     }
     return screens;
 }
 
 online::MatchmakingScreen& OnlineScreensBuilder::buildMatchmaking(platform::SceneObject& root) {
-    auto& holder = root.addChild("Matchmaking");
+    auto& holder = root.addChild("MatchmakingScreen");
     holder.transform().size = kScreen;
     auto& screen = holder.addComponent<online::MatchmakingScreen>();
     auto& canvas = holder.addChild("Canvas");
@@ -80,7 +80,7 @@ online::MatchmakingScreen& OnlineScreensBuilder::buildMatchmaking(platform::Scen
 
     P::label(canvas, "Title", {0, 760}, {900, 100}, "Finding your match", 60, P::kGold);
     auto& me = P::picture(canvas, "Me", "avatar_frame", {0, 500}, {240, 240});
-    (void)me;
+    screen.ownPicture = P::picture(me, "Avatar", "", {0, 0}, {200, 200}).get<platform::Image>();
     screen.nameLabel = &P::label(canvas, "MyName", {0, 340}, {700, 70}, "", 44);
     P::label(canvas, "Versus", {0, 230}, {200, 80}, "VS", 56, P::kGold);
     for (int i = 0; i < online::MatchmakingScreen::kSeats; ++i) {
@@ -89,7 +89,8 @@ online::MatchmakingScreen& OnlineScreensBuilder::buildMatchmaking(platform::Scen
         seat.transform().position = {kSeatX[i], -20};
         seat.transform().size = {300, 420};
         s.root = &seat;
-        s.picture = P::picture(seat, "Picture", "avatar_frame", {0, 60}, {220, 220}).get<platform::Image>();
+        auto& frame = P::picture(seat, "Frame", "avatar_frame", {0, 60}, {220, 220});
+        s.picture = P::picture(frame, "Avatar", "", {0, 0}, {184, 184}).get<platform::Image>();
         s.name = &P::label(seat, "Name", {0, -90}, {300, 60}, "", 34);
         s.searching = &P::label(seat, "Searching", {0, 60}, {220, 60}, "Searching...", 28).object();
         s.invite = &P::button(seat, "Invite", "chip", {0, -170}, {240, 80}, [&screen] { screen.inviteFriend(); }, "Invite",
