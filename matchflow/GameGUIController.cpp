@@ -657,7 +657,8 @@ void GameGUIController::ButtonClick(const std::string& id) {
     auto* avatar = avatarOf(s);
     if (!avatar || !avatar->Active || !playerInfo) return;
     if (id == myId) return playerInfo->ShowPlayerInfo(0);
-    if (auto* seat = GameManager::Instance().seat(s)) playerInfo->ShowPlayerInfo(seat->avatar, seat->name, seat->data);
+    if (auto* seat = GameManager::Instance().seat(s))
+        playerInfo->ShowPlayerInfo(seat->avatar, seat->name, seat->data, seat->id);
 }
 
 void GameGUIController::ShareScreenShot() {

@@ -1,5 +1,7 @@
 #include "matchflow/PlayerInfoController.hpp"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "match/GameBackend.hpp"
@@ -52,8 +54,12 @@ void PlayerInfoController::ShowPlayerInfo(int index) {
 }
 
 void PlayerInfoController::ShowPlayerInfo(const platform::Sprite& picture, const std::string& name,
-                                          const match::MyPlayerData& data) {
-    befriend_.clear();
+                                          const match::MyPlayerData& data, const std::string& playerId) {
+    const auto& gm = match::GameManager::Instance();
+    const auto& seats = gm.playerObjects;
+    const bool person = !playerId.empty() && !gm.isLocalMultiplayer && playerId != gm.localPlayerId &&
+                        std::any_of(seats.begin(), seats.end(), [&](const auto& s) { return s.id == playerId && !s.isBot; });
+    befriend_ = person ? playerId : std::string();
     show(picture, name, data);
 }
 
@@ -61,10 +67,12 @@ void PlayerInfoController::addFriend() {
     if (befriend_.empty()) return;
     platform::show(addFriendButton, false);  // one request per opening
     setText(message, "Sending the friend request...");
-    device().service<match::GameBackend>().addFriend(befriend_, [this, alive = std::weak_ptr<int>(alive_)](bool ok, const std::string& error) {
+    device().service<match::GameBackend>().addFriend(befriend_, [this, alive = std::weak_ptr<int>(alive_), id = befriend_](
+                                                                    bool ok, const std::string& error) {
         if (alive.expired()) return;
         if (!ok) platform::Log::warn(platform::cat("friend request refused: ", error));
         setText(message, ok ? "Friend request sent." : "The friend request did not go through. Try again later.");
+        if (ok && onFriendAdded) onFriendAdded(id);
     });
 }
 

@@ -39,9 +39,13 @@ public:
     platform::SceneObject* editButton = nullptr;
     platform::Text* message = nullptr;
     std::function<void()> editProfile;
+    // Told the player a friend request went to, once the service took it.
+    std::function<void(const std::string& playerId)> onFriendAdded;
 
     void ShowPlayerInfo(int index);
-    void ShowPlayerInfo(const platform::Sprite& picture, const std::string& name, const match::MyPlayerData& data);
+    // The window of a seat by what it shows; a person's player id offers the friend request.
+    void ShowPlayerInfo(const platform::Sprite& picture, const std::string& name, const match::MyPlayerData& data,
+                        const std::string& playerId = {});
     void close();
     void addFriend();
     void openEditor();

@@ -36,6 +36,7 @@
 #include "scenes/DialogBuilder.hpp"
 #include "scenes/LoginSplashBuilder.hpp"
 #include "scenes/OnScreenKeyboardBuilder.hpp"
+#include "scenes/OnlineScreensBuilder.hpp"
 #include "scenes/ProfilePanelsBuilder.hpp"
 #include "scenes/SceneParts.hpp"
 #include "scenes/TextButton.hpp"
@@ -354,6 +355,7 @@ void addPlayerInfo(SceneObject& root, matchflow::GameGUIController& gui) {
         }
         editor->setActive(true);
     };
+    OnlineScreensBuilder::friendRequest(root, info);
 }
 
 }  // namespace

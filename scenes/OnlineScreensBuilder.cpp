@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "matchflow/PlayerInfoController.hpp"
 #include "online/ConnectionWindows.hpp"
+#include "online/FriendRequest.hpp"
 #include "online/FriendsPanel.hpp"
 #include "online/InvitationDialog.hpp"
 #include "online/MatchmakingScreen.hpp"
@@ -177,6 +179,24 @@ online::InvitationDialog& OnlineScreensBuilder::buildInvitation(platform::SceneO
     TextButton::add(panel, "Accept", "Accept", {-kSide, -200}, [&dialog] { dialog.accept(); });
     TextButton::add(panel, "Reject", "Reject", {kSide, -200}, [&dialog] { dialog.reject(); });
     return dialog;
+}
+
+online::FriendRequest& OnlineScreensBuilder::friendRequest(platform::SceneObject& root,
+                                                          matchflow::PlayerInfoController& info) {
+    constexpr Vec2 kSize{900, 620};
+    auto& holder = root.addChild("FriendRequest");
+    auto& request = holder.addComponent<online::FriendRequest>();
+    info.onFriendAdded = [&request](const std::string& id) { request.friendAdded(id); };
+    auto& dialog = window(root, "FriendRequestDialog", "Friend request", kSize);
+    request.window = &dialog;
+    request.text = &P::label(dialog, "Text", {0, 60}, {780, 160}, "", 40);
+    TextButton::add(dialog, "Accept", "Accept", {-kSide, -180}, [&request] { request.accept(); });
+    TextButton::add(dialog, "Reject", "Reject", {kSide, -180}, [&request] { request.reject(); });
+    auto& added = window(root, "FriendAdded", "Friends", kSize);
+    P::label(added, "Text", {0, 60}, {780, 160}, "You are friends now.", 40);
+    P::closeButton(added, {0, -180});
+    request.addedWindow = &added;
+    return request;
 }
 
 online::ConnectionWindows& OnlineScreensBuilder::connectionWindows(platform::Device& device) {

@@ -8,8 +8,13 @@ class Dialog;
 class SceneObject;
 }  // namespace platform
 
+namespace matchflow {
+class PlayerInfoController;
+}
+
 namespace online {
 class ConnectionWindows;
+class FriendRequest;
 class FriendsPanel;
 class InvitationDialog;
 class MatchmakingScreen;
@@ -34,6 +39,8 @@ public:
     // Into the menu scene's root, over the table selection; `dialog` tells the player why a
     // private room cannot be made.
     static OnlineScreens build(platform::SceneObject& root, shell::MenuScreen& menu, platform::Dialog& dialog);
+    // Into the game scene: the friend-request dialog, told by the player-information window.
+    static online::FriendRequest& friendRequest(platform::SceneObject& root, matchflow::PlayerInfoController& info);
     // The device's connection windows, made once on a root kept across loads.
     static online::ConnectionWindows& connectionWindows(platform::Device& device);
 

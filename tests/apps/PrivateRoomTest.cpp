@@ -5,6 +5,8 @@
 #include "match/CoinLedger.hpp"
 #include "matchflow/AutoPlayer.hpp"
 #include "online/ConnectionWindows.hpp"
+#include "online/FriendRequest.hpp"
+#include "matchflow/PlayerInfoController.hpp"
 #include "online/InvitationDialog.hpp"
 #include "online/Matchmaker.hpp"
 #include "platform/SceneObject.hpp"
@@ -87,6 +89,29 @@ TEST_F(PrivateRoomTest, AFriendJoinsByCodeForTheRoomsStakeAndTheCreatorStartsThe
         EXPECT_EQ(p->device.service<match::CoinLedger>().deductions, std::vector<float>{10}) << "one fee each";
         EXPECT_EQ(p->in([] { return GameManager::Instance().currentWinningAmount; }), 18.f) << "two fees less 10 %";
     }
+
+    // In the match the creator adds the joiner as a friend from his seat's window; the
+    // joiner is asked (192) and adds him back.
+    const auto idOf = [](NetworkPhone& p) { return p.in([] { return GameManager::Instance().localPlayerId; }); };
+    auto* asked = joiner.device.findComponent<online::FriendRequest>(true);
+    ASSERT_TRUE(asked);
+    creator.in([&] {
+        creator.controller()->ButtonClick(idOf(joiner));
+        creator.controller()->playerInfo->addFriend();
+    });
+    ASSERT_TRUE(stepUntil(phones, [&] { return asked->friendID() == idOf(creator); }, 500)) << "message 192 arrives";
+    EXPECT_TRUE(asked->window->activeSelf());
+    joiner.in([&] { asked->accept(); });
+    const auto friendsOf = [](NetworkPhone& p) {
+        return p.in([] {
+            std::vector<std::string> ids;
+            for (const auto& f : online::OnlineManager::instance().friends()) ids.push_back(f.playerId);
+            return ids;
+        });
+    };
+    ASSERT_TRUE(stepUntil(phones, [&] {
+        return friendsOf(creator) == std::vector{idOf(joiner)} && friendsOf(joiner) == std::vector{idOf(creator)};
+    }, 500)) << "each is the other's friend";
 }
 
 TEST_F(PrivateRoomTest, AnInvitationRefusedKeepsThePlayerInHisRoomAndOneAcceptedMovesHim) {
