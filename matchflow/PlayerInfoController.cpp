@@ -1,7 +1,6 @@
 #include "matchflow/PlayerInfoController.hpp"
 
 #include <algorithm>
-
 #include <cmath>
 
 #include "match/GameBackend.hpp"
