@@ -129,7 +129,7 @@ void APIManager::chooseAvatar() {
 
 void APIManager::loadMenu() {
     // Signed in to the account server: now the game-backend identity and the room service.
-    online::OnlineManager::instance().Login(settings.deployment());
+    online::OnlineManager::instance().Login(settings.deployment(), preferences().getString(kSessionKey));
     if (device().activeScene() != kMenuScene && device().sceneRegistry().has(kMenuScene)) device().loadScene(kMenuScene);
 }
 

@@ -109,12 +109,13 @@ bool OnlineManager::realtimeReachable() const {
     return client && (client->isInMaster() || client->isConnecting());
 }
 
-void OnlineManager::Login(const match::DeploymentSettings& settings) {
+void OnlineManager::Login(const match::DeploymentSettings& settings, std::string accountToken) {
     if (stage_ != Stage::Idle) return;
     loginError_.clear();
     auto& device = platform::Device::current();
     device_ = &device;
     settings_ = settings;
+    accountToken_ = std::move(accountToken);
     stage_ = Stage::LoggingIn;
     const auto identity = deviceIdentity(device);
     device.service<match::GameBackend>().loginWithCustomId(
@@ -150,7 +151,17 @@ void OnlineManager::onGameBackendLogin(platform::Device& device, const std::stri
     GameManager::Instance().localPlayerId = playerId;
     Log::info(cat("game backend: logged in as ", playerId));
     CheckIfFirstTitleLogin(playerId);
+    linkToAccount(device);
     GetRealtimeToken(device);
+}
+
+// Sent at once after the login, long before a match can start and pay its fee.
+void OnlineManager::linkToAccount(platform::Device& device) {
+    if (accountToken_.empty()) return;  // a guest plays on the phone and wins nothing online
+    device.service<match::GameBackend>().linkAccount(accountToken_, [](bool ok, const std::string& error) {
+        if (ok) return Log::info("game backend: player linked to the account");
+        Log::error(cat("game backend: the player could not be linked to the account, so no win can be paid: ", error));
+    });
 }
 
 // Run after every login, so a new account's user data is set up before anything reads it.
@@ -231,6 +242,7 @@ void OnlineManager::DisconnectFromService() {
     chatSubscribed_ = false;
     playerServiceId_.clear();
     authToken_.clear();
+    accountToken_.clear();
     stage_ = Stage::Idle;
     realtimeReached_ = realtimeLost_ = false;
     invitation_.reset();

@@ -58,8 +58,10 @@ public:
 
     // Starts the chain on the current device (once; a second call while it runs or after it
     // succeeded does nothing). The realtime connection is the device's RealtimeClient when
-    // that is an EnetRealtimeClient; any other transport is left as it is.
-    void Login(const match::DeploymentSettings& settings);
+    // that is an EnetRealtimeClient; any other transport is left as it is. With the backend
+    // account's session token the game-backend player is linked to that account, so the
+    // server pays the account the wins the room service records for the player.
+    void Login(const match::DeploymentSettings& settings, std::string accountToken = {});
     // The device identity: a random GUID made once and kept in the preferences, never logged.
     static std::string deviceIdentity(platform::Device& device);
     // Leaves both connections and forgets the game-backend identity (a logout or user switch).
@@ -119,6 +121,7 @@ private:
         std::vector<float> delays;
     };
     BotScript drawBotScript();
+    void linkToAccount(platform::Device& device);
     enum class Stage { Idle, LoggingIn, LoggedIn };
     void onGameBackendLogin(platform::Device& device, const std::string& playerId);
     void CheckIfFirstTitleLogin(const std::string& playerId);
@@ -132,6 +135,7 @@ private:
     match::DeploymentSettings settings_;
     std::string playerServiceId_;
     std::string authToken_;  // the realtime token; never logged
+    std::string accountToken_;  // the backend account's session, for the link; never logged
     platform::Device* device_ = nullptr;
     std::unique_ptr<platform::EnetChatClient> chat_;
     bool chatSubscribed_ = false;

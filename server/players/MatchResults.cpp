@@ -49,13 +49,23 @@ void MatchResults::linkAccount(const std::string& playerId, std::int64_t userId)
         .run();
 }
 
-std::optional<std::string> MatchResults::unclaimedWin(std::int64_t userId) {
+std::optional<std::string> MatchResults::playerOf(std::int64_t userId) {
+    auto query = store_.db().prepare("SELECT player_id FROM player_accounts WHERE user_id = ?");
+    query.bind(1, userId);
+    if (!query.step()) return std::nullopt;
+    return query.text(0);
+}
+
+std::optional<std::string> MatchResults::unclaimedWin(std::int64_t userId, std::string_view table,
+                                                      std::string_view matchId) {
     auto query = store_.db().prepare(
         "SELECT r.match_id FROM match_results r JOIN player_accounts a ON a.player_id = r.player_id "
-        "WHERE a.user_id = ? AND r.placing = 1 AND r.draw = 0 "
+        "WHERE a.user_id = ?1 AND r.placing = 1 AND r.draw = 0 AND (?3 = '' OR r.match_id = ?3) "
         "AND NOT EXISTS (SELECT 1 FROM win_claims c WHERE c.match_id = r.match_id) "
+        "AND EXISTS (SELECT 1 FROM unsettled_fees f WHERE f.user_id = a.user_id AND f.match_id = r.match_id "
+        "AND f.table_id = ?2) "
         "ORDER BY r.created, r.match_id LIMIT 1");
-    query.bind(1, userId);
+    query.bind(1, userId).bind(2, table).bind(3, matchId);
     if (!query.step()) return std::nullopt;
     return query.text(0);
 }
@@ -67,13 +77,15 @@ void MatchResults::claimWin(const std::string& matchId, std::int64_t userId) {
         .run();
 }
 
-std::optional<std::string> MatchResults::unrefundedDraw(std::int64_t userId) {
+std::optional<std::string> MatchResults::unrefundedDraw(std::int64_t userId, std::string_view table) {
     auto query = store_.db().prepare(
         "SELECT r.match_id FROM match_results r JOIN player_accounts a ON a.player_id = r.player_id "
         "WHERE a.user_id = ? AND r.draw = 1 "
         "AND NOT EXISTS (SELECT 1 FROM draw_refunds d WHERE d.match_id = r.match_id AND d.user_id = a.user_id) "
+        "AND EXISTS (SELECT 1 FROM unsettled_fees f WHERE f.user_id = a.user_id AND f.match_id = r.match_id "
+        "AND f.table_id = ?) "
         "ORDER BY r.created, r.match_id LIMIT 1");
-    query.bind(1, userId);
+    query.bind(1, userId).bind(2, table);
     if (!query.step()) return std::nullopt;
     return query.text(0);
 }

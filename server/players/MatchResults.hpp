@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace server {
@@ -34,12 +35,16 @@ public:
 
     // The player plays for that backend account; an earlier link of either is replaced.
     void linkAccount(const std::string& playerId, std::int64_t userId);
-    // The oldest match a player of this account won and nobody claimed yet.
-    std::optional<std::string> unclaimedWin(std::int64_t userId);
+    // The game-backend player linked to the account.
+    std::optional<std::string> playerOf(std::int64_t userId);
+    // The oldest match a player of this account won, nobody claimed yet, and that this
+    // account paid a fee for at that table (as the ledger writes it) which is still
+    // unsettled; only that match when `matchId` names one.
+    std::optional<std::string> unclaimedWin(std::int64_t userId, std::string_view table, std::string_view matchId = {});
     void claimWin(const std::string& matchId, std::int64_t userId);
-    // The oldest recorded draw a player of this account sat in and whose fee this account
-    // has not had back yet.
-    std::optional<std::string> unrefundedDraw(std::int64_t userId);
+    // The oldest recorded draw a player of this account sat in unplaced and whose fee at
+    // that table this account paid and has not had back yet.
+    std::optional<std::string> unrefundedDraw(std::int64_t userId, std::string_view table);
     void refundDraw(const std::string& matchId, std::int64_t userId);
 
 private:

@@ -499,9 +499,18 @@ HttpResponse BackendApi::deduction(const HttpRequest& request, const FormFields&
     const auto amount = privateTable ? MinorUnits::parseWhole(form.get("amount")) : MinorUnits::parse(form.get("amount"));
     if (!amount || *amount <= 0) return refusal("Invalid amount");
     if (form.get("table_id").size() > kMaxNameBytes) return refusal("No such table");
-    const auto movement = privateTable ? ledger_.payPrivateFee(*me, *amount, form.get("table_id"))
-                                       : ledger_.payFee(*me, *amount, form.get("table_id"));
+    const std::string matchId = matchOfAccount(*me);
+    const auto movement = privateTable ? ledger_.payPrivateFee(*me, *amount, form.get("table_id"), matchId)
+                                       : ledger_.payFee(*me, *amount, form.get("table_id"), matchId);
     return movementAnswer(movement, "Amount Deducted Successfully");
+}
+
+// The match the account's game-backend player sits in, or "" when none is known.
+std::string BackendApi::matchOfAccount(std::int64_t userId) {
+    if (!matchOfPlayer_) return {};
+    const auto player = results_.playerOf(userId);
+    if (!player) return {};
+    return matchOfPlayer_(*player).value_or("");
 }
 
 HttpResponse BackendApi::winning(const HttpRequest& request, const FormFields& form) {
@@ -513,10 +522,13 @@ HttpResponse BackendApi::winning(const HttpRequest& request, const FormFields& f
     if (parseId(form.get("user_id")) != me) return forbidden();
     const auto amount = MinorUnits::parse(form.get("amount"));
     if (!amount || *amount <= 0) return refusal("Invalid amount");
-    // Paid only for a match the room service saw this player win, once.
-    const auto win = results_.unclaimedWin(*me);
+    // Paid only for a match the room service saw this player win, once, against his fee of
+    // that match; the game may name the match ("match_id"), else his oldest such win.
+    if (form.get("match_id").size() > kMaxNameBytes) return refusal("No recorded win to claim");
+    const std::string table = Ledger::tableKey(form.get("table_id"));
+    const auto win = results_.unclaimedWin(*me, table, form.get("match_id"));
     if (!win) return refusal("No recorded win to claim");
-    const auto movement = ledger_.claimWinning(*me, *amount, form.get("table_id"));
+    const auto movement = ledger_.claimWinning(*me, *amount, table, *win);
     if (movement.outcome == Ledger::Outcome::Done) results_.claimWin(*win, *me);
     return movementAnswer(movement, "Winning Amount Added Successfully");
 }
@@ -530,9 +542,10 @@ HttpResponse BackendApi::drawRefund(const HttpRequest& request, const FormFields
     if (parseId(form.get("user_id")) != me) return forbidden();
     if (form.get("table_id").size() > kMaxNameBytes) return refusal("No such table");
     // Only a draw the room service recorded returns a fee; a lost match's fee stays lost.
-    const auto draw = results_.unrefundedDraw(*me);
+    const std::string table = Ledger::tableKey(form.get("table_id"));
+    const auto draw = results_.unrefundedDraw(*me, table);
     if (!draw) return refusal("No recorded draw to refund");
-    const auto movement = ledger_.refundDrawnFee(*me, form.get("table_id"));
+    const auto movement = ledger_.refundDrawnFee(*me, table, *draw);
     if (movement.outcome == Ledger::Outcome::Done) results_.refundDraw(*draw, *me);
     return movementAnswer(movement, "Entry Fee Refunded");
 }

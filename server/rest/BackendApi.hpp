@@ -32,6 +32,10 @@ public:
 
     // The game-backend service's requests share this listener.
     GameBackendApi& gameBackend() { return gameBackend_; }
+    // Which match a game-backend player sits in (the room service's answer); an entry fee
+    // paid meanwhile belongs to that match. Without it fees name no match and pay no win.
+    using MatchOfPlayer = std::function<std::optional<std::string>(const std::string& playerId)>;
+    void setMatchOfPlayer(MatchOfPlayer matchOf) { matchOfPlayer_ = std::move(matchOf); }
 
     HttpAnswer handle(const HttpRequest& request);
 
@@ -75,6 +79,7 @@ private:
     std::variant<std::int64_t, HttpResponse> owner(const HttpRequest& request, const FormFields& form);
 
     std::optional<std::int64_t> caller(const HttpRequest& request);
+    std::string matchOfAccount(std::int64_t userId);
 
     Accounts accounts_;
     Ledger ledger_;
@@ -85,6 +90,7 @@ private:
     Profiles profiles_;
     GameBackendApi gameBackend_;
     MatchResults results_;
+    MatchOfPlayer matchOfPlayer_;
 };
 
 }  // namespace server

@@ -5,14 +5,17 @@
 #include <boost/asio.hpp>
 #include <spdlog/spdlog.h>
 
+#include <mutex>
 #include <optional>
 #include <thread>
 
 #include "server/players/MatchResults.hpp"
 #include "server/players/RealtimeTokens.hpp"
 #include "server/rest/BackendApi.hpp"
+#include "server/rooms/ChatService.hpp"
 #include "server/rooms/EnetRoomServer.hpp"
 #include "server/rooms/RoomMatch.hpp"
+#include "server/rooms/RoomService.hpp"
 #include "server/store/Checkpointer.hpp"
 #include "server/store/SafeLogFormatter.hpp"
 #include "server/store/StoreThread.hpp"
@@ -56,6 +59,16 @@ struct BackendService::Running {
                                                  tokens.checker(realtime.application, [this] { return store.now(); }));
         api.gameBackend().setEndpoint(
             {realtime.application, realtime.publicHost.empty() ? address : realtime.publicHost, rooms->port()});
+        // A fee belongs to the match its payer sits in. Asked on the store's thread; the
+        // rooms never wait for the store while they hold their lock, they only post to it.
+        roomsForFees = rooms.get();
+        api.setMatchOfPlayer([this](const std::string& playerId) {
+            std::optional<std::string> match;
+            const std::lock_guard gate(roomsForFeesGate);
+            if (roomsForFees)
+                roomsForFees->inspect([&](RoomService& service, ChatService&) { match = service.matchOfPlayer(playerId); });
+            return match;
+        });
         // Results go to the store on its own thread, like every other write.
         rooms->setResultNotifier([this](const MatchResult& result) {
             MatchResults::Result kept{result.room, result.matchId, result.draw, {}};
@@ -73,6 +86,9 @@ struct BackendService::Running {
         worker.join();
         // Hashing first: its finished work queues to the store's thread, which must still be there.
         hashing.stop();
+        // The store's thread may still run queued fees after the rooms are gone.
+        const std::lock_guard gate(roomsForFeesGate);
+        roomsForFees = nullptr;
     }
 
     void dispatch(HttpRequest request, HttpServer::Responder respond) {
@@ -128,6 +144,8 @@ struct BackendService::Running {
     Checkpointer checkpointer;
     StoreThread storeThread;
     HttpServer http;
+    std::mutex roomsForFeesGate;
+    EnetRoomServer* roomsForFees = nullptr;  // what the store's thread may ask, until shutdown
     std::unique_ptr<EnetRoomServer> rooms;  // stops before the store's thread: it posts results there
     std::thread worker;
 };

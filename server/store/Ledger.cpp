@@ -39,13 +39,14 @@ Ledger::Movement Ledger::book(std::int64_t user, const Entry& entry) {
             return;
         }
         auto row = db.prepare(
-            "INSERT INTO ledger (user_id, wallet, delta, kind, table_id, settles, reason, created, plan_players, plan_winning) "
-            "VALUES (?, 'coins', ?, ?, ?, ?, ?, ?, ?, ?)");
+            "INSERT INTO ledger (user_id, wallet, delta, kind, table_id, settles, reason, created, plan_players, plan_winning, "
+            "match_id) VALUES (?, 'coins', ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         row.bind(1, user).bind(2, entry.delta).bind(3, entry.kind);
         if (entry.tableId.empty()) row.bindNull(4); else row.bind(4, entry.tableId);
         if (entry.settles == 0) row.bindNull(5); else row.bind(5, entry.settles);
         row.bind(6, entry.reason).bind(7, store_.now());
         if (entry.plan) row.bind(8, entry.plan->players).bind(9, entry.plan->winning); else row.bindNull(8).bindNull(9);
+        if (entry.matchId.empty()) row.bindNull(10); else row.bind(10, entry.matchId);
         row.run();
         movement.entry = db.lastInsertId();
         db.prepare("UPDATE users SET coins = coins + ? WHERE id = ?").bind(1, entry.delta).bind(2, user).run();
@@ -69,49 +70,59 @@ Ledger::Movement Ledger::settle(std::int64_t user, const Entry& entry) {
     }
 }
 
-Ledger::Movement Ledger::payFee(std::int64_t user, std::int64_t amount, std::string_view tableId) {
+Ledger::Movement Ledger::payFee(std::int64_t user, std::int64_t amount, std::string_view tableId,
+                                std::string_view matchId) {
     const auto id = tableNumber(tableId);
     const auto plan = id ? TablePlans(store_).find(*id) : std::nullopt;
     if (!plan) return {Outcome::NoSuchTable};
     if (amount != plan->fee) return {Outcome::WrongAmount};
-    return book(user, {-amount, "fee", std::to_string(plan->id), 0, "", plan});
+    return book(user, {-amount, "fee", std::to_string(plan->id), 0, "", plan, matchId});
 }
 
-Ledger::Movement Ledger::payPrivateFee(std::int64_t user, std::int64_t amount, std::string_view tableId) {
+Ledger::Movement Ledger::payPrivateFee(std::int64_t user, std::int64_t amount, std::string_view tableId,
+                                       std::string_view matchId) {
     if (amount <= 0 || amount % MinorUnits::kPerCoin != 0) return {Outcome::WrongAmount};
-    return book(user, {-amount, "private_fee", tableId, 0, "", std::nullopt});
+    return book(user, {-amount, "private_fee", tableId, 0, "", std::nullopt, matchId});
 }
 
-Ledger::Movement Ledger::claimWinning(std::int64_t user, std::int64_t amount, std::string_view tableId) {
+std::string Ledger::tableKey(std::string_view tableId) {
+    const auto number = tableNumber(tableId);
+    return number ? std::to_string(*number) : std::string(tableId);
+}
+
+Ledger::Movement Ledger::claimWinning(std::int64_t user, std::int64_t amount, std::string_view tableId,
+                                      std::string_view matchId) {
     if (amount <= 0) return {Outcome::WrongAmount};
-    const auto id = tableNumber(tableId);
-    if (!id) return {Outcome::NoSuchTable};
-    const auto table = std::to_string(*id);
+    if (tableId.empty() || matchId.empty()) return {Outcome::NoSuchTable};
+    const std::string table = tableKey(tableId);
     // The cap is the winning amount of the table as it was when the fee was paid, kept with
-    // the fee; only a fee from before that was kept falls back on the table as it is now.
+    // the fee; only a fee from before that was kept falls back on the table as it is now. A
+    // private room's is the pot of that match's fees, less the house's tenth.
     auto fee = store_.db().prepare(
-        "SELECT f.id, f.plan_players, COALESCE(f.plan_winning, t.winning_amount) FROM unsettled_fees f "
-        "LEFT JOIN tables t ON CAST(t.table_id AS TEXT) = f.table_id "
-        "WHERE f.user_id = ? AND f.table_id = ? ORDER BY f.created, f.id LIMIT 1");
-    fee.bind(1, user).bind(2, table);
+        "SELECT f.id, f.kind, COALESCE(f.plan_winning, t.winning_amount), "
+        "(SELECT -SUM(p.delta) FROM ledger p WHERE p.match_id = f.match_id AND p.kind = 'private_fee') "
+        "FROM unsettled_fees f LEFT JOIN tables t ON f.kind = 'fee' AND CAST(t.table_id AS TEXT) = f.table_id "
+        "WHERE f.user_id = ? AND f.table_id = ? AND f.match_id = ? ORDER BY f.created, f.id LIMIT 1");
+    fee.bind(1, user).bind(2, table).bind(3, matchId);
     if (!fee.step()) return {Outcome::NoUnsettledFee};
-    if (fee.isNull(2)) return {Outcome::NoSuchTable};
+    const bool privateRoom = fee.text(1) == "private_fee";
+    if (privateRoom ? fee.isNull(3) : fee.isNull(2)) return {Outcome::NoSuchTable};
     const auto feeId = fee.integer(0);
-    const auto cap = fee.integer(2);
+    const auto cap = privateRoom ? privatePotWinning(fee.integer(3)) : fee.integer(2);
     return settle(user, {std::min(amount, cap), "winning", table, feeId, "", std::nullopt});
 }
 
-Ledger::Movement Ledger::refundDrawnFee(std::int64_t user, std::string_view tableId) {
-    if (tableId.empty()) return {Outcome::NoSuchTable};
+Ledger::Movement Ledger::refundDrawnFee(std::int64_t user, std::string_view tableId, std::string_view matchId) {
+    if (tableId.empty() || matchId.empty()) return {Outcome::NoSuchTable};
     auto fee = store_.db().prepare(
-        "SELECT f.id, -f.delta FROM ledger f WHERE f.user_id = ? AND f.table_id = ? "
-        "AND f.kind IN ('fee', 'private_fee') AND NOT EXISTS (SELECT 1 FROM ledger s WHERE s.settles = f.id) "
-        "ORDER BY f.created DESC, f.id DESC LIMIT 1");
-    fee.bind(1, user).bind(2, tableId);
+        "SELECT f.id, f.amount FROM unsettled_fees f WHERE f.user_id = ? AND f.table_id = ? AND f.match_id = ? "
+        "ORDER BY f.created, f.id LIMIT 1");
+    const std::string table = tableKey(tableId);
+    fee.bind(1, user).bind(2, table).bind(3, matchId);
     if (!fee.step()) return {Outcome::NoUnsettledFee};
     const auto feeId = fee.integer(0);
     const auto paid = fee.integer(1);
-    return settle(user, {paid, "refund", tableId, feeId, kDrawRefundReason, std::nullopt});
+    return settle(user, {paid, "refund", table, feeId, kDrawRefundReason, std::nullopt});
 }
 
 Ledger::Movement Ledger::buyPack(std::int64_t user, std::string_view kind, std::int64_t pack) {

@@ -1,8 +1,10 @@
 #pragma once
 // Every balance change is one ledger row written in the same transaction as the balance.
-// A winning settles one unsettled entry fee of the same player at the same table, for at
-// most the winning amount that table had when the fee was paid (kept with the fee), so a
-// repeated claim moves nothing and a later change of the table changes nothing paid for.
+// An entry fee names the match it was paid for when the room service knows it. A winning
+// settles the player's unsettled fee of the match he won, at the same table, for at most the
+// winning amount that table had when the fee was paid (kept with the fee; for a private
+// room the pot of that match's fees less the tenth the house keeps), so a repeated claim
+// moves nothing and a later change of the table changes nothing paid for.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -40,15 +42,21 @@ public:
 
     explicit Ledger(Store& store) : store_(store) {}
 
-    // The fee must be the listed fee of the table.
-    Movement payFee(std::int64_t user, std::int64_t amount, std::string_view tableId);
+    // The fee must be the listed fee of the table; `matchId` (may be empty) is the match it pays for.
+    Movement payFee(std::int64_t user, std::int64_t amount, std::string_view tableId, std::string_view matchId = {});
     // A private room has no listed plan: any positive whole fee, booked against its id.
-    Movement payPrivateFee(std::int64_t user, std::int64_t amount, std::string_view tableId);
-    Movement claimWinning(std::int64_t user, std::int64_t amount, std::string_view tableId);
-    // A drawn match returns the player's latest unsettled fee (listed or private) of that
+    Movement payPrivateFee(std::int64_t user, std::int64_t amount, std::string_view tableId,
+                           std::string_view matchId = {});
+    // Settles the player's unsettled fee of that match at that table.
+    Movement claimWinning(std::int64_t user, std::int64_t amount, std::string_view tableId, std::string_view matchId);
+    // A drawn match returns the player's unsettled fee (listed or private) of that match and
     // table in full, reason "draw refund", and settles it: it can be neither refunded nor
     // claimed against again. Only one's own fee comes back, so nothing is gained by asking.
-    Movement refundDrawnFee(std::int64_t user, std::string_view tableId);
+    Movement refundDrawnFee(std::int64_t user, std::string_view tableId, std::string_view matchId);
+    // How a table is written in the ledger: a listed table as its number ("07" is "7").
+    static std::string tableKey(std::string_view tableId);
+    // The house keeps a tenth of a private room's pot.
+    static std::int64_t privatePotWinning(std::int64_t pot) { return pot - pot / 10; }
     // A chat or emoji pack at its listed price, paid once: a pack already bought answers
     // AlreadyOwned with the balance and moves nothing.
     Movement buyPack(std::int64_t user, std::string_view kind, std::int64_t pack);
@@ -68,6 +76,7 @@ private:
         std::int64_t settles;  // 0: settles nothing
         std::string_view reason;
         std::optional<TablePlan> plan;  // a fee's table terms
+        std::string_view matchId = {};  // a fee's match, when known
     };
     Movement book(std::int64_t user, const Entry& entry);
     // Books an entry that settles a fee; a fee settled meanwhile answers NoUnsettledFee.

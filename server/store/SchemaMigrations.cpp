@@ -292,10 +292,23 @@ CREATE TABLE pack_purchases (
 );
 )sql";
 
-constexpr std::array<std::string_view, 13> kSteps{kAccountsAndLedger, kStartingPlans,      kSignupsByAddress,
+// Each entry fee belongs to the match it was paid for (the room service names the match the
+// player sits in), so a win or a draw settles the fee of that match and no other. Fees from
+// before name none and settle nothing more.
+constexpr std::string_view kFeeMatches = R"sql(
+ALTER TABLE ledger ADD COLUMN match_id TEXT;
+CREATE INDEX ledger_by_match ON ledger(match_id, user_id) WHERE match_id IS NOT NULL;
+DROP VIEW unsettled_fees;
+CREATE VIEW unsettled_fees AS
+    SELECT f.id, f.user_id, f.table_id, -f.delta AS amount, f.plan_players, f.plan_winning, f.created, f.match_id, f.kind
+    FROM ledger f
+    WHERE f.kind IN ('fee', 'private_fee') AND NOT EXISTS (SELECT 1 FROM ledger w WHERE w.settles = f.id);
+)sql";
+
+constexpr std::array<std::string_view, 14> kSteps{kAccountsAndLedger, kStartingPlans,      kSignupsByAddress,
                                                   kFeeTerms,          kLoginAddresses,     kGameBackendPlayers,
                                                   kNotificationSenders, kMatchResults, kWinClaims, kDrawRefunds,
-                                                  kProfiles, kDocuments, kPacks};
+                                                  kProfiles, kDocuments, kPacks, kFeeMatches};
 
 }  // namespace
 

@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "backend/BackendCoinLedger.hpp"
+#include "match/CoinLedger.hpp"
 #include "match/GameManager.hpp"
+#include "match/StaticStrings.hpp"
 #include "matchflow/AutoPlayer.hpp"
 #include "matchflow/GameGUIController.hpp"
 #include "online/GameBackendClient.hpp"
@@ -25,6 +28,7 @@
 #include "scenes/GameSceneBuilder.hpp"
 #include "server/rooms/EnetRoomServer.hpp"
 #include "server/rooms/RoomService.hpp"
+#include "tests/backend/ClientDevice.hpp"
 #include "tests/backend/LiveBackend.hpp"
 
 namespace {
@@ -32,26 +36,45 @@ namespace {
 using match::GameManager;
 
 struct NetworkPhone {
-    NetworkPhone(const std::string& url, int index, match::MyGameType type = match::MyGameType::TwoPlayer)
-        : device(platform::Device::Options{"phone" + std::to_string(index), 40u + static_cast<unsigned>(index), {}, true}) {
+    // With an account the phone signs up and logs in through the login screen's APIManager,
+    // whose start-up links its game-backend player to the account, and pays its fee and
+    // claims its winning through the REST backend as the game does; without one it only
+    // logs in to the game backend.
+    NetworkPhone(backend::testing::LiveBackend& server, int index, match::MyGameType type, bool account = false)
+        : client(server.baseUrl(),
+                 platform::Device::Options{"phone" + std::to_string(index), 40u + static_cast<unsigned>(index), {}, true}),
+          device(client.device),
+          name("net" + std::to_string(index)) {
         platform::WebClient::of(device).setFrameWait(std::chrono::milliseconds(1));
-        device.installService<match::GameBackend>(std::make_unique<online::GameBackendClient>(device, url));
+        device.installService<match::GameBackend>(std::make_unique<online::GameBackendClient>(device, server.baseUrl()));
         auto realtime = std::make_unique<platform::EnetRealtimeClient>(device);
         realtime->setFrameWait(std::chrono::milliseconds(1));
         rooms = realtime.get();
         device.installService<platform::RealtimeClient>(std::move(realtime));
         scenes::GameSceneBuilder::registerScenes(device);
         platform::Device::Scope scope(device);
+        if (account) {
+            // The login screen's manager lives across scenes, as in the game.
+            device.keepAcrossLoads(*device.findPath("Login"));
+            device.installService<match::CoinLedger>(std::make_unique<backend::BackendCoinLedger>(device));
+            client.signUp(name);
+            server.credit(name, "50");
+            client.logIn(name);  // reads the record and starts the online start-up with its session
+            client.api->Betting();
+            EXPECT_TRUE(client.settle());
+            device.preferences().setInt(match::StaticStrings::FinishingKey, 1);  // as the menu's table button
+        } else {
+            online::OnlineManager::instance().Login(match::DeploymentSettings{});
+        }
         auto& gm = GameManager::Instance();
         gm.mode = match::MyGameMode::Quick;
         gm.type = type;
         gm.currentBetAmount = 10;
-        gm.currentWinningAmount = gm.payoutCoins = 18;
+        gm.currentWinningAmount = gm.payoutCoins = 18;  // the first two-player table
         gm.coinsCount = 50;
         gm.nameMy = "Player " + std::to_string(index + 1);
         rooms->setLocalPlayerProperty("name", gm.nameMy);
         rooms->setLocalPlayerProperty("avatarId", std::to_string(index));
-        online::OnlineManager::instance().Login(match::DeploymentSettings{});
     }
     template <class F>
     auto in(F f) {
@@ -60,9 +83,10 @@ struct NetworkPhone {
     }
     matchflow::GameGUIController* controller() { return device.findComponent<matchflow::GameGUIController>(true); }
 
-    platform::Device device;
+    backend::testing::ClientDevice client;
+    platform::Device& device;
+    std::string name;
     platform::EnetRealtimeClient* rooms = nullptr;
-    bool autoplaying = false;
 };
 
 bool stepUntil(std::vector<std::unique_ptr<NetworkPhone>>& phones, const std::function<bool()>& done, int frames,
@@ -132,7 +156,8 @@ RoomRecord recordOf(backend::testing::LiveBackend& server, const std::string& ro
 TEST(NetworkMatchTest, TwoPhonesPickTheSameTableMeetAndPlayToTheEnd) {
     backend::testing::LiveBackend server(true);
     std::vector<std::unique_ptr<NetworkPhone>> phones;
-    for (int i = 0; i < 2; ++i) phones.push_back(std::make_unique<NetworkPhone>(server.baseUrl(), i));
+    for (int i = 0; i < 2; ++i)
+        phones.push_back(std::make_unique<NetworkPhone>(server, i, match::MyGameType::TwoPlayer, true));
     ASSERT_TRUE(allInLobby(phones)) << "both phones reach the lobby";
     for (auto& p : phones) ASSERT_TRUE(p->in([&] { return online::Matchmaker::of(p->device).JoinRoomAndStartGame(); }));
     ASSERT_TRUE(allStarted(phones)) << "both phones start the match";
@@ -154,13 +179,25 @@ TEST(NetworkMatchTest, TwoPhonesPickTheSameTableMeetAndPlayToTheEnd) {
     ASSERT_TRUE(record.result.has_value()) << "the room recorded the match it checked";
     for (const auto& seat : record.result->seats)
         EXPECT_EQ(seat.placing == 1, seat.playerId == placings[0]) << seat.playerId;
+
+    // Both fees were taken through the REST backend and the winner's phone was paid once.
+    const bool firstWon = placings[0] == idOf(*phones[0]);
+    auto& winner = *phones[firstWon ? 0 : 1];
+    auto& loser = *phones[firstWon ? 1 : 0];
+    const auto paid = [&] { return server.balance(winner.name) == "58"; };
+    EXPECT_TRUE(stepUntil(phones, paid, 600)) << server.balance(winner.name);
+    EXPECT_EQ(server.balance(loser.name), "40");
+    winner.in([] { platform::Device::current().service<match::CoinLedger>().AddCoins(18); });  // claimed again
+    EXPECT_TRUE(stepUntil(phones, [&] { return winner.client.api->requestsInFlight() == 0; }, 600));
+    EXPECT_EQ(server.balance(winner.name), "58") << "the winner is credited once";
+    EXPECT_EQ(server.ledgerRows(winner.name, ""), 2) << "the fee and one winning";
 }
 
 TEST(NetworkMatchTest, AFourSeatRoomOfTwoPeopleIsFilledWithComputerSeatsAfterTheWaitAndPlayedAlike) {
     backend::testing::LiveBackend server(true);
     std::vector<std::unique_ptr<NetworkPhone>> phones;
     for (int i = 0; i < 2; ++i)
-        phones.push_back(std::make_unique<NetworkPhone>(server.baseUrl(), i, match::MyGameType::FourPlayer));
+        phones.push_back(std::make_unique<NetworkPhone>(server, i, match::MyGameType::FourPlayer));
     ASSERT_TRUE(allInLobby(phones));
     for (auto& p : phones)
         ASSERT_TRUE(p->in([&] {

@@ -103,7 +103,7 @@ public:
         ASSERT_TRUE(player.has_value());
         server::MatchResults results(store);
         results.linkAccount(player->playerId, user->id);
-        ASSERT_TRUE(results.record({"table", "match-" + std::to_string(++matches_), draw, {{player->playerId, draw ? 0 : 1}}}));
+        testing_support::recordAsTheRooms(store, {"table", "match-" + std::to_string(++matches_), draw, {{player->playerId, draw ? 0 : 1}}});
     }
     std::string balance(const std::string& username) {
         server::Store store(options());

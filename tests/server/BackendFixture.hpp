@@ -21,6 +21,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "server/players/MatchResults.hpp"
 #include "server/rest/BackendApi.hpp"
 #include "server/rest/BackendService.hpp"
 #include "server/rest/HttpServer.hpp"
@@ -29,6 +30,20 @@
 #include "server/store/Store.hpp"
 
 namespace testing_support {
+
+// Records a result the way the room service does, having named each seat's match when his
+// entry fee was paid: each linked account's oldest fee that names no match is tied to it.
+inline void recordAsTheRooms(server::Store& store, const server::MatchResults::Result& result) {
+    for (const auto& seat : result.seats)
+        store.db()
+            .prepare(
+                "UPDATE ledger SET match_id = ?1 WHERE id = (SELECT f.id FROM ledger f JOIN player_accounts a "
+                "ON a.user_id = f.user_id WHERE a.player_id = ?2 AND f.kind IN ('fee', 'private_fee') "
+                "AND f.match_id IS NULL ORDER BY f.id LIMIT 1)")
+            .bind(1, result.matchId).bind(2, seat.playerId)
+            .run();
+    ASSERT_TRUE(server::MatchResults(store).record(result));
+}
 
 class RecordingMailSender : public server::MailSender {
 public:

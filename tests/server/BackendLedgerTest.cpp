@@ -31,9 +31,10 @@ protected:
         return post("/public/api/deduction", "user_id=" + player.field("uid") + "&amount=" + amount + "&table_id=" + table,
                     player.field("token"));
     }
-    Reply winning(const Reply& player, const std::string& amount, const std::string& table) {
+    Reply winning(const Reply& player, const std::string& amount, const std::string& table, const std::string& match = "") {
         return post("/public/api/winning",
-                    "user_id=" + player.field("uid") + "&amount=" + amount + "&table_id=" + table + "&key=k1",
+                    "user_id=" + player.field("uid") + "&amount=" + amount + "&table_id=" + table + "&key=k1" +
+                        (match.empty() ? "" : "&match_id=" + match),
                     player.field("token"));
     }
     // The player's game-backend identity, linked to his account as his phone links it.
@@ -44,12 +45,12 @@ protected:
         EXPECT_EQ(link.json.value("status", ""), "True") << link.body;
         return login.json.value("player_id", "");
     }
-    // A match the room service saw, with each seat's placing.
+    // A match the room service saw, with each seat's placing; the seats' fees paid so far pay for it.
     void recordResult(const std::vector<std::pair<std::string, int>>& seats, bool draw = false) {
         server::MatchResults::Result result{"table", "match-" + std::to_string(++matches_), draw, {}};
         for (const auto& [id, placing] : seats) result.seats.push_back({id, placing});
         server::Store store(operatorOptions());
-        ASSERT_TRUE(server::MatchResults(store).record(result));
+        testing_support::recordAsTheRooms(store, result);
     }
     void recordWin(const Reply& player) { recordResult({{gamePlayer(player), 1}, {"FFFFFFFFFFFFFFFF", 2}}); }
     void recordDraw(const std::vector<std::string>& players) {
@@ -113,7 +114,7 @@ TEST_F(BackendLedgerTest, AWinningSettlesOnePaidFeeOnceUpToTheTablesAmount) {
     EXPECT_EQ(again.field("status"), "False");
     EXPECT_EQ(again.field("message"), "No recorded win to claim");
     recordWin(ivy);
-    EXPECT_EQ(winning(ivy, "18", "1").field("message"), "No unsettled entry fee for this table");
+    EXPECT_EQ(winning(ivy, "18", "1").field("message"), "No recorded win to claim") << "no fee paid for that match";
     EXPECT_EQ(winning(ivy, "45", "2").field("status"), "False");  // the fee was for table 1
     EXPECT_EQ(balance(ivy), "108");
 
@@ -171,10 +172,11 @@ TEST_F(BackendLedgerTest, ADrawRefundsTheCallersOwnFeeOnceAndSettlesIt) {
 
     const auto adaPlayer = gamePlayer(ada);
     const auto boPlayer = gamePlayer(bo);
-    recordDraw({adaPlayer, boPlayer});
-    EXPECT_EQ(drawRefund(ada, "1").field("message"), "No unsettled entry fee for this table") << "no fee paid yet";
+    recordDraw({adaPlayer});
+    EXPECT_EQ(drawRefund(ada, "1").field("message"), "No recorded draw to refund") << "no fee paid for that match";
     ASSERT_EQ(fee(ada, "10", "1").field("coins"), "90");
     ASSERT_EQ(fee(bo, "10", "1").field("coins"), "90");
+    recordDraw({adaPlayer, boPlayer});
     // Neither a stranger's token nor none at all returns ada's fee.
     EXPECT_EQ(drawRefund(ada, "1", bo.field("token")).status, 403);
     EXPECT_EQ(post("/public/api/draw-refund", "user_id=" + ada.field("uid") + "&table_id=1").status, 401);
@@ -187,17 +189,16 @@ TEST_F(BackendLedgerTest, ADrawRefundsTheCallersOwnFeeOnceAndSettlesIt) {
     const auto again = drawRefund(ada, "1");
     EXPECT_EQ(again.field("status"), "False");
     EXPECT_EQ(again.field("message"), "No recorded draw to refund");
-    recordDraw({adaPlayer});
-    EXPECT_EQ(drawRefund(ada, "1").field("message"), "No unsettled entry fee for this table") << "the fee is settled";
     EXPECT_EQ(winning(ada, "18", "1").field("status"), "False") << "a refunded fee wins nothing";
     EXPECT_EQ(balance(ada), "100");
     EXPECT_EQ(balance(bo), "90") << "bob's fee waits for his own phone";
     EXPECT_EQ(drawRefund(bo, "1").field("coins"), "100");
 
-    // A private room's fee comes back the same way (the draw recorded above is still unused).
+    // A private room's fee comes back the same way.
     const auto priv = post("/public/api/private-deduction", "user_id=" + ada.field("uid") + "&amount=7&table_id=room9",
                            ada.field("token"));
     ASSERT_EQ(priv.field("coins"), "93");
+    recordDraw({adaPlayer});
     EXPECT_EQ(drawRefund(ada, "room9").field("coins"), "100");
     EXPECT_EQ(drawRefund(ada, "room9").field("status"), "False");
 
@@ -300,6 +301,51 @@ TEST_F(BackendLedgerTest, AWinningNeedsARecordedWinOfTheClaimantAndPaysItOnce) {
     EXPECT_EQ(post("/gamebackend/link-account", "account_token=forged", login.json.value("session_ticket", ""))
                   .json.value("status", ""),
               "False");
+    EXPECT_EQ(differences(), 0u);
+}
+
+// A win of a cheap match once paid the dearest table at which the winner had an unsettled
+// fee, the fee of a match he had lost: a fee now pays only for its own match.
+TEST_F(BackendLedgerTest, AWinSettlesOnlyTheFeeOfItsOwnMatch) {
+    const auto tia = newPlayer("tia");
+    const auto rex = newPlayer("rex");
+    credit("tia", "200");
+    std::string dear;
+    {
+        server::Store store(operatorOptions());
+        dear = std::to_string(*server::TablePlans(store).add(2, 10000, 18000));
+    }
+    const auto tiaPlayer = gamePlayer(tia);
+    ASSERT_EQ(fee(tia, "100", dear).field("status"), "True");
+    recordResult({{tiaPlayer, 2}, {gamePlayer(rex), 1}});  // match-1: lost at the dear table
+    ASSERT_EQ(fee(tia, "10", "1").field("status"), "True");
+    recordResult({{tiaPlayer, 1}, {"FFFFFFFFFFFFFFFF", 2}});  // match-2: won at table 1
+
+    EXPECT_EQ(winning(tia, "180", dear).field("message"), "No recorded win to claim") << "the lost match's fee";
+    EXPECT_EQ(winning(tia, "18", "1", "match-1").field("message"), "No recorded win to claim") << "not her win";
+    EXPECT_EQ(winning(tia, "18", "1", "match-9").field("message"), "No recorded win to claim") << "no such match";
+    const auto won = winning(tia, "18", "1", "match-2");
+    EXPECT_EQ(won.field("status"), "True") << won.body;
+    EXPECT_EQ(won.field("coins"), "108");
+    EXPECT_EQ(winning(tia, "18", "1", "match-2").field("message"), "No recorded win to claim") << "claimed once";
+    EXPECT_EQ(differences(), 0u);
+}
+
+TEST_F(BackendLedgerTest, APrivateRoomsWinnerIsPaidAtMostItsPotLessTheHousesTenth) {
+    const auto pia = newPlayer("pia");
+    const auto quy = newPlayer("quy");
+    credit("pia", "100");
+    credit("quy", "100");
+    for (const auto* p : {&pia, &quy})
+        ASSERT_EQ(post("/public/api/private-deduction", "user_id=" + p->field("uid") + "&amount=10&table_id=4821",
+                       p->field("token"))
+                      .field("status"),
+                  "True");
+    recordResult({{gamePlayer(pia), 1}, {gamePlayer(quy), 2}});
+    EXPECT_EQ(winning(quy, "18", "4821").field("message"), "No recorded win to claim");
+    const auto won = winning(pia, "50", "4821");
+    EXPECT_EQ(won.field("amount"), "18") << won.body;
+    EXPECT_EQ(balance(pia), "108");
     EXPECT_EQ(differences(), 0u);
 }
 
