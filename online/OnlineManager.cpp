@@ -337,12 +337,12 @@ void OnlineManager::addFriend(const std::string& playerId) {
     });
 }
 
-OnlineManager::BotScript OnlineManager::drawBotScript() {
+match::rules::DiceScript OnlineManager::drawBotScript() {
     auto& gm = GameManager::Instance();
     auto& random = platform::Device::current().random();
     gm.isPlayingWithComputer = true;
 
-    BotScript script;
+    match::rules::DiceScript script;
     script.values = match::rules::drawComputerScript(random, gm.isHard, kScriptLength);
     const float low = std::max(gm.playerTime / 10.f, 1.5f);
     const float high = gm.playerTime * 0.125f;
@@ -352,7 +352,7 @@ OnlineManager::BotScript OnlineManager::drawBotScript() {
 }
 
 std::string OnlineManager::generateBotMoves() {
-    const BotScript script = drawBotScript();
+    const auto script = drawBotScript();
     std::string text;
     for (std::size_t i = 0; i < script.values.size(); ++i) {
         if (i > 0) text += ',';
@@ -370,7 +370,7 @@ std::string OnlineManager::generateBotMoves() {
 }
 
 void OnlineManager::drawBotMoves() {
-    BotScript script = drawBotScript();
+    auto script = drawBotScript();
     auto& gm = GameManager::Instance();
     gm.botDiceValues = std::move(script.values);
     gm.botDelays = std::move(script.delays);

@@ -16,6 +16,7 @@
 #include "match/DeploymentSettings.hpp"
 #include "match/GameBackend.hpp"
 #include "match/rules/Dice.hpp"
+#include "match/rules/MatchEvents.hpp"
 
 namespace platform {
 class Device;
@@ -116,11 +117,7 @@ public:
     void LoadGameScene();
 
 private:
-    struct BotScript {
-        std::vector<int> values;
-        std::vector<float> delays;
-    };
-    BotScript drawBotScript();
+    match::rules::DiceScript drawBotScript();
     void linkToAccount(platform::Device& device);
     enum class Stage { Idle, LoggingIn, LoggedIn };
     void onGameBackendLogin(platform::Device& device, const std::string& playerId);
