@@ -118,6 +118,7 @@ bool allStarted(std::vector<std::unique_ptr<NetworkPhone>>& phones) {
 bool playedOut(std::vector<std::unique_ptr<NetworkPhone>>& phones) {
     unsigned seed = 7;
     for (auto& p : phones) {
+        if (p->device.findPath(scenes::GameSceneBuilder::kName + std::string("/AutoPlayer"))) continue;
         auto* root = p->device.findActive(scenes::GameSceneBuilder::kName);
         if (!root) return false;
         root->addChild("AutoPlayer").addComponent<matchflow::AutoPlayer>(seed++, 0.2, 0.4);
@@ -230,6 +231,68 @@ TEST(NetworkMatchTest, AFourSeatRoomOfTwoPeopleIsFilledWithComputerSeatsAfterThe
     ASSERT_TRUE(record.result.has_value()) << "the room recorded the match it checked";
     for (const auto& seat : record.result->seats)
         EXPECT_EQ(seat.placing == 1, seat.playerId == placings[0]) << "the room's winner is the phones' winner";
+}
+
+TEST(NetworkMatchTest, AMasterWhoLeavesBeforeTheStartHandsTheWaitToTheOtherAndAFailedJoinMakesARoom) {
+    backend::testing::LiveBackend server(true);
+    std::vector<std::unique_ptr<NetworkPhone>> phones;
+    for (int i = 0; i < 2; ++i)
+        phones.push_back(std::make_unique<NetworkPhone>(server, i, match::MyGameType::FourPlayer));
+    ASSERT_TRUE(allInLobby(phones));
+    const auto search = [](NetworkPhone& p) {
+        return p.in([&] {
+            auto& matchmaker = online::Matchmaker::of(p.device);
+            matchmaker.playerWaitSeconds = 6;
+            return matchmaker.JoinRoomAndStartGame();
+        });
+    };
+    // The first finds no room (its random join fails) and makes one; the second joins it.
+    ASSERT_TRUE(search(*phones[0]));
+    ASSERT_TRUE(stepUntil(phones, [&] { return phones[0]->rooms->inRoom(); }, 300));
+    EXPECT_TRUE(phones[0]->rooms->isMasterClient());
+    ASSERT_TRUE(search(*phones[1]));
+    ASSERT_TRUE(stepUntil(phones, [&] { return phones[1]->rooms->players().size() == 2; }, 300));
+    const std::string room = phones[1]->rooms->roomName();
+    EXPECT_EQ(phones[0]->rooms->roomName(), room);
+
+    phones[0]->in([&] { online::Matchmaker::of(phones[0]->device).cancel(); });
+    ASSERT_TRUE(stepUntil(phones, [&] { return phones[1]->rooms->isMasterClient(); }, 300)) << "the master hand-over";
+    ASSERT_TRUE(stepUntil(phones, [&] { return phones[1]->controller() != nullptr; }, 3000))
+        << "the new master waits, fills the room with computer seats and starts";
+    EXPECT_EQ(phones[0]->controller(), nullptr);
+    phones.erase(phones.begin());
+    ASSERT_TRUE(playedOut(phones));
+    const auto me = phones[0]->in([] { return GameManager::Instance().localPlayerId; });
+    const auto record = recordOf(server, room, me);
+    ASSERT_TRUE(record.result.has_value());
+    ASSERT_EQ(record.result->seats.size(), 4u);
+    EXPECT_EQ(std::count_if(record.result->seats.begin(), record.result->seats.end(),
+                            [](const auto& seat) { return seat.playerId.starts_with("_BOT"); }),
+              3);
+    EXPECT_EQ(placingsOn(*phones[0]).at(0), [&] {
+        for (const auto& seat : record.result->seats)
+            if (seat.placing == 1) return seat.playerId;
+        return std::string();
+    }());
+}
+
+TEST(NetworkMatchTest, APlayerWhoLeavesTheMatchLosesAndTheOtherIsRecordedTheWinner) {
+    backend::testing::LiveBackend server(true);
+    std::vector<std::unique_ptr<NetworkPhone>> phones;
+    for (int i = 0; i < 2; ++i) phones.push_back(std::make_unique<NetworkPhone>(server, i, match::MyGameType::TwoPlayer));
+    ASSERT_TRUE(allInLobby(phones));
+    for (auto& p : phones) ASSERT_TRUE(p->in([&] { return online::Matchmaker::of(p->device).JoinRoomAndStartGame(); }));
+    ASSERT_TRUE(allStarted(phones));
+    const std::string room = phones[0]->rooms->roomName();
+    const auto idOf = [](NetworkPhone& p) { return p.in([] { return GameManager::Instance().localPlayerId; }); };
+    const std::string stayer = idOf(*phones[1]);
+    stepUntil(phones, [] { return false; }, 30);  // a few turns
+    phones[0]->in([&] { phones[0]->controller()->LeaveGame(false); });
+    ASSERT_TRUE(stepUntil(phones, [&] { return phones[1]->controller()->FinishWindowActive; }, 600));
+    EXPECT_EQ(placingsOn(*phones[1]).at(0), stayer);
+    const auto record = recordOf(server, room, stayer);
+    ASSERT_TRUE(record.result.has_value());
+    for (const auto& seat : record.result->seats) EXPECT_EQ(seat.placing == 1, seat.playerId == stayer) << seat.playerId;
 }
 
 }  // namespace
