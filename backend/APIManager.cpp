@@ -222,7 +222,8 @@ platform::Task APIManager::loginAnswer(Sent sent) {
     if (success::login.passes(results, status)) {
         // Only an accepted login names the player: a refusal leaves a guest's name alone.
         gm.nameMy = flat.value("username");
-        gm.coinsCount = AmountText::parse(flat.value("coins")).value_or(0);
+        // Until the record is read, a balance the login answer cannot give shows as 0.
+        gm.coinsCount = AmountText::read(flat.value("coins"), "login balance").value_or(platform::Money{});
         auto& fields = account();
         fields.onlineAmount = flat.value("online_amount");
         fields.offlineAmount = flat.value("offline_amount");
@@ -385,9 +386,9 @@ void APIManager::GuestLogin() {
     auto& gm = game();
     gm.nameMy = prefs.getString(kGuestKey);
     gm.userID = gm.nameMy;
-    const auto coins = AmountText::parse(prefs.getString(kCoinsKey));
-    if (!coins) Log::warn("backend: the saved guest balance is not a number; starting from 0");
-    gm.coinsCount = coins.value_or(0);
+    const auto coins = platform::Money::parse(prefs.getString(kCoinsKey));
+    if (!coins) Log::warn("backend: the saved guest balance is not an amount of coins; starting from 0");
+    gm.coinsCount = coins.value_or(platform::Money{});
     chooseAvatar();
 }
 
@@ -490,7 +491,7 @@ void APIManager::LogOut() {
     gm.nameMy.clear();
     gm.avatarMy.clear();
     gm.avatarMyIndex = 0;
-    gm.coinsCount = 0;
+    gm.coinsCount = {};
     forgetRecord();
     show(login_->LoginPanel, true);
     preferences().deleteAll();
@@ -558,11 +559,8 @@ bool APIManager::readRecord(const JsonAnswer& answer) {
     const auto name = answer.record("username");
     const auto coins = answer.record("coins");
     if (!name || !coins) return false;
-    const auto balance = AmountText::parse(*coins);
-    if (!balance) {
-        Log::warn("backend: the record's balance is not a number");
-        return false;
-    }
+    const auto balance = AmountText::read(*coins, "record's balance");
+    if (!balance) return false;
     userName = *name;
     fields.readShownProfile(answer);
     const bool complete = fields.readIdentity(answer) && fields.readProfile(answer);
@@ -670,7 +668,7 @@ void APIManager::showRecord() {
     setText(w.nameP, fields.playerName);
     setText(w.playername, fields.playerName);
     setText(w.emailID, fields.emailId);
-    setText(w.mainAccountBalance, WebForm::decimalText(game().coinsCount));
+    setText(w.mainAccountBalance, game().coinsCount.text());
     setText(w.totalDeposit, fields.depositAmount);
     setText(w.totalWithDrawal, fields.withdraw);
     setText(w.totalgamePlay, fields.gamesWon);
@@ -729,7 +727,7 @@ void APIManager::useTables(TablePlans plans) {
 
 // ---- coin ledger ----
 
-void APIManager::DeductCoins(float amount) {
+void APIManager::DeductCoins(platform::Money amount) {
     auto& gm = game();
     Log::info(cat("Deduct coins", amount, " ", gm.coinsCount));
     if (isGuest()) return moveGuestCoins(-amount);
@@ -737,22 +735,25 @@ void APIManager::DeductCoins(float amount) {
     startSequence(coinsAnswer(send(LedgerClient::deduction(settings, account().Uid, amount, tablevalue)), -amount));
 }
 
-void APIManager::DeductpCoins(int amount) {
+void APIManager::DeductpCoins(platform::Money amount) {
     auto& gm = game();
     Log::info(cat("Deduct Private Coins", amount, " ", gm.coinsCount));
-    if (isGuest()) return moveGuestCoins(-static_cast<float>(amount));
+    if (!amount.isWhole()) {
+        Log::warn(cat("backend: a private table's fee is whole coins; ", amount, " is not taken"));
+        return;
+    }
+    if (isGuest()) return moveGuestCoins(-amount);
     Log::info(cat("ValueTable", tablevalue));
-    startSequence(coinsAnswer(send(LedgerClient::privateDeduction(settings, account().Uid, amount, tablevalue)),
-                              -static_cast<float>(amount)));
+    startSequence(coinsAnswer(send(LedgerClient::privateDeduction(settings, account().Uid, amount, tablevalue)), -amount));
 }
 
-void APIManager::AddCoins(float amount) {
+void APIManager::AddCoins(platform::Money amount) {
     Log::info(cat("Increase coins", amount));
     if (isGuest()) return moveGuestCoins(amount);
     startSequence(coinsAnswer(send(LedgerClient::winning(settings, account().Uid, amount, tablevalue, tableKey)), amount));
 }
 
-void APIManager::RefundEntryFee(float amount) {
+void APIManager::RefundEntryFee(platform::Money amount) {
     Log::info(cat("Refund entry fee", amount));
     if (isGuest()) return moveGuestCoins(amount);
     auto request = send(WebRequest::post(accountUrl(BackendPaths::drawRefund),
@@ -761,18 +762,18 @@ void APIManager::RefundEntryFee(float amount) {
 }
 
 // A guest's coins live on the phone alone.
-void APIManager::moveGuestCoins(float change) {
+void APIManager::moveGuestCoins(platform::Money change) {
     auto& gm = game();
     gm.coinsCount += change;
-    preferences().setString(kCoinsKey, WebForm::decimalText(gm.coinsCount));
+    preferences().setString(kCoinsKey, gm.coinsCount.text());
 }
 
-void APIManager::selectTable(float fee, float winning) {
+void APIManager::selectTable(platform::Money fee, platform::Money winning) {
     tablevalue = device().service<online::ReferenceManager>().GetTableValue(fee, winning);
 }
 
 // The balance moves only once the server confirms; a refusal changes nothing and shows nothing.
-platform::Task APIManager::coinsAnswer(Sent sent, float change) {
+platform::Task APIManager::coinsAnswer(Sent sent, platform::Money change) {
     const auto& request = sent.request;
     co_await platform::until([&] { return request->done(); });
     Log::info(cat("backend: coins answer status ", request->status()));
@@ -782,10 +783,10 @@ platform::Task APIManager::coinsAnswer(Sent sent, float change) {
     if (!answer->accepted) co_return;
     // The server may move less than asked (a winning is capped by its table's terms): its
     // "amount" is what was booked, and the balance shows that.
-    if (answer->booked) change = change < 0 ? -*answer->booked : *answer->booked;
+    if (answer->booked) change = change.isNegative() ? -*answer->booked : *answer->booked;
     auto& gm = game();
     gm.coinsCount += change;
-    if (change > 0) Log::info(cat("Add coins", change, " ", gm.coinsCount));
+    if (change > platform::Money{}) Log::info(cat("Add coins", change, " ", gm.coinsCount));
 }
 
 // ---- bot settings and statistics ----

@@ -18,6 +18,7 @@
 #include "backend/RequestSender.hpp"
 #include "backend/TablesClient.hpp"
 #include "match/MatchTypes.hpp"
+#include "platform/money/Money.hpp"
 #include "platform/Component.hpp"
 #include "platform/Text.hpp"
 
@@ -92,7 +93,7 @@ public:
     // Table id and key sent with fees and winnings.
     std::string tablevalue;
     std::string tableKey = "1";
-    float bettingValue = 0;
+    platform::Money bettingValue;
     int age = 0;
     std::vector<TableEntry> twoPlayerBetting;
     std::vector<TableEntry> fourPlayerBetting;
@@ -114,14 +115,14 @@ public:
     void OnBtn();
     void OnMyProfile();
     void Betting();
-    void DeductCoins(float amount);
+    void DeductCoins(platform::Money amount);
     // The fee of a private table, a whole number of coins.
-    void DeductpCoins(int amount);
-    void AddCoins(float amount);
+    void DeductpCoins(platform::Money amount);
+    void AddCoins(platform::Money amount);
     // A drawn match: the server returns this player's fee of the current table (`amount`).
-    void RefundEntryFee(float amount);
+    void RefundEntryFee(platform::Money amount);
     // Before a match's fee: the id of the first listed table with this fee and winning amount.
-    void selectTable(float fee, float winning);
+    void selectTable(platform::Money fee, platform::Money winning);
     // The table plans arrived (or failed): the lists are as they will stay until the next request.
     std::function<void()> onTablesRead;
     void BotDifficulty();
@@ -167,7 +168,7 @@ private:
     AccountFields& account() const;
     platform::DownloadedPictures& pictures() const;
     bool isGuest() const;
-    void moveGuestCoins(float change);
+    void moveGuestCoins(platform::Money change);
     void setLoading(bool shown);
     // Shows what is known of the record on the menu's widgets.
     void showRecord();
@@ -200,7 +201,7 @@ private:
     void useTables(TablePlans plans);
     void endServerSession();
     platform::Task logoutAnswer(Sent sent);
-    platform::Task coinsAnswer(Sent sent, float change);
+    platform::Task coinsAnswer(Sent sent, platform::Money change);
     platform::Task botAnswer(Sent sent, std::string key);
     platform::Task statsAnswer(Sent sent);
 

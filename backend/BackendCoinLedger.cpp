@@ -10,7 +10,7 @@ namespace backend {
 namespace {
 
 // Looked up at each call: the manager lives in a scene and may come and go.
-APIManager* managerOf(platform::Device& device, const char* what, float amount) {
+APIManager* managerOf(platform::Device& device, const char* what, platform::Money amount) {
     auto* manager = device.findComponent<APIManager>(true);
     if (!manager) platform::Log::warn(platform::cat("backend: no account manager for the ", what, " of ", amount));
     return manager;
@@ -18,7 +18,7 @@ APIManager* managerOf(platform::Device& device, const char* what, float amount) 
 
 }  // namespace
 
-void BackendCoinLedger::DeductCoins(float amount) {
+void BackendCoinLedger::DeductCoins(platform::Money amount) {
     match::CoinLedger::DeductCoins(amount);
     auto* manager = managerOf(device_, "entry fee", amount);
     if (!manager) return;
@@ -29,12 +29,12 @@ void BackendCoinLedger::DeductCoins(float amount) {
     manager->DeductCoins(amount);
 }
 
-void BackendCoinLedger::AddCoins(float amount) {
+void BackendCoinLedger::AddCoins(platform::Money amount) {
     match::CoinLedger::AddCoins(amount);
     if (auto* manager = managerOf(device_, "winning", amount)) manager->AddCoins(amount);
 }
 
-void BackendCoinLedger::RefundEntryFee(float amount) {
+void BackendCoinLedger::RefundEntryFee(platform::Money amount) {
     match::CoinLedger::RefundEntryFee(amount);
     if (auto* manager = managerOf(device_, "refund", amount)) manager->RefundEntryFee(amount);
 }

@@ -15,9 +15,9 @@ public:
 
     // Recorded as the base does, then sent; without an APIManager on the device (a
     // scene change in between) the movement is logged and dropped.
-    void DeductCoins(float amount) override;
-    void AddCoins(float amount) override;
-    void RefundEntryFee(float amount) override;
+    void DeductCoins(platform::Money amount) override;
+    void AddCoins(platform::Money amount) override;
+    void RefundEntryFee(platform::Money amount) override;
 
 private:
     platform::Device& device_;

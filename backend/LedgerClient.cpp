@@ -13,23 +13,23 @@ namespace backend {
 using platform::WebForm;
 using platform::WebRequest;
 
-LedgerClient::Request LedgerClient::deduction(const BackendSettings& settings, const std::string& uid, float amount,
+LedgerClient::Request LedgerClient::deduction(const BackendSettings& settings, const std::string& uid, platform::Money amount,
                                               const std::string& tableId) {
     return WebRequest::post(settings.url(Server::Account, BackendPaths::deduction),
-                            WebForm().add("user_id", uid).addDecimal("amount", amount).add("table_id", tableId));
+                            WebForm().add("user_id", uid).add("amount", amount).add("table_id", tableId));
 }
 
-LedgerClient::Request LedgerClient::privateDeduction(const BackendSettings& settings, const std::string& uid, int amount,
+LedgerClient::Request LedgerClient::privateDeduction(const BackendSettings& settings, const std::string& uid, platform::Money amount,
                                                      const std::string& tableId) {
     return WebRequest::post(settings.url(Server::Account, BackendPaths::privateDeduction),
                             WebForm().add("user_id", uid).add("amount", amount).add("table_id", tableId));
 }
 
-LedgerClient::Request LedgerClient::winning(const BackendSettings& settings, const std::string& uid, float amount,
+LedgerClient::Request LedgerClient::winning(const BackendSettings& settings, const std::string& uid, platform::Money amount,
                                             const std::string& tableId, const std::string& key) {
     return WebRequest::post(
         settings.url(Server::Account, BackendPaths::winning),
-        WebForm().add("user_id", uid).addDecimal("amount", amount).add("table_id", tableId).add("key", key));
+        WebForm().add("user_id", uid).add("amount", amount).add("table_id", tableId).add("key", key));
 }
 
 std::optional<LedgerAnswer> LedgerClient::read(std::string_view body) {
@@ -39,7 +39,7 @@ std::optional<LedgerAnswer> LedgerClient::read(std::string_view body) {
     LedgerAnswer result;
     result.status = *state;
     result.accepted = success::deduction.passes({}, result.status);
-    result.booked = AmountText::parse(answer->record("amount").value_or(""));
+    if (const auto booked = answer->record("amount")) result.booked = AmountText::read(*booked, "booked amount");
     return result;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/money/Money.hpp"
+
 namespace platform {
 class WebRequest;
 }
@@ -17,18 +19,18 @@ class BackendSettings;
 struct LedgerAnswer {
     std::string status;
     bool accepted = false;
-    std::optional<float> booked;  // what the server moved, which may be less than asked
+    std::optional<platform::Money> booked;  // what the server moved, which may be less than asked
 };
 
 class LedgerClient {
 public:
     using Request = std::shared_ptr<platform::WebRequest>;
-    static Request deduction(const BackendSettings& settings, const std::string& uid, float amount,
+    static Request deduction(const BackendSettings& settings, const std::string& uid, platform::Money amount,
                              const std::string& tableId);
     // A private table's fee is a whole number of coins.
-    static Request privateDeduction(const BackendSettings& settings, const std::string& uid, int amount,
+    static Request privateDeduction(const BackendSettings& settings, const std::string& uid, platform::Money amount,
                                     const std::string& tableId);
-    static Request winning(const BackendSettings& settings, const std::string& uid, float amount,
+    static Request winning(const BackendSettings& settings, const std::string& uid, platform::Money amount,
                            const std::string& tableId, const std::string& key);
     // Nothing when the answer carries no status.
     static std::optional<LedgerAnswer> read(std::string_view body);

@@ -19,8 +19,8 @@ bool readTable(const JsonAnswer& answer, std::size_t index, TablePlans& plans) {
     plans.lastTableId = *id;
     const bool two = *type == "2";
     if (!two && *type != "4") return true;
-    const auto fee = AmountText::parse(answer.resultPush(index, "betting value ").value_or(""));
-    const auto win = AmountText::parse(answer.resultPush(index, "winning amount").value_or(""));
+    const auto fee = AmountText::read(answer.resultPush(index, "betting value ").value_or(""), "entry fee");
+    const auto win = AmountText::read(answer.resultPush(index, "winning amount").value_or(""), "winning amount");
     if (!fee || !win) {
         platform::Log::warn(platform::cat("backend: table ", *id, " has no readable fee or winning amount"));
         return false;

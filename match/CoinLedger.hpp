@@ -4,19 +4,21 @@
 // This base records each request; the REST client derives from it.
 #include <vector>
 
+#include "platform/money/Money.hpp"
+
 namespace match {
 
 class CoinLedger {
 public:
     virtual ~CoinLedger() = default;
-    virtual void DeductCoins(float amount) { deductions.push_back(amount); }
-    virtual void AddCoins(float amount) { credits.push_back(amount); }
+    virtual void DeductCoins(platform::Money amount) { deductions.push_back(amount); }
+    virtual void AddCoins(platform::Money amount) { credits.push_back(amount); }
     // The entry fee of this match, `amount`, comes back: nobody could win it.
-    virtual void RefundEntryFee(float amount) { refunds.push_back(amount); }
+    virtual void RefundEntryFee(platform::Money amount) { refunds.push_back(amount); }
 
-    std::vector<float> deductions;
-    std::vector<float> credits;
-    std::vector<float> refunds;
+    std::vector<platform::Money> deductions;
+    std::vector<platform::Money> credits;
+    std::vector<platform::Money> refunds;
 };
 
 }  // namespace match

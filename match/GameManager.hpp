@@ -10,6 +10,7 @@
 #include "match/MyPlayerData.hpp"
 #include "match/PlayerObject.hpp"
 #include "platform/Image.hpp"
+#include "platform/money/Money.hpp"
 
 namespace match {
 
@@ -31,9 +32,9 @@ public:
     int isColorSelected = 0;
     std::optional<Betting> currentBetting;
     int currentBettingIndex = 0;
-    float currentBetAmount = 0;
-    float currentWinningAmount = 0;
-    float payoutCoins = 0;
+    platform::Money currentBetAmount;
+    platform::Money currentWinningAmount;
+    platform::Money payoutCoins;
     float playerTime = 20;
     std::string privateRoomID;
     std::string privateRoomjoiningId;
@@ -80,7 +81,7 @@ public:
     std::string nameMy;
     platform::Sprite avatarMy;
     int avatarMyIndex = 0;
-    float coinsCount = 0;
+    platform::Money coinsCount;  // the local player's balance
     int winAmount = 0;
     bool logged = false;
 

@@ -1,5 +1,6 @@
 #pragma once
 // The vocabulary in which the menu describes the match it wants.
+#include "platform/money/Money.hpp"
 
 namespace match {
 
@@ -12,11 +13,11 @@ constexpr int seatsFor(MyGameType type) { return type == MyGameType::TwoPlayer ?
 
 // One price of a table.
 struct Betting {
-    Betting(BettingType type, float value, float winning)
+    Betting(BettingType type, platform::Money value, platform::Money winning)
         : bettingType(type), bettingValue(value), winningAmount(winning) {}
     BettingType bettingType;
-    float bettingValue;   // entry fee
-    float winningAmount;
+    platform::Money bettingValue;  // entry fee
+    platform::Money winningAmount;
 };
 
 }  // namespace match

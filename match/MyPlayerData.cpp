@@ -76,7 +76,7 @@ std::optional<std::string> MyPlayerData::value(std::string_view key) const {
     return it->second;
 }
 
-float MyPlayerData::GetCoins() { return GameManager::Instance().coinsCount; }
+platform::Money MyPlayerData::GetCoins() { return GameManager::Instance().coinsCount; }
 
 int MyPlayerData::intEntry(std::string_view key) const {
     const auto text = value(key);
@@ -123,10 +123,10 @@ bool MyPlayerData::ownsPack(const std::string& list, int index) {
 std::string MyPlayerData::withPack(const std::string& list, int index) { return list + ";" + packToken(index); }
 
 // The balance the player sees moves with the request: a bought pack is paid at once.
-void MyPlayerData::addCoinsRequest(int count) {
+void MyPlayerData::addCoinsRequest(platform::Money change) {
     auto& gm = GameManager::Instance();
-    gm.coinsCount += static_cast<float>(count);
-    gm.myPlayerData.UpdateUserData({{std::string(CoinsKey), platform::cat(gm.coinsCount)}});
+    gm.coinsCount += change;
+    gm.myPlayerData.UpdateUserData({{std::string(CoinsKey), gm.coinsCount.text()}});
 }
 
 void MyPlayerData::updateBoughtChats(int i) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "match/GameBackend.hpp"
+#include "platform/money/Money.hpp"
 
 namespace platform {
 class Random;
@@ -41,7 +42,7 @@ public:
     std::optional<std::string> value(std::string_view key) const;
 
     // The coins live in the match state, not in this record.
-    static float GetCoins();
+    static platform::Money GetCoins();
     int GetTwoPlayerWins() const;
     int GetFourPlayerWins() const;
     // The user data holds the count; the device preference is only a fallback.
@@ -60,7 +61,7 @@ public:
     static std::string withPack(const std::string& list, int index);
 
     // Requests on the local player's record (GameManager::myPlayerData).
-    static void addCoinsRequest(int count);
+    static void addCoinsRequest(platform::Money change);
     static void updateBoughtChats(int i);
     static void UpdateBoughtEmojis(int i);
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/Component.hpp"
+#include "platform/money/Money.hpp"
 
 namespace platform {
 class Button;
@@ -20,7 +21,7 @@ public:
     platform::Text* buttonText = nullptr;
     std::vector<platform::SceneObject*> bubbles;  // previews; each first child has a Text
     platform::SceneObject* dialog = nullptr;       // shown when the player cannot afford the pack
-    int price = 0;
+    platform::Money price;
     int index = -1;  // the pack shown; -1 until fillData
 
     void fillData(int i);

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/Component.hpp"
+#include "platform/money/Money.hpp"
 
 namespace platform {
 class Button;
@@ -21,7 +22,7 @@ public:
     std::function<void(platform::SceneObject&)> emojiTemplate;  // one preview: an object with an Image
     platform::SceneObject* parent = nullptr;                    // where the previews go
     platform::SceneObject* dialog = nullptr;                    // shown when the player cannot afford the pack
-    int price = 0;
+    platform::Money price;
     int index = -1;  // the shop item shown; -1 until fillData
 
     void fillData(int i);

@@ -38,13 +38,14 @@ std::string GameFinishWindowController::headlineFor(const std::vector<match::Pla
 
 void GameFinishWindowController::showWindow(const std::vector<match::PlayerObject*>& playersFinished,
                                             const std::vector<match::PlayerObject*>& otherPlayers,
-                                            float firstPlacePrize, float secondPlacePrize, bool drawn) {
-    if (secondPlacePrize == 0 || drawn) show(PrizeMainObjects[1], false);
+                                            platform::Money firstPlacePrize, platform::Money secondPlacePrize,
+                                            bool drawn) {
+    if (secondPlacePrize.isZero() || drawn) show(PrizeMainObjects[1], false);
     if (drawn && playersFinished.empty()) show(PrizeMainObjects[0], false);
     setText(prizeText[0], platform::cat(firstPlacePrize));
     setText(prizeText[1], platform::cat(secondPlacePrize));
     // A match for nothing shows no prize of nothing.
-    if (firstPlacePrize == 0) show(PrizeMainObjects[0], false);
+    if (firstPlacePrize.isZero()) show(PrizeMainObjects[0], false);
     const auto headline = headlineFor(playersFinished, drawn);
     setText(Headline, headline);
     const auto& gm = match::GameManager::Instance();

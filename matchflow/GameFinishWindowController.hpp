@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Component.hpp"
+#include "platform/money/Money.hpp"
 
 namespace platform {
 class SceneObject;
@@ -31,8 +32,8 @@ public:
     std::array<platform::SceneObject*, 2> prizeText{};
 
     void showWindow(const std::vector<match::PlayerObject*>& playersFinished,
-                    const std::vector<match::PlayerObject*>& otherPlayers, float firstPlacePrize,
-                    float secondPlacePrize, bool drawn = false);
+                    const std::vector<match::PlayerObject*>& otherPlayers, platform::Money firstPlacePrize,
+                    platform::Money secondPlacePrize, bool drawn = false);
 
 protected:
     void onStart() override;

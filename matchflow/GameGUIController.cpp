@@ -243,8 +243,8 @@ void GameGUIController::showPrizes() {
     setText(firstPrizeText, cat(firstPlacePrize));
     setText(secondPrizeText, cat(secondPlacePrize));
     // A free match (against the computer, or a table played offline) has no prize to show.
-    if (firstPlacePrize <= 0) show(PrizeTopBar, false);
-    if (secondPlacePrize == 0) {
+    if (firstPlacePrize <= platform::Money{}) show(PrizeTopBar, false);
+    if (secondPlacePrize.isZero()) {
         show(secondPrizeObject, false);
         if (firstPrizeObject) firstPrizeObject->transform().position.x = kLonePrizeX;
     }
@@ -617,8 +617,7 @@ void GameGUIController::ShowGameFinishWindow() {
         if (matchEnd_.plays(s)) playing.push_back(gm.seat(s));
     if (first) device().service<match::MatchObserver>().matchEnded(matchEnd_.standing());
     if (GameFinishWindow)
-        GameFinishWindow->showWindow(finished, playing, firstPlacePrize, static_cast<float>(secondPlacePrize),
-                                     matchEnd_.drawn());
+        GameFinishWindow->showWindow(finished, playing, firstPlacePrize, secondPlacePrize, matchEnd_.drawn());
 }
 
 bool GameGUIController::closeOutComputerSeat() {

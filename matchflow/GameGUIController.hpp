@@ -12,6 +12,7 @@
 #include "match/rules/Seating.hpp"
 #include "match/rules/MatchEnd.hpp"
 #include "platform/Image.hpp"
+#include "platform/money/Money.hpp"
 #include "platform/realtime/RealtimeClient.hpp"
 
 namespace platform {
@@ -75,8 +76,8 @@ public:
     PlayerInfoController* playerInfo = nullptr;
     bool canCallFinishAgain = true;
     bool FinishWindowActive = false;
-    float firstPlacePrize = 0;
-    int secondPlacePrize = 0;
+    platform::Money firstPlacePrize;
+    platform::Money secondPlacePrize;
 
     // Turns.
     void SetTurn();

@@ -8,15 +8,7 @@
 
 namespace matchflow {
 
-std::string PackShop::priceLabel(int price) {
-    const std::string digits = std::to_string(price < 0 ? -static_cast<long long>(price) : price);
-    std::string out = price < 0 ? "-" : "";
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(' ');
-        out.push_back(digits[i]);
-    }
-    return out;
-}
+std::string PackShop::priceLabel(platform::Money price) { return price.groupedText(); }
 
 void PackShop::markOwned(platform::Button* button, platform::Text* buttonText) {
     if (button) button->interactable = false;
@@ -28,8 +20,8 @@ void PackShop::setText(platform::SceneObject* object, const std::string& text) {
     if (auto* label = object->getInChildren<platform::Text>(true)) label->text = text;
 }
 
-bool PackShop::buy(int price, platform::SceneObject* notEnoughCoinsDialog, const std::function<void()>& recordPack) {
-    if (match::MyPlayerData::GetCoins() < static_cast<float>(price)) {
+bool PackShop::buy(platform::Money price, platform::SceneObject* notEnoughCoinsDialog, const std::function<void()>& recordPack) {
+    if (match::MyPlayerData::GetCoins() < price) {
         platform::Log::info(platform::cat("not enough coins for a pack of ", price));
         if (notEnoughCoinsDialog) notEnoughCoinsDialog->setActive(true);
         return false;

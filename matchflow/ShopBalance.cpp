@@ -8,7 +8,7 @@
 namespace matchflow {
 
 void ShopBalance::show() {
-    platform::setText(label, PackShop::priceLabel(static_cast<int>(match::MyPlayerData::GetCoins())));
+    platform::setText(label, PackShop::priceLabel(match::MyPlayerData::GetCoins()));
 }
 
 }  // namespace matchflow

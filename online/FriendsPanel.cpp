@@ -64,7 +64,8 @@ void FriendsPanel::challenge(int position) {
     const auto& code = Matchmaker::of(device()).roomCode();
     if (code.empty()) return;
     platform::Log::info(cat("Challenge friend: ", id));
-    const auto payout = static_cast<int>(match::GameManager::Instance().payoutCoins);
+    // The invitation carries whole coins; the room's own "pc" tells the joiner the exact payout.
+    const auto payout = match::GameManager::Instance().payoutCoins.wholeCoins();
     if (online.challengeFriend(id, cat(payout, ";", code))) invited_.push_back(id);
 }
 

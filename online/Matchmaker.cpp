@@ -1,8 +1,6 @@
 #include "online/Matchmaker.hpp"
 
 #include <charconv>
-#include <cmath>
-#include <cstdio>
 #include <optional>
 
 #include "match/GameManager.hpp"
@@ -43,18 +41,12 @@ bool isStart(int code) {
            code == static_cast<int>(match::rules::MatchEventCode::StartPrivateMatch);
 }
 
-std::optional<float> parseAmount(const std::optional<std::string>& text) {
+// A room's stake property ("pc", "betAmount"): an exact decimal amount, else nothing and a warning.
+std::optional<platform::Money> roomAmount(const std::optional<std::string>& text, std::string_view key) {
     if (!text) return std::nullopt;
-    float value = 0;
-    const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
-    if (ec != std::errc{} || end != text->data() + text->size() || !std::isfinite(value) || value < 0) return std::nullopt;
-    return value;
-}
-
-std::string amountText(float value) {
-    char number[32];
-    std::snprintf(number, sizeof number, "%.7g", static_cast<double>(value));
-    return number;
+    const auto amount = platform::Money::parse(*text);
+    if (!amount) Log::warn(cat("matchmaking: the room's ", key, " \"", text->substr(0, 40), "\" is not an amount of coins"));
+    return amount;
 }
 
 std::optional<match::MyGameMode> modeOf(const std::string& key) {
@@ -83,9 +75,9 @@ Matchmaker& Matchmaker::of(platform::Device& device) {
     return *made;
 }
 
-std::string Matchmaker::roomKey(int mode, int type, float payout) {
+std::string Matchmaker::roomKey(int mode, int type, platform::Money payout) {
     const auto name = [](const auto& names, int i) { return i >= 0 && i < 3 ? names[i] : "?"; };
-    return cat(name(kModeNames, mode), name(kTypeNames, type), amountText(payout));
+    return cat(name(kModeNames, mode), name(kTypeNames, type), payout);
 }
 
 std::string Matchmaker::describe(Failure failure) {
@@ -284,8 +276,8 @@ platform::Task Matchmaker::createPrivateWhenConnected() {
     options.maxPlayers = kPrivateRoomSeats;
     options.listedKeys = {"pc", "betAmount", "privateRoom", "m", "v"};
     // "m" names the rule set, which the joiners play by and the room checks the match with.
-    options.properties = {{"pc", amountText(gm.payoutCoins)},
-                          {"betAmount", amountText(gm.currentBetAmount)},
+    options.properties = {{"pc", gm.payoutCoins.text()},
+                          {"betAmount", gm.currentBetAmount.text()},
                           {"privateRoom", "true"},
                           {"m", roomKey(static_cast<int>(gm.mode), static_cast<int>(match::MyGameType::Private), gm.payoutCoins)},
                           {"v", kGameVersion}};
@@ -315,11 +307,12 @@ platform::Task Matchmaker::findByCode(std::string code) {
         };
         if (!property("pc")) continue;  // a room of another kind that happens to bear the name
         auto& gm = GameManager::Instance();
-        const auto fee = property("privateRoom") == std::optional<std::string>("true") ? parseAmount(property("betAmount"))
-                                                                                     : std::optional<float>();
-        const auto payout = parseAmount(property("pc"));
+        const auto fee = property("privateRoom") == std::optional<std::string>("true")
+                             ? roomAmount(property("betAmount"), "betAmount")
+                             : std::nullopt;
+        const auto payout = roomAmount(property("pc"), "pc");
         if (!payout) continue;
-        const float bet = fee ? *fee : *payout / 2;
+        const auto bet = fee ? *fee : platform::Money::fromUnits(payout->units() / 2);
         Log::info("pc");
         if (bet > gm.coinsCount) co_return fail(Failure::NotEnoughCoins);
         gm.payoutCoins = gm.currentWinningAmount = *payout;
@@ -334,11 +327,11 @@ platform::Task Matchmaker::findByCode(std::string code) {
 void Matchmaker::readRoomStake() {
     auto& gm = GameManager::Instance();
     auto* rooms = client();
-    if (const auto payout = parseAmount(rooms->roomProperty("pc"))) {
+    if (const auto payout = roomAmount(rooms->roomProperty("pc"), "pc")) {
         gm.payoutCoins = gm.currentWinningAmount = *payout;
         Log::info(cat("payout of the room ", *payout));
     }
-    if (const auto fee = parseAmount(rooms->roomProperty("betAmount"))) gm.currentBetAmount = *fee;
+    if (const auto fee = roomAmount(rooms->roomProperty("betAmount"), "betAmount")) gm.currentBetAmount = *fee;
     if (const auto mode = modeOf(rooms->roomProperty("m").value_or(""))) gm.mode = *mode;
 }
 

@@ -11,6 +11,7 @@
 
 #include "match/MatchTypes.hpp"
 #include "platform/Component.hpp"
+#include "platform/money/Money.hpp"
 
 namespace platform {
 class Device;
@@ -46,7 +47,7 @@ public:
     static Matchmaker& of(platform::Device& device);
 
     // The expected "m" of a random room: mode, type and payout, "ClassicTwoPlayer100".
-    static std::string roomKey(int mode, int type, float payout);
+    static std::string roomKey(int mode, int type, platform::Money payout);
 
     // Starts random matchmaking for the table in the match state; false (and nothing
     // touched) when the balance does not cover the fee.

@@ -289,7 +289,7 @@ void OnlineManager::OnPrivateMessage(const std::string& sender, const std::strin
     if (message.find(kInvitationTag) == std::string::npos) return;
     auto invitation = readInvitation(sender, message);
     if (!invitation) return Log::warn(cat("chat: an invitation from ", sender, " could not be read"));
-    GameManager::Instance().payoutCoins = static_cast<float>(invitation->payout);
+    GameManager::Instance().payoutCoins = platform::Money::coins(invitation->payout);
     GameManager::Instance().invitationID.clear();
     invitation_ = std::move(invitation);
 }

@@ -9,7 +9,6 @@
 #include "platform/Log.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/Widgets.hpp"
-#include "platform/web/WebForm.hpp"
 
 namespace online {
 
@@ -39,8 +38,7 @@ void PrivateRoomDialog::CreateRoom() {
     const auto& gm = GameManager::Instance();
     if (gm.currentBetAmount > gm.coinsCount) {
         if (dialog)
-            dialog->show(cat("Not enough coins. This table's entry fee is ", platform::WebForm::decimalText(gm.currentBetAmount),
-                             "; you have ", platform::WebForm::decimalText(gm.coinsCount), "."),
+            dialog->show(cat("Not enough coins. This table's entry fee is ", gm.currentBetAmount, "; you have ", gm.coinsCount, "."),
                          platform::Dialog::Tone::Error);
         return;
     }

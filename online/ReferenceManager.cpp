@@ -47,24 +47,25 @@ std::optional<int> secondsOf(std::string_view text) {
 
 }  // namespace
 
-void ReferenceManager::SetBets(std::string tableValue, float betAmount, float winningAmount) {
+void ReferenceManager::SetBets(std::string tableValue, platform::Money betAmount, platform::Money winningAmount) {
     bets.push_back({winningAmount, betAmount, std::move(tableValue)});
 }
 
-std::string ReferenceManager::GetTableValue(float betAmount, float winningAmount) const {
+std::string ReferenceManager::GetTableValue(platform::Money betAmount, platform::Money winningAmount) const {
     for (const auto& b : bets)
         if (b.betAmount == betAmount && b.winningAmount == winningAmount) return b.tableValue;
     return std::string(kUnlistedTable);
 }
 
-float ReferenceManager::winningFor(float bet, int players) {
-    const double charge = static_cast<double>(bet) * kServiceCharge * players;
-    return static_cast<float>(players) * bet - static_cast<float>(charge);
+platform::Money ReferenceManager::winningFor(platform::Money bet, int players) {
+    const std::int64_t pot = bet.units() * players;
+    const std::int64_t kept = pot * (100 - kServiceChargePercent) / 100;  // rounds the winning down
+    return platform::Money::fromUnits(kept);
 }
 
-void ReferenceManager::ChangeWinningAmountManually(float currentBettingAmount, int totalPlayers) {
+void ReferenceManager::ChangeWinningAmountManually(platform::Money currentBettingAmount, int totalPlayers) {
     auto& gm = match::GameManager::Instance();
-    const float winning = winningFor(currentBettingAmount, totalPlayers);
+    const platform::Money winning = winningFor(currentBettingAmount, totalPlayers);
     gm.currentBettingIndex = 0;
     gm.currentBetting = match::Betting(match::BettingType::FourPlayer, currentBettingAmount, winning);
     gm.currentWinningAmount = winning;

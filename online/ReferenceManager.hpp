@@ -7,29 +7,32 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/money/Money.hpp"
+
 namespace online {
 
 class ReferenceManager {
 public:
     // The table id sent for a match whose fee and winning no listed table has.
     static constexpr std::string_view kUnlistedTable = "26";
-    static constexpr double kServiceCharge = 0.1;
+    static constexpr int kServiceChargePercent = 10;
 
     struct Bets {
-        float winningAmount = 0;
-        float betAmount = 0;
+        platform::Money winningAmount;
+        platform::Money betAmount;
         std::string tableValue;
     };
     std::vector<Bets> bets;
     bool isBidSelected = false;        // a private-room table was tapped
     bool isOnlineBidSelected = false;  // a two- or four-player table was tapped
 
-    void SetBets(std::string tableValue, float betAmount, float winningAmount);
+    void SetBets(std::string tableValue, platform::Money betAmount, platform::Money winningAmount);
     // The id of the first table with exactly this fee and winning, else kUnlistedTable.
-    std::string GetTableValue(float betAmount, float winningAmount) const;
+    std::string GetTableValue(platform::Money betAmount, platform::Money winningAmount) const;
     // The pot of `players` fees less the service charge becomes the current device's stake.
-    static void ChangeWinningAmountManually(float currentBettingAmount, int totalPlayers);
-    static float winningFor(float bet, int players);
+    static void ChangeWinningAmountManually(platform::Money currentBettingAmount, int totalPlayers);
+    // The charge is rounded up to a whole unit: a winning is never more than its share of the pot.
+    static platform::Money winningFor(platform::Money bet, int players);
 
     // "2021-03-07" and "09:05:00" of the given moment in local time.
     static std::string GetDate(std::chrono::system_clock::time_point now = std::chrono::system_clock::now());

@@ -1,5 +1,7 @@
 #include "platform/Log.hpp"
 
+#include "platform/money/Money.hpp"
+
 #include <spdlog/logger.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 
@@ -12,6 +14,9 @@
 #include <vector>
 
 namespace platform {
+
+void detail::appendPiece(std::string& out, const Money& amount) { out += amount.text(); }
+
 namespace {
 
 struct SinkEntry {

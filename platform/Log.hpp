@@ -36,7 +36,11 @@ public:
     static void setTagProvider(std::function<std::string_view()> provider);
 };
 
+class Money;
+
 namespace detail {
+// An amount is written as MinorUnits writes it ("12.5"), the same text as on a label.
+void appendPiece(std::string& out, const Money& amount);
 inline void appendPiece(std::string& out, std::string_view s) { out.append(s); }
 inline void appendPiece(std::string& out, const char* s) { out.append(s); }
 inline void appendPiece(std::string& out, const std::string& s) { out.append(s); }

@@ -28,7 +28,6 @@
 #include "platform/Text.hpp"
 #include "platform/Widgets.hpp"
 #include "platform/realtime/RealtimeClient.hpp"
-#include "platform/web/WebForm.hpp"
 #include "shell/TableSelectionScreen.hpp"
 
 namespace shell {
@@ -144,7 +143,7 @@ void MenuScreen::back() {
 
 void MenuScreen::showBalances() {
     const auto& gm = gameOf(device());
-    const auto coins = platform::WebForm::decimalText(gm.coinsCount);
+    const auto coins = gm.coinsCount.text();
     setText(coinsText, coins);
     setText(coinsTextShop, coins);
     const auto& fields = device().service<backend::AccountFields>();
@@ -278,9 +277,9 @@ void MenuScreen::freeMatch() {
 void MenuScreen::playForNothing() {
     SetFinish(0);
     auto& gm = gameOf(device());
-    gm.currentBetAmount = 0;
-    gm.currentWinningAmount = 0;
-    gm.payoutCoins = 0;
+    gm.currentBetAmount = {};
+    gm.currentWinningAmount = {};
+    gm.payoutCoins = {};
     // On one phone the player's seat needs only a name of its own.
     if (gm.localPlayerId.empty()) gm.localPlayerId = gm.userID.empty() ? "me" : gm.userID;
 }

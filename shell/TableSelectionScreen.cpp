@@ -12,7 +12,6 @@
 #include "platform/ScrollView.hpp"
 #include "platform/Text.hpp"
 #include "platform/Widgets.hpp"
-#include "platform/web/WebForm.hpp"
 
 namespace shell {
 
@@ -21,12 +20,6 @@ using match::MyGameType;
 using platform::cat;
 using platform::Log;
 using platform::setText;
-
-namespace {
-
-std::string amount(float value) { return platform::WebForm::decimalText(value); }
-
-}  // namespace
 
 void TableSelectionScreen::onEnable() {
     ChangeGameMode(0);
@@ -102,8 +95,8 @@ void TableSelectionScreen::OnPlan(bool istwo) {
     for (const auto& table : *list) {
         const int position = static_cast<int>(buttons_.size());
         auto b = makeTableButton(*listContent, position);
-        setText(b.fee, cat("Entry Fee: ", amount(table.betting.bettingValue)));
-        setText(b.winning, cat("Winning Fee: ", amount(table.betting.winningAmount)));
+        setText(b.fee, cat("Entry Fee: ", table.betting.bettingValue));
+        setText(b.winning, cat("Winning Fee: ", table.betting.winningAmount));
         const bool open = isOpen(table);
         setText(b.time, open ? "Play Now" : cat("Date: ", table.date, "\nTime: ", table.startTime));
         if (b.button) {
@@ -144,8 +137,8 @@ void TableSelectionScreen::ShowBettingText() {
     platform::Device::Scope scope(device());
     const auto& gm = GameManager::Instance();
     Log::info(cat("bet amount ", gm.currentBetAmount));
-    setText(bidText, cat("Entry Fee ", amount(gm.currentBetAmount)));
-    setText(winText, amount(gm.currentWinningAmount));
+    setText(bidText, cat("Entry Fee ", gm.currentBetAmount));
+    setText(winText, gm.currentWinningAmount.text());
 }
 
 void TableSelectionScreen::CheckValidation() {
@@ -159,7 +152,7 @@ void TableSelectionScreen::CheckValidation() {
 }
 
 void TableSelectionScreen::startGame() {
-    float fee = 0, balance = 0;
+    platform::Money fee, balance;
     {
         platform::Device::Scope scope(device());
         const auto& gm = GameManager::Instance();
@@ -168,7 +161,7 @@ void TableSelectionScreen::startGame() {
     }
     if (fee > balance) {
         if (!dialog) return;
-        const auto text = cat("Not enough coins. This table's entry fee is ", amount(fee), "; you have ", amount(balance), ".");
+        const auto text = cat("Not enough coins. This table's entry fee is ", fee, "; you have ", balance, ".");
         if (openStore) {
             dialog->ask(text, "Add coins", openStore, "OK", platform::Dialog::Tone::Error);
         } else {

@@ -1,7 +1,5 @@
 #include "platform/web/WebForm.hpp"
 
-#include <cstdio>
-
 #include "platform/web/PercentEncoding.hpp"
 
 namespace platform {
@@ -13,13 +11,7 @@ WebForm& WebForm::add(std::string name, std::string value) {
 
 WebForm& WebForm::add(std::string name, std::int64_t value) { return add(std::move(name), std::to_string(value)); }
 
-WebForm& WebForm::addDecimal(std::string name, float value) { return add(std::move(name), decimalText(value)); }
-
-std::string WebForm::decimalText(float value) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(value));
-    return buf;
-}
+WebForm& WebForm::add(std::string name, Money amount) { return add(std::move(name), amount.text()); }
 
 std::string WebForm::encoded() const {
     std::string out;

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/money/Money.hpp"
+
 namespace platform {
 
 class WebForm {
@@ -14,9 +16,8 @@ public:
     // Integers travel as their decimal text.
     WebForm& add(std::string name, std::int64_t value);
     WebForm& add(std::string name, int value) { return add(std::move(name), static_cast<std::int64_t>(value)); }
-    // Amounts travel as general decimal text with at most 7 significant digits: 10, 12.5.
-    WebForm& addDecimal(std::string name, float value);
-    static std::string decimalText(float value);
+    // Amounts travel as their shortest exact decimal text: 10, 12.5, 0.05.
+    WebForm& add(std::string name, Money amount);
 
     const std::vector<std::pair<std::string, std::string>>& fields() const { return fields_; }
     // "name=value&name=value" with names and values percent-encoded.

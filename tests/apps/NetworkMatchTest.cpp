@@ -69,9 +69,9 @@ struct NetworkPhone {
         auto& gm = GameManager::Instance();
         gm.mode = match::MyGameMode::Quick;
         gm.type = type;
-        gm.currentBetAmount = 10;
-        gm.currentWinningAmount = gm.payoutCoins = 18;  // the first two-player table
-        gm.coinsCount = 50;
+        gm.currentBetAmount = platform::Money::coins(10);
+        gm.currentWinningAmount = gm.payoutCoins = platform::Money::coins(18);  // the first two-player table
+        gm.coinsCount = platform::Money::coins(50);
         gm.nameMy = "Player " + std::to_string(index + 1);
         rooms->setLocalPlayerProperty("name", gm.nameMy);
         rooms->setLocalPlayerProperty("avatarId", std::to_string(index));
@@ -188,7 +188,7 @@ TEST(NetworkMatchTest, TwoPhonesPickTheSameTableMeetAndPlayToTheEnd) {
     const auto paid = [&] { return server.balance(winner.name) == "58"; };
     EXPECT_TRUE(stepUntil(phones, paid, 600)) << server.balance(winner.name);
     EXPECT_EQ(server.balance(loser.name), "40");
-    winner.in([] { platform::Device::current().service<match::CoinLedger>().AddCoins(18); });  // claimed again
+    winner.in([] { platform::Device::current().service<match::CoinLedger>().AddCoins(platform::Money::coins(18)); });  // claimed again
     EXPECT_TRUE(stepUntil(phones, [&] { return winner.client.api->requestsInFlight() == 0; }, 600));
     EXPECT_EQ(server.balance(winner.name), "58") << "the winner is credited once";
     EXPECT_EQ(server.ledgerRows(winner.name, ""), 2) << "the fee and one winning";

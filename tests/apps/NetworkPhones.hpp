@@ -32,9 +32,9 @@ struct NetworkPhone {
         auto& gm = match::GameManager::Instance();
         gm.mode = match::MyGameMode::Quick;
         gm.type = match::MyGameType::TwoPlayer;
-        gm.currentBetAmount = 10;
-        gm.currentWinningAmount = gm.payoutCoins = 18;
-        gm.coinsCount = 50;
+        gm.currentBetAmount = platform::Money::coins(10);
+        gm.currentWinningAmount = gm.payoutCoins = platform::Money::coins(18);
+        gm.coinsCount = platform::Money::coins(50);
         gm.nameMy = "Player " + std::to_string(index + 1);
         rooms->setLocalPlayerProperty("name", gm.nameMy);
         rooms->setLocalPlayerProperty("avatarId", std::to_string(index));

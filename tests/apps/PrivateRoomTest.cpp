@@ -69,7 +69,7 @@ TEST_F(PrivateRoomTest, AFriendJoinsByCodeForTheRoomsStakeAndTheCreatorStartsThe
     // The joiner's own table differs: the room's fee and rule set are what he plays for.
     joiner.in([] {
         auto& gm = GameManager::Instance();
-        gm.currentBetAmount = 5;
+        gm.currentBetAmount = platform::Money::coins(5);
         gm.mode = match::MyGameMode::Classic;
     });
     EXPECT_TRUE(joiner.in([&] { return matchmakerOf(joiner).JoinPrivateByCode(code); }));
@@ -77,7 +77,7 @@ TEST_F(PrivateRoomTest, AFriendJoinsByCodeForTheRoomsStakeAndTheCreatorStartsThe
     EXPECT_EQ(joiner.rooms->roomName(), code);
     EXPECT_TRUE(creator.in([&] { return matchmakerOf(creator).canStartPrivate(); }));
     EXPECT_FALSE(joiner.in([&] { return matchmakerOf(joiner).canStartPrivate(); })) << "only the creator starts";
-    EXPECT_EQ(joiner.in([] { return GameManager::Instance().currentBetAmount; }), 10.f);
+    EXPECT_EQ(joiner.in([] { return GameManager::Instance().currentBetAmount; }), platform::Money::coins(10));
     EXPECT_EQ(joiner.in([] { return GameManager::Instance().mode; }), match::MyGameMode::Master);
     EXPECT_EQ(joiner.in([] { return GameManager::Instance().opponentsIDs[0].value_or(""); }),
               creator.in([] { return GameManager::Instance().localPlayerId; }));
@@ -86,8 +86,8 @@ TEST_F(PrivateRoomTest, AFriendJoinsByCodeForTheRoomsStakeAndTheCreatorStartsThe
     ASSERT_TRUE(stepUntil(phones, [&] { return creator.controller() && joiner.controller(); }, 500)) << "both start";
     for (auto* p : {&creator, &joiner}) {
         EXPECT_EQ(p->in([] { return GameManager::Instance().requiredPlayers; }), 2);
-        EXPECT_EQ(p->device.service<match::CoinLedger>().deductions, std::vector<float>{10}) << "one fee each";
-        EXPECT_EQ(p->in([] { return GameManager::Instance().currentWinningAmount; }), 18.f) << "two fees less 10 %";
+        EXPECT_EQ(p->device.service<match::CoinLedger>().deductions, std::vector<platform::Money>{platform::Money::coins(10)}) << "one fee each";
+        EXPECT_EQ(p->in([] { return GameManager::Instance().currentWinningAmount; }), platform::Money::coins(18)) << "two fees less 10 %";
     }
 
     // In the match the creator adds the joiner as a friend from his seat's window; the

@@ -30,6 +30,25 @@ std::string loginAnswer(const std::string& message, const std::string& status) {
            R"("pan_pic":"0","profile_pic":"0"}]})";
 }
 
+// A phone of player "LOU1" with 3 coins whose every request gets this answer.
+struct Answered {
+    explicit Answered(const std::string& body) : server(LoopbackHttpServer::answer(200, body)), phone(server.url("")) {
+        phone.game().userID = "LOU1";
+        phone.game().coinsCount = platform::Money::coins(3);
+    }
+    bool readTables() {
+        phone.api->Betting();
+        return phone.settle();
+    }
+    bool readRecord() {
+        phone.api->GetPlayerData();
+        return phone.settle();
+    }
+    LoopbackHttpServer server;
+    LogCapture log;
+    ClientDevice phone;
+};
+
 TEST(APIManagerAnswerTest, LoginSucceedsOnTheMessageOrTheStatusComparedExactly) {
     struct Case {
         const char* message;
@@ -55,7 +74,7 @@ TEST(APIManagerAnswerTest, LoginSucceedsOnTheMessageOrTheStatusComparedExactly) 
         EXPECT_EQ(phone.widgets.loginerror->text, c.loggedIn ? "" : c.message) << label;
         EXPECT_EQ(phone.game().nameMy, c.loggedIn ? "kim" : "") << label << ": only an accepted login names the player";
         if (c.loggedIn) {
-            EXPECT_FLOAT_EQ(phone.game().coinsCount, 12.5f) << label;
+            EXPECT_EQ(phone.game().coinsCount.text(), "12.5") << label;
             EXPECT_EQ(phone.account().Uid, "7") << label;
             EXPECT_EQ(phone.account().gamesWon, "3") << label;
             auto& realtime = phone.device.service<platform::RealtimeClient>();
@@ -67,23 +86,19 @@ TEST(APIManagerAnswerTest, LoginSucceedsOnTheMessageOrTheStatusComparedExactly) 
 
 TEST(APIManagerAnswerTest, ARecordMissingAMemberKeepsTheFieldsReadBeforeIt) {
     // No "upi": the contact fields before it are read, the totals after it are not.
-    LoopbackHttpServer server(LoopbackHttpServer::answer(
-        200, R"({"result_push":[{"username":"lou","coins":"40","uid":"8","reference_code":"R1","online_amount":"0",)"
-             R"("offline_amount":"0","fullname":"Lou","mobile":"556","email":"lou@mail.test","paytm":"99",)"
-             R"("bank_name":"B","games_won":"5"}]})"));
-    LogCapture log;
-    ClientDevice phone(server.url(""));
-    phone.game().userID = "LOU1";
-    phone.game().coinsCount = 3;
-    phone.api->GetPlayerData();
-    ASSERT_TRUE(phone.settle());
-    EXPECT_EQ(server.received().target, "/public/api/client_details/my_referral_code=LOU1");
+    Answered answered(R"({"result_push":[{"username":"lou","coins":"40","uid":"8","reference_code":"R1",)"
+                      R"("online_amount":"0","offline_amount":"0","fullname":"Lou","mobile":"556",)"
+                      R"("email":"lou@mail.test","paytm":"99","bank_name":"B","games_won":"5"}]})");
+    ASSERT_TRUE(answered.readRecord());
+    auto& phone = answered.phone;
+    const auto& log = answered.log;
+    EXPECT_EQ(answered.server.received().target, "/public/api/client_details/my_referral_code=LOU1");
     const auto& fields = phone.account();
     EXPECT_EQ(fields.Uid, "8");
     EXPECT_EQ(fields.paytmNumber, "99");
     EXPECT_EQ(fields.bankName, "");
     EXPECT_EQ(fields.gamesWon, "");
-    EXPECT_FLOAT_EQ(phone.game().coinsCount, 3) << "the balance is set only by a whole record";
+    EXPECT_EQ(phone.game().coinsCount.text(), "3") << "the balance is set only by a whole record";
     EXPECT_TRUE(log.mentions("Catch for version called"));
 }
 
@@ -167,6 +182,31 @@ TEST(APIManagerAnswerTest, ARecordWithoutPicturesAsksForNone) {
     EXPECT_FALSE(log.mentions("picture")) << "no picture was fetched";
 }
 
+// A balance is read digit by digit into hundredths: a float held 16777217.01 as 16777216 and
+// wrote back rounded figures; text that is no exact amount is refused and changes nothing.
+TEST(APIManagerAnswerTest, ARecordsBalanceIsReadExactlyOrRefused) {
+    struct Case {
+        const char* coins;  // as it stands in the JSON answer: a JSON number is exact to 14 digits
+        const char* shown;  // nullptr: refused
+    };
+    const Case cases[] = {
+        {R"("10.10")", "10.1"},         {R"("16777217.01")", "16777217.01"}, {"10.1", "10.1"},
+        {"250", "250"},                 {R"("-5")", nullptr},                {R"("12.345")", nullptr},
+        {R"("1e3")", nullptr},          {"1e3", "1000"},                    {R"("9999999999999")", nullptr},
+        {"1e30", nullptr},              {R"("")", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.coins);
+        std::string record = recordWithPictures("0", "0", "0", "0");
+        const std::string kept = R"("coins":"40.5")";
+        record.replace(record.find(kept), kept.size(), std::string(R"("coins":)") + c.coins);
+        Answered answered(record);
+        ASSERT_TRUE(answered.readRecord());
+        EXPECT_EQ(answered.phone.game().coinsCount.text(), c.shown ? c.shown : "3");
+        EXPECT_EQ(answered.log.mentions("refused the record's balance"), c.shown == nullptr);
+    }
+}
+
 TEST(APIManagerAnswerTest, TheNotificationRefreshReadsOnlyTheVersionAndThePictures) {
     LoopbackHttpServer server(LoopbackHttpServer::answer(200, recordWithPictures("0", "0", "0", "0")));
     LogCapture log;
@@ -177,31 +217,55 @@ TEST(APIManagerAnswerTest, TheNotificationRefreshReadsOnlyTheVersionAndThePictur
     menu.notificationPanel = notice;
     phone.api->attach(menu);
     phone.game().userID = "LOU1";
-    phone.game().coinsCount = 3;
+    phone.game().coinsCount = platform::Money::coins(3);
     phone.api->OnBtn();
     EXPECT_FALSE(notice->activeSelf());
     ASSERT_TRUE(phone.settle());
     EXPECT_EQ(phone.account().appVersionFromApi, "0.1");
     EXPECT_EQ(phone.account().playerName, "Lou Ray") << "the name is shown again after the pictures";
-    EXPECT_FLOAT_EQ(phone.game().coinsCount, 3) << "the balance is not read";
+    EXPECT_EQ(phone.game().coinsCount.text(), "3") << "the balance is not read";
     EXPECT_EQ(phone.account().Uid, "");
     phone.api->detach(menu);
 }
 
 TEST(APIManagerAnswerTest, ATableListStopsAtAnElementWithoutTheSpacedFeeKey) {
-    LoopbackHttpServer server(LoopbackHttpServer::answer(
-        200, R"({"result_push":[{"table_id":"3","betting type":"4","betting value ":"20","winning amount":"72"},)"
-             R"({"table_id":"4","betting type":"2","betting value":"10","winning amount":"18"},)"
-             R"({"table_id":"5","betting type":"2","betting value ":"10","winning amount":"18"}]})"));
-    LogCapture log;
-    ClientDevice phone(server.url(""));
-    phone.api->Betting();
-    ASSERT_TRUE(phone.settle());
+    Answered answered(R"({"result_push":[{"table_id":"3","betting type":"4","betting value ":"20","winning amount":"72"},)"
+                      R"({"table_id":"4","betting type":"2","betting value":"10","winning amount":"18"},)"
+                      R"({"table_id":"5","betting type":"2","betting value ":"10","winning amount":"18"}]})");
+    ASSERT_TRUE(answered.readTables());
+    auto& phone = answered.phone;
     ASSERT_EQ(phone.api->fourPlayerBetting.size(), 1u);
     EXPECT_TRUE(phone.api->twoPlayerBetting.empty());
     EXPECT_EQ(phone.api->fourPlayerBetting[0].tableId, "3");
-    EXPECT_FLOAT_EQ(phone.game().currentBetAmount, 20) << "the first element is current, whatever its type";
+    EXPECT_EQ(phone.game().currentBetAmount.text(), "20") << "the first element is current, whatever its type";
     EXPECT_EQ(phone.api->tablevalue, "4");
+}
+
+TEST(APIManagerAnswerTest, ATableWithANegativeInexactOrHugeAmountEndsTheList) {
+    struct Case {
+        const char* fee;
+        const char* winning;
+        const char* refused;
+    };
+    const Case cases[] = {
+        {"-10", "18", "entry fee \"-10\""},
+        {"10", "18.005", "winning amount \"18.005\""},
+        {"1e2", "18", "entry fee \"1e2\""},
+        {"10", "9999999999999", "winning amount \"9999999999999\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refused);
+        Answered answered(std::string(R"({"result_push":[{"table_id":"3","betting type":"2","betting value ":"10.10",)") +
+                          R"("winning amount":"18.18"},{"table_id":"4","betting type":"2","betting value ":")" + c.fee +
+                          R"(","winning amount":")" + c.winning + R"("}]})");
+        ASSERT_TRUE(answered.readTables());
+        const auto& tables = answered.phone.api->twoPlayerBetting;
+        ASSERT_EQ(tables.size(), 1u);
+        EXPECT_EQ(tables[0].betting.bettingValue, platform::Money::fromUnits(1010));
+        EXPECT_EQ(tables[0].betting.winningAmount, platform::Money::fromUnits(1818));
+        EXPECT_TRUE(answered.log.mentions(std::string("refused the ") + c.refused));
+        EXPECT_TRUE(answered.log.mentions("table 4 has no readable fee or winning amount"));
+    }
 }
 
 TEST(APIManagerAnswerTest, OnlyAHardDifficultyMakesTheComputerHard) {

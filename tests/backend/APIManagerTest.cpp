@@ -77,7 +77,7 @@ TEST_F(APIManagerTest, SignUpThenLoginSavesTheSessionAndFillsTheAccount) {
     gm.nameMy.clear();
     phone.api->GetPlayerData();
     ASSERT_TRUE(phone.settle());
-    EXPECT_FLOAT_EQ(gm.coinsCount, 75.5f);
+    EXPECT_EQ(gm.coinsCount.text(), "75.5");
     EXPECT_EQ(gm.nameMy, "ann");
     EXPECT_EQ(phone.account().playerName, "ann Full");
 }
@@ -230,16 +230,16 @@ TEST_F(APIManagerTest, AGuestPlaysOnThePhoneAloneAndLogoutForgetsIt) {
     ASSERT_EQ(guest.size(), 9u);
     EXPECT_EQ(guest.rfind("Guest", 0), 0u);
     EXPECT_EQ(gm.userID, guest);
-    EXPECT_FLOAT_EQ(gm.coinsCount, 500);
+    EXPECT_EQ(gm.coinsCount.text(), "500");
 
-    offline.api->DeductCoins(10.25f);
-    offline.api->AddCoins(2);
+    offline.api->DeductCoins(platform::Money::fromUnits(1025));
+    offline.api->AddCoins(platform::Money::coins(2));
     EXPECT_EQ(offline.api->requestsInFlight(), 0);
     EXPECT_EQ(offline.preferences().getString(APIManager::kCoinsKey), "491.75");
     offline.api->GuestLogin();
     EXPECT_EQ(offline.preferences().getString(APIManager::kGuestKey), guest) << "the same phone keeps its guest";
-    EXPECT_FLOAT_EQ(gm.coinsCount, 491.75f);
-    offline.api->RefundEntryFee(10.25f);  // a drawn match
+    EXPECT_EQ(gm.coinsCount.text(), "491.75");
+    offline.api->RefundEntryFee(platform::Money::fromUnits(1025));  // a drawn match
     EXPECT_EQ(offline.preferences().getString(APIManager::kCoinsKey), "502");
 
     offline.api->LogOut();
@@ -273,16 +273,16 @@ TEST_F(APIManagerTest, TheTableListSplitsByTypeAndMakesTheFirstTableCurrent) {
     const auto& four = phone.api->fourPlayerBetting;
     ASSERT_EQ(two.size(), 6u);
     ASSERT_EQ(four.size(), 5u);
-    EXPECT_FLOAT_EQ(two[0].betting.bettingValue, 10);
-    EXPECT_FLOAT_EQ(two[0].betting.winningAmount, 18);
+    EXPECT_EQ(two[0].betting.bettingValue.text(), "10");
+    EXPECT_EQ(two[0].betting.winningAmount.text(), "18");
     EXPECT_EQ(four[4].betting.bettingType, match::BettingType::FourPlayer);
-    EXPECT_FLOAT_EQ(four[4].betting.winningAmount, 900);
+    EXPECT_EQ(four[4].betting.winningAmount.text(), "900");
     EXPECT_EQ(phone.api->tablevalue, four[4].tableId) << "the last table read";
     auto& gm = phone.game();
     ASSERT_TRUE(gm.currentBetting.has_value());
-    EXPECT_FLOAT_EQ(gm.currentBetAmount, 10);
-    EXPECT_FLOAT_EQ(gm.currentWinningAmount, 18);
-    EXPECT_FLOAT_EQ(gm.payoutCoins, 10);
+    EXPECT_EQ(gm.currentBetAmount.text(), "10");
+    EXPECT_EQ(gm.currentWinningAmount.text(), "18");
+    EXPECT_EQ(gm.payoutCoins.text(), "10");
 }
 
 TEST_F(APIManagerTest, AFeeThenAWinningThroughTheMatchLedgerMoveTheServersBalance) {
@@ -290,34 +290,34 @@ TEST_F(APIManagerTest, AFeeThenAWinningThroughTheMatchLedgerMoveTheServersBalanc
     server.credit("eve", "100");
     phone.logIn("eve");
     auto& gm = phone.game();
-    ASSERT_FLOAT_EQ(gm.coinsCount, 100);
+    ASSERT_EQ(gm.coinsCount.text(), "100");
     phone.api->Betting();
     ASSERT_TRUE(phone.settle());
-    phone.api->selectTable(10, 1);
+    phone.api->selectTable(platform::Money::coins(10), platform::Money::coins(1));
     EXPECT_EQ(phone.api->tablevalue, online::ReferenceManager::kUnlistedTable) << "no table has that pair";
     // The match is played at the first two-player table; its fee finds the table's id.
     const auto& table = phone.api->twoPlayerBetting.at(0);
-    ASSERT_FLOAT_EQ(table.betting.bettingValue, 10);
+    ASSERT_EQ(table.betting.bettingValue.text(), "10");
     gm.currentWinningAmount = table.betting.winningAmount;
 
     auto& ledger = phone.device.installService<match::CoinLedger>(std::make_unique<backend::BackendCoinLedger>(phone.device));
-    ledger.DeductCoins(10);
+    ledger.DeductCoins(platform::Money::coins(10));
     EXPECT_EQ(phone.api->tablevalue, table.tableId);
     ASSERT_TRUE(phone.settle());
-    EXPECT_FLOAT_EQ(gm.coinsCount, 90);
+    EXPECT_EQ(gm.coinsCount.text(), "90");
     EXPECT_EQ(server.balance("eve"), "90");
     server.recordWin("eve");
-    ledger.AddCoins(18);
+    ledger.AddCoins(platform::Money::coins(18));
     ASSERT_TRUE(phone.settle());
-    EXPECT_FLOAT_EQ(gm.coinsCount, 108);
+    EXPECT_EQ(gm.coinsCount.text(), "108");
     EXPECT_EQ(server.balance("eve"), "108");
-    EXPECT_EQ(ledger.deductions, std::vector<float>{10});
-    EXPECT_EQ(ledger.credits, std::vector<float>{18});
+    EXPECT_EQ(ledger.deductions, std::vector<platform::Money>{platform::Money::coins(10)});
+    EXPECT_EQ(ledger.credits, std::vector<platform::Money>{platform::Money::coins(18)});
 
     // The fee is settled: a second winning for it is refused and moves nothing.
-    ledger.AddCoins(18);
+    ledger.AddCoins(platform::Money::coins(18));
     ASSERT_TRUE(phone.settle());
-    EXPECT_FLOAT_EQ(gm.coinsCount, 108);
+    EXPECT_EQ(gm.coinsCount.text(), "108");
     EXPECT_EQ(server.balance("eve"), "108");
     EXPECT_EQ(phone.widgets.errorMsg->text + phone.widgets.loginerror->text, "") << "a refused movement shows nothing";
 }
@@ -332,25 +332,25 @@ TEST_F(APIManagerTest, ADrawnMatchReturnsTheFeeOnceThroughTheMatchLedger) {
     const auto& table = phone.api->twoPlayerBetting.at(0);
     gm.currentWinningAmount = table.betting.winningAmount;
     auto& ledger = phone.device.installService<match::CoinLedger>(std::make_unique<backend::BackendCoinLedger>(phone.device));
-    ledger.DeductCoins(10);
+    ledger.DeductCoins(platform::Money::coins(10));
     ASSERT_TRUE(phone.settle());
     ASSERT_EQ(server.balance("dee"), "90");
 
     server.recordDraw("dee");
-    ledger.RefundEntryFee(10);
+    ledger.RefundEntryFee(platform::Money::coins(10));
     ASSERT_TRUE(phone.settle());
     EXPECT_EQ(phone.api->status, "True");
-    EXPECT_FLOAT_EQ(gm.coinsCount, 100);
+    EXPECT_EQ(gm.coinsCount.text(), "100");
     EXPECT_EQ(server.balance("dee"), "100");
     EXPECT_EQ(server.ledgerRows("dee", "draw refund"), 1);
 
     // The fee is settled: neither a second refund nor a winning moves anything now.
-    ledger.RefundEntryFee(10);
+    ledger.RefundEntryFee(platform::Money::coins(10));
     ASSERT_TRUE(phone.settle());
     EXPECT_EQ(phone.api->status, "False");
-    ledger.AddCoins(18);
+    ledger.AddCoins(platform::Money::coins(18));
     ASSERT_TRUE(phone.settle());
-    EXPECT_FLOAT_EQ(gm.coinsCount, 100);
+    EXPECT_EQ(gm.coinsCount.text(), "100");
     EXPECT_EQ(server.balance("dee"), "100");
     EXPECT_EQ(server.ledgerRows("dee", "draw refund"), 1);
 }
@@ -364,11 +364,11 @@ TEST_F(APIManagerTest, AWinningWithoutAFeeIsRefusedAndAFeeBeyondTheBalanceToo) {
     phone.api->tablevalue = phone.api->twoPlayerBetting.at(0).tableId;
     auto& gm = phone.game();
 
-    phone.api->AddCoins(18);
+    phone.api->AddCoins(platform::Money::coins(18));
     ASSERT_TRUE(phone.settle());
-    phone.api->DeductCoins(10);
+    phone.api->DeductCoins(platform::Money::coins(10));
     ASSERT_TRUE(phone.settle());
-    EXPECT_FLOAT_EQ(gm.coinsCount, 5);
+    EXPECT_EQ(gm.coinsCount.text(), "5");
     EXPECT_EQ(server.balance("fay"), "5");
     EXPECT_EQ(phone.api->status, "False");
 }
@@ -381,13 +381,13 @@ TEST_F(APIManagerTest, ACappedWinningRaisesTheBalanceByWhatTheServerPaid) {
     ASSERT_TRUE(phone.settle());
     phone.api->tablevalue = phone.api->twoPlayerBetting.at(0).tableId;
     auto& gm = phone.game();
-    phone.api->DeductCoins(10);
+    phone.api->DeductCoins(platform::Money::coins(10));
     ASSERT_TRUE(phone.settle());
     server.recordWin("cap");
-    phone.api->AddCoins(50);  // the table pays 18
+    phone.api->AddCoins(platform::Money::coins(50));  // the table pays 18
     ASSERT_TRUE(phone.settle());
     EXPECT_EQ(phone.api->status, "True");
-    EXPECT_FLOAT_EQ(gm.coinsCount, 108);
+    EXPECT_EQ(gm.coinsCount.text(), "108");
     EXPECT_EQ(server.balance("cap"), "108");
 }
 
@@ -398,26 +398,38 @@ TEST_F(APIManagerTest, APrivateTableFeeIsAWholeAmountTakenOnlyWhenCovered) {
     auto& gm = phone.game();
     phone.api->tablevalue = "private-7";
 
-    phone.api->DeductpCoins(25);
+    phone.api->DeductpCoins(platform::Money::coins(25));
     ASSERT_TRUE(phone.settle());
     EXPECT_EQ(phone.api->url, phone.api->settings.url(backend::Server::Account, "/public/api/private-deduction"));
     EXPECT_EQ(phone.api->status, "True");
-    EXPECT_FLOAT_EQ(gm.coinsCount, 5);
+    EXPECT_EQ(gm.coinsCount.text(), "5");
     EXPECT_EQ(server.balance("pia"), "5");
 
     // Beyond the balance: refused, and the phone's figure stays the server's.
-    phone.api->DeductpCoins(25);
+    phone.api->DeductpCoins(platform::Money::coins(25));
     ASSERT_TRUE(phone.settle());
     EXPECT_EQ(phone.api->status, "False");
-    EXPECT_FLOAT_EQ(gm.coinsCount, 5);
+    EXPECT_EQ(gm.coinsCount.text(), "5");
     EXPECT_EQ(server.balance("pia"), "5");
     EXPECT_EQ(phone.widgets.errorMsg->text + phone.widgets.loginerror->text, "") << "a refused movement shows nothing";
 }
 
+// As a float, a million coins less 0.05 was 999999.9375 and was kept as "999999.9".
+TEST_F(APIManagerTest, SmallFeesFromALargeGuestBalanceAddUpExactly) {
+    ClientDevice offline("http://127.0.0.1:" + std::to_string(backend::testing::LoopbackHttpServer::closedPort()));
+    offline.preferences().setString(APIManager::kGuestKey, "Guest4321");
+    offline.preferences().setString(APIManager::kCoinsKey, "1000000");
+    offline.api->GuestLogin();
+    for (const std::int64_t units : {5, 10, 20}) offline.api->DeductCoins(platform::Money::fromUnits(units));
+    EXPECT_EQ(offline.preferences().getString(APIManager::kCoinsKey), "999999.65");
+    offline.api->RefundEntryFee(platform::Money::fromUnits(35));
+    EXPECT_EQ(offline.game().coinsCount, platform::Money::coins(1000000));
+}
+
 TEST_F(APIManagerTest, AGuestPaysAPrivateTableFeeOnThePhone) {
     phone.api->GuestLogin();
-    phone.api->DeductpCoins(100);
-    EXPECT_FLOAT_EQ(phone.game().coinsCount, 400);
+    phone.api->DeductpCoins(platform::Money::coins(100));
+    EXPECT_EQ(phone.game().coinsCount.text(), "400");
     EXPECT_EQ(phone.preferences().getString(APIManager::kCoinsKey), "400");
     phone.api->PlayerStats();
     EXPECT_TRUE(phone.widgets.LoginPanel->activeSelf()) << "a guest is offered the login instead of statistics";

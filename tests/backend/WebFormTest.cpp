@@ -25,17 +25,18 @@ TEST(WebFormTest, PercentEncodingKeepsOnlyUnreservedCharacters) {
 
 TEST(WebFormTest, FieldsKeepTheirOrderAndNumbersTravelAsText) {
     platform::WebForm form;
-    form.add("user_id", "17").addDecimal("amount", 12.5f).add("table_id", 3).add("note", "a b&c");
+    form.add("user_id", "17").add("amount", platform::Money::fromUnits(1250)).add("table_id", 3).add("note", "a b&c");
     EXPECT_EQ(form.encoded(), "user_id=17&amount=12.5&table_id=3&note=a%20b%26c");
 
     struct Case {
-        float value;
+        std::int64_t units;
         const char* text;
     };
-    for (const auto& c : {Case{10.0f, "10"}, Case{12.5f, "12.5"}, Case{0.1f, "0.1"}, Case{1234567.0f, "1234567"},
-                          Case{-3.25f, "-3.25"}}) {
+    // 123456789 units were 1234568 as a float's seven digits; the ledger books the exact text.
+    for (const auto& c : {Case{1000, "10"}, Case{1250, "12.5"}, Case{10, "0.1"}, Case{123456789, "1234567.89"},
+                          Case{-325, "-3.25"}}) {
         platform::WebForm one;
-        one.addDecimal("amount", c.value);
+        one.add("amount", platform::Money::fromUnits(c.units));
         EXPECT_EQ(one.fields().front().second, c.text);
     }
     EXPECT_EQ(platform::WebForm().encoded(), "");

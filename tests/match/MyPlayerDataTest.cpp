@@ -95,8 +95,8 @@ TEST_F(MyPlayerDataTest, WinCountsThatDoNotParseReadAsZero) {
 }
 
 TEST_F(MyPlayerDataTest, CoinsComeFromTheMatchStateNotTheRecord) {
-    GameManager::Instance().coinsCount = 1234.5f;
-    EXPECT_EQ(MyPlayerData(MyPlayerData::Map{{"Coins", "99"}}).GetCoins(), 1234.5f);
+    GameManager::Instance().coinsCount = platform::Money::fromUnits(123450);
+    EXPECT_EQ(MyPlayerData(MyPlayerData::Map{{"Coins", "99"}}).GetCoins().text(), "1234.5");
 }
 
 TEST_F(MyPlayerDataTest, GamesPlayedFallsBackToThePreferenceOnlyWithoutAUsableEntry) {
@@ -179,10 +179,10 @@ TEST_F(MyPlayerDataTest, NewAccountsStartWithTheirCoinsAndZeroedStatistics) {
 
 TEST_F(MyPlayerDataTest, CoinAndPackRequestsWriteTheLocalRecord) {
     auto& gm = GameManager::Instance();
-    gm.coinsCount = 20000;
+    gm.coinsCount = platform::Money::coins(20000);
     gm.myPlayerData = MyPlayerData(MyPlayerData::Map{{"Coins", "20000"}, {"Chats", ";'1'"}});
 
-    MyPlayerData::addCoinsRequest(-1000);
+    MyPlayerData::addCoinsRequest(platform::Money::coins(-1000));
     MyPlayerData::updateBoughtChats(3);
     MyPlayerData::UpdateBoughtEmojis(2);  // the record has no "Emoji": its "error" counts as none
 

@@ -91,7 +91,7 @@ TEST(PackShopPriceTest, PricesAreGroupedByThousandsWithASpace) {
     for (const Case c : {Case{0, "0"}, Case{999, "999"}, Case{1000, "1 000"}, Case{50000, "50 000"},
                          Case{250000, "250 000"}, Case{1234567, "1 234 567"}}) {
         SCOPED_TRACE(c.price);
-        EXPECT_EQ(PackShop::priceLabel(c.price), c.label);
+        EXPECT_EQ(PackShop::priceLabel(platform::Money::coins(c.price)), c.label);
     }
 }
 
@@ -131,7 +131,7 @@ TEST_F(PackShopTest, TheEmojiShopListsThePacksAfterTheFreeOneWithTheirImages) {
 }
 
 TEST_F(PackShopTest, TooFewCoinsShowTheDialogAndMoveNothing) {
-    gm().coinsCount = 999;
+    gm().coinsCount = platform::Money::coins(999);
     ownPacks("", "");
     openShop();
 
@@ -146,7 +146,7 @@ TEST_F(PackShopTest, TooFewCoinsShowTheDialogAndMoveNothing) {
 }
 
 TEST_F(PackShopTest, BuyingPaysOnceRecordsThePackAndShowsOwned) {
-    gm().coinsCount = 20000;
+    gm().coinsCount = platform::Money::coins(20000);
     ownPacks(";'1'", "");
     openShop();
 
@@ -164,7 +164,7 @@ TEST_F(PackShopTest, BuyingPaysOnceRecordsThePackAndShowsOwned) {
 }
 
 TEST_F(PackShopTest, BuyingAnEmojiPackRecordsItsShopIndex) {
-    gm().coinsCount = 5000;
+    gm().coinsCount = platform::Money::coins(5000);
     gm().myPlayerData = match::MyPlayerData(match::MyPlayerData::Map{});  // no "Emoji" entry yet
     openShop();
 

@@ -48,27 +48,35 @@ TEST(ReferenceManagerTest, DateAndTimeTextsArePaddedAndCompareExactly) {
 }
 
 TEST(ReferenceManagerTest, WinningIsThePotLessTenPerCentAndBecomesTheStake) {
-    EXPECT_FLOAT_EQ(ReferenceManager::winningFor(100, 4), 360);
-    EXPECT_FLOAT_EQ(ReferenceManager::winningFor(50, 2), 90);
+    EXPECT_EQ(ReferenceManager::winningFor(platform::Money::coins(100), 4).text(), "360");
+    EXPECT_EQ(ReferenceManager::winningFor(platform::Money::coins(50), 2).text(), "90");
     platform::Device device;
     platform::Device::Scope scope(device);
-    ReferenceManager::ChangeWinningAmountManually(100, 4);
+    ReferenceManager::ChangeWinningAmountManually(platform::Money::coins(100), 4);
     const auto& gm = match::GameManager::Instance();
-    EXPECT_FLOAT_EQ(gm.currentWinningAmount, 360);
-    EXPECT_FLOAT_EQ(gm.payoutCoins, 360);
+    EXPECT_EQ(gm.currentWinningAmount.text(), "360");
+    EXPECT_EQ(gm.payoutCoins.text(), "360");
     ASSERT_TRUE(gm.currentBetting);
-    EXPECT_FLOAT_EQ(gm.currentBetting->bettingValue, 100);
+    EXPECT_EQ(gm.currentBetting->bettingValue.text(), "100");
     EXPECT_EQ(gm.currentBettingIndex, 0);
+}
+
+TEST(ReferenceManagerTest, AWinningOfOddUnitsRoundsDownToAWholeUnit) {
+    using platform::Money;
+    // A float gave 0.135 for three fees of 0.05: a figure the ledger cannot book.
+    EXPECT_EQ(ReferenceManager::winningFor(Money::fromUnits(5), 3).text(), "0.13");
+    EXPECT_EQ(ReferenceManager::winningFor(Money::fromUnits(1010), 4).text(), "36.36");
+    EXPECT_EQ(ReferenceManager::winningFor(Money::fromUnits(1), 2).text(), "0.01");
 }
 
 TEST(ReferenceManagerTest, TableValueIsTheFirstExactMatchOrTheUnlistedTable) {
     ReferenceManager reference;
-    reference.SetBets("3", 10, 18);
-    reference.SetBets("4", 10, 18);
-    reference.SetBets("7", 10, 36);
-    EXPECT_EQ(reference.GetTableValue(10, 18), "3");
-    EXPECT_EQ(reference.GetTableValue(10, 36), "7");
-    EXPECT_EQ(reference.GetTableValue(10, 20), ReferenceManager::kUnlistedTable);
+    reference.SetBets("3", platform::Money::coins(10), platform::Money::coins(18));
+    reference.SetBets("4", platform::Money::coins(10), platform::Money::coins(18));
+    reference.SetBets("7", platform::Money::coins(10), platform::Money::coins(36));
+    EXPECT_EQ(reference.GetTableValue(platform::Money::coins(10), platform::Money::coins(18)), "3");
+    EXPECT_EQ(reference.GetTableValue(platform::Money::coins(10), platform::Money::coins(36)), "7");
+    EXPECT_EQ(reference.GetTableValue(platform::Money::coins(10), platform::Money::coins(20)), ReferenceManager::kUnlistedTable);
 }
 
 }  // namespace

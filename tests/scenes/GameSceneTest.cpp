@@ -32,7 +32,8 @@ struct LocalMatch {
     platform::Device device{platform::Device::Options{"phone", 11, {}}};
     GameGUIController* gui = nullptr;
 
-    LocalMatch(Kind kind, MyGameType type, MyGameMode mode = MyGameMode::Classic, int colour = 0, float prize = 180) {
+    LocalMatch(Kind kind, MyGameType type, MyGameMode mode = MyGameMode::Classic, int colour = 0,
+               platform::Money prize = platform::Money::coins(180)) {
         platform::Device::Scope scope(device);
         scenes::GameSceneBuilder::registerScenes(device);
         auto& gm = GameManager::Instance();
@@ -85,7 +86,7 @@ TEST(GameScene, AComputerMatchSeatsTheLocalPlayerAtCornerZeroAndRunsToTheResults
 }
 
 TEST(GameScene, AFreeMatchAgainstTheComputerShowsNoPrizeBar) {
-    LocalMatch free(LocalMatch::Kind::Computer, MyGameType::TwoPlayer, MyGameMode::Classic, 0, 0);
+    LocalMatch free(LocalMatch::Kind::Computer, MyGameType::TwoPlayer, MyGameMode::Classic, 0, platform::Money{});
     EXPECT_FALSE(free.gui->PrizeTopBar->activeSelf()) << "nothing to win, no bar of 0";
     LocalMatch paid(LocalMatch::Kind::Computer, MyGameType::TwoPlayer);
     EXPECT_TRUE(paid.gui->PrizeTopBar->activeSelf());
@@ -184,7 +185,7 @@ struct Placing {
         platform::Device::Scope scope(m.device);
         m.gui->SetFinishGame(id, id == "me");
     }
-    const std::vector<float>& credits() {
+    const std::vector<platform::Money>& credits() {
         platform::Device::Scope scope(m.device);
         return m.device.service<match::CoinLedger>().credits;
     }
@@ -197,7 +198,7 @@ TEST(Placings, TheLocalPlayerFirstAgainstTheComputerIsPaidAndTheWindowOpens) {
     p.finish("me");
     EXPECT_TRUE(p.m.gui->FinishWindowActive) << "the computer seat is added second at once";
     EXPECT_EQ(p.m.gui->matchEnd().placedSeats(), (std::vector<int>{p.seat("me"), p.seat("_BOT0")}));
-    EXPECT_EQ(p.credits(), std::vector<float>{180.f});
+    EXPECT_EQ(p.credits(), std::vector<platform::Money>{platform::Money::coins(180)});
     EXPECT_EQ(p.note(), "Note: 10% service charges on win amount.");
     EXPECT_TRUE(p.m.gui->stars->activeSelf());
 }
@@ -241,7 +242,7 @@ TEST(Placings, ADrawAfterTheLocalWinPaysNothingMore) {
     p.finish("me");
     platform::Device::Scope scope(p.m.device);
     p.m.gui->Stalemate();
-    EXPECT_EQ(p.credits(), std::vector<float>{180.f});
+    EXPECT_EQ(p.credits(), std::vector<platform::Money>{platform::Money::coins(180)});
     EXPECT_TRUE(p.m.device.service<match::CoinLedger>().refunds.empty());
     EXPECT_EQ(p.m.gui->matchEnd().placedSeats(), std::vector<int>{p.seat("me")}) << "the winner keeps his place";
 }

@@ -25,10 +25,12 @@ namespace menu_test {
 using match::Betting;
 using match::BettingType;
 
+inline platform::Money coins(std::int64_t whole) { return platform::Money::coins(whole); }
+
 struct Menu {
     platform::Device device{platform::Device::Options{"phone", 3, {}}};
 
-    explicit Menu(const std::string& userID = "ABC123", float coins = 100) {
+    explicit Menu(const std::string& userID = "ABC123", platform::Money coins = platform::Money::coins(100)) {
         scenes::GameSceneBuilder::registerScenes(device);
         auto& gm = game();
         gm.userID = userID;
@@ -45,10 +47,10 @@ struct Menu {
         // The menu asks for the tables; nothing answers on port 1, and the lists are then the test's.
         api().settings.set("account_url", "http://127.0.0.1:1");
         device.runUntil([&] { return api().requestsInFlight() == 0; }, 30);
-        api().twoPlayerBetting = {{"1", Betting(BettingType::TwoPlayer, 10, 18), "", "", ""},
-                                  {"2", Betting(BettingType::TwoPlayer, 250, 450), "", "", ""},
-                                  {"3", Betting(BettingType::TwoPlayer, 5, 9), "2001-01-01", "10:00", "11:00"}};
-        api().fourPlayerBetting = {{"7", Betting(BettingType::FourPlayer, 10, 36), "", "", ""}};
+        api().twoPlayerBetting = {{"1", Betting(BettingType::TwoPlayer, coins(10), coins(18)), "", "", ""},
+                                  {"2", Betting(BettingType::TwoPlayer, coins(250), coins(450)), "", "", ""},
+                                  {"3", Betting(BettingType::TwoPlayer, coins(5), coins(9)), "2001-01-01", "10:00", "11:00"}};
+        api().fourPlayerBetting = {{"7", Betting(BettingType::FourPlayer, coins(10), coins(36)), "", "", ""}};
         device.step();
     }
     match::GameManager& game() {

@@ -31,6 +31,7 @@ namespace {
 
 using match::Betting;
 using match::BettingType;
+using menu_test::coins;
 using menu_test::Menu;
 
 TEST(MenuSceneTest, TablesListTheBackendsTablesAndATapMakesOneTheStake) {
@@ -41,15 +42,15 @@ TEST(MenuSceneTest, TablesListTheBackendsTablesAndATapMakesOneTheStake) {
     EXPECT_EQ(menu.text("Tables/TableList/List/Table0/Fee"), "Entry Fee: 10");
     EXPECT_EQ(menu.text("Tables/TableList/List/Table0/Winning"), "Winning Fee: 18");
     EXPECT_EQ(menu.text("Tables/TableList/List/Table0/Time"), "Play Now");
-    EXPECT_FLOAT_EQ(menu.game().currentBetAmount, 10) << "the player count chooses the list's first table";
+    EXPECT_EQ(menu.game().currentBetAmount.text(), "10") << "the player count chooses the list's first table";
     EXPECT_EQ(menu.text("Tables/TableList/List/Table2/Time"), "Date: 2001-01-01\nTime: 10:00");
     EXPECT_FALSE(menu.tap("Tables/TableList/List/Table2")) << "a table outside its window cannot be pressed";
 
     ASSERT_TRUE(menu.tap("Tables/TableList/List/Table1"));
     auto& gm = menu.game();
-    EXPECT_FLOAT_EQ(gm.currentBetAmount, 250);
-    EXPECT_FLOAT_EQ(gm.currentWinningAmount, 450);
-    EXPECT_FLOAT_EQ(gm.payoutCoins, 450);
+    EXPECT_EQ(gm.currentBetAmount.text(), "250");
+    EXPECT_EQ(gm.currentWinningAmount.text(), "450");
+    EXPECT_EQ(gm.payoutCoins.text(), "450");
     EXPECT_EQ(gm.currentBettingIndex, 1);
     EXPECT_EQ(menu.text("Tables/Fee"), "Entry Fee 250");
     EXPECT_EQ(menu.text("Tables/Winning"), "450");
@@ -70,7 +71,7 @@ TEST(MenuSceneTest, ALongTableListScrollsToItsLastTable) {
     Menu menu;
     menu.api().twoPlayerBetting.clear();
     for (int i = 0; i < 10; ++i)
-        menu.api().twoPlayerBetting.push_back({std::to_string(i), Betting(BettingType::TwoPlayer, 10.f + static_cast<float>(i), 18), "", "", ""});
+        menu.api().twoPlayerBetting.push_back({std::to_string(i), Betting(BettingType::TwoPlayer, coins(10 + i), coins(18)), "", "", ""});
     menu.openTables();
     using platform::ScreenGeometry;
     auto centre = [&](int table) {
@@ -86,7 +87,7 @@ TEST(MenuSceneTest, ALongTableListScrollsToItsLastTable) {
     EXPECT_LE(centre(9).y, list.y + list.h) << "scrolled into sight";
     EXPECT_GE(centre(9).y, list.y);
     ASSERT_TRUE(ScreenGeometry::tapAt(menu.device, centre(9), platform::TextInput::Pointer::Touch));
-    EXPECT_FLOAT_EQ(menu.game().currentBetAmount, 19);
+    EXPECT_EQ(menu.game().currentBetAmount.text(), "19");
     ASSERT_TRUE(menu.tap("Tables/Back"));
     menu.openTables();
     EXPECT_GE(centre(0).y, list.y) << "the list opens at its first table again";
@@ -96,16 +97,16 @@ TEST(MenuSceneTest, AnEmptyListKeepsTheStakeAndSaysSo) {
     Menu menu;
     menu.api().twoPlayerBetting.clear();
     auto& gm = menu.game();
-    gm.currentBetAmount = 7;
-    gm.payoutCoins = 8;
+    gm.currentBetAmount = platform::Money::coins(7);
+    gm.payoutCoins = platform::Money::coins(8);
     menu.openTables();
-    EXPECT_FLOAT_EQ(gm.currentBetAmount, 7);
-    EXPECT_FLOAT_EQ(gm.payoutCoins, 8);
+    EXPECT_EQ(gm.currentBetAmount.text(), "7");
+    EXPECT_EQ(gm.payoutCoins.text(), "8");
     EXPECT_TRUE(menu.at("Tables/EmptyNote")->activeSelf());
 }
 
 TEST(MenuSceneTest, PlayAsksForATableThenForCoinsEnoughAndStartsNothingMeanwhile) {
-    Menu menu("ABC123", 100);
+    Menu menu("ABC123", coins(100));
     menu.openTables();
     ASSERT_TRUE(menu.tap("Tables/Play"));
     EXPECT_TRUE(menu.dialog().shown());
@@ -123,7 +124,7 @@ TEST(MenuSceneTest, PlayAsksForATableThenForCoinsEnoughAndStartsNothingMeanwhile
 }
 
 TEST(MenuSceneTest, WithoutTheRoomServiceATableIsPlayedAgainstTheComputerForNoCoins) {
-    Menu menu("ABC123", 100);
+    Menu menu("ABC123", coins(100));
     menu.openTables();
     ASSERT_TRUE(menu.tap("Tables/TableList/List/Table0"));
     ASSERT_TRUE(menu.tap("Tables/Play"));
@@ -164,7 +165,7 @@ TEST(MenuSceneTest, BackClosesTheNewestPanelThenLeavesTheTablesThenAsksBeforeQui
 
 TEST(MenuSceneTest, AGuestIsOfferedTheLoginForTheScreensThatNeedAnAccount) {
     for (const char* button : {"Menu/Store", "Menu/Statistics"}) {
-        Menu menu("Guest1234", 500);
+        Menu menu("Guest1234", coins(500));
         ASSERT_TRUE(menu.tap(button));
         EXPECT_TRUE(menu.dialog().shown()) << button;
         EXPECT_EQ(menu.dialog().text().rfind("Log in or sign up", 0), 0u) << menu.dialog().text();
@@ -211,7 +212,7 @@ TEST(MenuSceneTest, SwitchUserLeavesNoPreferenceAndNothingOfThePlayer) {
     EXPECT_FALSE(prefs.hasKey(backend::APIManager::kLoginKey));
     EXPECT_FALSE(prefs.hasKey("Diceselect"));
     EXPECT_TRUE(menu.game().userID.empty());
-    EXPECT_EQ(menu.game().coinsCount, 0);
+    EXPECT_TRUE(menu.game().coinsCount.isZero());
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 
 namespace {
 
+using menu_test::coins;
 using menu_test::Menu;
 using match::StaticStrings;
 
@@ -237,7 +238,7 @@ TEST(ProfilePanelsTest, TheMatchShopSellsPacksAndABoughtPackLowersTheShownBalanc
     ASSERT_TRUE(menu.tap("Menu/PlayComputer"));
     menu.device.step();
     auto& gm = menu.game();
-    gm.coinsCount = 6000;
+    gm.coinsCount = platform::Money::coins(6000);
     const std::string shop = std::string(scenes::GameSceneBuilder::kName) + "/Shop";
     auto text = [&](const std::string& path) { return menu.device.findPath(shop + "/" + path)->get<platform::Text>()->text; };
     auto tap = [&](const std::string& path) { return menu.device.findPath(path)->get<platform::Button>()->tap(); };
@@ -249,7 +250,7 @@ TEST(ProfilePanelsTest, TheMatchShopSellsPacksAndABoughtPackLowersTheShownBalanc
     EXPECT_EQ(emoticons->find("Name")->get<platform::Text>()->text, "Emoticons");
     ASSERT_TRUE(emoticons->find("Buy")->get<platform::Button>()->tap());
     menu.device.step();
-    EXPECT_FLOAT_EQ(gm.coinsCount, 1000);
+    EXPECT_EQ(gm.coinsCount.text(), "1000");
     EXPECT_EQ(text("Coins/Balance"), "1 000");
     EXPECT_EQ(emoticons->find("Buy/Label")->get<platform::Text>()->text, "Owned");
     EXPECT_FALSE(emoticons->find("Buy")->get<platform::Button>()->interactable);
@@ -261,7 +262,7 @@ TEST(ProfilePanelsTest, TheMatchShopSellsPacksAndABoughtPackLowersTheShownBalanc
     ASSERT_NE(second, nullptr);
     ASSERT_TRUE(second->find("Buy")->get<platform::Button>()->tap());
     EXPECT_TRUE(menu.device.findPath(std::string(scenes::GameSceneBuilder::kName) + "/NotEnoughCoins")->activeSelf());
-    EXPECT_FLOAT_EQ(gm.coinsCount, 1000);
+    EXPECT_EQ(gm.coinsCount.text(), "1000");
     menu.key("back");
     EXPECT_FALSE(menu.device.findPath(std::string(scenes::GameSceneBuilder::kName) + "/NotEnoughCoins")->activeSelf());
     EXPECT_TRUE(menu.device.findPath(shop)->activeSelf()) << "back closes the newest window only";
@@ -342,7 +343,7 @@ TEST(ProfilePanelsTest, DocumentsArePickedFromAFolderInTheGameAndSentOnlyWhenAll
 }
 
 TEST(ProfilePanelsTest, AGuestsPictureOpensTheProfileEditor) {
-    Menu menu("Guest1234", 500);
+    Menu menu("Guest1234", coins(500));
     ASSERT_TRUE(menu.tap("TopBar/Profile"));
     EXPECT_TRUE(menu.at("EditProfile")->activeSelf());
     EXPECT_FALSE(menu.dialog().shown());
