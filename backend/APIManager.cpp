@@ -225,8 +225,8 @@ platform::Task APIManager::loginAnswer(Sent sent) {
         // Until the record is read, a balance the login answer cannot give shows as 0.
         gm.coinsCount = AmountText::read(flat.value("coins"), "login balance").value_or(platform::Money{});
         auto& fields = account();
-        fields.onlineAmount = flat.value("online_amount");
-        fields.offlineAmount = flat.value("offline_amount");
+        fields.onlineAmount = AmountText::read(flat.value("online_amount"), "online amount").value_or(platform::Money{});
+        fields.offlineAmount = AmountText::read(flat.value("offline_amount"), "offline amount").value_or(platform::Money{});
         const auto& w = *login_;
         for (auto* panel : {w.LoginPanel, w.choosePanel, w.splashCanvas, w.loadinPanel}) show(panel, false);
         empty({w.emailId, w.password});
@@ -669,10 +669,10 @@ void APIManager::showRecord() {
     setText(w.playername, fields.playerName);
     setText(w.emailID, fields.emailId);
     setText(w.mainAccountBalance, game().coinsCount.text());
-    setText(w.totalDeposit, fields.depositAmount);
-    setText(w.totalWithDrawal, fields.withdraw);
+    setText(w.totalDeposit, fields.depositAmount.text());
+    setText(w.totalWithDrawal, fields.withdraw.text());
     setText(w.totalgamePlay, fields.gamesWon);
-    setText(w.totalCashWin, fields.cashWon);
+    setText(w.totalCashWin, fields.cashWon.text());
     showPicture(w.adharFront, fields.adharcardFront, kAdharFrontSlot);
     showPicture(w.adharBack, fields.adharcardBack, kAdharBackSlot);
     showPicture(w.pancard, fields.pancard, kPancardSlot);

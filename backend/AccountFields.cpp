@@ -2,7 +2,9 @@
 
 #include <initializer_list>
 #include <utility>
+#include <variant>
 
+#include "backend/AmountText.hpp"
 #include "backend/JsonAnswer.hpp"
 #include "backend/ProfileChoice.hpp"
 
@@ -10,13 +12,20 @@ namespace backend {
 
 namespace {
 
-using Binding = std::pair<const char*, std::string*>;
+using Binding = std::pair<const char*, std::variant<std::string*, platform::Money*>>;
 
+// An amount that is not one ends the reading as a missing member does.
 bool readInOrder(const JsonAnswer& answer, std::initializer_list<Binding> bindings) {
     for (const auto& [key, field] : bindings) {
         auto value = answer.record(key);
         if (!value) return false;
-        *field = std::move(*value);
+        if (auto* const* text = std::get_if<std::string*>(&field)) {
+            **text = std::move(*value);
+            continue;
+        }
+        const auto amount = AmountText::read(*value, key);
+        if (!amount) return false;
+        *std::get<platform::Money*>(field) = *amount;
     }
     return true;
 }

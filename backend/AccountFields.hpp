@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/Image.hpp"
+#include "platform/money/Money.hpp"
 
 namespace backend {
 
@@ -15,8 +16,8 @@ public:
     std::string Uid;                 // backend user id, sent as user_id
     std::string searchUserId;        // recipient chosen by the friend look-up
     std::string friendrefferalCode;  // the code the player shares
-    std::string onlineAmount;
-    std::string offlineAmount;
+    platform::Money onlineAmount;
+    platform::Money offlineAmount;
     std::string otp;
     std::string upiID;
     std::string bankName;
@@ -24,10 +25,10 @@ public:
     std::string accountNumber;
     std::string bankIfscCode;
     std::string playerName;
-    std::string cashWon;
+    platform::Money cashWon;
     std::string gamesWon;
-    std::string withdraw;
-    std::string depositAmount;
+    platform::Money withdraw;
+    platform::Money depositAmount;
     std::string adharcardFront;
     std::string adharcardBack;
     std::string pancard;

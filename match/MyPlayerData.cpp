@@ -58,8 +58,7 @@ GameBackend::Values MyPlayerData::InitialUserData(bool fb) {
     v[std::string(TotalEarningsKey)] = "0";
     v[std::string(ChatsKey)] = "";
     v[std::string(EmojiKey)] = "";
-    v[std::string(CoinsKey)] =
-        platform::cat(fb ? StaticStrings::initCoinsCountFacebook : StaticStrings::initCoinsCountGuest);
+    v[std::string(CoinsKey)] = (fb ? StaticStrings::initCoinsCountFacebook : StaticStrings::initCoinsCountGuest).text();
     if (fb) v[std::string(AvatarIndexKey)] = "fb";
     v[std::string(GamesPlayedKey)] = "0";
     v[std::string(TwoPlayerWinsKey)] = "0";

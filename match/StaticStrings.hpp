@@ -1,8 +1,10 @@
 #pragma once
 // Fixed game settings, texts and the chat and emoji tables. Compile-time only, so every
-// layer can include it without pulling anything in.
+// layer can include it without pulling anything in but the amount type.
 #include <array>
 #include <string_view>
+
+#include "platform/money/Money.hpp"
 
 namespace match {
 
@@ -15,12 +17,12 @@ struct StaticStrings {
     static constexpr bool isFourPlayerModeEnabled = true;
 
     // Coins.
-    static constexpr int initCoinsCountGuest = 20;
-    static constexpr int initCoinsCountFacebook = 20000;
-    static constexpr int CoinsForLinkToFacebook = 15000;
-    static constexpr int rewardForVideoAd = 250;
-    static constexpr int rewardCoinsForFriendInvite = 250;
-    static constexpr int rewardCoinsForShareViaFacebook = 50;
+    static constexpr platform::Money initCoinsCountGuest = platform::Money::coins(20);
+    static constexpr platform::Money initCoinsCountFacebook = platform::Money::coins(20000);
+    static constexpr platform::Money CoinsForLinkToFacebook = platform::Money::coins(15000);
+    static constexpr platform::Money rewardForVideoAd = platform::Money::coins(250);
+    static constexpr platform::Money rewardCoinsForFriendInvite = platform::Money::coins(250);
+    static constexpr platform::Money rewardCoinsForShareViaFacebook = platform::Money::coins(50);
     static constexpr bool hideCoinsTabInShop = false;
 
     // Texts shown or shared.
@@ -52,7 +54,9 @@ struct StaticStrings {
     // The chat packs of the shop: name, price and six texts each, by pack index.
     static constexpr std::array<std::string_view, 6> chatNames{"Motivate", "Emoticons", "Cheers",
                                                                "Gags",     "Laughing",  "Talking"};
-    static constexpr std::array<int, 6> chatPrices{1000, 5000, 10000, 50000, 100000, 250000};
+    static constexpr std::array<platform::Money, 6> chatPrices{platform::Money::coins(1000),  platform::Money::coins(5000),
+                                                              platform::Money::coins(10000), platform::Money::coins(50000),
+                                                              platform::Money::coins(100000), platform::Money::coins(250000)};
     static constexpr std::array<std::array<std::string_view, 6>, 6> chatMessagesExtended{{
         {"Never give up", "You can do it", "I know you have it in you!", "You play like a pro!", "You can win now!",
          "You're great!"},
@@ -64,7 +68,8 @@ struct StaticStrings {
     }};
 
     // Prices of the emoji packs beyond the free first one: entry i buys emoji pack i + 1.
-    static constexpr std::array<int, 5> emojisPrices{1000, 5000, 10000, 50000, 100000};
+    static constexpr std::array<platform::Money, 5> emojisPrices{platform::Money::coins(1000), platform::Money::coins(5000), platform::Money::coins(10000),
+                                                                platform::Money::coins(50000), platform::Money::coins(100000)};
 };
 
 }  // namespace match

@@ -19,7 +19,7 @@ void ChatShopController::fillData(int i) {
         return;
     }
     index = i;
-    price = platform::Money::coins(StaticStrings::chatPrices[i]);
+    price = StaticStrings::chatPrices[i];
     PackShop::setText(priceText, PackShop::priceLabel(price));
     PackShop::setText(chatName, std::string(StaticStrings::chatNames[i]));
     showPreview(i);

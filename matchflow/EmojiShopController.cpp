@@ -21,7 +21,7 @@ void EmojiShopController::fillData(int i) {
         return;
     }
     index = i;
-    price = platform::Money::coins(StaticStrings::emojisPrices[i]);
+    price = StaticStrings::emojisPrices[i];
     PackShop::setText(priceText, PackShop::priceLabel(price));
     addPreviews(i + 1);
     if (MyPlayerData::ownsPack(match::GameManager::Instance().myPlayerData.GetEmoji(), i))

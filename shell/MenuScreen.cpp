@@ -147,7 +147,7 @@ void MenuScreen::showBalances() {
     setText(coinsText, coins);
     setText(coinsTextShop, coins);
     const auto& fields = device().service<backend::AccountFields>();
-    setText(offlineCoinText, fields.offlineAmount.empty() ? "0" : fields.offlineAmount);
+    setText(offlineCoinText, fields.offlineAmount.text());
     setText(referalcode, fields.friendrefferalCode);
 }
 

@@ -207,6 +207,22 @@ TEST(APIManagerAnswerTest, ARecordsBalanceIsReadExactlyOrRefused) {
     }
 }
 
+TEST(APIManagerAnswerTest, AnAccountTotalThatIsNoAmountEndsTheRecordAsAMissingMemberDoes) {
+    Answered whole(recordWithPictures("0", "0", "0", "0"));
+    ASSERT_TRUE(whole.readRecord());
+    EXPECT_EQ(whole.phone.account().depositAmount, platform::Money::coins(7));
+    EXPECT_EQ(whole.phone.account().cashWon, platform::Money::coins(9));
+
+    std::string record = recordWithPictures("0", "0", "0", "0");
+    const std::string deposit = R"("deposite_amount":"7")";
+    record.replace(record.find(deposit), deposit.size(), R"("deposite_amount":"7,5")");
+    Answered broken(record);
+    ASSERT_TRUE(broken.readRecord());
+    EXPECT_TRUE(broken.log.mentions("refused the deposite_amount \"7,5\""));
+    EXPECT_EQ(broken.phone.account().gamesWon, "") << "nothing after it is read";
+    EXPECT_EQ(broken.phone.game().coinsCount.text(), "3") << "an incomplete record sets no balance";
+}
+
 TEST(APIManagerAnswerTest, TheNotificationRefreshReadsOnlyTheVersionAndThePictures) {
     LoopbackHttpServer server(LoopbackHttpServer::answer(200, recordWithPictures("0", "0", "0", "0")));
     LogCapture log;
