@@ -1,8 +1,11 @@
 // kill_server: pebblecourt-server is killed with SIGKILL again and again while many players
-// pay fees and claim winnings, and restarted on the same port each time. At the end every
-// operation the server answered as done must be in the ledger exactly once, nothing it never
-// answered may be booked twice, nothing it refused may be booked at all, and the ledger
-// `check` must be clean. Prints the counts; exits 1 on any fault.
+// pay fees and claim winnings, and restarted on the same port each time. The players play in
+// pairs real short matches on the room service (a winning is paid only for a result it
+// recorded): one makes a room, the other joins, the match starts, both pay their fees, one
+// leaves and so loses, the other claims his winning. At the end every operation the server
+// answered as done must be in the ledger exactly once, nothing it never answered may be
+// booked twice, nothing it refused may be booked at all, and the ledger `check` must be
+// clean. Prints the counts; exits 1 on any fault.
 //
 //   kill_server --server build/release/apps/pebblecourt-server [--rounds 10] [--clients 16] [--seed 1]
 //
@@ -35,6 +38,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/realtime/EnetConnection.hpp"
+#include "platform/realtime/RoomWire.hpp"
 #include "server/store/Store.hpp"
 
 namespace fs = std::filesystem;
@@ -67,8 +72,10 @@ public:
             std::freopen(log_.c_str(), "a", stdout);
             ::dup2(::fileno(stdout), 2);
             const std::string portText = std::to_string(port);
+            // The room service takes a free UDP port at each start; the players ask where it is.
             ::execl(program_.c_str(), program_.c_str(), "--data-dir", dataDir_.c_str(), "--bind", "127.0.0.1",
-                    "--http-port", portText.c_str(), static_cast<char*>(nullptr));
+                    "--http-port", portText.c_str(), "--realtime-port", "0", "--realtime-shards", "1",
+                    static_cast<char*>(nullptr));
             std::perror("exec pebblecourt-server");
             ::_exit(127);
         }
@@ -269,10 +276,66 @@ struct Operation {
     bool unique() const { return kind != "fee"; }
 };
 
+// The room service as one player reaches it: an ENet connection, authenticated with the
+// realtime token the game-backend service issued for his player, and what it heard.
+struct RoomLink {
+    platform::EnetConnection connection;
+    bool connected = false, authenticated = false, lost = true;
+    std::optional<platform::RoomJoined> joined;
+    bool started = false, opponentLeft = false;
+
+    platform::EnetConnection::Handlers handlers() {
+        return {[this] { connected = true; },
+                [this](const platform::ServerMessage& m) {
+                    if (const auto* a = std::get_if<platform::Authenticated>(&m)) authenticated = a->ok;
+                    if (const auto* j = std::get_if<platform::RoomJoined>(&m)) joined = *j;
+                    if (std::holds_alternative<platform::PlayerLeft>(m)) opponentLeft = true;
+                    if (const auto* e = std::get_if<platform::RealtimeEvent>(&m); e && e->code == 174) started = true;
+                },
+                [this] { lost = true; }};
+    }
+    // Moves traffic until `done`; false when the connection was lost or `ms` ran out.
+    template <class Done>
+    bool until(Done done, int ms) {
+        const auto end = Clock::now() + std::chrono::milliseconds(ms);
+        while (!done()) {
+            if (lost || Clock::now() > end) return false;
+            connection.service(handlers(), 2);
+        }
+        return true;
+    }
+    bool open(const std::string& host, std::uint16_t port, const std::string& playerId, const std::string& token) {
+        close();
+        if (!connection.open(host, port)) return false;
+        lost = false;
+        connection.setTimeout(5);
+        if (!until([this] { return connected; }, 2000)) return false;
+        send(platform::Authenticate{platform::RealtimeServiceKind::Rooms, playerId, token});
+        return until([this] { return authenticated; }, 2000);
+    }
+    // Sent at once: ENet sends what is queued only when the connection is serviced.
+    void send(const platform::ClientMessage& message) {
+        connection.send(message);
+        connection.service(handlers(), 0);
+    }
+    void close() {
+        connection.close();
+        connected = authenticated = false;
+        lost = true;
+    }
+    void newMatch() {
+        joined.reset();
+        started = opponentLeft = false;
+    }
+};
+
 struct Player {
     int index = 0;
     std::string address;  // the player's own loopback address
     std::string username, token, uid;
+    std::string playerId, ticket;  // on the game-backend service, linked to the account
+    std::unique_ptr<RoomLink> room = std::make_unique<RoomLink>();
+    int winnings = 0;
     std::vector<Operation> operations;
 };
 
@@ -302,29 +365,55 @@ bool signUpAndLogIn(Player& p, std::uint16_t port) {
         std::fprintf(stderr, "kill_server: login of %s refused: %s\n", p.username.c_str(), login.body.c_str());
         return false;
     }
+    // The game's start-up: the game-backend player, linked to this account so its wins pay it.
+    const auto player = post(p.address, port, "/gamebackend/login",
+                             formOf({{"title_id", "10001"}, {"custom_id", "fault-device-" + std::to_string(p.index)},
+                                     {"create", "true"}}),
+                             "");
+    const json gameLogin = json::parse(player.body, nullptr, false);
+    p.playerId = gameLogin.is_object() ? gameLogin.value("player_id", "") : "";
+    p.ticket = gameLogin.is_object() ? gameLogin.value("session_ticket", "") : "";
+    const auto link = post(p.address, port, "/gamebackend/link-account", formOf({{"account_token", p.token}}), p.ticket);
+    if (p.playerId.empty() || link.body.find("\"True\"") == std::string::npos) {
+        std::fprintf(stderr, "kill_server: game-backend login of %s failed: %s %s\n", p.username.c_str(),
+                     player.body.c_str(), link.body.c_str());
+        return false;
+    }
     return true;
 }
 
-// Round after round: a private fee, a fee at the first table, and a winning there.
-Operation nextOperation(const Player& p) {
-    const std::size_t n = p.operations.size();
+// Reaches the room service where the game-backend service says it is now.
+bool reachRooms(Player& p, std::uint16_t port) {
+    if (p.room->authenticated && !p.room->lost) return true;
+    const auto answer = post(p.address, port, "/gamebackend/realtime-token",
+                             formOf({{"application", "00000000-0000-0000-0000-000000000001"}}), p.ticket);
+    const json token = json::parse(answer.body, nullptr, false);
+    if (!token.is_object() || !token.contains("realtime_port")) return false;
+    return p.room->open(token.value("realtime_host", "127.0.0.1"), token.value("realtime_port", std::uint16_t{0}),
+                        p.playerId, token.value("token", ""));
+}
+
+Operation privateFee(const Player& p) {
     Operation op;
-    switch (n % 3) {
-        case 0:
-            op.kind = "private_fee";
-            op.tableId = "fault-" + std::to_string(p.index) + "-" + std::to_string(n);
-            op.delta = -100;
-            break;
-        case 1:
-            op.kind = "fee";
-            op.tableId = kTable;
-            op.delta = -kTableFee;
-            break;
-        default:
-            op.kind = "winning";
-            op.tableId = kTable;
-            op.delta = 1 + static_cast<std::int64_t>(n / 3);  // unique below the table's winning
-    }
+    op.kind = "private_fee";
+    op.tableId = "fault-" + std::to_string(p.index) + "-" + std::to_string(p.operations.size());
+    op.delta = -100;
+    return op;
+}
+
+Operation tableFee() {
+    Operation op;
+    op.kind = "fee";
+    op.tableId = kTable;
+    op.delta = -kTableFee;
+    return op;
+}
+
+Operation winning(const Player& p) {
+    Operation op;
+    op.kind = "winning";
+    op.tableId = kTable;
+    op.delta = 1 + p.winnings;  // unique below the table's winning
     return op;
 }
 
@@ -339,25 +428,75 @@ std::pair<std::string, std::string> requestFor(const Player& p, const Operation&
             formOf({{"user_id", p.uid}, {"amount", coinsText(op.delta)}, {"table_id", kTable}, {"key", "fault"}})};
 }
 
-// Plays until told to stop. A request that never reached the server is sent again; one
-// that reached it and got no answer is never repeated, since it may have been booked.
-void play(Player& p, std::uint16_t port, const std::atomic<bool>& stop) {
-    while (!stop && p.operations.size() < 3 * (kLargestWinning - 1)) {
-        Operation op = nextOperation(p);
-        const auto [path, body] = requestFor(p, op);
-        Reply reply;
-        do {
-            reply = post(p.address, port, path, body, p.token);
-            if (reply.kind == Reply::Kind::NotSent) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        } while (reply.kind == Reply::Kind::NotSent && !stop);
-        if (reply.kind == Reply::Kind::NotSent) break;
-        if (reply.kind == Reply::Kind::Answered) {
-            const json record = recordOf(reply.body);
-            op.outcome = textField(record, "status") == "True" ? Outcome::Done : Outcome::Refused;
-            if (op.outcome == Outcome::Done) op.answeredBalance = unitsOf(textField(record, "coins"));
-        }
-        p.operations.push_back(op);
+// A request that never reached the server is sent again; one that reached it and got no
+// answer is never repeated, since it may have been booked. False when told to stop first.
+bool perform(Player& p, Operation op, std::uint16_t port, const std::atomic<bool>& stop) {
+    const auto [path, body] = requestFor(p, op);
+    Reply reply;
+    do {
+        reply = post(p.address, port, path, body, p.token);
+        if (reply.kind == Reply::Kind::NotSent) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    } while (reply.kind == Reply::Kind::NotSent && !stop);
+    if (reply.kind == Reply::Kind::NotSent) return false;
+    if (reply.kind == Reply::Kind::Answered) {
+        const json record = recordOf(reply.body);
+        op.outcome = textField(record, "status") == "True" ? Outcome::Done : Outcome::Refused;
+        if (op.outcome == Outcome::Done) op.answeredBalance = unitsOf(textField(record, "coins"));
     }
+    if (op.kind == "winning") ++p.winnings;
+    p.operations.push_back(op);
+    return true;
+}
+
+struct MatchTally {
+    std::atomic<long> started{0}, decided{0};
+};
+
+// One short match of the pair, the host winning when the guest leaves. A kill at any step
+// abandons it: the fees paid stay paid, and a winning without its result is refused.
+bool playMatch(Player& host, Player& guest, int n, std::uint16_t port, const std::atomic<bool>& stop,
+               MatchTally& matches) {
+    for (Player* p : {&host, &guest})
+        if (!reachRooms(*p, port)) return false;
+    host.room->newMatch();
+    guest.room->newMatch();
+    const std::string name = "fault-" + std::to_string(host.index) + "-" + std::to_string(n);
+    platform::RoomOptions options;
+    options.maxPlayers = 2;
+    options.properties = {{"m", "QuickTwoPlayer18"}, {"fp", "0"}};
+    host.room->send(platform::CreateRoom{name, options});
+    if (!host.room->until([&] { return host.room->joined.has_value(); }, 2000) || !host.room->joined->answer.joined)
+        return false;
+    guest.room->send(platform::JoinRoom{name});
+    if (!guest.room->until([&] { return guest.room->joined.has_value(); }, 2000) || !guest.room->joined->answer.joined)
+        return false;
+    host.room->send(platform::RaiseEvent{174, std::monostate{}});
+    if (!guest.room->until([&] { return guest.room->started; }, 2000)) return false;
+    ++matches.started;
+    for (Player* p : {&host, &guest})
+        if (!perform(*p, privateFee(*p), port, stop) || !perform(*p, tableFee(), port, stop)) return false;
+    guest.room->send(platform::LeaveRoom{});
+    // Heard once the room decided the match and handed its result to the store.
+    if (!host.room->until([&] { return host.room->opponentLeft; }, 2000)) return false;
+    ++matches.decided;
+    const bool claimed = perform(host, winning(host), port, stop);
+    host.room->send(platform::LeaveRoom{});
+    return claimed;
+}
+
+// Plays match after match until told to stop, the two taking turns to win.
+void playPair(Player& a, Player& b, std::uint16_t port, const std::atomic<bool>& stop, MatchTally& matches) {
+    for (int n = 0; !stop && a.winnings + b.winnings < 2 * (kLargestWinning - 1); ++n) {
+        Player& host = n % 2 == 0 ? a : b;
+        Player& guest = n % 2 == 0 ? b : a;
+        if (playMatch(host, guest, n, port, stop, matches)) continue;
+        // The server went away meanwhile: connect afresh for the next match.
+        a.room->close();
+        b.room->close();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    a.room->close();
+    b.room->close();
 }
 
 // ---- the ledger afterwards ------------------------------------------------------------------
@@ -481,7 +620,7 @@ Options parseOptions(int argc, char** argv) {
         else if (name == "--rounds")
             o.rounds = std::clamp(std::atoi(value.c_str()), 1, 1000);
         else if (name == "--clients")
-            o.clients = std::clamp(std::atoi(value.c_str()), 1, 250);
+            o.clients = std::clamp(std::atoi(value.c_str()) + 1, 2, 250) / 2 * 2;  // in pairs
         else if (name == "--seed")
             o.seed = static_cast<unsigned>(std::strtoul(value.c_str(), nullptr, 10));
         else {
@@ -523,8 +662,10 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
     }
 
     std::atomic<bool> stop{false};
+    MatchTally matches;
     std::vector<std::thread> threads;
-    for (auto& p : players) threads.emplace_back([&p, port, &stop] { play(p, port, stop); });
+    for (std::size_t i = 0; i + 1 < players.size(); i += 2)
+        threads.emplace_back([&, i] { playPair(players[i], players[i + 1], port, stop, matches); });
 
     std::mt19937 random(options.seed);
     std::uniform_int_distribution<int> upMs(300, 1000), downMs(0, 100);
@@ -571,7 +712,17 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
         if (line == "exit 0") checkClean = true;
         if (line.rfind("exit ", 0) != 0) std::printf("server check: %s\n", line.c_str());
     }
-    const bool clean = tally.clean() && checkClean && tally.done > 0;
+    long winningsPaid = 0, winningsRefused = 0;
+    for (const auto& p : players)
+        for (const auto& op : p.operations) {
+            if (op.kind != "winning") continue;
+            winningsPaid += op.outcome == Outcome::Done ? 1 : 0;
+            winningsRefused += op.outcome == Outcome::Refused ? 1 : 0;
+        }
+    std::printf("matches: %ld started on the room service, %ld decided; winnings: %ld paid, %ld refused\n",
+                matches.started.load(), matches.decided.load(), winningsPaid, winningsRefused);
+    if (winningsPaid == 0) std::printf("kill_server: no winning was paid, so winnings went untested\n");
+    const bool clean = tally.clean() && checkClean && tally.done > 0 && winningsPaid > 0;
     if (clean) {
         fs::remove_all(work);
     } else {
