@@ -146,6 +146,22 @@ void Matchmaker::onUpdate() {
     const bool inMaster = rooms && rooms->isInMaster();
     if (searching_ && !started_ && wasInMaster_ && !inMaster) fail(Failure::ConnectionLost);
     wasInMaster_ = inMaster;
+    if (searching_ && !started_ && rooms && rooms->inRoom()) refreshOpponents();
+}
+
+// A player's "name" and "avatarId" reach the room after his arrival: the seats follow them.
+void Matchmaker::refreshOpponents() {
+    auto& gm = GameManager::Instance();
+    auto* rooms = client();
+    for (const auto& player : rooms->players()) {
+        if (player.actor == rooms->localActor()) continue;
+        for (std::size_t slot = 0; slot < gm.opponentsIDs.size(); ++slot) {
+            if (gm.opponentsIDs[slot] != player.nickname) continue;
+            if (const auto name = rooms->playerProperty(player.actor, "name")) gm.opponentsNames[slot] = *name;
+            if (const auto avatar = rooms->playerProperty(player.actor, "avatarId"))
+                gm.opponentsAvatars[slot] = avatarPicture(parseInt(*avatar, 0));
+        }
+    }
 }
 
 bool Matchmaker::beginSearch(match::MyGameType type) {
@@ -559,6 +575,7 @@ void Matchmaker::startGameScene() {
 // fee is paid at the terms of the table it was made from.
 void Matchmaker::loadMatch() {
     auto& gm = GameManager::Instance();
+    refreshOpponents();
     // The table selection may have set its own player count meanwhile.
     if (isPrivate()) gm.type = match::MyGameType::Private;
     OnlineManager::instance().LoadGameScene();

@@ -108,6 +108,7 @@ private:
     void onMasterSwitched(const platform::RoomPlayer& master);
     void onEvent(const platform::RealtimeEvent& event);
     void seatOpponent(const platform::RoomPlayer& player);
+    void refreshOpponents();
     void seatTaken();
     void StartGame();
     void StartGameWithBots();

@@ -89,6 +89,9 @@ TEST_F(PrivateRoomTest, AFriendJoinsByCodeForTheRoomsStakeAndTheCreatorStartsThe
         EXPECT_EQ(p->device.service<match::CoinLedger>().deductions, std::vector<platform::Money>{platform::Money::coins(10)}) << "one fee each";
         EXPECT_EQ(p->in([] { return GameManager::Instance().currentWinningAmount; }), platform::Money::coins(18)) << "two fees less 10 %";
     }
+    EXPECT_EQ(creator.in([] { return GameManager::Instance().opponentsNames[0].value_or(""); }), "Player 2");
+    EXPECT_EQ(joiner.in([] { return GameManager::Instance().opponentsNames[0].value_or(""); }), "Player 1")
+        << "each sees the other's own name";
 
     // In the match the creator adds the joiner as a friend from his seat's window; the
     // joiner is asked (192) and adds him back.
