@@ -67,10 +67,7 @@ void GameDiceController::RollDice() {
     auto& realtime = device().service<platform::RealtimeClient>();
     if (realtime.inRoom()) realtime.callRemote("SetAliveState", true, true);
     const int value = rules::rollPersonDice(personDice, device().random());
-    if (controller) {
-        controller->nextShotPossible = false;
-        if (controller->gUIController) controller->gUIController->PauseTimers();
-    }
+    if (controller && controller->gUIController) controller->gUIController->PauseTimers();
     if (button) button->interactable = false;
     show(arrowObject, false);
     RollDiceStart(value);
@@ -79,10 +76,7 @@ void GameDiceController::RollDice() {
 }
 
 void GameDiceController::RollDiceBot(int value) {
-    if (controller) {
-        controller->nextShotPossible = false;
-        if (controller->gUIController) controller->gUIController->PauseTimers();
-    }
+    if (controller && controller->gUIController) controller->gUIController->PauseTimers();
     steps = value;
     RollDiceStart(value);
 }

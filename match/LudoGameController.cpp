@@ -252,7 +252,6 @@ void LudoGameController::HighlightPawnsToMove(int /*player*/, int value) {
     steps = value;
     ensureBoard();
     const rules::RollOutcome roll = referee_.takeOwnRoll(currentPlayerIndex(), value);
-    nextShotPossible = value == 6 && !roll.thirdSix;
     if (roll.thirdSix) {
         thirdSix();
         return;

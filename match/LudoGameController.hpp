@@ -31,7 +31,6 @@ public:
     MatchController* gUIController = nullptr;
     std::vector<LudoPawnController*> Pawns1, Pawns2, Pawns3, Pawns4;
     int steps = 5;
-    bool nextShotPossible = false;
     int botCounter = 0;
     std::vector<LudoPawnController*> botPawns;
     Prefab BlueTrail, RedTrail, GreenTrail, YellowTrail;

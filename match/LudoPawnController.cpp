@@ -406,7 +406,6 @@ int LudoPawnController::showCapturesAndJoints(bool driving) {
 }
 
 void LudoPawnController::capture(LudoPawnController& victim, bool driving) {
-    if (ludoController) ludoController->nextShotPossible = true;
     if (PlayerObject* mine = seat()) {
         mine->canEnterHome = true;
         if (mine->homeLockObjects) mine->homeLockObjects->setActive(false);
