@@ -6,17 +6,8 @@ namespace match {
 
 GameManager::GameManager() = default;
 
-GameManager& GameManager::Instance() {
-    // Asked for all the time; remembered per device by its serial, which no later device reuses.
-    thread_local std::uint64_t lastDevice = 0;
-    thread_local GameManager* last = nullptr;
-    platform::Device& device = platform::Device::current();
-    if (device.serial() != lastDevice || !last) {
-        last = &device.service<GameManager>();
-        lastDevice = device.serial();
-    }
-    return *last;
-}
+// Asked for all the time: a device finds its services by index, with no search.
+GameManager& GameManager::Instance() { return platform::Device::current().service<GameManager>(); }
 
 void GameManager::resetAllData() {
     requiredPlayers = 2;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "match/GameDiceController.hpp"
 #include "match/GameManager.hpp"
@@ -188,6 +189,8 @@ void LudoGameController::RollDiceWithDelay() {
 }
 
 void LudoGameController::Unhighlight() {
+    // Asked at every arrival and hand-over; most of the time no pawn is highlighted.
+    if (!std::exchange(pawnsToUnhighlight_, false)) return;
     forEachPawn([](LudoPawnController* p) {
         if (p) p->Highlight(false);
     });

@@ -47,6 +47,8 @@ public:
     void RollDiceWithDelay();
     void HighlightPawnsToMove(int player, int steps);
     void Unhighlight();
+    // A pawn of this board was highlighted: the next Unhighlight has something to undo.
+    void notePawnHighlighted() { pawnsToUnhighlight_ = true; }
     void movePawn(LudoPawnController* pawn, bool delay);
     void sendFinishTurnWithDelay();
     void OnEvent(int eventcode, const platform::EventContent& content, int senderid);
@@ -107,6 +109,9 @@ protected:
     void onDestroy() override;
 
 private:
+    // Cleared by an Unhighlight, which leaves every pawn with nothing to undo until one is
+    // highlighted again (at the start their buttons are not yet known to be off).
+    bool pawnsToUnhighlight_ = true;
     GameDiceController* localTurnDice() const;
     void resolveForcedOrChosenMove(LudoPawnController* last);
     void handOverWithoutMove();

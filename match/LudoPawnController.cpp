@@ -108,6 +108,7 @@ void LudoPawnController::Highlight(bool active) {
     }
     if (highlight) highlight->setActive(active);
     if (active) {
+        if (ludoController) ludoController->notePawnHighlighted();
         resetScale();
     } else if (wasHighlighted && isOnBoard && !inMotion()) {
         CheckIfPawnInJoint();

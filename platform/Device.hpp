@@ -124,7 +124,7 @@ public:
     template <class T>
     T& service() {
         if (T* t = findService<T>()) return *t;
-        return installService(std::make_unique<T>());
+        return installNewService<T>();
     }
     template <class T>
     T* findService() const {
@@ -145,6 +145,11 @@ public:
 private:
     friend class SceneObject;
     friend class Component;
+    // Out of the lookup's way, so that a lookup that finds its service stays a few instructions.
+    template <class T>
+    [[gnu::noinline, gnu::cold]] T& installNewService() {
+        return installService(std::make_unique<T>());
+    }
     static constinit inline thread_local Device* current_ = nullptr;
     [[noreturn]] static void noCurrentDevice();
     // A small number per service type, handed out on first use: services are looked up

@@ -117,8 +117,11 @@ void Scheduler::suspendRunning(std::coroutine_handle<> h, WaitRequest request) {
 }
 
 void Scheduler::stop(Id id) {
-    if (Sequence* s = find(id)) s->cancelled = true;
-    sequencesMayHaveEnded_ = true;
+    // Every ended sequence has raised the flag already: stopping none (id 0, one gone) adds nothing.
+    if (Sequence* s = find(id)) {
+        s->cancelled = true;
+        sequencesMayHaveEnded_ = true;
+    }
     removeFinished();
 }
 
