@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "backend/AccountClient.hpp"
 #include "backend/AccountFields.hpp"
 #include "backend/BackendSettings.hpp"
 #include "backend/LoginWidgets.hpp"
@@ -37,17 +38,6 @@ namespace backend {
 
 class JsonAnswer;
 
-// What the sign-up panel's inputs hold, as typed.
-struct SignUpForm {
-    std::string username;
-    std::string password;
-    std::string fullname;
-    std::string day;
-    std::string month;
-    std::string year;
-    std::string mobile;
-    std::string email;
-};
 
 
 class APIManager : public platform::Component {

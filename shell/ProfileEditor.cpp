@@ -1,9 +1,9 @@
 #include "shell/ProfileEditor.hpp"
 
 #include "backend/APIManager.hpp"
+#include "backend/AccountClient.hpp"
 #include "backend/AccountFields.hpp"
 #include "backend/ProfileChoice.hpp"
-#include "backend/ProfileClient.hpp"
 #include "backend/RequestSender.hpp"
 #include "match/GameManager.hpp"
 #include "match/MyPlayerData.hpp"
@@ -21,7 +21,7 @@
 namespace shell {
 
 using backend::ProfileChoice;
-using backend::ProfileClient;
+using backend::AccountClient;
 using match::GameManager;
 
 namespace {
@@ -61,7 +61,7 @@ void ProfileEditor::onEnable() {
     platform::setText(message, "");
     showChoice();
     if (api && !serverAccount().empty()) {
-        auto request = ProfileClient::avatarList(api->settings);
+        auto request = AccountClient::avatarList(api->settings);
         backend::RequestSender::send(device(), api->settings, request);
         startSequence(offeredAvatars(std::move(request)));
     }
@@ -70,7 +70,7 @@ void ProfileEditor::onEnable() {
 // Only the avatars the server offers are shown; without its list every one of the game's is.
 platform::Task ProfileEditor::offeredAvatars(std::shared_ptr<platform::WebRequest> request) {
     co_await platform::until([&] { return request->done(); });
-    const auto offered = request->failed() ? std::nullopt : ProfileClient::readAvatars(request->body());
+    const auto offered = request->failed() ? std::nullopt : AccountClient::readAvatars(request->body());
     if (!offered) {
         platform::Log::info("profile: the avatar list could not be read; the game's own are offered");
         co_return;
@@ -110,7 +110,7 @@ bool ProfileEditor::Save() {
         apply(name, avatarIndex_);
         return true;
     }
-    saving_ = ProfileClient::saveProfile(api->settings, uid, name, avatarIndex_);
+    saving_ = AccountClient::saveProfile(api->settings, uid, name, avatarIndex_);
     backend::RequestSender::send(device(), api->settings, saving_);
     tell(message, "Saving…", true);
     startSequence(savedAnswer(name, avatarIndex_));
@@ -121,12 +121,12 @@ platform::Task ProfileEditor::savedAnswer(std::string name, int avatar) {
     const auto request = saving_;
     co_await platform::until([&] { return request->done(); });
     saving_ = nullptr;
-    if (request->failed() && request->status() == 0) {
+    const auto answer = AccountClient::readSaveProfile(*request);
+    if (answer.outcome == backend::AccountOutcome::Unreachable) {
         tell(message, backend::APIManager::kUnreachable, false);
         co_return;
     }
-    const auto answer = ProfileClient::readSave(request->body());
-    if (!answer.saved) {
+    if (!answer.accepted()) {
         tell(message, answer.message.empty() ? std::string_view("The profile could not be saved.") : answer.message, false);
         co_return;
     }
