@@ -43,4 +43,21 @@ std::optional<LedgerAnswer> LedgerClient::read(std::string_view body) {
     return result;
 }
 
+LedgerClient::Request LedgerClient::buyPack(const BackendSettings& settings, const std::string& uid, std::string_view kind,
+                                            int pack) {
+    return WebRequest::post(settings.url(Server::Account, BackendPaths::buyPack),
+                            WebForm().add("user_id", uid).add("pack_type", std::string(kind)).add("pack_id", pack));
+}
+
+std::optional<PackAnswer> LedgerClient::readPack(std::string_view body) {
+    const auto answer = JsonAnswer::parse(body);
+    const auto state = answer ? answer->record("status") : std::nullopt;
+    if (!state) return std::nullopt;
+    PackAnswer result;
+    result.bought = success::packPurchase.passes({}, *state);
+    result.message = answer->record("message").value_or("");
+    if (const auto coins = answer->record("coins")) result.balance = AmountText::read(*coins, "balance after a pack");
+    return result;
+}
+
 }  // namespace backend

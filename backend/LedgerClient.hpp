@@ -22,6 +22,12 @@ struct LedgerAnswer {
     std::optional<platform::Money> booked;  // what the server moved, which may be less than asked
 };
 
+struct PackAnswer {
+    bool bought = false;  // or owned already, which the server charges nothing for
+    std::string message;
+    std::optional<platform::Money> balance;  // the server's, after the purchase
+};
+
 class LedgerClient {
 public:
     using Request = std::shared_ptr<platform::WebRequest>;
@@ -34,6 +40,11 @@ public:
                            const std::string& tableId, const std::string& key);
     // Nothing when the answer carries no status.
     static std::optional<LedgerAnswer> read(std::string_view body);
+
+    // A chat or emoji pack at the server's price ("chat" or "emoji", the shop's index).
+    static Request buyPack(const BackendSettings& settings, const std::string& uid, std::string_view kind, int pack);
+    // Nothing when no answer arrived or it carries no status.
+    static std::optional<PackAnswer> readPack(std::string_view body);
 };
 
 }  // namespace backend

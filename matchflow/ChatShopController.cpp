@@ -49,15 +49,17 @@ bool ChatShopController::filled() const {
 void ChatShopController::buyChat() {
     if (!filled()) return;
     if (MyPlayerData::ownsPack(match::GameManager::Instance().myPlayerData.GetChats(), index)) return;
-    if (PackShop::buy(price, dialog, [this] { MyPlayerData::updateBoughtChats(index); }))
-        PackShop::markOwned(button, buttonText);
+    const int pack = index;
+    PackShop::buy(match::PackPurchases::Kind::Chat, pack, price, {button, buttonText, dialog}, alive_,
+                  [pack] { MyPlayerData::updateBoughtChats(pack); });
 }
 
 void ChatShopController::buyEmoji() {
     if (!filled()) return;
     if (MyPlayerData::ownsPack(match::GameManager::Instance().myPlayerData.GetEmoji(), index)) return;
-    if (PackShop::buy(price, dialog, [this] { MyPlayerData::UpdateBoughtEmojis(index); }))
-        PackShop::markOwned(button, buttonText);
+    const int pack = index;
+    PackShop::buy(match::PackPurchases::Kind::Emoji, pack, price, {button, buttonText, dialog}, alive_,
+                  [pack] { MyPlayerData::UpdateBoughtEmojis(pack); });
 }
 
 }  // namespace matchflow

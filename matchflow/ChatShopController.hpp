@@ -2,6 +2,8 @@
 // One chat pack in the shop: its name, price, a preview of its six texts, and buying it.
 #include <vector>
 
+#include <memory>
+
 #include "platform/Component.hpp"
 #include "platform/money/Money.hpp"
 
@@ -29,6 +31,7 @@ public:
     void buyEmoji();
 
 private:
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // a purchase's answer may outlive the item
     bool filled() const;
     void showPreview(int pack);
 };

@@ -53,8 +53,9 @@ void EmojiShopController::buyEmoji() {
         return;
     }
     if (MyPlayerData::ownsPack(match::GameManager::Instance().myPlayerData.GetEmoji(), index)) return;
-    if (PackShop::buy(price, dialog, [this] { MyPlayerData::UpdateBoughtEmojis(index); }))
-        PackShop::markOwned(button, buttonText);
+    const int pack = index;
+    PackShop::buy(match::PackPurchases::Kind::Emoji, pack, price, {button, buttonText, dialog}, alive_,
+                  [pack] { MyPlayerData::UpdateBoughtEmojis(pack); });
 }
 
 }  // namespace matchflow

@@ -3,6 +3,8 @@
 // i sells emoji pack i + 1 (pack 0 is free).
 #include <functional>
 
+#include <memory>
+
 #include "platform/Component.hpp"
 #include "platform/money/Money.hpp"
 
@@ -29,6 +31,7 @@ public:
     void buyEmoji();
 
 private:
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // a purchase's answer may outlive the item
     void addPreviews(int pack);
 };
 

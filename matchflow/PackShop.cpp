@@ -1,6 +1,6 @@
 #include "matchflow/PackShop.hpp"
 
-#include "match/MyPlayerData.hpp"
+#include "platform/Device.hpp"
 #include "platform/Button.hpp"
 #include "platform/Log.hpp"
 #include "platform/SceneObject.hpp"
@@ -20,15 +20,19 @@ void PackShop::setText(platform::SceneObject* object, const std::string& text) {
     if (auto* label = object->getInChildren<platform::Text>(true)) label->text = text;
 }
 
-bool PackShop::buy(platform::Money price, platform::SceneObject* notEnoughCoinsDialog, const std::function<void()>& recordPack) {
-    if (match::MyPlayerData::GetCoins() < price) {
-        platform::Log::info(platform::cat("not enough coins for a pack of ", price));
-        if (notEnoughCoinsDialog) notEnoughCoinsDialog->setActive(true);
-        return false;
-    }
-    match::MyPlayerData::addCoinsRequest(-price);
-    recordPack();
-    return true;
+void PackShop::buy(match::PackPurchases::Kind kind, int index, platform::Money price, const ItemWidgets& item,
+                   std::weak_ptr<void> alive, std::function<void()> recordPack) {
+    if (item.button) item.button->interactable = false;  // one purchase at a time
+    auto& purchases = platform::Device::current().service<match::PackPurchases>();
+    purchases.buy(kind, index, price, [item, alive = std::move(alive), recordPack = std::move(recordPack)](const auto& answer) {
+        if (answer.bought) recordPack();
+        if (alive.expired()) return;
+        if (answer.bought) return markOwned(item.button, item.buttonText);
+        if (item.button) item.button->interactable = true;
+        if (!item.dialog) return;
+        if (auto* message = item.dialog->find("Message")) setText(message, answer.message);
+        item.dialog->setActive(true);
+    });
 }
 
 }  // namespace matchflow

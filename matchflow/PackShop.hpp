@@ -2,8 +2,10 @@
 // What the chat and emoji shop items share: the price label, the "Owned" state and the
 // purchase itself.
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "match/PackPurchases.hpp"
 #include "platform/money/Money.hpp"
 
 namespace platform {
@@ -21,9 +23,18 @@ public:
     static void markOwned(platform::Button* button, platform::Text* buttonText);
     static void setText(platform::SceneObject* object, const std::string& text);
 
-    // Pays `price` and records the pack with `recordPack`, or shows `notEnoughCoinsDialog`
-    // when the player cannot afford it. Answers whether the pack was bought.
-    static bool buy(platform::Money price, platform::SceneObject* notEnoughCoinsDialog, const std::function<void()>& recordPack);
+    // What a shop item shows of a purchase.
+    struct ItemWidgets {
+        platform::Button* button = nullptr;
+        platform::Text* buttonText = nullptr;
+        platform::SceneObject* dialog = nullptr;  // says why a pack was not bought
+    };
+
+    // Asks the device's pack purchases for the pack. Once it is bought `recordPack` notes it in
+    // the user data and the item shows "Owned"; otherwise the dialog says why. The answer may
+    // come after the shop is gone: the item's widgets are touched only while `alive` lives.
+    static void buy(match::PackPurchases::Kind kind, int index, platform::Money price, const ItemWidgets& item,
+                    std::weak_ptr<void> alive, std::function<void()> recordPack);
 };
 
 }  // namespace matchflow

@@ -7,6 +7,7 @@
 #include "backend/APIManager.hpp"
 #include "backend/AccountFields.hpp"
 #include "backend/BackendCoinLedger.hpp"
+#include "backend/BackendPackPurchases.hpp"
 #include "backend/BackendSettings.hpp"
 #include "online/GameBackendClient.hpp"
 #include "platform/Device.hpp"
@@ -106,6 +107,7 @@ backend::APIManager& LoginSplashBuilder::persistentApi(platform::Device& device)
 
 LoginSplash LoginSplashBuilder::build(platform::Device& device) {
     device.installService<match::CoinLedger>(std::make_unique<backend::BackendCoinLedger>(device));
+    device.installService<match::PackPurchases>(std::make_unique<backend::BackendPackPurchases>(device));
     // The game-backend service shares the account server's listener.
     device.installService<match::GameBackend>(std::make_unique<online::GameBackendClient>(
         device, backend::BackendSettings::of(device).baseUrl(backend::Server::Account)));

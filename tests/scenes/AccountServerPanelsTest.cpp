@@ -1,6 +1,6 @@
-// The menu's panels that keep what the player gives on the account server, against the real
-// backend on loopback: the identity documents, and the profile's name and avatar that come
-// back at the next login on another phone.
+// The panels that keep what the player gives on the account server, against the real backend
+// on loopback: the identity documents, the profile's name and avatar that come back at the
+// next login on another phone, and the packs of the match's shop, paid on the server.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +14,7 @@
 #include "platform/ImagePicker.hpp"
 #include "platform/InputField.hpp"
 #include "platform/Text.hpp"
+#include "scenes/GameSceneBuilder.hpp"
 #include "scenes/MenuSceneBuilder.hpp"
 #include "shell/KycScreen.hpp"
 #include "shell/ProfileEditor.hpp"
@@ -113,6 +114,43 @@ TEST(AccountServerPanelsTest, TheProfileIsKeptOnTheServerAndComesBackOnAnotherPh
     EXPECT_EQ(elsewhere.phone.game().avatarMyIndex, 5);
     elsewhere.phone.device.step();
     EXPECT_EQ(elsewhere.at("TopBar/Profile/Avatar")->get<platform::Image>()->sprite, "avatar_06");
+}
+
+TEST(AccountServerPanelsTest, APackIsPaidOnTheServerWhichSaysWhenTheBalanceIsShort) {
+    backend::testing::LiveBackend server;
+    signUp(server, "packann");
+    server.credit("packann", "6000");
+    LoggedInPhone player(server, "packann");
+    ASSERT_TRUE(player.tap("Menu/PlayComputer"));
+    player.phone.device.step();
+    const std::string game = scenes::GameSceneBuilder::kName;
+    auto& device = player.phone.device;
+    const auto tap = [&](const std::string& path) { return device.findPath(path)->get<platform::Button>()->tap(); };
+    ASSERT_TRUE(tap(game + "/Controls/ShopButton"));
+    device.step();
+    auto* emoticons = device.findPath(game + "/Shop/Chats")->childAt(1);
+    ASSERT_TRUE(emoticons->find("Buy")->get<platform::Button>()->tap());
+    const auto answered = [&](platform::SceneObject* item) {
+        return device.runUntil([&] { return item->find("Buy")->get<platform::Button>()->interactable ||
+                                            item->find("Buy/Label")->get<platform::Text>()->text == "Owned"; },
+                               60.0);
+    };
+    EXPECT_FALSE(emoticons->find("Buy")->get<platform::Button>()->interactable) << "one purchase at a time";
+    ASSERT_TRUE(answered(emoticons));
+    EXPECT_EQ(emoticons->find("Buy/Label")->get<platform::Text>()->text, "Owned");
+    EXPECT_EQ(server.balance("packann"), "1000");
+    EXPECT_EQ(player.phone.game().coinsCount, platform::Money::coins(1000)) << "the balance is the server's";
+
+    // The next pack costs more than is left: the server's refusal is shown and nothing is paid.
+    auto* gags = device.findPath(game + "/Shop/Chats")->childAt(3);
+    ASSERT_TRUE(gags->find("Buy")->get<platform::Button>()->tap());
+    ASSERT_TRUE(answered(gags));
+    const auto* notEnough = device.findPath(game + "/NotEnoughCoins");
+    EXPECT_TRUE(notEnough->activeSelf());
+    EXPECT_EQ(notEnough->find("Message")->get<platform::Text>()->text, "Not enough coins for this pack");
+    EXPECT_TRUE(gags->find("Buy")->get<platform::Button>()->interactable);
+    EXPECT_EQ(server.balance("packann"), "1000");
+    EXPECT_EQ(server.ledgerRows("packann", "chat pack 1"), 1);
 }
 
 }  // namespace
