@@ -78,6 +78,7 @@ std::optional<PeerId> RoomService::connect(std::string nickname) {
         return std::nullopt;
     }
     const PeerId id = nextPeer_++;
+    byNickname_.emplace(nickname, id);
     peers_[id].nickname = std::move(nickname);
     return id;
 }
@@ -89,7 +90,7 @@ void RoomService::disconnect(PeerId peer) {
         return;
     }
     if (!p->room.empty()) removeFromRoom(peer);
-    peers_.erase(peer);
+    forget(peer);
     dropOverflowedPeers();
 }
 
@@ -329,9 +330,21 @@ std::string RoomService::nextMatchId(const Room& room) const {
     return cat(room.name, "/", instance_, ".", room.age, ".", room.matchesStarted + 1);
 }
 
+void RoomService::forget(PeerId peer) {
+    const auto [first, last] = byNickname_.equal_range(peers_.at(peer).nickname);
+    for (auto it = first; it != last; ++it)
+        if (it->second == peer) {
+            byNickname_.erase(it);
+            break;
+        }
+    peers_.erase(peer);
+}
+
 std::optional<std::string> RoomService::matchOfPlayer(std::string_view nickname) const {
-    for (const auto& [id, peer] : peers_) {
-        if (peer.nickname != nickname || peer.room.empty()) continue;
+    const auto [first, last] = byNickname_.equal_range(nickname);
+    for (auto it = first; it != last; ++it) {
+        const Peer& peer = peers_.at(it->second);
+        if (peer.room.empty()) continue;
         const Room* room = findRoom(peer.room);
         if (!room) continue;
         // The phone that starts the match pays its fee as it sends the start, which may
@@ -420,7 +433,7 @@ void RoomService::dropOverflowedPeers() {
         if (!findPeer(peer)) continue;
         Log::error(cat("rooms: peer ", peer, " left ", kMaxPendingDeliveries, " deliveries unread; disconnected"));
         if (!peers_.at(peer).room.empty()) removeFromRoom(peer);
-        peers_.erase(peer);
+        forget(peer);
         if (dropNotifier_) dropNotifier_(peer);
     }
 }

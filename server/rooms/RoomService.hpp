@@ -148,8 +148,10 @@ private:
                                             const platform::EventContent& content);
     void tellResultIfDecided(Room& room);
     std::string nextMatchId(const Room& room) const;
+    void forget(PeerId peer);
 
     std::map<PeerId, Peer> peers_;
+    std::multimap<std::string, PeerId, std::less<>> byNickname_;  // a player may hold several connections
     std::map<std::string, Room, std::less<>> rooms_;
     std::function<void(PeerId)> deliveryNotifier_;
     std::function<void(PeerId)> dropNotifier_;

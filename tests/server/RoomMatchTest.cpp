@@ -120,6 +120,34 @@ TEST_F(RoomMatchTest, AWholeMatchIsCheckedAndItsResultToldOnce) {
     EXPECT_EQ(results.size(), 1u);
 }
 
+TEST(RoomMatchIdTest, AFeeBelongsToTheMatchItsPayerSitsInOrToHisRoomsNextMatch) {
+    testing_support::LogCapture log;
+    server::RoomService rooms;
+    std::vector<server::MatchResult> results;
+    rooms.setResultNotifier([&](const server::MatchResult& r) { results.push_back(r); });
+    const PeerId a = *rooms.connect("AAAA"), b = *rooms.connect("BBBB");
+    EXPECT_FALSE(rooms.matchOfPlayer("AAAA")) << "in no room";
+    server::RoomOptions options;
+    options.maxPlayers = 2;
+    options.properties = {{"m", "ClassicTwoPlayer10"}};
+    rooms.createRoom(a, "table", options);
+    rooms.joinRoom(b, "table");
+    // The master pays as he sends the start, which may reach the room after his fee.
+    const auto before = rooms.matchOfPlayer("AAAA");
+    ASSERT_TRUE(before);
+    ASSERT_TRUE(rooms.raiseEvent(a, 174, std::monostate{}));
+    EXPECT_EQ(rooms.matchOfPlayer("BBBB"), before);
+    rooms.leaveRoom(a);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].matchId, *before);
+    EXPECT_NE(rooms.matchOfPlayer("BBBB"), before) << "a match over takes no more fees";
+    // Another service (the server started again) names its matches apart.
+    server::RoomService again;
+    const PeerId c = *again.connect("AAAA");
+    again.createRoom(c, "table", options);
+    EXPECT_NE(again.matchOfPlayer("AAAA"), before);
+}
+
 TEST_F(RoomMatchTest, ALeaverLosesAndTheOtherIsPlacedFirst) {
     ASSERT_TRUE(rooms.raiseEvent(a, 50, std::string("3;0")));
     rooms.leaveRoom(a);
