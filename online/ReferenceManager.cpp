@@ -58,9 +58,8 @@ std::string ReferenceManager::GetTableValue(platform::Money betAmount, platform:
 }
 
 platform::Money ReferenceManager::winningFor(platform::Money bet, int players) {
-    const std::int64_t pot = bet.units() * players;
-    const std::int64_t kept = pot * (100 - kServiceChargePercent) / 100;  // rounds the winning down
-    return platform::Money::fromUnits(kept);
+    const auto pot = bet * players;
+    return platform::Money::fromUnits(pot.units() * (100 - kServiceChargePercent) / 100);  // rounds down
 }
 
 void ReferenceManager::ChangeWinningAmountManually(platform::Money currentBettingAmount, int totalPlayers) {
