@@ -27,9 +27,11 @@
 #include "platform/Device.hpp"
 #include "platform/Log.hpp"
 #include "platform/TextInput.hpp"
+#include "platform/ScreenCapture.hpp"
 #include "platform/render/AssetCatalog.hpp"
 #include "platform/render/FontMeasure.hpp"
 #include "platform/render/GameWindow.hpp"
+#include "platform/render/SceneRenderer.hpp"
 #include "platform/web/WebClient.hpp"
 #include "scenes/GameSceneBuilder.hpp"
 #include "scenes/LoginSplashBuilder.hpp"
@@ -53,6 +55,9 @@ constexpr const char* kScriptHelp = R"(Script commands, one a line (# starts a c
   shot FILE.png                  save a screenshot
   dump [PATH]                    print the tree (or the subtree at PATH) as JSON
   autoplay on|off                let the computer play your seats
+  developer on|off               the match's developer keys: key e finishes the seat to
+                                 move, key d ends the match drawn
+  scroll PATH UNITS              drag the list at PATH with a finger (negative: back up)
   quit                           stop here
 PATH is "Root/Child/..." or starts at a name found once in the scene: GameFinishWindow/Window.
 TEXT runs to the end of the line. Quote it to end it sooner or to type into the focused
@@ -154,6 +159,7 @@ int runHeadless(const Settings& s, std::istream& script) {
         return 1;
     }
     platform::AssetCatalog assets;
+    device.installService<platform::ScreenCapture>(std::make_unique<platform::DrawnScreenCapture>(device, assets));
     // Carets land where the screenshots draw them.
     platform::TextInput::of(device).setMeasure(std::make_shared<platform::FontMeasure>(assets));
     // In virtual time a frame lasts no time at all: while a request is on its way each frame
@@ -189,6 +195,7 @@ int runWindowed(const Settings& s, std::istream* script) {
     platform::Device device(platform::Device::Options{"phone", s.seed, data});
     // Before any scene, so a match started straight away shares the deployment's store link.
     backend::BackendSettings::install(device, std::move(settings));
+    device.installService<platform::ScreenCapture>(std::make_unique<platform::DrawnScreenCapture>(device, assets));
     if (!startFirstScene(device, s)) {
         std::cerr << "pebblecourt: the first scene did not load\n";
         return 1;

@@ -2460,6 +2460,12 @@ icon_button("icon_switch", "#7a5cff", lambda st: [
     circle(60, 46, 12, **st), path("M 36 88 C 36 68 84 68 84 88", **st)])
 icon_button("icon_back", "#6b7a99", lambda st: [
     polyline([(68, 36), (44, 60), (68, 84)], **strokes(st))])
+icon_button("icon_games", "#1f9d55", lambda st: [
+    rect(26, 44, 68, 36, 16, **st), line(40, 62, 52, 62, **st), line(46, 56, 46, 68, **st),
+    circle(72, 58, 3, fill="#ffffff", stroke="#ffffff", stroke_width=4),
+    circle(80, 66, 3, fill="#ffffff", stroke="#ffffff", stroke_width=4)])
+icon_button("icon_camera", "#3d7be0", lambda st: [
+    rect(28, 46, 64, 40, 8, **st), path("M 46 46 L 52 36 L 68 36 L 74 46", **st), circle(60, 66, 11, **st)])
 
 
 # ---------------------------------------------------------------- main

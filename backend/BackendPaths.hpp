@@ -36,6 +36,9 @@ struct BackendPaths {
     static constexpr std::string_view aboutUs = "/about-us/";
     static constexpr std::string_view privacyPolicy = "/privacy-policy/";
     static constexpr std::string_view termsAndConditions = "/terms-and-conditions/";
+    // The in-game about page's text and the list of the studio's other games (JSON "result").
+    static constexpr std::string_view aboutText = "/public/api/about-us";
+    static constexpr std::string_view gameList = "/public/api/game-list";
 
     // Plans server.
     static constexpr std::string_view coinPlans = "/api/client_plan.php";

@@ -668,9 +668,12 @@ void GameGUIController::ShareScreenShot() {
 
 void GameGUIController::onUpdate() {
     auto& keys = device().service<platform::Keyboard>();
-    // In a game for coins a key must not win a match: only a developer build turns it on.
-    const bool pressed = keys.consume("e");
-    if (pressed && device().preferences().getInt(kFinishKeySetting, 0) == 1) FinishedGame();
+    // In a game for coins a key must not end a match: only the developer setting turns them on.
+    const bool developer = device().preferences().getInt(kFinishKeySetting, 0) == 1;
+    const bool finish = keys.consume("e"), draw = keys.consume("d");
+    if (finish && developer) FinishedGame();
+    // The drawn end of a match, for looking at it without setting up a frozen board.
+    if (draw && developer) Stalemate();
     // Back closes an open window of the match first, then asks before leaving.
     if (keys.consume("back")) askToLeave();
 }

@@ -42,6 +42,7 @@ public:
     static constexpr int kCorners = 4;
     using Corners = std::array<platform::SceneObject*, kCorners>;
     // A developer setting (preference) that lets the key E finish the current seat.
+    // 1 lets the keys "e" (the local seat finishes) and "d" (the match ends drawn) work.
     static constexpr const char* kFinishKeySetting = "DeveloperFinishKey";
 
     // Scene references, per corner: index 0 is the corner nearest the local player.

@@ -11,6 +11,7 @@
 #include "platform/ScrollView.hpp"
 #include "platform/Text.hpp"
 #include "scenes/DialogBuilder.hpp"
+#include "scenes/InfoPanelsBuilder.hpp"
 #include "scenes/LoginSplashBuilder.hpp"
 #include "scenes/OnlineScreensBuilder.hpp"
 #include "scenes/ProfilePanelsBuilder.hpp"
@@ -20,6 +21,7 @@
 #include "shell/MenuScreen.hpp"
 #include "shell/TabRow.hpp"
 #include "shell/TableSelectionScreen.hpp"
+#include "shell/WithdrawalScreen.hpp"
 #include "scenes/OnScreenKeyboardBuilder.hpp"
 
 namespace scenes {
@@ -56,6 +58,7 @@ shell::MenuScreen& MenuSceneBuilder::build(platform::Device& device) {
     buildNotifications(root, screen);
     buildDiceSelection(root, screen);
     ProfilePanelsBuilder::build(root, screen);
+    InfoPanelsBuilder::build(root, screen);
     auto& dialog = DialogBuilder::add(root);
     OnlineScreensBuilder::build(root, screen, dialog);
     // Over the panels, beneath the dialog.
@@ -64,6 +67,7 @@ shell::MenuScreen& MenuSceneBuilder::build(platform::Device& device) {
     screen.dialog = &dialog;
     screen.tables->dialog = screen.dialog;
     if (screen.kyc) screen.kyc->dialog = screen.dialog;
+    if (screen.withdrawal) screen.withdrawal->dialog = screen.dialog;
     return screen;
 }
 
@@ -127,9 +131,9 @@ void MenuSceneBuilder::buildButtonGrid(platform::SceneObject& menu, shell::MenuS
          {"Share", "button_share", "Share", &S::ShareLink},
          {"FreeCoins", "icon_video", "Free coins", &S::ShowRewardedAd},
          {"Vibration", "icon_vibration", "Vibration", &S::toggleVibration}},
-        {{"AboutUs", "icon_info", "About us", &S::OnAboutUs},
-         {"Privacy", "icon_info", "Privacy", &S::OnPrivacyPolicy},
-         {"Terms", "icon_info", "Terms", &S::OnTermsandConditions},
+        {{"AboutUs", "icon_info", "About", &S::openAbout},
+         {"Games", "icon_games", "More games", &S::openGameList},
+         {"Screenshot", "icon_camera", "Screenshot", &S::TakeScreenshot},
          {"LogOut", "icon_logout", "Log out", &S::LogOut},
          {"SwitchUser", "icon_switch", "Switch user", &S::switchUser},
          {"Sound", "sound_on", "Sound", &S::ToggleSound}},
@@ -196,8 +200,13 @@ void MenuSceneBuilder::buildTables(platform::SceneObject& root, shell::MenuScree
         b.time = &P::label(o, "Time", {300, 0}, {230, 96}, "", 30);
         return b;
     };
-    TextButton::add(canvas, "Back", "Back", {-220, -700}, [&screen] { screen.backToMenuFromTableSelect(); });
-    TextButton::add(canvas, "Play", "Play", {220, -700}, [&tables] { tables.CheckValidation(); });
+    TextButton::add(*tables.emptyListNote, "Retry", "Try again", {0, -170}, [&tables] { tables.Reconnect(); });
+    // Back, the fixed table button (the first open table at once) and Play, side by side.
+    constexpr float kSmall = 0.8f;
+    auto& back = TextButton::add(canvas, "Back", "Back", {-330, -700}, [&screen] { screen.backToMenuFromTableSelect(); });
+    auto& quick = TextButton::add(canvas, "QuickPlay", "Quick play", {0, -700}, [&tables] { tables.playFirstOpenTable(); });
+    auto& play = TextButton::add(canvas, "Play", "Play", {330, -700}, [&tables] { tables.CheckValidation(); });
+    for (platform::SceneObject* b : {&back, &quick, &play}) b->setLocalScale({kSmall, kSmall, 1});
     tables.startMatch = [&screen] { screen.playTable(); };
     tables.openStore = [&screen] { screen.OpenStore(); };
 }

@@ -8,6 +8,7 @@
 #include "backend/BackendPaths.hpp"
 #include "match/CoinLedger.hpp"
 #include "match/GameManager.hpp"
+#include "match/MyPlayerData.hpp"
 #include "match/SoundSetting.hpp"
 #include "match/StaticStrings.hpp"
 #include "online/Matchmaker.hpp"
@@ -24,10 +25,12 @@
 #include "platform/Preferences.hpp"
 #include "platform/RewardedVideo.hpp"
 #include "platform/SceneObject.hpp"
+#include "platform/ScreenCapture.hpp"
 #include "platform/ShareSheet.hpp"
 #include "platform/Text.hpp"
 #include "platform/Widgets.hpp"
 #include "platform/realtime/RealtimeClient.hpp"
+#include "shell/HouseVideo.hpp"
 #include "shell/TableSelectionScreen.hpp"
 
 namespace shell {
@@ -203,7 +206,10 @@ void MenuScreen::OpenPlayerStats() {
 
 void MenuScreen::OpenPaymentHistory() { comingSoon("The transaction history"); }
 
-void MenuScreen::OnWalletBtn() { comingSoon("The wallet"); }
+void MenuScreen::OnWalletBtn() {
+    if (offerLoginToGuest("The wallet")) return;
+    show(walletPanel, true);
+}
 
 void MenuScreen::OnKyc() {
     if (offerLoginToGuest("your identity documents")) return;
@@ -359,21 +365,38 @@ void MenuScreen::ShareLink() {
 
 void MenuScreen::ShowRewardedAd() {
     auto& video = device().service<platform::RewardedVideo>();
-    if (!video.isReady(kVideoPlacement)) {
-        if (dialog) dialog->show("No video is ready right now. Try again later.");
-        return;
+    auto done = [this](platform::RewardedVideo::Result result) { rewardVideo(result); };
+    if (video.isReady(kVideoPlacement)) return video.show(kVideoPlacement, done);
+    // No advertising network: the game's own short video stands in for one.
+    if (houseVideo) return houseVideo->play(done);
+    if (dialog) dialog->show("No video is ready right now. Try again later.");
+}
+
+void MenuScreen::rewardVideo(platform::RewardedVideo::Result result) {
+    using Result = platform::RewardedVideo::Result;
+    if (result == Result::Skipped) return Log::info("The ad was skipped before reaching the end.");
+    if (result == Result::Failed) return Log::error("The ad failed to be shown.");
+    {
+        platform::Device::Scope scope(device());
+        match::MyPlayerData::addCoinsRequest(StaticStrings::rewardForVideoAd);
     }
-    video.show(kVideoPlacement, [this](platform::RewardedVideo::Result result) {
-        using Result = platform::RewardedVideo::Result;
-        if (result == Result::Finished) {
-            // The reward's credit is the rewards' own request, which the wallet brings.
-            Log::info(cat("video watched: ", StaticStrings::rewardForVideoAd, " coins earned"));
-        } else if (result == Result::Skipped) {
-            Log::info("The ad was skipped before reaching the end.");
-        } else {
-            Log::error("The ad failed to be shown.");
-        }
-    });
+    Log::info(cat("video watched: ", StaticStrings::rewardForVideoAd, " coins earned"));
+    showBalances();
+    if (dialog) dialog->show(cat("+", StaticStrings::rewardForVideoAd, " coins for watching."), platform::Dialog::Tone::Success);
+}
+
+void MenuScreen::openAbout() { show(aboutPanel, true); }
+
+void MenuScreen::openGameList() { show(gameListPanel, true); }
+
+void MenuScreen::TakeScreenshot() {
+    const auto file = device().dataDir() / "TestScreenshot.png";
+    const bool saved = device().service<platform::ScreenCapture>().save(file);
+    if (!saved) Log::warn("screenshot: this screen cannot be captured");
+    else Log::info(cat("screenshot saved to ", file.string()));
+    if (dialog)
+        dialog->show(saved ? cat("Screenshot saved: ", file.string()) : std::string("The screen could not be captured here."),
+                     saved ? platform::Dialog::Tone::Success : platform::Dialog::Tone::Error);
 }
 
 void MenuScreen::openSitePage(std::string_view path) {

@@ -9,6 +9,7 @@
 
 #include "backend/MenuWidgets.hpp"
 #include "platform/Component.hpp"
+#include "platform/RewardedVideo.hpp"
 
 namespace backend {
 class APIManager;
@@ -22,8 +23,10 @@ class Text;
 
 namespace shell {
 
+class HouseVideo;
 class KycScreen;
 class TableSelectionScreen;
+class WithdrawalScreen;
 
 class MenuScreen : public platform::Component {
 public:
@@ -58,6 +61,11 @@ public:
     platform::SceneObject* profileEditorPanel = nullptr;
     platform::SceneObject* kycPanel = nullptr;
     KycScreen* kyc = nullptr;
+    platform::SceneObject* walletPanel = nullptr;
+    WithdrawalScreen* withdrawal = nullptr;
+    platform::SceneObject* aboutPanel = nullptr;
+    platform::SceneObject* gameListPanel = nullptr;
+    HouseVideo* houseVideo = nullptr;  // plays when no advertising network has a video
     platform::SceneObject* audioOnIcon = nullptr;
     platform::SceneObject* audioOffIcon = nullptr;
     platform::SceneObject* FourPlayerMenuButton = nullptr;
@@ -103,6 +111,11 @@ public:
     void OnAboutUs();
     void OnPrivacyPolicy();
     void OnTermsandConditions();
+    // The in-game about page, whose buttons open the site's pages above.
+    void openAbout();
+    void openGameList();
+    // A picture of the screen as "TestScreenshot.png" in the data folder.
+    void TakeScreenshot();
     void OnDiceSelection(int n);
     void openDiceSelection();
     void openThemes();
@@ -135,6 +148,7 @@ private:
     void freeMatch();
     void playForNothing();
     void startAgainstTheComputer();
+    void rewardVideo(platform::RewardedVideo::Result result);
 };
 
 }  // namespace shell

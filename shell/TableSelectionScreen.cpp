@@ -141,6 +141,28 @@ void TableSelectionScreen::ShowBettingText() {
     setText(winText, gm.currentWinningAmount.text());
 }
 
+void TableSelectionScreen::Reconnect() {
+    if (api) api->Betting();
+    SetNoOfPlayers(indexxx);
+}
+
+bool TableSelectionScreen::playFirstOpenTable() {
+    MyGameType type = MyGameType::TwoPlayer;
+    {
+        platform::Device::Scope scope(device());
+        type = GameManager::Instance().type;
+    }
+    const auto* list = listOf(type);
+    for (std::size_t i = 0; list && i < list->size(); ++i) {
+        if (!isOpen((*list)[i])) continue;
+        tapTable(static_cast<int>(i));
+        CheckValidation();
+        return true;
+    }
+    if (dialog) dialog->show("No table is open right now. Try again in a moment.");
+    return false;
+}
+
 void TableSelectionScreen::CheckValidation() {
     auto& reference = device().service<online::ReferenceManager>();
     if (!reference.isOnlineBidSelected) {

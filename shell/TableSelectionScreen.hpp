@@ -77,6 +77,12 @@ public:
     // Rebuilds the list from the tables the backend gave.
     void OnPlan(bool istwo);
     void HideThisScreen();
+    // Asks the backend for the tables again and shows the list of the chosen player count
+    // once more (the empty list's "Try again").
+    void Reconnect();
+    // The fixed table button: plays the first open table of the list shown, with the same
+    // guards as a chosen table; answers false when no table of that list is open.
+    bool playFirstOpenTable();
     // The table at this position of the list was tapped.
     void tapTable(int position);
     const std::vector<TableButton>& tableButtons() const { return buttons_; }

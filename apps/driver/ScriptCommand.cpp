@@ -198,10 +198,10 @@ Parsed ScriptCommand::parse(std::string_view line) {
             return refuse("shot needs a FILE ending in .png");
         return noMore(std::move(command));
     }
-    if (verb == "autoplay") {
-        command.verb = V::Autoplay;
+    if (verb == "autoplay" || verb == "developer") {
+        command.verb = verb == "autoplay" ? V::Autoplay : V::Developer;
         const std::string state = words.word();
-        if (state != "on" && state != "off") return refuse(cat("autoplay needs on or off, not \"", state, "\""));
+        if (state != "on" && state != "off") return refuse(cat(verb, " needs on or off, not \"", state, "\""));
         command.on = state == "on";
         return noMore(std::move(command));
     }
@@ -223,7 +223,7 @@ Parsed ScriptCommand::parse(std::string_view line) {
         return noMore(std::move(command));
     }
     return refuse(cat("unknown command \"", verb,
-                      "\" (known: tap, touch, type, key, wait, until, expect, shot, dump, autoplay, scroll, quit)"));
+                      "\" (known: tap, touch, type, key, wait, until, expect, shot, dump, autoplay, scroll, developer, quit)"));
 }
 
 }  // namespace apps

@@ -8,6 +8,7 @@
 //   wait SECONDS              dump [PATH]
 //   autoplay on|off           quit
 //   scroll PATH UNITS         (drags the list at PATH: positive shows what lies below)
+//   developer on|off          (the match's developer keys: e finishes the seat, d draws)
 //
 // TEXT runs to the end of the line; written in double quotes (with \" and \\) it may be
 // followed by more, such as the timeout of `until`. `type` focuses the field at PATH and
@@ -25,7 +26,7 @@ struct ScriptCondition {
 };
 
 struct ScriptCommand {
-    enum class Verb { Tap, Touch, Type, Key, Wait, Until, Expect, Shot, Dump, Autoplay, Quit, Scroll };
+    enum class Verb { Tap, Touch, Type, Key, Wait, Until, Expect, Shot, Dump, Autoplay, Quit, Scroll, Developer };
     static constexpr double kDefaultTimeout = 30;
     // Longest wait or timeout, so that a typing slip cannot hang a run for years.
     static constexpr double kLongestSeconds = 1e6;
@@ -41,7 +42,7 @@ struct ScriptCommand {
     std::string text;  // typed text, key name or file
     double seconds = 0;  // or the units a scroll moves
     ScriptCondition condition;
-    bool on = false;  // autoplay
+    bool on = false;  // autoplay, developer
 };
 
 struct ScriptCommand::Parsed {

@@ -9,12 +9,14 @@
 
 #include "apps/driver/SceneDump.hpp"
 #include "matchflow/AutoPlayer.hpp"
+#include "matchflow/GameGUIController.hpp"
 #include "platform/Button.hpp"
 #include "platform/Device.hpp"
 #include "platform/Application.hpp"
 #include "platform/InputField.hpp"
 #include "platform/Keyboard.hpp"
 #include "platform/Log.hpp"
+#include "platform/Preferences.hpp"
 #include "platform/ScreenGeometry.hpp"
 #include "platform/Text.hpp"
 #include "platform/TextInput.hpp"
@@ -118,6 +120,9 @@ std::optional<std::string> ScriptDriver::perform(const ScriptCommand& command) {
         case Verb::Dump: return dump(command.path);
         case Verb::Autoplay: return autoplay(command.on);
         case Verb::Scroll: return scroll(command.path, static_cast<float>(command.seconds));
+        case Verb::Developer:
+            device_.preferences().setInt(matchflow::GameGUIController::kFinishKeySetting, command.on ? 1 : 0);
+            return std::nullopt;
         case Verb::Quit: quit_ = true; return std::nullopt;
     }
     return std::string("command not handled");

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/ScreenCapture.hpp"
+
 struct SDL_Renderer;
 
 namespace platform {
@@ -37,5 +39,16 @@ private:
 // Draws the device's tree with SDL's software renderer, no window needed, and saves a PNG.
 bool saveScreenshot(const Device& device, const AssetCatalog& assets, const std::filesystem::path& png,
                     int width = 1080, int height = 1920);
+
+// The screen capture of a program that draws: each picture is drawn anew by saveScreenshot.
+class DrawnScreenCapture : public ScreenCapture {
+public:
+    DrawnScreenCapture(const Device& device, const AssetCatalog& assets) : device_(device), assets_(assets) {}
+    bool save(const std::filesystem::path& png) override { return saveScreenshot(device_, assets_, png); }
+
+private:
+    const Device& device_;
+    const AssetCatalog& assets_;
+};
 
 }  // namespace platform

@@ -171,6 +171,19 @@ TEST(GameScene, TheHardwareKeyEFinishesNothingUnlessTheDeveloperSettingIsOn) {
     EXPECT_TRUE(m.gui->FinishWindowActive) << "with one seat left the match is over";
 }
 
+TEST(GameScene, TheKeyDEndsTheMatchDrawnOnlyWithTheDeveloperSetting) {
+    LocalMatch m(LocalMatch::Kind::Computer, MyGameType::TwoPlayer);
+    platform::Device::Scope scope(m.device);
+    m.device.service<platform::Keyboard>().press("d");
+    m.device.step();
+    EXPECT_FALSE(m.gui->matchDrawn);
+    m.device.preferences().setInt(GameGUIController::kFinishKeySetting, 1);
+    m.device.service<platform::Keyboard>().press("d");
+    m.device.step();
+    EXPECT_TRUE(m.gui->matchDrawn);
+    EXPECT_TRUE(m.gui->FinishWindowActive);
+}
+
 }  // namespace
 
 namespace {

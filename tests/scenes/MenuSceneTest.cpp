@@ -16,6 +16,7 @@
 #include "platform/Button.hpp"
 #include "platform/Device.hpp"
 #include "platform/Dialog.hpp"
+#include "platform/InputField.hpp"
 #include "platform/Keyboard.hpp"
 #include "platform/Preferences.hpp"
 #include "platform/SceneObject.hpp"
@@ -24,7 +25,11 @@
 #include "scenes/GameSceneBuilder.hpp"
 #include "scenes/LoginSplashBuilder.hpp"
 #include "scenes/MenuSceneBuilder.hpp"
+#include "shell/AboutPage.hpp"
+#include "shell/GameList.hpp"
+#include "shell/HouseVideo.hpp"
 #include "shell/TableSelectionScreen.hpp"
+#include "shell/WithdrawalScreen.hpp"
 #include "MenuFixture.hpp"
 
 namespace {
@@ -103,6 +108,27 @@ TEST(MenuSceneTest, AnEmptyListKeepsTheStakeAndSaysSo) {
     EXPECT_EQ(gm.currentBetAmount.text(), "7");
     EXPECT_EQ(gm.payoutCoins.text(), "8");
     EXPECT_TRUE(menu.at("Tables/EmptyNote")->activeSelf());
+    // Its button asks for the tables again and shows them once they are there.
+    ASSERT_TRUE(menu.tap("Tables/EmptyNote/Retry"));
+    EXPECT_GT(menu.api().requestsInFlight(), 0);
+    menu.device.runUntil([&] { return menu.api().requestsInFlight() == 0; }, 30);
+    menu.api().twoPlayerBetting = {{"1", Betting(BettingType::TwoPlayer, 10, 18), "", "", ""}};
+    menu.device.runFor(0.6);
+    EXPECT_FALSE(menu.at("Tables/EmptyNote")->activeSelf());
+    EXPECT_EQ(menu.text("Tables/TableList/List/Table0/Fee"), "Entry Fee: 10");
+}
+
+TEST(MenuSceneTest, QuickPlayTakesTheFirstOpenTableThroughTheSameGuards) {
+    Menu menu("ABC123", 5);
+    menu.openTables();
+    ASSERT_TRUE(menu.tap("Tables/QuickPlay"));
+    EXPECT_EQ(menu.dialog().text(), "Not enough coins. This table's entry fee is 10; you have 5.");
+    ASSERT_TRUE(menu.tap("Dialog/Box/Close"));
+    menu.game().coinsCount = 100;
+    ASSERT_TRUE(menu.tap("Tables/QuickPlay"));
+    menu.device.step();
+    menu.device.step();
+    EXPECT_EQ(menu.device.activeScene(), scenes::GameSceneBuilder::kName) << "the match starts at once";
 }
 
 TEST(MenuSceneTest, PlayAsksForATableThenForCoinsEnoughAndStartsNothingMeanwhile) {
@@ -177,13 +203,100 @@ TEST(MenuSceneTest, AGuestIsOfferedTheLoginForTheScreensThatNeedAnAccount) {
     }
 }
 
-TEST(MenuSceneTest, WalletScreensSayTheyAreComing) {
+TEST(MenuSceneTest, HistoryAndReferralsSayTheyAreComing) {
     Menu menu;
-    for (const char* button : {"Menu/Wallet", "Menu/History", "Menu/Referrals"}) {
+    for (const char* button : {"Menu/History", "Menu/Referrals"}) {
         ASSERT_TRUE(menu.tap(button));
         EXPECT_NE(menu.dialog().text().find("coming soon"), std::string::npos) << button;
         menu.key("back");
     }
+}
+
+TEST(MenuSceneTest, TheWithdrawalFormChecksTheAmountAndTheChosenDestination) {
+    Menu menu;
+    auto& account = menu.device.service<backend::AccountFields>();
+    account.upiID = "asha@bank";
+    menu.game().winAmount = 300;
+    ASSERT_TRUE(menu.tap("Menu/Wallet"));
+    menu.device.step();
+    auto* form = menu.device.findComponent<shell::WithdrawalScreen>(true);
+    ASSERT_NE(form, nullptr);
+    auto field = [&](const std::string& path) { return menu.at(path)->get<platform::InputField>(); };
+    EXPECT_EQ(field("Wallet/UPIForm/Address")->text(), "asha@bank") << "filled from the record";
+    EXPECT_EQ(menu.text("Wallet/Earned"), "Earned coins: 300");
+    struct Case {
+        const char* typed;
+        const char* problem;
+    };
+    for (const Case c : std::vector<Case>{{"50", "#Minimum Withdrawl Amount is 100"},
+                                          {"301", "#Amount should be less or equal to earned coins"},
+                                          {"300", ""},
+                                          {"", ""}}) {
+        field("Wallet/Amount")->setText(c.typed);
+        EXPECT_EQ(menu.text("Wallet/Error"), c.problem) << c.typed;
+        EXPECT_EQ(menu.at("Wallet/Withdraw")->get<platform::Button>()->interactable, std::string(c.problem).empty());
+    }
+    field("Wallet/Amount")->setText("150");
+    ASSERT_TRUE(menu.tap("Wallet/PaytmTab"));
+    ASSERT_TRUE(menu.tap("Wallet/Withdraw"));
+    EXPECT_EQ(menu.text("Wallet/Error"), "Paytm Can't be Blank");
+    ASSERT_TRUE(menu.tap("Wallet/BankTab"));
+    EXPECT_FALSE(menu.at("Wallet/PaytmForm")->activeSelf());
+    field("Wallet/BankForm/BankName")->setText("Pebble Bank");
+    ASSERT_TRUE(menu.tap("Wallet/Withdraw"));
+    EXPECT_EQ(menu.text("Wallet/Error"), "Bank Acount Can't be Blank");
+    field("Wallet/BankForm/Account")->setText("1234567");
+    field("Wallet/BankForm/Ifsc")->setText("PBBL0001");
+    ASSERT_TRUE(menu.tap("Wallet/Withdraw"));
+    EXPECT_EQ(menu.text("Wallet/Error"), "");
+    EXPECT_EQ(menu.dialog().text(), shell::WithdrawalScreen::kNotOpenYet) << "nothing is sent that the server cannot take";
+    menu.game().winAmount = 0;
+    field("Wallet/Amount")->setText("150");
+    EXPECT_EQ(menu.text("Wallet/Error"), "#Can only redeem earned coins");
+}
+
+TEST(MenuSceneTest, TheGamesVideoScreenshotAndAboutButtonsEachAnswer) {
+    Menu menu;
+    // No advertising network: the game's own video plays, and its end pays the reward.
+    const float before = menu.game().coinsCount;
+    ASSERT_TRUE(menu.tap("Menu/FreeCoins"));
+    EXPECT_TRUE(menu.at("HouseVideo")->activeSelf());
+    menu.device.runFor(shell::HouseVideo::kSeconds + 0.5);
+    EXPECT_FALSE(menu.at("HouseVideo")->activeSelf());
+    EXPECT_FLOAT_EQ(menu.game().coinsCount, before + static_cast<float>(match::StaticStrings::rewardForVideoAd));
+    EXPECT_NE(menu.dialog().text().find("coins for watching"), std::string::npos);
+    menu.key("back");
+    ASSERT_TRUE(menu.tap("Menu/FreeCoins"));
+    menu.device.runFor(1);
+    ASSERT_TRUE(menu.tap("HouseVideo/Skip"));
+    menu.device.runFor(shell::HouseVideo::kSeconds);
+    EXPECT_FLOAT_EQ(menu.game().coinsCount, before + static_cast<float>(match::StaticStrings::rewardForVideoAd))
+        << "a skipped video pays nothing";
+
+    ASSERT_TRUE(menu.tap("Menu/Screenshot"));
+    EXPECT_EQ(menu.dialog().text(), "The screen could not be captured here.") << "a test device has no screen";
+    menu.key("back");
+
+    ASSERT_TRUE(menu.tap("Menu/Games"));
+    EXPECT_TRUE(menu.at("Games")->activeSelf());
+    ASSERT_TRUE(menu.device.runUntil([&] { return menu.text("Games/Note") == "No other games to show right now."; }, 30));
+    menu.key("back");
+    ASSERT_TRUE(menu.tap("Menu/AboutUs"));
+    EXPECT_TRUE(menu.at("About")->activeSelf());
+    EXPECT_NE(menu.text("About/Description").find("Pebblecourt"), std::string::npos) << "the game's own text while the site gives none";
+}
+
+TEST(MenuSceneTest, TheAboutPageAndTheGameListReadTheSitesAnswers) {
+    EXPECT_EQ(shell::AboutPage::descriptionIn(R"({"result":[{"about_us":"first"},{"about_us":"last"}]})"), "last");
+    EXPECT_EQ(shell::AboutPage::descriptionIn(R"({"result":[]})"), std::nullopt);
+    EXPECT_EQ(shell::AboutPage::descriptionIn("not json"), std::nullopt);
+    const auto games = shell::GameList::gamesIn(
+        R"({"result":[{"game_name":"Carrom","game_image":"http://x/c.png"},{"game_image":"http://x/n.png"},{"game_name":"Chess"}]})");
+    ASSERT_EQ(games.size(), 2u) << "a game without a name is left out";
+    EXPECT_EQ(games[0].name, "Carrom");
+    EXPECT_EQ(games[0].image, "http://x/c.png");
+    EXPECT_EQ(games[1].image, "");
+    EXPECT_TRUE(shell::GameList::gamesIn("[]").empty());
 }
 
 TEST(MenuSceneTest, MutedWinsOverTheSoundSettingAndTheButtonFlipsIt) {

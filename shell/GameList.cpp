@@ -1,0 +1,71 @@
+#include "shell/GameList.hpp"
+
+#include "backend/APIManager.hpp"
+#include "backend/BackendPaths.hpp"
+#include "backend/JsonAnswer.hpp"
+#include "backend/RequestSender.hpp"
+#include "platform/Device.hpp"
+#include "platform/DownloadedPictures.hpp"
+#include "platform/Image.hpp"
+#include "platform/Log.hpp"
+#include "platform/SceneObject.hpp"
+#include "platform/Text.hpp"
+#include "platform/Widgets.hpp"
+#include "platform/web/WebRequest.hpp"
+
+namespace shell {
+
+using platform::cat;
+
+namespace {
+constexpr const char* kNoGames = "No other games to show right now.";
+}
+
+std::vector<GameList::Game> GameList::gamesIn(std::string_view answer) {
+    std::vector<Game> games;
+    const auto json = backend::JsonAnswer::parse(answer);
+    if (!json) return games;
+    for (std::size_t i = 0, n = json->count("result"); i < n && games.size() < kMostGames; ++i) {
+        auto name = json->element("result", i, "game_name");
+        if (!name || name->empty()) continue;
+        games.push_back({*name, json->element("result", i, "game_image").value_or("")});
+    }
+    return games;
+}
+
+// The list is asked for once a run; a later opening shows what came. Closing the panel
+// stops a load on its way, and the next opening starts it over.
+void GameList::onEnable() {
+    if (loaded_ || !api) return;
+    if (content)
+        while (!content->children().empty()) device().destroyImmediate(*content->children().back());
+    platform::setText(note, "Loading the games...");
+    startSequence(load());
+}
+
+platform::Task GameList::load() {
+    auto request = platform::WebRequest::get(api->settings.url(backend::Server::Site, backend::BackendPaths::gameList));
+    backend::RequestSender::send(device(), api->settings, request);
+    co_await platform::until([&request] { return request->done(); });
+    const auto games = request->failed() ? std::vector<Game>{} : gamesIn(request->body());
+    if (request->failed()) platform::Log::info("game list: the site gave no list");
+    platform::setText(note, games.empty() ? kNoGames : "");
+    for (std::size_t i = 0; i < games.size() && content && makeEntry; ++i) {
+        const Entry entry = makeEntry(*content, static_cast<int>(i));
+        platform::setText(entry.name, games[i].name);
+        if (games[i].image.empty() || !entry.picture) continue;
+        // One picture at a time, in the list's order.
+        auto picture = platform::WebRequest::picture(games[i].image);
+        backend::RequestSender::send(device(), api->settings, picture);
+        co_await platform::until([&picture] { return picture->done(); });
+        if (picture->failed()) {
+            platform::Log::info(cat("game list: no picture for entry ", i));
+            continue;
+        }
+        entry.picture->sprite =
+            device().service<platform::DownloadedPictures>().put(cat("game_", i), std::string(picture->body()));
+    }
+    loaded_ = true;
+}
+
+}  // namespace shell

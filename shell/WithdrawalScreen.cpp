@@ -1,0 +1,103 @@
+#include "shell/WithdrawalScreen.hpp"
+
+#include <charconv>
+
+#include "backend/AccountFields.hpp"
+#include "match/GameManager.hpp"
+#include "platform/Button.hpp"
+#include "platform/Device.hpp"
+#include "platform/Dialog.hpp"
+#include "platform/Image.hpp"
+#include "platform/InputField.hpp"
+#include "platform/Log.hpp"
+#include "platform/SceneObject.hpp"
+#include "platform/Text.hpp"
+#include "platform/Widgets.hpp"
+
+namespace shell {
+
+using platform::cat;
+
+namespace {
+constexpr platform::Colour kChosenTab{0.45f, 0.95f, 0.5f, 1};
+constexpr platform::Colour kOtherTab{1, 1, 1, 1};
+
+bool blank(const platform::InputField* field) { return !field || field->text().empty(); }
+
+int winningsOf(platform::Device& device) {
+    platform::Device::Scope scope(device);
+    return match::GameManager::Instance().winAmount;
+}
+}  // namespace
+
+void WithdrawalScreen::onCreate() {
+    if (amount) amount->addChangeListener([this](const std::string&) { checkAmount(); });
+}
+
+// Opens on the details the record holds, the amount empty.
+void WithdrawalScreen::onEnable() {
+    const auto& account = device().service<backend::AccountFields>();
+    auto fill = [](platform::InputField* field, const std::string& value) {
+        if (field) field->setText(value);
+    };
+    fill(paytm, account.paytmNumber);
+    fill(upi, account.upiID);
+    fill(bankName, account.bankName);
+    fill(accountNumber, account.accountNumber);
+    fill(ifsc, account.bankIfscCode);
+    fill(amount, "");
+    platform::setText(earned, cat("Earned coins: ", winningsOf(device())));
+    choose(kind_);
+    checkAmount();
+}
+
+void WithdrawalScreen::choose(Kind kind) {
+    kind_ = kind;
+    for (int k = 0; k < kKinds; ++k) {
+        platform::show(forms[k], k == static_cast<int>(kind));
+        if (tabs[k]) tabs[k]->colour = k == static_cast<int>(kind) ? kChosenTab : kOtherTab;
+    }
+}
+
+std::string WithdrawalScreen::amountProblem() const {
+    if (blank(amount)) return {};
+    int typed = 0;
+    const std::string& text = amount->text();
+    const auto [end, failed] = std::from_chars(text.data(), text.data() + text.size(), typed);
+    if (failed != std::errc() || end != text.data() + text.size()) return "Type the amount in whole coins.";
+    const int winnings = winningsOf(const_cast<platform::Device&>(device()));
+    if (winnings <= 0) return "#Can only redeem earned coins";
+    if (typed < kMinimumWithdrawal) return cat("#Minimum Withdrawl Amount is ", kMinimumWithdrawal);
+    if (winnings < typed) return "#Amount should be less or equal to earned coins";
+    return {};
+}
+
+std::string WithdrawalScreen::detailsProblem() const {
+    switch (kind_) {
+        case Kind::Paytm: return blank(paytm) ? "Paytm Can't be Blank" : "";
+        case Kind::Upi: return blank(upi) ? "UPI Can't be Blank" : "";
+        case Kind::Bank:
+            if (blank(bankName)) return "Bank Name Can't be Blank";
+            if (blank(accountNumber)) return "Bank Acount Can't be Blank";
+            if (blank(ifsc)) return "IFSC Can't be Blank";
+            return {};
+    }
+    return {};
+}
+
+void WithdrawalScreen::checkAmount() {
+    const std::string problem = amountProblem();
+    if (withdrawButton) withdrawButton->interactable = problem.empty();
+    platform::setText(error, problem);
+}
+
+void WithdrawalScreen::withdraw() {
+    std::string problem = blank(amount) ? std::string("Type the amount to withdraw.") : amountProblem();
+    if (problem.empty()) problem = detailsProblem();
+    platform::setText(error, problem);
+    if (!problem.empty()) return;
+    platform::Log::info("withdrawal form complete; the server takes no withdrawals yet");
+    if (dialog) dialog->show(kNotOpenYet);
+}
+
+}  // namespace shell
