@@ -176,12 +176,12 @@ TEST(GameScene, TheKeyDEndsTheMatchDrawnOnlyWithTheDeveloperSetting) {
     platform::Device::Scope scope(m.device);
     m.device.service<platform::Keyboard>().press("d");
     m.device.step();
-    EXPECT_FALSE(m.gui->matchDrawn);
+    EXPECT_FALSE(m.gui->FinishWindowActive);
     m.device.preferences().setInt(GameGUIController::kFinishKeySetting, 1);
     m.device.service<platform::Keyboard>().press("d");
     m.device.step();
-    EXPECT_TRUE(m.gui->matchDrawn);
     EXPECT_TRUE(m.gui->FinishWindowActive);
+    EXPECT_EQ(m.gui->positionText->get<platform::Text>()->text.rfind("Draw", 0), 0u) << "the drawn end, nobody placed";
 }
 
 }  // namespace
