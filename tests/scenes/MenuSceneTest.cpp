@@ -112,19 +112,19 @@ TEST(MenuSceneTest, AnEmptyListKeepsTheStakeAndSaysSo) {
     ASSERT_TRUE(menu.tap("Tables/EmptyNote/Retry"));
     EXPECT_GT(menu.api().requestsInFlight(), 0);
     menu.device.runUntil([&] { return menu.api().requestsInFlight() == 0; }, 30);
-    menu.api().twoPlayerBetting = {{"1", Betting(BettingType::TwoPlayer, 10, 18), "", "", ""}};
+    menu.api().twoPlayerBetting = {{"1", Betting(BettingType::TwoPlayer, coins(10), coins(18)), "", "", ""}};
     menu.device.runFor(0.6);
     EXPECT_FALSE(menu.at("Tables/EmptyNote")->activeSelf());
     EXPECT_EQ(menu.text("Tables/TableList/List/Table0/Fee"), "Entry Fee: 10");
 }
 
 TEST(MenuSceneTest, QuickPlayTakesTheFirstOpenTableThroughTheSameGuards) {
-    Menu menu("ABC123", 5);
+    Menu menu("ABC123", coins(5));
     menu.openTables();
     ASSERT_TRUE(menu.tap("Tables/QuickPlay"));
     EXPECT_EQ(menu.dialog().text(), "Not enough coins. This table's entry fee is 10; you have 5.");
     ASSERT_TRUE(menu.tap("Dialog/Box/Close"));
-    menu.game().coinsCount = 100;
+    menu.game().coinsCount = coins(100);
     ASSERT_TRUE(menu.tap("Tables/QuickPlay"));
     menu.device.step();
     menu.device.step();
@@ -258,19 +258,20 @@ TEST(MenuSceneTest, TheWithdrawalFormChecksTheAmountAndTheChosenDestination) {
 TEST(MenuSceneTest, TheGamesVideoScreenshotAndAboutButtonsEachAnswer) {
     Menu menu;
     // No advertising network: the game's own video plays, and its end pays the reward.
-    const float before = menu.game().coinsCount;
+    const platform::Money before = menu.game().coinsCount;
+    const platform::Money reward = platform::Money::coins(match::StaticStrings::rewardForVideoAd);
     ASSERT_TRUE(menu.tap("Menu/FreeCoins"));
     EXPECT_TRUE(menu.at("HouseVideo")->activeSelf());
     menu.device.runFor(shell::HouseVideo::kSeconds + 0.5);
     EXPECT_FALSE(menu.at("HouseVideo")->activeSelf());
-    EXPECT_FLOAT_EQ(menu.game().coinsCount, before + static_cast<float>(match::StaticStrings::rewardForVideoAd));
+    EXPECT_EQ(menu.game().coinsCount, before + reward);
     EXPECT_NE(menu.dialog().text().find("coins for watching"), std::string::npos);
     menu.key("back");
     ASSERT_TRUE(menu.tap("Menu/FreeCoins"));
     menu.device.runFor(1);
     ASSERT_TRUE(menu.tap("HouseVideo/Skip"));
     menu.device.runFor(shell::HouseVideo::kSeconds);
-    EXPECT_FLOAT_EQ(menu.game().coinsCount, before + static_cast<float>(match::StaticStrings::rewardForVideoAd))
+    EXPECT_EQ(menu.game().coinsCount, before + reward)
         << "a skipped video pays nothing";
 
     ASSERT_TRUE(menu.tap("Menu/Screenshot"));
