@@ -378,7 +378,7 @@ void MenuScreen::rewardVideo(platform::RewardedVideo::Result result) {
     if (result == Result::Failed) return Log::error("The ad failed to be shown.");
     {
         platform::Device::Scope scope(device());
-        match::MyPlayerData::addCoinsRequest(platform::Money::coins(StaticStrings::rewardForVideoAd));
+        match::MyPlayerData::addCoinsRequest(StaticStrings::rewardForVideoAd);
     }
     Log::info(cat("video watched: ", StaticStrings::rewardForVideoAd, " coins earned"));
     showBalances();

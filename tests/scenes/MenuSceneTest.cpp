@@ -259,7 +259,7 @@ TEST(MenuSceneTest, TheGamesVideoScreenshotAndAboutButtonsEachAnswer) {
     Menu menu;
     // No advertising network: the game's own video plays, and its end pays the reward.
     const platform::Money before = menu.game().coinsCount;
-    const platform::Money reward = platform::Money::coins(match::StaticStrings::rewardForVideoAd);
+    const platform::Money reward = match::StaticStrings::rewardForVideoAd;
     ASSERT_TRUE(menu.tap("Menu/FreeCoins"));
     EXPECT_TRUE(menu.at("HouseVideo")->activeSelf());
     menu.device.runFor(shell::HouseVideo::kSeconds + 0.5);
