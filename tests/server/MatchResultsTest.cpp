@@ -49,6 +49,26 @@ TEST_F(MatchResultsTest, AMatchIsKeptOnce) {
     EXPECT_FALSE(results.find("elsewhere").has_value());
 }
 
+// A four-seat winner is told at once and claims while the others play on; the last telling
+// fills in their places, or for a board that then deadlocks, draws them, and changes no place told.
+TEST_F(MatchResultsTest, AWinnerToldFirstKeepsHisPlaceAndTheOthersAreFilledInWhenTheMatchEnds) {
+    server::Store store(options());
+    server::MatchResults results(store);
+    EXPECT_TRUE(results.record({"t4", "t4/1.1", false, {{"AAAA", 0}, {"BBBB", 1}, {"_BOT1", 0}, {"_BOT2", 0}}}));
+    EXPECT_TRUE(results.record({"t4", "t4/1.1", true, {{"AAAA", 2}, {"BBBB", 0}, {"_BOT1", 0}, {"_BOT2", 0}}}));
+    EXPECT_FALSE(results.record({"t4", "t4/1.1", false, {{"AAAA", 3}, {"BBBB", 2}, {"_BOT1", 1}, {"_BOT2", 4}}}));
+    const auto found = results.find("t4/1.1");
+    ASSERT_TRUE(found.has_value());
+    const std::vector<int> placings{found->seats[0].placing, found->seats[1].placing, found->seats[2].placing,
+                                    found->seats[3].placing};
+    EXPECT_EQ(placings, (std::vector<int>{2, 1, 0, 0}));
+    EXPECT_TRUE(found->draw) << "the two unplaced computer seats were drawn";
+    auto drawn = store.db().prepare("SELECT seat FROM match_results WHERE match_id = 't4/1.1' AND draw = 1 ORDER BY seat");
+    std::vector<std::int64_t> seats;
+    while (drawn.step()) seats.push_back(drawn.integer(0));
+    EXPECT_EQ(seats, (std::vector<std::int64_t>{2, 3}));
+}
+
 TEST_F(MatchResultsTest, TheRoomServiceOfTheBackendStoresWhatItDecided) {
     server::RealtimeOptions realtime;
     realtime.enabled = true;
