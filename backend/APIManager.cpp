@@ -16,8 +16,6 @@
 #include "backend/RequestSender.hpp"
 #include "backend/SuccessTest.hpp"
 #include "match/GameManager.hpp"
-#include "online/OnlineManager.hpp"
-#include "online/ReferenceManager.hpp"
 #include "platform/Device.hpp"
 #include "platform/Dialog.hpp"
 #include "platform/DownloadedPictures.hpp"
@@ -129,7 +127,7 @@ void APIManager::chooseAvatar() {
 
 void APIManager::loadMenu() {
     // Signed in to the account server: now the game-backend identity and the room service.
-    online::OnlineManager::instance().Login(settings.deployment(), preferences().getString(kSessionKey));
+    if (onSignedIn) onSignedIn(settings.deployment(), preferences().getString(kSessionKey));
     if (device().activeScene() != kMenuScene && device().sceneRegistry().has(kMenuScene)) device().loadScene(kMenuScene);
 }
 
@@ -705,12 +703,9 @@ platform::Task APIManager::bettingAnswer(Sent sent) {
 // The lists become the menu's; a table first in the answer becomes the stake.
 void APIManager::useTables(TablePlans plans) {
     if (!plans.lastTableId.empty()) tablevalue = plans.lastTableId;
-    auto& reference = device().service<online::ReferenceManager>();
-    reference.bets.clear();
     twoPlayerBetting.clear();
     fourPlayerBetting.clear();
     for (auto& table : plans.tables) {
-        reference.SetBets(table.tableId, table.betting.bettingValue, table.betting.winningAmount);
         bettingValue = table.betting.bettingValue;
         const bool two = table.betting.bettingType == match::BettingType::TwoPlayer;
         (two ? twoPlayerBetting : fourPlayerBetting).push_back(std::move(table));
@@ -768,8 +763,17 @@ void APIManager::moveGuestCoins(platform::Money change) {
     preferences().setString(kCoinsKey, gm.coinsCount.text());
 }
 
+// The first listed table (two-player ones, then four-player ones) with exactly this fee and winning.
 void APIManager::selectTable(platform::Money fee, platform::Money winning) {
-    tablevalue = device().service<online::ReferenceManager>().GetTableValue(fee, winning);
+    for (const auto* list : {&twoPlayerBetting, &fourPlayerBetting}) {
+        for (const auto& table : *list) {
+            if (table.betting.bettingValue == fee && table.betting.winningAmount == winning) {
+                tablevalue = table.tableId;
+                return;
+            }
+        }
+    }
+    tablevalue = std::string(kUnlistedTable);
 }
 
 // The balance moves only once the server confirms; a refusal changes nothing and shows nothing.

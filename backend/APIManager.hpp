@@ -18,6 +18,7 @@
 #include "backend/ProfileChoice.hpp"
 #include "backend/RequestSender.hpp"
 #include "backend/TablesClient.hpp"
+#include "match/DeploymentSettings.hpp"
 #include "match/MatchTypes.hpp"
 #include "platform/money/Money.hpp"
 #include "platform/Component.hpp"
@@ -49,6 +50,8 @@ public:
     static constexpr std::string_view kCoinsKey = "coins";
     static constexpr std::string_view kGuestStartCoins = "500";
     static constexpr std::string_view kMenuScene = "MenuScene";
+    // The table id sent for a match whose fee and winning no listed table has.
+    static constexpr std::string_view kUnlistedTable = "26";
     static constexpr int kMenuBuildIndex = 1;
     // Where the record's pictures are kept once fetched; "0" in the record means none.
     static constexpr const char* kAdharFrontSlot = "adharFront";
@@ -68,6 +71,9 @@ public:
     const std::string& profileAccount() const { return profileAccount_; }
 
     BackendSettings settings;
+    // Signed in to the account server (the menu is about to open): the online start-up
+    // (game-backend identity, room service) follows, told the account's session.
+    std::function<void(const match::DeploymentSettings&, const std::string& accountSession)> onSignedIn;
     // The online manager's splash: it outlives the scenes and covers a change of scene.
     platform::SceneObject* onlineSplashCanvas = nullptr;
     std::string appVersion = "1.0";

@@ -47,16 +47,6 @@ std::optional<int> secondsOf(std::string_view text) {
 
 }  // namespace
 
-void ReferenceManager::SetBets(std::string tableValue, platform::Money betAmount, platform::Money winningAmount) {
-    bets.push_back({winningAmount, betAmount, std::move(tableValue)});
-}
-
-std::string ReferenceManager::GetTableValue(platform::Money betAmount, platform::Money winningAmount) const {
-    for (const auto& b : bets)
-        if (b.betAmount == betAmount && b.winningAmount == winningAmount) return b.tableValue;
-    return std::string(kUnlistedTable);
-}
-
 platform::Money ReferenceManager::winningFor(platform::Money bet, int players) {
     const auto pot = bet * players;
     return platform::Money::fromUnits(pot.units() * (100 - kServiceChargePercent) / 100);  // rounds down

@@ -13,22 +13,11 @@ namespace online {
 
 class ReferenceManager {
 public:
-    // The table id sent for a match whose fee and winning no listed table has.
-    static constexpr std::string_view kUnlistedTable = "26";
     static constexpr int kServiceChargePercent = 10;
 
-    struct Bets {
-        platform::Money winningAmount;
-        platform::Money betAmount;
-        std::string tableValue;
-    };
-    std::vector<Bets> bets;
     bool isBidSelected = false;        // a private-room table was tapped
     bool isOnlineBidSelected = false;  // a two- or four-player table was tapped
 
-    void SetBets(std::string tableValue, platform::Money betAmount, platform::Money winningAmount);
-    // The id of the first table with exactly this fee and winning, else kUnlistedTable.
-    std::string GetTableValue(platform::Money betAmount, platform::Money winningAmount) const;
     // The pot of `players` fees less the service charge becomes the current device's stake.
     static void ChangeWinningAmountManually(platform::Money currentBettingAmount, int totalPlayers);
     // The charge is rounded up to a whole unit: a winning is never more than its share of the pot.

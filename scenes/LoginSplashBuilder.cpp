@@ -8,6 +8,7 @@
 #include "backend/AccountFields.hpp"
 #include "backend/BackendCoinLedger.hpp"
 #include "backend/BackendPackPurchases.hpp"
+#include "online/OnlineManager.hpp"
 #include "backend/BackendSettings.hpp"
 #include "online/GameBackendClient.hpp"
 #include "platform/Device.hpp"
@@ -97,6 +98,9 @@ backend::APIManager& LoginSplashBuilder::persistentApi(platform::Device& device)
     device.keepAcrossLoads(root);
     auto& api = root.addComponent<backend::APIManager>();
     api.settings = backend::BackendSettings::of(device);
+    api.onSignedIn = [](const match::DeploymentSettings& deployment, const std::string& accountSession) {
+        online::OnlineManager::instance().Login(deployment, accountSession);
+    };
     device.service<backend::AccountFields>().appLink = api.settings.deployment().appLink();
     // Made before every scene's own roots, so drawn beneath them: a backdrop while scenes change.
     auto& splash = fullScreen(root, "OnlineSplash", "background");

@@ -57,6 +57,10 @@ struct NetworkPhone {
             // The login screen's manager lives across scenes, as in the game.
             device.keepAcrossLoads(*device.findPath("Login"));
             device.installService<match::CoinLedger>(std::make_unique<backend::BackendCoinLedger>(device));
+            // As the start scene has it: a login goes on with the online start-up.
+            client.api->onSignedIn = [](const match::DeploymentSettings& deployment, const std::string& session) {
+                online::OnlineManager::instance().Login(deployment, session);
+            };
             client.signUp(name);
             server.credit(name, "50");
             client.logIn(name);  // reads the record and starts the online start-up with its session

@@ -14,7 +14,6 @@
 #include "backend/BackendCoinLedger.hpp"
 #include "match/GameManager.hpp"
 #include "platform/Dialog.hpp"
-#include "online/ReferenceManager.hpp"
 #include "platform/Device.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/Text.hpp"
@@ -294,7 +293,7 @@ TEST_F(APIManagerTest, AFeeThenAWinningThroughTheMatchLedgerMoveTheServersBalanc
     phone.api->Betting();
     ASSERT_TRUE(phone.settle());
     phone.api->selectTable(platform::Money::coins(10), platform::Money::coins(1));
-    EXPECT_EQ(phone.api->tablevalue, online::ReferenceManager::kUnlistedTable) << "no table has that pair";
+    EXPECT_EQ(phone.api->tablevalue, APIManager::kUnlistedTable) << "no table has that pair";
     // The match is played at the first two-player table; its fee finds the table's id.
     const auto& table = phone.api->twoPlayerBetting.at(0);
     ASSERT_EQ(table.betting.bettingValue.text(), "10");

@@ -69,14 +69,4 @@ TEST(ReferenceManagerTest, AWinningOfOddUnitsRoundsDownToAWholeUnit) {
     EXPECT_EQ(ReferenceManager::winningFor(Money::fromUnits(1), 2).text(), "0.01");
 }
 
-TEST(ReferenceManagerTest, TableValueIsTheFirstExactMatchOrTheUnlistedTable) {
-    ReferenceManager reference;
-    reference.SetBets("3", platform::Money::coins(10), platform::Money::coins(18));
-    reference.SetBets("4", platform::Money::coins(10), platform::Money::coins(18));
-    reference.SetBets("7", platform::Money::coins(10), platform::Money::coins(36));
-    EXPECT_EQ(reference.GetTableValue(platform::Money::coins(10), platform::Money::coins(18)), "3");
-    EXPECT_EQ(reference.GetTableValue(platform::Money::coins(10), platform::Money::coins(36)), "7");
-    EXPECT_EQ(reference.GetTableValue(platform::Money::coins(10), platform::Money::coins(20)), ReferenceManager::kUnlistedTable);
-}
-
 }  // namespace
