@@ -37,11 +37,10 @@ void PlayerObject::forgetScene() {
     clock_ = {};
 }
 
-GameDiceController* PlayerObject::diceController() const { return lookUp<GameDiceController>(dice, dice_); }
+GameDiceController* PlayerObject::lookUpDice() const { return lookUp<GameDiceController>(dice, dice_); }
 
-LudoPawnController* PlayerObject::pawn(int index) const {
-    if (index < 0 || index >= static_cast<int>(pawns.size())) return nullptr;
-    return lookUp<LudoPawnController>(pawns[index], pawns_[index]);
+LudoPawnController* PlayerObject::lookUpPawn(int index) const {
+    return lookUp<LudoPawnController>(pawns[static_cast<std::size_t>(index)], pawns_[static_cast<std::size_t>(index)]);
 }
 
 UpdatePlayerTimer* PlayerObject::clock() const { return lookUp<UpdatePlayerTimer>(timer, clock_); }

@@ -40,11 +40,19 @@ public:
 
     // Drops every link into the game scene (it is going away); names, ids and data stay.
     void forgetScene();
-    GameDiceController* diceController() const;
-    LudoPawnController* pawn(int index) const;
+    // Asked many times a frame: the component found last time answers while the object stays.
+    GameDiceController* diceController() const { return dice_.object == dice && dice ? dice_.component : lookUpDice(); }
+    LudoPawnController* pawn(int index) const {
+        if (index < 0 || index >= static_cast<int>(pawns.size())) return nullptr;
+        const auto& cached = pawns_[static_cast<std::size_t>(index)];
+        return cached.object == pawns[static_cast<std::size_t>(index)] && cached.object ? cached.component
+                                                                                        : lookUpPawn(index);
+    }
     UpdatePlayerTimer* clock() const;
 
 private:
+    GameDiceController* lookUpDice() const;
+    LudoPawnController* lookUpPawn(int index) const;
     // The components behind the scene objects, looked up once per object.
     template <class T>
     struct Lookup {

@@ -72,8 +72,13 @@ bool UpdatePlayerTimer::turnStillMine() const {
     return gui && seatIndex() >= 0 && gui->GetCurrentPlayerIndex() == seatIndex();
 }
 
+GameManager& UpdatePlayerTimer::matchState() {
+    if (!matchState_) matchState_ = &GameManager::Instance();
+    return *matchState_;
+}
+
 void UpdatePlayerTimer::onUpdate() {
-    playerTime = GameManager::Instance().playerTime;
+    playerTime = matchState().playerTime;
     if (paused || !timer || autoMoveRunning_) return;
     timer->fillAmount -= static_cast<float>(device().deltaTime()) / playerTime;
     if (timer->fillAmount < kLastSecondFill)

@@ -16,6 +16,7 @@ class Text;
 namespace match {
 
 class GameDiceController;
+class GameManager;
 class LudoPawnController;
 class MatchController;
 
@@ -46,6 +47,8 @@ protected:
     bool wantsUpdate() const override { return true; }
 
 private:
+    GameManager& matchState();  // the device's, looked up once: it outlives the device's components
+    GameManager* matchState_ = nullptr;
     platform::Task AutoMove();
     void handOverTimedOutTurn();
     void countMiss();

@@ -12,8 +12,10 @@
 namespace matchflow {
 
 platform::Button* AutoPlayer::opportunity(bool choose) {
-    auto& gm = match::GameManager::Instance();
-    // The player lives in the game scene, so the scene's controller outlives it.
+    // Asked every frame: the match state and the scene's controller (which outlives the player,
+    // who lives in the game scene) are looked up once.
+    if (!matchState_) matchState_ = &match::GameManager::Instance();
+    auto& gm = *matchState_;
     if (!gui_) gui_ = device().findComponent<GameGUIController>();
     auto* gui = gui_;
     if (!gui || gui->FinishWindowActive) return nullptr;

@@ -85,9 +85,11 @@ void Device::step(double frameSeconds) {
     clock_.time += clock_.deltaTime;
     clock_.realTime += frameSeconds;
 
-    auto input = std::move(input_);
-    input_.clear();
-    for (auto& i : input) i();
+    if (!input_.empty()) {
+        auto input = std::move(input_);
+        input_.clear();
+        for (auto& i : input) i();
+    }
 
     runStartsAndUpdates();
     scheduler_.runDue();

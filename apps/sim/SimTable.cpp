@@ -119,12 +119,17 @@ void SimTable::startScenes(const Setup& setup) {
 }
 
 matchflow::GameGUIController* SimTable::controller(int d) {
-    // The game scene stays loaded while a phone plays; once it leaves, look again.
+    // The game scene stays loaded while a phone plays; once it leaves, look again. Asked every
+    // frame, so the search stays out of the way of the answer.
+    const auto& cached = controllers_[d];
+    if (cached.first && cached.second == device(d).sceneLoads()) return cached.first;
+    return findController(d);
+}
+
+matchflow::GameGUIController* SimTable::findController(int d) {
     auto& cached = controllers_[d];
-    if (!cached.first || cached.second != device(d).sceneLoads()) {
-        cached.first = device(d).findComponent<matchflow::GameGUIController>(true);
-        cached.second = device(d).sceneLoads();
-    }
+    cached.first = device(d).findComponent<matchflow::GameGUIController>(true);
+    cached.second = device(d).sceneLoads();
     return cached.first;
 }
 

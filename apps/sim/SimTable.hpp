@@ -69,6 +69,7 @@ public:
 
 private:
     double now();  // phone 0's game time
+    [[gnu::noinline]] matchflow::GameGUIController* findController(int d);
     void preparePhone(int d, const std::string& id, const std::vector<std::string>& others);
     void seatOnline(const Setup& setup);
     void startScenes(const Setup& setup);
