@@ -23,9 +23,10 @@ ConnectionWindows* ConnectionWindows::of(platform::Device& device) {
 
 void ConnectionWindows::onUpdate() {
     auto& online = OnlineManager::instance();
-    const bool failed = !online.loginError().empty();
-    if (failed && !loginFailureSeen_) showDialog(Reason::LoginFailed);
-    loginFailureSeen_ = failed;
+    if (online.loginFailures() != loginFailuresSeen_) {
+        loginFailuresSeen_ = online.loginFailures();
+        showDialog(Reason::LoginFailed);
+    }
     const bool lost = online.realtimeLost();
     if (lost && !wasLost_) {
         platform::Log::warn("realtime: the connection to the room service is lost");

@@ -46,7 +46,7 @@ private:
     bool inOnlineMatch();
     platform::Task reconnectWhileLost();
     Reason reason_ = Reason::None;
-    bool loginFailureSeen_ = false;
+    int loginFailuresSeen_ = 0;
     bool wasLost_ = false;
 };
 

@@ -24,6 +24,12 @@ void FriendsPanel::open() {
 
 void FriendsPanel::onUpdate() {
     auto& online = OnlineManager::instance();
+    // Invitations are per room: a new room's friends may all be asked again.
+    const auto& room = Matchmaker::of(device()).roomCode();
+    if (room != invitedRoom_) {
+        invitedRoom_ = room;
+        invited_.clear();
+    }
     if (shownList_ != online.friendsLoaded()) rebuild();
     const auto& friends = online.friends();
     const bool mayInvite = Matchmaker::of(device()).createdPrivateRoom() && !Matchmaker::of(device()).roomCode().empty();

@@ -45,6 +45,7 @@ private:
     void rebuild();
     std::vector<Row> rows_;
     std::vector<std::string> invited_;
+    std::string invitedRoom_;
     int shownList_ = -1;
 };
 

@@ -125,6 +125,7 @@ void OnlineManager::Login(const match::DeploymentSettings& settings, std::string
             stage_ = Stage::Idle;
             Log::error(cat("Error logging in player with custom ID: ", error));
             loginError_ = error.empty() ? "the game service did not answer" : error;
+            ++loginFailures_;
             if (onLoginFailed) onLoginFailed(error);
         });
 }

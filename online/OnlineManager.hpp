@@ -79,6 +79,8 @@ public:
     std::function<void(const std::string& error)> onLoginFailed;
     // Why the last game-backend login failed; empty while none did.
     const std::string& loginError() const { return loginError_; }
+    // How many game-backend logins failed so far (a retry that fails again counts anew).
+    int loginFailures() const { return loginFailures_; }
     // Starts the chain again after a failed login.
     void retryLogin();
     // The room service was reached and the connection to it is gone since.
@@ -137,6 +139,7 @@ private:
     std::unique_ptr<platform::EnetChatClient> chat_;
     bool chatSubscribed_ = false;
     std::string loginError_;
+    int loginFailures_ = 0;
     bool realtimeReached_ = false;
     bool realtimeLost_ = false;
     std::optional<Invitation> invitation_;

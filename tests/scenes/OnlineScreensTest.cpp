@@ -1,0 +1,86 @@
+// The online screens in the menu: the matchmaking screen open exactly while a search runs,
+// its cancel, and the connection-lost window after a failed game-backend login.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "match/GameBackend.hpp"
+#include "online/ConnectionWindows.hpp"
+#include "online/Matchmaker.hpp"
+#include "online/OnlineManager.hpp"
+#include "platform/realtime/EnetRealtimeClient.hpp"
+#include "scenes/OnlineScreensBuilder.hpp"
+#include "tests/scenes/MenuFixture.hpp"
+
+namespace {
+
+using menu_test::Menu;
+
+// A game-backend service that refuses every login.
+struct RefusingBackend : match::GameBackend {
+    int logins = 0;
+    void loginWithCustomId(const std::string&, const std::string&, bool, const LoginDone& done) override {
+        ++logins;
+        done(false, "no answer from the game service", {});
+    }
+};
+
+bool shown(Menu& menu, const std::string& path) {
+    auto* o = menu.at(path);
+    return o && o->activeInHierarchy();
+}
+
+TEST(OnlineScreensTest, TheMatchmakingScreenShowsWhileTheSearchRunsAndItsCancelEndsIt) {
+    Menu menu;
+    menu.device.installService<platform::RealtimeClient>(std::make_unique<platform::EnetRealtimeClient>(menu.device));
+    menu.openTables();
+    ASSERT_TRUE(menu.tap("Tables/TableList/List/Table0"));
+    EXPECT_FALSE(shown(menu, "MatchmakingScreen/Canvas"));
+    auto& matchmaker = online::Matchmaker::of(menu.device);
+    ASSERT_TRUE(menu.device.runUntil([&] {
+        platform::Device::Scope scope(menu.device);
+        return matchmaker.JoinRoomAndStartGame();
+    }, 1));
+    menu.device.step();
+    EXPECT_TRUE(shown(menu, "MatchmakingScreen/Canvas")) << "the search is on the screen, not the menu";
+    EXPECT_EQ(menu.text("MatchmakingScreen/Canvas/Status"), "Looking for players...");
+    EXPECT_EQ(menu.text("MatchmakingScreen/Canvas/MyName"), "Asha");
+    EXPECT_TRUE(shown(menu, "MatchmakingScreen/Canvas/Seat0/Searching"));
+    EXPECT_FALSE(shown(menu, "MatchmakingScreen/Canvas/Seat1")) << "two players: one opponent's seat";
+    EXPECT_FALSE(shown(menu, "MatchmakingScreen/Canvas/Start"));
+
+    ASSERT_TRUE(menu.tap("MatchmakingScreen/Canvas/Cancel"));
+    menu.device.step();
+    EXPECT_FALSE(shown(menu, "MatchmakingScreen/Canvas/Cancel")) << "pressed once";
+    EXPECT_TRUE(matchmaker.searching()) << "the cancel waits 3 s";
+    menu.device.runFor(3.2);
+    EXPECT_FALSE(matchmaker.searching());
+    EXPECT_FALSE(shown(menu, "MatchmakingScreen/Canvas"));
+    EXPECT_TRUE(shown(menu, "Tables")) << "back at the table selection";
+}
+
+TEST(OnlineScreensTest, AFailedGameBackendLoginShowsTheConnectionLostWindowWithRetry) {
+    Menu menu;
+    auto backend = std::make_unique<RefusingBackend>();
+    auto* refusing = backend.get();
+    menu.device.installService<match::GameBackend>(std::move(backend));
+    auto& windows = scenes::OnlineScreensBuilder::connectionWindows(menu.device);
+    {
+        platform::Device::Scope scope(menu.device);
+        online::OnlineManager::instance().Login(match::DeploymentSettings{});
+    }
+    menu.device.step();
+    EXPECT_EQ(windows.shown(), online::ConnectionWindows::Reason::LoginFailed);
+    EXPECT_TRUE(windows.lostWindow->activeInHierarchy());
+    EXPECT_NE(windows.lostText->text.find("no answer from the game service"), std::string::npos) << windows.lostText->text;
+    EXPECT_TRUE(windows.retryButton->activeInHierarchy());
+    EXPECT_FALSE(windows.menuButton->activeInHierarchy()) << "no match to leave";
+
+    // Retry runs the login again; it fails again and says so again.
+    windows.retry();
+    menu.device.step();
+    EXPECT_EQ(refusing->logins, 2);
+    EXPECT_TRUE(windows.lostWindow->activeInHierarchy());
+}
+
+}  // namespace
