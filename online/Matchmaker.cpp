@@ -241,8 +241,6 @@ bool Matchmaker::join(const std::string& roomName) {
 
 bool Matchmaker::cancel() {
     if (!searching_ || started_) return false;
-    // Somebody already joined this random room: the match is his as well now.
-    if (!isPrivate() && othersInRoom() > 0) return false;
     stopWork();
     searching_ = false;
     return true;

@@ -60,8 +60,7 @@ public:
     bool join(const std::string& roomName);
     // The private room's creator starts the match with the people present (two or four).
     void StartGamePrivate();
-    // Leaves the room before the match starts (the matchmaking screen's cancel); false
-    // when a random room already holds somebody else, who is not left waiting alone.
+    // Leaves the room before the match starts; false when there is no search to end.
     bool cancel();
     // The player read the failure: the search is over.
     void dismissFailure();

@@ -98,7 +98,8 @@ void MatchmakingScreen::cancelMatching() {
         cancelPending_ = false;
         auto& matchmaker = Matchmaker::of(device());
         platform::Log::info(cat("cancel: other players in the room: ", matchmaker.othersInRoom()));
-        if (!matchmaker.cancel()) return;
+        // Somebody already joined this random room: the match is his as well now.
+        if (matchmaker.othersInRoom() > 0 || !matchmaker.cancel()) return;
         device().service<platform::RealtimeClient>().setBackgroundTimeout(OnlineManager::kBackgroundTimeoutLong);
     });
 }
