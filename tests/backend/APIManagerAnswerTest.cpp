@@ -194,6 +194,8 @@ TEST(APIManagerAnswerTest, ARecordsBalanceIsReadExactlyOrRefused) {
         {"250", "250"},                 {R"("-5")", nullptr},                {R"("12.345")", nullptr},
         {R"("1e3")", nullptr},          {"1e3", "1000"},                    {R"("9999999999999")", nullptr},
         {"1e30", nullptr},              {R"("")", nullptr},
+        // A float read these: a balance of nan passed every "does it cover the fee" test.
+        {R"("nan")", nullptr},          {R"("inf")", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.coins);
