@@ -61,8 +61,9 @@ OnlineScreens OnlineScreensBuilder::build(platform::SceneObject& root, shell::Me
     };
     if (menu.tablesCanvas) {
         auto* privateRoom = &screens.privateRoom->object();
-        TextButton::add(*menu.tablesCanvas, "Private", "Private room", {0, -560},
-                        [privateRoom] { privateRoom->setActive(true); });
+        // A low chip between the list and the row of buttons.
+        P::button(*menu.tablesCanvas, "Private", "chip", {0, -582}, {360, 76}, [privateRoom] { privateRoom->setActive(true); },
+                  "Private room", 34, P::kInk);
     }
     return screens;
 }
