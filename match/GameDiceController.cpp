@@ -33,8 +33,7 @@ void GameDiceController::onCreate() {
     if (!button) button = object().get<platform::Button>();
     if (LudoController && !controller) controller = LudoController->get<LudoGameController>();
     if (button) button->interactable = false;
-    const auto& gm = GameManager::Instance();
-    if (gm.isLocalMultiplayer && !gm.isPlayingWithComputer) isMyDice = true;
+    if (config().passAndPlay()) isMyDice = true;
 }
 
 void GameDiceController::onFirstEnable() {
@@ -140,7 +139,7 @@ void GameDiceController::EnableShot() {
         if (button) button->interactable = true;
         show(arrowObject, true);
         show(highlightBoard, true);
-    } else if (!gm.isLocalMultiplayer || gm.isPlayingWithComputer) {
+    } else if (!config().passAndPlay()) {
         Log::debug("Bot Turn  ");
         controller->BotTurn(false);
     } else {
@@ -166,8 +165,11 @@ void GameDiceController::EnableOpponentLocal() {
 }
 
 bool GameDiceController::computerDiceSetup() const {
-    const auto& gm = GameManager::Instance();
-    return gm.isPlayingWithComputer && gm.requiredPlayers == 2;
+    return config().isPlayingWithComputer && config().requiredPlayers == 2;
+}
+
+const MatchConfig& GameDiceController::config() const {
+    return controller ? controller->config() : GameManager::Instance();
 }
 
 void GameDiceController::EnableDiceShadow() {

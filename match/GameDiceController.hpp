@@ -18,6 +18,7 @@ class SceneObject;
 namespace match {
 
 class LudoGameController;
+struct MatchConfig;
 
 class GameDiceController : public platform::Component {
 public:
@@ -64,6 +65,8 @@ protected:
 private:
     void applySkin();
     bool computerDiceSetup() const;
+    // The running match's configuration, through the board once the dice has one.
+    const MatchConfig& config() const;
     bool resultPending_ = false;
 };
 

@@ -20,7 +20,7 @@ void GameManager::resetAllData() {
     offlineMode = false;
     isLocalMultiplayer = false;
     isPlayingWithComputer = false;
-    isColorSelected = 0;
+    chosenColour = 0;
 }
 
 PlayerObject* GameManager::seat(int index) {

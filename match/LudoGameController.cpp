@@ -63,11 +63,14 @@ GameDiceController* LudoGameController::currentDice() const {
 
 bool LudoGameController::currentSeatIsComputer() const { return isComputerSeat(currentPlayerIndex()); }
 
+const MatchConfig& LudoGameController::config() const {
+    return gUIController ? gUIController->config() : GameManager::Instance();
+}
+
 bool LudoGameController::isComputerSeat(int seat) const {
-    auto& gm = GameManager::Instance();
-    const PlayerObject* s = gm.seat(seat);
+    const PlayerObject* s = GameManager::Instance().seat(seat);
     // The extra people of a pass-and-play match carry computer ids but tap for themselves.
-    return s && s->isBot && !(gm.isLocalMultiplayer && !gm.isPlayingWithComputer);
+    return s && s->isBot && !config().passAndPlay();
 }
 
 std::vector<LudoPawnController*> LudoGameController::allPawns() const {
@@ -77,7 +80,7 @@ std::vector<LudoPawnController*> LudoGameController::allPawns() const {
 }
 
 GameDiceController* LudoGameController::localTurnDice() const {
-    const auto& list = GameManager::Instance().isLocalMultiplayer ? LocalMultiDice : dice;
+    const auto& list = config().isLocalMultiplayer ? LocalMultiDice : dice;
     return list.empty() || !list[0] ? nullptr : list[0]->get<GameDiceController>();
 }
 
@@ -97,7 +100,7 @@ const rules::Board& LudoGameController::rulesBoard() {
 void LudoGameController::readBoardFromScene() {
     auto& gm = GameManager::Instance();
     rules::MatchSetup setup;
-    setup.mode = static_cast<rules::Mode>(gm.mode);
+    setup.mode = static_cast<rules::Mode>(config().mode);
     setup.seats = gm.seatCount();
     rules::Board board = rules::Board::create(setup);
     // Where each seat sits relative to seat 0: the square of seat 0's path its path starts on.
@@ -178,7 +181,7 @@ void LudoGameController::BotTurn(bool first) {
 }
 
 void LudoGameController::RollDiceWithDelay() {
-    const auto& values = GameManager::Instance().botDiceValues;
+    const auto& values = config().botDiceValues;
     GameDiceController* d = currentDice();
     if (values.empty() || !d) {
         Log::error("a computer roll is due but there is no dice script or dice");
@@ -282,9 +285,8 @@ void LudoGameController::HighlightPawnsToMove(int /*player*/, int value) {
 }
 
 void LudoGameController::resolveForcedOrChosenMove(LudoPawnController* last) {
-    const auto& gm = GameManager::Instance();
     const bool computer = currentSeatIsComputer();
-    const bool passAndPlay = gm.isLocalMultiplayer && !gm.isPlayingWithComputer;
+    const bool passAndPlay = config().passAndPlay();
     if (botPawns.size() == 1) {
         if (computer && !passAndPlay) {
             movePawn(last, false);
@@ -334,11 +336,10 @@ bool LudoGameController::stopIfDeadlocked() {
 
 void LudoGameController::handOverWithoutMove() {
     if (!gUIController || stopIfDeadlocked()) return;
-    const auto& gm = GameManager::Instance();
     Log::debug("game controller call finish turn");
     gUIController->PauseTimers();
     double delay = 1.0;
-    if (gm.isLocalMultiplayer) delay = gm.isPlayingWithComputer ? 0.3 : 0.05;
+    if (config().isLocalMultiplayer) delay = config().isPlayingWithComputer ? 0.3 : 0.05;
     scheduleFinishTurn(delay);
 }
 

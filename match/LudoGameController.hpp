@@ -19,6 +19,7 @@ namespace match {
 class GameDiceController;
 class LudoPawnController;
 class MatchController;
+struct MatchConfig;
 class PlayerObject;
 
 class LudoGameController : public platform::Component, public IMiniGame {
@@ -90,6 +91,8 @@ public:
     // The current seat is played by the computer (not a person of a pass-and-play match).
     bool currentSeatIsComputer() const;
     bool isComputerSeat(int seat) const;
+    // The running match's configuration, from the match controller once there is one.
+    const MatchConfig& config() const;
     PlayerObject* currentSeat() const;
     GameDiceController* currentDice() const;
     std::vector<LudoPawnController*> allPawns() const;

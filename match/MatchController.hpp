@@ -1,6 +1,7 @@
 #pragma once
-// The match controller of the game scene as the board, the dice and the clocks use it.
-// The game scene's controller implements it; tests use a small one of their own.
+// The match controller of the game scene as the board, the dice and the clocks use it: the
+// running match's configuration and its turns. The game scene's controller implements it.
+#include "match/MatchConfig.hpp"
 #include "platform/Component.hpp"
 
 namespace platform {
@@ -11,6 +12,9 @@ namespace match {
 
 class MatchController : public platform::Component {
 public:
+    // The running match's configuration: fixed as the match starts, the device's until then.
+    const MatchConfig& config() const;
+
     virtual int GetCurrentPlayerIndex() const = 0;
     virtual void PauseTimers() = 0;
     virtual void restartTimer() = 0;
@@ -28,6 +32,16 @@ public:
     virtual bool seatPlays(int /*seat*/) const { return true; }
     // No seat still playing can ever move again: the match ends as a draw.
     virtual void Stalemate() {}
+
+protected:
+    void fixConfig(const MatchConfig& config) {
+        config_ = config;
+        fixed_ = true;
+    }
+
+private:
+    MatchConfig config_;
+    bool fixed_ = false;
 };
 
 }  // namespace match

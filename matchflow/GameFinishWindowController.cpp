@@ -26,17 +26,18 @@ void GameFinishWindowController::fillSlot(int slot, const match::PlayerObject& s
 }
 
 // On one phone passed round, the phone's own seat is no more "you" than any other.
-std::string GameFinishWindowController::headlineFor(const std::vector<match::PlayerObject*>& playersFinished,
+std::string GameFinishWindowController::headlineFor(const match::MatchConfig& match,
+                                                    const std::vector<match::PlayerObject*>& playersFinished,
                                                     bool drawn) const {
-    const auto& gm = match::GameManager::Instance();
     if (drawn && playersFinished.empty()) return "Draw";
     if (playersFinished.empty()) return {};
     const auto& first = *playersFinished.front();
-    if (gm.isLocalMultiplayer && !gm.isPlayingWithComputer) return platform::cat(first.name, " won");
-    return first.id == gm.localPlayerId ? "You won" : "You Lost";
+    if (match.passAndPlay()) return platform::cat(first.name, " won");
+    return first.id == match::GameManager::Instance().localPlayerId ? "You won" : "You Lost";
 }
 
-void GameFinishWindowController::showWindow(const std::vector<match::PlayerObject*>& playersFinished,
+void GameFinishWindowController::showWindow(const match::MatchConfig& match,
+                                            const std::vector<match::PlayerObject*>& playersFinished,
                                             const std::vector<match::PlayerObject*>& otherPlayers,
                                             platform::Money firstPlacePrize, platform::Money secondPlacePrize,
                                             bool drawn) {
@@ -46,12 +47,11 @@ void GameFinishWindowController::showWindow(const std::vector<match::PlayerObjec
     setText(prizeText[1], platform::cat(secondPlacePrize));
     // A match for nothing shows no prize of nothing.
     if (firstPlacePrize.isZero()) show(PrizeMainObjects[0], false);
-    const auto headline = headlineFor(playersFinished, drawn);
+    const auto headline = headlineFor(match, playersFinished, drawn);
     setText(Headline, headline);
-    const auto& gm = match::GameManager::Instance();
     // The note says what the headline does not; on a phone passed round it would speak for one seat.
     if (auto* note = Note ? Note->get<platform::Text>() : nullptr)
-        show(Note, note->text != headline && !(gm.isLocalMultiplayer && !gm.isPlayingWithComputer));
+        show(Note, note->text != headline && !match.passAndPlay());
     show(Window, true);
     int slot = 0;
     for (const auto* seat : playersFinished) {

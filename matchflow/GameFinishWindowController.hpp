@@ -13,6 +13,7 @@ class SceneObject;
 }
 namespace match {
 class PlayerObject;
+struct MatchConfig;
 }
 
 namespace matchflow {
@@ -31,7 +32,8 @@ public:
     std::array<platform::SceneObject*, 2> PrizeMainObjects{};
     std::array<platform::SceneObject*, 2> prizeText{};
 
-    void showWindow(const std::vector<match::PlayerObject*>& playersFinished,
+    // `match` is the running match's configuration (a phone passed round has no "you").
+    void showWindow(const match::MatchConfig& match, const std::vector<match::PlayerObject*>& playersFinished,
                     const std::vector<match::PlayerObject*>& otherPlayers, platform::Money firstPlacePrize,
                     platform::Money secondPlacePrize, bool drawn = false);
 
@@ -39,7 +41,8 @@ protected:
     void onStart() override;
 
 private:
-    std::string headlineFor(const std::vector<match::PlayerObject*>& playersFinished, bool drawn) const;
+    std::string headlineFor(const match::MatchConfig& match, const std::vector<match::PlayerObject*>& playersFinished,
+                            bool drawn) const;
     void fillSlot(int slot, const match::PlayerObject& seat);
 };
 

@@ -53,11 +53,13 @@ using platform::setText;
 using platform::show;
 bool isBotId(const std::string& id) { return match::rules::isComputerSeatId(id); }
 
-int chosenColour(const GameManager& gm) { return match::rules::Seating::clampColour(gm.isColorSelected); }
+int chosenColour(const match::MatchConfig& config) { return match::rules::Seating::clampColour(config.chosenColour); }
 
 // The board picture turned a quarter counter-clockwise k times brings the chosen colour k
 // to the local corner 0.
-int colourAtCorner(int corner, const GameManager& gm) { return match::rules::Seating::colourAtCorner(corner, gm.isColorSelected); }
+int colourAtCorner(int corner, const match::MatchConfig& config) {
+    return match::rules::Seating::colourAtCorner(corner, config.chosenColour);
+}
 }  // namespace
 
 // ---- creation and set-up ----
@@ -80,19 +82,20 @@ void GameGUIController::onDestroy() {
 
 void GameGUIController::onStart() {
     auto& gm = GameManager::Instance();
+    // What the menu or the matchmaking set up is this match's, whatever changes for the next.
+    fixConfig(gm);
     show(PlayerManager, false);
     show(LocalPlayerManager, false);
     show(ComputerManager, false);
     SetSoundState();
-    chooseColours(gm);
-    showModeContainers(gm);
+    chooseColours();
+    showModeContainers();
     currentPlayerIndex = 0;
     if (auto* shared = StaticGameVariablesController::find()) emojiSprites = shared->emoji;
     myId = gm.localPlayerId;
     buildSeats(gm);
     seatPlayers(gm);
-    currentPlayerIndex = std::clamp(gm.firstPlayerInGame, 0, std::max(0, gm.seatCount() - 1));
-    gm.currentPlayer = gm.seat(currentPlayerIndex);
+    currentPlayerIndex = std::clamp(config().firstPlayerInGame, 0, std::max(0, gm.seatCount() - 1));
     device().service<match::MatchObserver>().seated();
     SetTurn();
     markAbsentPlayers(gm);
@@ -101,30 +104,30 @@ void GameGUIController::onStart() {
     applyRuleSet(gm);
 }
 
-void GameGUIController::chooseColours(GameManager& gm) {
-    const int k = chosenColour(gm);
+void GameGUIController::chooseColours() {
+    const int k = chosenColour(config());
     if (k >= 1) {
         if (ludoBoard) ludoBoard->transform().rotation = 90.f * static_cast<float>(k);
         if (AllCompManager[k - 1]) ComputerManager = AllCompManager[k - 1];
     }
     for (int corner = 0; corner < kCorners; ++corner) {
-        const platform::Sprite& colour = PawnColorsSprite[colourAtCorner(corner, gm)];
+        const platform::Sprite& colour = PawnColorsSprite[colourAtCorner(corner, config())];
         for (auto* o : playersPawnsColors[corner].objectsArray)
             if (o)
                 if (auto* image = o->get<platform::Image>()) image->sprite = colour;
     }
 }
 
-void GameGUIController::showModeContainers(GameManager& gm) {
-    if (!gm.isLocalMultiplayer) {
+void GameGUIController::showModeContainers() {
+    if (!config().isLocalMultiplayer) {
         show(PlayerManager, true);
         return;
     }
     show(ChatWindow, false);
     show(ChatButton, false);
-    if (gm.isPlayingWithComputer) {
+    if (config().isPlayingWithComputer) {
         show(PrizeTopBar, true);
-        if (gm.requiredPlayers == 2) {
+        if (config().requiredPlayers == 2) {
             show(ComputerManager, true);
             CompMultiDices = {device().findAnywhere("Dice1"), device().findAnywhere("Dice3")};
             ComputerWithOnePlayers = {device().findAnywhere("Player1"), device().findAnywhere("Player3")};
@@ -140,13 +143,13 @@ void GameGUIController::buildSeats(GameManager& gm) {
     std::vector<std::string> names{gm.nameMy};
     std::vector<platform::Sprite> avatars{gm.avatarMy};
     PlayersIDs = {myId};
-    for (std::size_t i = 0; i < gm.opponentsIDs.size(); ++i) {
-        if (!gm.opponentsIDs[i] || gm.opponentsIDs[i]->empty()) continue;
-        PlayersIDs.push_back(*gm.opponentsIDs[i]);
-        names.push_back(gm.opponentsNames[i].value_or(""));
-        avatars.push_back(gm.opponentsAvatars[i].value_or(""));
+    for (std::size_t i = 0; i < config().opponentsIDs.size(); ++i) {
+        if (!config().opponentsIDs[i] || config().opponentsIDs[i]->empty()) continue;
+        PlayersIDs.push_back(*config().opponentsIDs[i]);
+        names.push_back(config().opponentsNames[i].value_or(""));
+        avatars.push_back(config().opponentsAvatars[i].value_or(""));
     }
-    seating_ = match::rules::Seating(PlayersIDs, myId, gm.isColorSelected, SecondPlayerOnDiagonal);
+    seating_ = match::rules::Seating(PlayersIDs, myId, config().chosenColour, SecondPlayerOnDiagonal);
     std::vector<PlayerObject> seats;
     for (int s = 0; s < seating_.seats(); ++s) {
         const int e = seating_.entryOf(s);
@@ -156,9 +159,9 @@ void GameGUIController::buildSeats(GameManager& gm) {
     matchEnd_ = match::rules::MatchEnd(gm.seatCount());
 }
 
-std::vector<PlayerAvatarController*> GameGUIController::cornerAvatars(GameManager& gm) {
+std::vector<PlayerAvatarController*> GameGUIController::cornerAvatars(const GameManager& gm) {
     const int n = gm.seatCount();
-    const bool local = gm.isLocalMultiplayer;
+    const bool local = config().isLocalMultiplayer;
     const Corners& set = local ? LocalPlayers : Players;
     std::vector<platform::SceneObject*> objects;
     if (n != 2) {
@@ -174,7 +177,7 @@ std::vector<PlayerAvatarController*> GameGUIController::cornerAvatars(GameManage
                 show(PlayersLocalMultiDices[corner], false);
                 show(PlayersTimers[corner], false);
             }
-        if (local && gm.isPlayingWithComputer) {
+        if (local && config().isPlayingWithComputer) {
             objects = {ComputerWithOnePlayers[0], ComputerWithOnePlayers[1]};
         } else {
             objects = {set[0], set[second]};
@@ -191,7 +194,7 @@ void GameGUIController::seatPlayers(GameManager& gm) {
     myIndex = seating_.localSeat();
     gm.myPlayerIndex = myIndex;
     seatAvatar_.assign(n, nullptr);
-    const bool twoVsComputer = gm.isLocalMultiplayer && gm.isPlayingWithComputer && n == 2;
+    const bool twoVsComputer = config().isLocalMultiplayer && config().isPlayingWithComputer && n == 2;
     for (int p = 0; p < n; ++p) {
         const int s = seating_.seatAtPosition(p);
         const int c = seating_.cornerOfPosition(p);
@@ -200,7 +203,7 @@ void GameGUIController::seatPlayers(GameManager& gm) {
         seat.ChatBubble = PlayersChatBubbles[c];
         seat.ChatBubbleText = PlayersChatBubblesText[c];
         seat.ChatbubbleImage = PlayersChatBubblesImage[c];
-        if (!gm.isLocalMultiplayer) {
+        if (!config().isLocalMultiplayer) {
             seat.dice = PlayersDices[c];
         } else {
             seat.dice = twoVsComputer ? CompMultiDices[p] : PlayersLocalMultiDices[c];
@@ -221,7 +224,7 @@ void GameGUIController::seatPlayers(GameManager& gm) {
         seat.AvatarObject = avatar ? &avatar->object() : nullptr;
         if (avatar) {
             avatar->setName(seat.name);
-            if (gm.isLocalMultiplayer && !seat.avatar.empty()) avatar->setPicture(seat.avatar);
+            if (config().isLocalMultiplayer && !seat.avatar.empty()) avatar->setPicture(seat.avatar);
         }
     }
 }
@@ -239,7 +242,7 @@ void GameGUIController::markAbsentPlayers(GameManager& gm) {
 }
 
 void GameGUIController::showPrizes() {
-    firstPlacePrize = GameManager::Instance().currentWinningAmount;
+    firstPlacePrize = config().currentWinningAmount;
     setText(firstPrizeText, cat(firstPlacePrize));
     setText(secondPrizeText, cat(secondPlacePrize));
     // A free match (against the computer, or a table played offline) has no prize to show.
@@ -251,7 +254,7 @@ void GameGUIController::showPrizes() {
 }
 
 void GameGUIController::applyRuleSet(GameManager& gm) {
-    const bool captureFirst = gm.mode != match::MyGameMode::Classic;
+    const bool captureFirst = config().mode != match::MyGameMode::Classic;
     for (auto& seat : gm.playerObjects) show(seat.homeLockObjects, captureFirst);
 }
 
@@ -283,7 +286,6 @@ void GameGUIController::SetTurn() {
     for (auto& s : gm.playerObjects)
         if (auto* d = s.diceController()) d->EnableDiceShadow();
     if (auto* d = seat->diceController()) d->DisableDiceShadow();
-    gm.currentPlayer = seat;
     if (gm.miniGame) gm.miniGame->turnStarted(currentPlayerIndex);
     device().service<match::MatchObserver>().turnStarted(currentPlayerIndex);
     if (seat->id == myId) {
@@ -296,24 +298,20 @@ void GameGUIController::SetTurn() {
 }
 
 void GameGUIController::SetMyTurn() {
-    auto& gm = GameManager::Instance();
-    gm.isMyTurn = true;
-    if (gm.miniGame) gm.miniGame->setMyTurn();
+    if (auto* board = GameManager::Instance().miniGame) board->setMyTurn();
     StartTimer();
 }
 
 void GameGUIController::SetOpponentTurn() {
     play(oppoTurnSource);
-    GameManager::Instance().isMyTurn = false;
     StartTimer();
 }
 
 void GameGUIController::BotTurn() {
     auto& gm = GameManager::Instance();
     play(oppoTurnSource);
-    gm.isMyTurn = false;
     StartTimer();
-    if (!gm.isLocalMultiplayer || gm.isPlayingWithComputer) {
+    if (!config().isLocalMultiplayer || config().isPlayingWithComputer) {
         if (gm.miniGame) gm.miniGame->BotTurn(true);
     } else if (auto* d = gm.playerObjects[currentPlayerIndex].diceController()) {
         d->EnableOpponentLocal();
@@ -328,7 +326,6 @@ void GameGUIController::setCurrentPlayerIndex(int current) {
     const int next = matchEnd_.turns().next(from);
     if (next < 0 || next == from) return;
     currentPlayerIndex = next;
-    GameManager::Instance().currentPlayer = GameManager::Instance().seat(next);
 }
 
 void GameGUIController::SendFinishTurn() {
@@ -339,7 +336,7 @@ void GameGUIController::SendFinishTurn() {
         BotDelay();
         return;
     }
-    if (!gm.isLocalMultiplayer) device().service<platform::RealtimeClient>().raiseEvent(match::rules::TurnPassed, myIndex);
+    if (!config().isLocalMultiplayer) device().service<platform::RealtimeClient>().raiseEvent(match::rules::TurnPassed, myIndex);
     setCurrentPlayerIndex(myIndex);
     SetTurn();
     if (gm.miniGame) gm.miniGame->setOpponentTurn();
@@ -390,14 +387,14 @@ bool GameGUIController::turnGoesOnByItself() const {
 
 void GameGUIController::PauseTimers() {
     auto& gm = GameManager::Instance();
-    if (gm.isLocalMultiplayer) return;
+    if (config().isLocalMultiplayer) return;
     if (auto* s = gm.seat(currentPlayerIndex))
         if (auto* clock = s->clock()) clock->Pause();
 }
 
 void GameGUIController::restartTimer() {
     auto& gm = GameManager::Instance();
-    if (gm.isLocalMultiplayer) return;
+    if (config().isLocalMultiplayer) return;
     if (auto* s = gm.seat(currentPlayerIndex))
         if (auto* clock = s->clock()) clock->restartTimer();
 }
@@ -446,8 +443,7 @@ void GameGUIController::setPlayerDisconnected(int s) {
 }
 
 void GameGUIController::LeaveGame(bool finishWindow) {
-    auto& gm = GameManager::Instance();
-    if (gm.isLocalMultiplayer && !gm.isPlayingWithComputer) {
+    if (config().passAndPlay()) {
         LoadmenuScene();
     } else if (localFinished() && !finishWindow) {
         ShowGameFinishWindow();
@@ -473,7 +469,7 @@ void GameGUIController::askToLeave() {
     if (localFinished() || FinishWindowActive || !leaveDialog) return LeaveGame(FinishWindowActive);
     // A match played on this phone alone (the computer, or passed round) took no fee.
     const bool paid = device().preferences().getInt(match::StaticStrings::FinishingKey, 0) == 1 ||
-                      !GameManager::Instance().offlineMode;
+                      !config().offlineMode;
     leaveDialog->ask(paid ? "Leave the match? Your entry fee is lost." : "Leave the match?", "Leave",
                      [this] { LeaveGame(false); }, "Stay");
 }
@@ -559,15 +555,16 @@ void GameGUIController::reportLocalFinish(int placing) {
 void GameGUIController::settleLocalSeat() {
     if (localSettled_) return;
     localSettled_ = true;
-    auto& gm = GameManager::Instance();
     auto& ledger = device().service<match::CoinLedger>();
+    const match::rules::Stakes stakes{config().currentBetAmount.units(), firstPlacePrize.units()};
+    const auto amount = platform::Money::fromUnits(matchEnd_.amountFor(myIndex, stakes));
     switch (matchEnd_.paymentOf(myIndex)) {
         case match::rules::Payment::Winning:
-            Log::info(cat("running ", firstPlacePrize));
-            if (device().preferences().getInt(match::StaticStrings::FinishingKey, 0) == 1) ledger.AddCoins(firstPlacePrize);
+            Log::info(cat("running ", amount));
+            if (device().preferences().getInt(match::StaticStrings::FinishingKey, 0) == 1) ledger.AddCoins(amount);
             break;
         case match::rules::Payment::FeeReturned:
-            if (!gm.isLocalMultiplayer) ledger.RefundEntryFee(gm.currentBetAmount);
+            if (!config().isLocalMultiplayer) ledger.RefundEntryFee(amount);
             break;
         case match::rules::Payment::Nothing: break;
     }
@@ -593,7 +590,7 @@ void GameGUIController::Stalemate() {
     matchEnd_.declareDraw();
     // A seat that finished before keeps its placing and its prize.
     const bool refund = matchEnd_.paymentOf(myIndex) == match::rules::Payment::FeeReturned &&
-                        !GameManager::Instance().isLocalMultiplayer;
+                        !config().isLocalMultiplayer;
     settleLocalSeat();
     setText(positionText, refund ? kDrawRefundNote : kDrawNote);
     show(stars, false);
@@ -617,7 +614,7 @@ void GameGUIController::ShowGameFinishWindow() {
         if (matchEnd_.plays(s)) playing.push_back(gm.seat(s));
     if (first) device().service<match::MatchObserver>().matchEnded(matchEnd_.standing());
     if (GameFinishWindow)
-        GameFinishWindow->showWindow(finished, playing, firstPlacePrize, secondPlacePrize, matchEnd_.drawn());
+        GameFinishWindow->showWindow(config(), finished, playing, firstPlacePrize, secondPlacePrize, matchEnd_.drawn());
 }
 
 bool GameGUIController::closeOutComputerSeat() {

@@ -147,10 +147,10 @@ protected:
     bool wantsUpdate() const override { return true; }
 
 private:
-    void chooseColours(match::GameManager& gm);
-    void showModeContainers(match::GameManager& gm);
+    void chooseColours();
+    void showModeContainers();
     void buildSeats(match::GameManager& gm);
-    std::vector<PlayerAvatarController*> cornerAvatars(match::GameManager& gm);
+    std::vector<PlayerAvatarController*> cornerAvatars(const match::GameManager& gm);
     void seatPlayers(match::GameManager& gm);
     void markAbsentPlayers(match::GameManager& gm);
     void showPrizes();

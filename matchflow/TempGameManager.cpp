@@ -26,8 +26,6 @@ void TempGameManager::onCreate() {
 void TempGameManager::onStart() {
     auto& realtime = device().service<platform::RealtimeClient>();
     realtime.setBackgroundTimeout(match::StaticStrings::serviceDisconnectTimeoutOneMinute);
-    auto& gm = match::GameManager::Instance();
-    if (realtime.inRoom() && realtime.roomProperty("bt")) gm.doesContainBotMoves = true;
 }
 
 void TempGameManager::onDestroy() {

@@ -156,7 +156,7 @@ void MenuScreen::showBalances() {
 
 void MenuScreen::showChoices() {
     const auto& gm = gameOf(device());
-    mark(colourMarks, gm.isColorSelected);
+    mark(colourMarks, gm.chosenColour);
     mark(diceMarks, device().preferences().getInt(kDiceKey, 0));
     mark(playerCountMarks, indexxx);
     setText(playersLabel, indexxx == 0 ? "2 Players" : "4 Players");
@@ -327,7 +327,7 @@ void MenuScreen::playTable() {
 
 void MenuScreen::SetColor(int i) {
     if (i < 0 || i >= kColours) return;
-    gameOf(device()).isColorSelected = i;
+    gameOf(device()).chosenColour = i;
     showChoices();
 }
 

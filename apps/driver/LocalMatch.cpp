@@ -28,7 +28,7 @@ bool LocalMatch::start(platform::Device& device, const Setup& setup) {
         gm.avatarMy = "avatar_01";
         gm.mode = setup.mode;
         gm.type = setup.players == 2 ? match::MyGameType::TwoPlayer : match::MyGameType::FourPlayer;
-        gm.isColorSelected = setup.colour;
+        gm.chosenColour = setup.colour;
         if (setup.againstComputer) {
             gm.offlineMode = true;
             gm.roomOwner = true;

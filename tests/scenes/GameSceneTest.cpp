@@ -41,7 +41,7 @@ struct LocalMatch {
         gm.nameMy = "Me";
         gm.type = type;
         gm.mode = mode;
-        gm.isColorSelected = colour;
+        gm.chosenColour = colour;
         gm.currentWinningAmount = prize;
         if (kind == Kind::Computer) {
             gm.offlineMode = true;

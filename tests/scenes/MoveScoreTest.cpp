@@ -81,7 +81,6 @@ TEST_P(MoveScoreChoice, ComputerTakesTheBestScoredPawn) {
     for (const auto& s : c.spots) phone.place(s.seat, s.pawn, s.square);
     phone.script({});  // no further computer rolls after this one
     phone.controller->currentPlayerIndex = 1;
-    phone.gm().currentPlayer = &phone.seat(1);
     std::array<int, 4> before{};
     for (int i = 0; i < 4; ++i) before[i] = phone.pawn(1, i).currentPosition;
     phone.resolve(c.roll);
