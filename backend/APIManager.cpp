@@ -8,13 +8,10 @@
 #include <utility>
 
 #include "backend/AmountText.hpp"
-#include "backend/BackendPaths.hpp"
 #include "backend/LedgerClient.hpp"
-#include "backend/FlatAnswer.hpp"
 #include "backend/JsonAnswer.hpp"
 #include "backend/ProfileChoice.hpp"
 #include "backend/RequestSender.hpp"
-#include "backend/SuccessTest.hpp"
 #include "match/GameManager.hpp"
 #include "platform/Device.hpp"
 #include "platform/Dialog.hpp"
@@ -26,15 +23,12 @@
 #include "platform/SceneObject.hpp"
 #include "platform/Widgets.hpp"
 #include "platform/realtime/RealtimeClient.hpp"
-#include "platform/web/PercentEncoding.hpp"
-#include "platform/web/WebForm.hpp"
 #include "platform/web/WebRequest.hpp"
 
 namespace backend {
 
 using platform::cat;
 using platform::Log;
-using platform::WebForm;
 using platform::WebRequest;
 using Request = std::shared_ptr<WebRequest>;
 
@@ -62,11 +56,6 @@ void empty(std::initializer_list<platform::Text*> labels) {
 void empty(std::initializer_list<platform::InputField*> inputs) {
     for (auto* input : inputs)
         if (input) input->setText({});
-}
-
-bool loginRefused(const std::string& message, const std::string& status) {
-    return message == "wrong username and password" || message == "User does not exist" || message == "Login Fail" ||
-           status == "False" || status == "false";
 }
 
 // The server says "Hard" or "Easy"; any case is taken, and an unknown word is not hard.
@@ -131,11 +120,6 @@ void APIManager::loadMenu() {
     if (device().activeScene() != kMenuScene && device().sceneRegistry().has(kMenuScene)) device().loadScene(kMenuScene);
 }
 
-std::string APIManager::accountUrl(std::string_view path) const { return settings.url(Server::Account, path); }
-
-std::string APIManager::playerRecordUrl() const {
-    return accountUrl(BackendPaths::playerRecord) + platform::percentEncode(game().userID);
-}
 
 APIManager::Sent APIManager::send(Request request) {
     url = request->url();
@@ -168,12 +152,10 @@ bool APIManager::startAccountRequest() {
     return true;
 }
 
-// What a failed request tells the player: the server's own message when it sent one.
-std::string APIManager::failureText(const WebRequest& request, std::string_view otherwise) {
-    if (request.status() == 0) return std::string(kUnreachable);
-    const FlatAnswer flat(request.body());
-    const auto message = flat.value("message");
-    return message.empty() ? std::string(otherwise) : message;
+// What an answer tells the player: that the server is out of reach, or its own message.
+std::string_view APIManager::messageOf(const AccountAnswer& answer, std::string_view otherwise) {
+    if (answer.outcome == AccountOutcome::Unreachable) return kUnreachable;
+    return answer.message.empty() ? otherwise : std::string_view(answer.message);
 }
 
 void APIManager::CloseSplash() { show(onlineSplashCanvas, true); }
@@ -195,8 +177,7 @@ void APIManager::OnLoginBtnClick(std::string username, std::string password) {
     // A new login must not travel with the previous player's session.
     preferences().deleteKey(kSessionKey);
     startAccountRequest();
-    auto request = send(WebRequest::post(accountUrl(BackendPaths::login),
-                                         WebForm().add("username", std::move(username)).add("password", std::move(password))));
+    auto request = send(AccountClient::login(settings, username, password));
     CloseSplash();
     setLoading(true);
     startSequence(loginAnswer(std::move(request)));
@@ -207,39 +188,33 @@ platform::Task APIManager::loginAnswer(Sent sent) {
     const auto& request = sent.request;
     co_await platform::until([&] { return request->done(); });
     accountBusy_ = false;
-    if (request->failed()) {
-        Log::info(cat("backend: login failed: ", request->error()));
-        showError(login_->loginerror, failureText(*request, "Invalid Login"));
-        setLoading(false);
+    auto answer = AccountClient::readLogin(*request);
+    results = answer.message;
+    status = answer.status;
+    if (!answer.accepted()) {
+        if (request->failed()) Log::info(cat("backend: login failed: ", request->error()));
+        if (answer.outcome == AccountOutcome::Unreachable || answer.refusedOutright) setLoading(false);
+        showError(login_->loginerror, messageOf(answer, "Invalid Login"));
         co_return;
     }
-    const FlatAnswer flat(request->body());
-    results = flat.value("message");
-    status = flat.value("status");
     auto& gm = game();
-    if (success::login.passes(results, status)) {
-        // Only an accepted login names the player: a refusal leaves a guest's name alone.
-        gm.nameMy = flat.value("username");
-        // Until the record is read, a balance the login answer cannot give shows as 0.
-        gm.coinsCount = AmountText::read(flat.value("coins"), "login balance").value_or(platform::Money{});
-        auto& fields = account();
-        fields.onlineAmount = AmountText::read(flat.value("online_amount"), "online amount").value_or(platform::Money{});
-        fields.offlineAmount = AmountText::read(flat.value("offline_amount"), "offline amount").value_or(platform::Money{});
-        const auto& w = *login_;
-        for (auto* panel : {w.LoginPanel, w.choosePanel, w.splashCanvas, w.loadinPanel}) show(panel, false);
-        empty({w.emailId, w.password});
-        gm.userID = flat.value("my_referral_code");
-        fields.Uid = flat.value("uid");
-        fields.friendrefferalCode = flat.value("reference_code");
-        preferences().setString(kLoginKey, gm.userID);
-        Log::info(cat("backend: logged in as ", gm.nameMy));
-        auto answer = JsonAnswer::parse(request->body());
-        if (!answer || !readLoginRecord(*answer)) co_return;
-        co_await fetchPictures(std::move(*answer));
-        co_return;
-    }
-    if (loginRefused(results, status)) setLoading(false);
-    showError(login_->loginerror, results.empty() ? std::string_view("Invalid Login") : std::string_view(results));
+    // Only an accepted login names the player: a refusal leaves a guest's name alone.
+    gm.nameMy = answer.username;
+    // Until the record is read, a balance the login answer cannot give shows as 0.
+    gm.coinsCount = AmountText::read(answer.coins, "login balance").value_or(platform::Money{});
+    auto& fields = account();
+    fields.onlineAmount = AmountText::read(answer.onlineAmount, "online amount").value_or(platform::Money{});
+    fields.offlineAmount = AmountText::read(answer.offlineAmount, "offline amount").value_or(platform::Money{});
+    const auto& w = *login_;
+    for (auto* panel : {w.LoginPanel, w.choosePanel, w.splashCanvas, w.loadinPanel}) show(panel, false);
+    empty({w.emailId, w.password});
+    gm.userID = answer.referralCode;
+    fields.Uid = answer.uid;
+    fields.friendrefferalCode = answer.referenceCode;
+    preferences().setString(kLoginKey, gm.userID);
+    Log::info(cat("backend: logged in as ", gm.nameMy));
+    if (!answer.record || !readLoginRecord(*answer.record)) co_return;
+    co_await fetchPictures(std::move(*answer.record));
 }
 
 // The rest of the record from the login answer; false when it stops at a missing member.
@@ -275,18 +250,9 @@ void APIManager::OnRegisterBtnClick(SignUpForm form) {
         return;
     }
     if (!adult(form)) return;
-    const auto dob = form.day + "-" + form.month + "-" + form.year;
     account().mobileNumber = form.mobile;
     startAccountRequest();
-    auto request = send(WebRequest::post(accountUrl(BackendPaths::signup), WebForm()
-                                                                               .add("username", form.username)
-                                                                               .add("password", form.password)
-                                                                               .add("fullname", form.fullname)
-                                                                               .add("dob", dob)
-                                                                               .add("mobile", form.mobile)
-                                                                               .add("email", form.email)
-                                                                               .add("vcode", appVersion)
-                                                                               .add("token", settings.appToken())));
+    auto request = send(AccountClient::signup(settings, form, appVersion));
     setLoading(true);
     startSequence(signupAnswer(std::move(request)));
 }
@@ -321,26 +287,19 @@ platform::Task APIManager::signupAnswer(Sent sent) {
     co_await platform::until([&] { return request->done(); });
     accountBusy_ = false;
     CloseSplash();
-    const auto answer = JsonAnswer::parse(request->body());
-    if (request->failed()) {
-        const auto error = answer ? answer->firstError() : std::nullopt;
+    const auto answer = AccountClient::readSignup(*request);
+    if (answer.outcome == AccountOutcome::Unreachable || answer.outcome == AccountOutcome::Unreadable ||
+        request->failed()) {
         setLoading(false);
-        showError(login_->errorMsg, request->status() == 0 ? std::string(kUnreachable) : error.value_or(std::string(kNoSense)));
+        showError(login_->errorMsg, messageOf(answer, kNoSense));
         co_return;
     }
-    const auto message = answer ? answer->record("message") : std::nullopt;
-    const auto state = answer ? answer->record("status") : std::nullopt;
-    if (!message || !state) {
-        setLoading(false);
-        showError(login_->errorMsg, kNoSense);
-        co_return;
-    }
-    results = *message;
-    status = *state;
+    results = answer.message;
+    status = answer.status;
     // Only a created account carries its codes.
-    if (const auto code = answer->record("reference_code")) account().friendrefferalCode = *code;
+    if (answer.referenceCode) account().friendrefferalCode = *answer.referenceCode;
     const auto& w = *login_;
-    if (success::signup.passes(results, status)) {
+    if (answer.accepted()) {
         Log::info("backend: signed up");
         show(w.SignupPanel, false);
         setLoading(false);
@@ -400,7 +359,7 @@ void APIManager::ResetPassword(std::string email) {
         return;
     }
     startAccountRequest();
-    auto request = send(WebRequest::post(accountUrl(BackendPaths::forgotPassword), WebForm().add("email", std::move(email))));
+    auto request = send(AccountClient::forgotPassword(settings, email));
     setLoading(true);
     startSequence(forgotAnswer(std::move(request)));
 }
@@ -410,28 +369,17 @@ platform::Task APIManager::forgotAnswer(Sent sent) {
     co_await platform::until([&] { return request->done(); });
     accountBusy_ = false;
     setLoading(false);
-    if (request->failed()) {
-        Log::info("error");
-        showError(login_->ferrorText, failureText(*request, kNoSense));
-        co_return;
-    }
-    const auto answer = JsonAnswer::parse(request->body());
-    const auto message = answer ? answer->field("result_push") : std::nullopt;
-    const auto state = answer ? answer->field("status") : std::nullopt;
-    if (!message || !state) {
-        showError(login_->ferrorText, kNoSense);
-        co_return;
-    }
-    results = *message;
-    status = *state;
+    const auto answer = AccountClient::readForgotPassword(*request);
+    results = answer.message;
+    status = answer.status;
     const auto& w = *login_;
-    if (success::forgotPassword.passes(results, status)) {
+    if (answer.accepted()) {
         showMessage(w.ferrorText, "OTP sent to email id", true);
         show(w.forgetPasswordPanel, false);
         show(w.changePasswordPanel, true);
         empty({w.forgotPasswordEmail});
     } else {
-        showError(w.ferrorText, results);
+        showError(w.ferrorText, messageOf(answer, kNoSense));
     }
 }
 
@@ -446,11 +394,7 @@ void APIManager::OnChangePasswordBtnClick(std::string email, std::string otp, st
         return;
     }
     startAccountRequest();
-    auto request = send(WebRequest::post(accountUrl(BackendPaths::resetPassword), WebForm()
-                                                                                      .add("email", std::move(email))
-                                                                                      .add("otp", std::move(otp))
-                                                                                      .add("password", std::move(password))
-                                                                                      .add("confirm_password", std::move(confirm))));
+    auto request = send(AccountClient::resetPassword(settings, email, otp, password, confirm));
     setLoading(true);
     startSequence(resetAnswer(std::move(request)));
 }
@@ -460,23 +404,18 @@ platform::Task APIManager::resetAnswer(Sent sent) {
     co_await platform::until([&] { return request->done(); });
     accountBusy_ = false;
     setLoading(false);
-    if (request->failed()) {
-        Log::info("error");
-        showError(login_->cerrorText, failureText(*request, kNoSense));
-        co_return;
-    }
-    const FlatAnswer flat(request->body());
-    results = flat.value("message");
-    status = flat.value("status");
+    const auto answer = AccountClient::readResetPassword(*request);
+    results = answer.message;
+    status = answer.status;
     const auto& w = *login_;
-    if (status == "true") {
+    if (answer.accepted()) {
         show(w.changePasswordPanel, false);
         show(w.LoginPanel, true);
         empty({w.changeForgetPasswordEmail, w.otp, w.changedPassword, w.changedPasswordAgain});
         showMessage(w.cerrorText, results, true);
     } else {
         // Refused ("False" or "false"): what was typed stays, to be corrected.
-        showError(w.cerrorText, results.empty() ? std::string_view(kNoSense) : std::string_view(results));
+        showError(w.cerrorText, messageOf(answer, kNoSense));
     }
 }
 
@@ -503,7 +442,7 @@ void APIManager::LogOut() {
 // before the preferences go, since the request takes its token from them.
 void APIManager::endServerSession() {
     if (isGuest() || !preferences().hasKey(kSessionKey)) return;
-    startSequence(logoutAnswer(send(WebRequest::post(accountUrl(BackendPaths::logout), WebForm()))));
+    startSequence(logoutAnswer(send(AccountClient::logout(settings))));
 }
 
 platform::Task APIManager::logoutAnswer(Sent sent) {
@@ -527,19 +466,19 @@ void APIManager::forgetRecord() {
 
 // ---- player record ----
 
-void APIManager::GetPlayerData() { startSequence(recordAnswer(send(WebRequest::get(playerRecordUrl())))); }
+void APIManager::GetPlayerData() { startSequence(recordAnswer(send(RecordClient::record(settings, game().userID)))); }
 
 platform::Task APIManager::recordAnswer(Sent sent) {
     const auto& request = sent.request;
     co_await platform::until([&] { return request->done(); });
-    if (request->status() == kSessionRefused) {
+    auto answer = RecordClient::readRecord(*request);
+    if (answer.outcome == RecordAnswer::Outcome::SessionEnded) {
         forgetSavedLogin();
         co_return;
     }
     // An answer that is not a record (no connection, refused) changes nothing but is told.
-    auto answer = JsonAnswer::parse(request->body());
-    if (!answer || !readRecord(*answer)) {
-        offerRecordRetry(request->status() == 0 ? kUnreachable : kNoSense);
+    if (!answer.record || !readRecord(*answer.record)) {
+        offerRecordRetry(answer.outcome == RecordAnswer::Outcome::Unreachable ? kUnreachable : kNoSense);
         co_return;
     }
     const auto& w = *login_;
@@ -548,7 +487,7 @@ platform::Task APIManager::recordAnswer(Sent sent) {
     show(w.LoadingPage, true);
     show(onlineSplashCanvas, false);
     loadMenu();
-    co_await fetchPictures(std::move(*answer));
+    co_await fetchPictures(std::move(*answer.record));
 }
 
 bool APIManager::readRecord(const JsonAnswer& answer) {
@@ -600,17 +539,17 @@ void APIManager::OnBtn() {
     show(login_->LoginPanel, false);
     show(menu_->notificationPanel, false);
     if (device().sceneRegistry().has(kMenuScene)) device().loadScene(kMenuScene);
-    startSequence(notificationRefresh(send(WebRequest::get(playerRecordUrl()))));
+    startSequence(notificationRefresh(send(RecordClient::record(settings, game().userID))));
 }
 
 // Only the version and the pictures are read again.
 platform::Task APIManager::notificationRefresh(Sent sent) {
     const auto& request = sent.request;
     co_await platform::until([&] { return request->done(); });
-    auto answer = JsonAnswer::parse(request->body());
-    if (!answer) co_return;
-    if (!account().readVersion(*answer)) Log::info("Catch from version");
-    co_await fetchPictures(std::move(*answer));
+    auto answer = RecordClient::readRecord(*request);
+    if (!answer.record) co_return;
+    if (!account().readVersion(*answer.record)) Log::info("Catch from version");
+    co_await fetchPictures(std::move(*answer.record));
 }
 
 void APIManager::OnMyProfile() { show(menu_->userDashboard, true); }
@@ -645,9 +584,7 @@ platform::Task APIManager::fetchPicture(std::string address, std::string slot) {
     pictures().remove(slot);
     showRecord();
     if (address == kNoPicture) co_return;
-    // The server names its own pictures by their path.
-    if (address.starts_with('/')) address = accountUrl(address);
-    Sent sent = send(WebRequest::picture(address));
+    Sent sent = send(RecordClient::picture(settings, address));
     const auto& request = sent.request;
     co_await platform::until([&] { return request->done(); });
     if (request->failed()) {
@@ -751,9 +688,7 @@ void APIManager::AddCoins(platform::Money amount) {
 void APIManager::RefundEntryFee(platform::Money amount) {
     Log::info(cat("Refund entry fee", amount));
     if (isGuest()) return moveGuestCoins(amount);
-    auto request = send(WebRequest::post(accountUrl(BackendPaths::drawRefund),
-                                         WebForm().add("user_id", account().Uid).add("table_id", tablevalue)));
-    startSequence(coinsAnswer(std::move(request), amount));
+    startSequence(coinsAnswer(send(LedgerClient::drawRefund(settings, account().Uid, tablevalue)), amount));
 }
 
 // A guest's coins live on the phone alone.
@@ -796,18 +731,17 @@ platform::Task APIManager::coinsAnswer(Sent sent, platform::Money change) {
 // ---- bot settings and statistics ----
 
 void APIManager::BotDifficulty() {
-    startSequence(botAnswer(send(WebRequest::get(settings.url(Server::Plans, BackendPaths::botDifficulty))), "difficulty"));
+    startSequence(botAnswer(send(TablesClient::botSetting(settings, "difficulty")), "difficulty"));
 }
 
 void APIManager::BotMatch() {
-    startSequence(botAnswer(send(WebRequest::get(settings.url(Server::Plans, BackendPaths::botWinning))), "botswinning"));
+    startSequence(botAnswer(send(TablesClient::botSetting(settings, "botswinning")), "botswinning"));
 }
 
 platform::Task APIManager::botAnswer(Sent sent, std::string key) {
     const auto& request = sent.request;
     co_await platform::until([&] { return request->done(); });
-    const auto answer = JsonAnswer::parse(request->body());
-    const auto value = answer ? answer->record(key) : std::nullopt;
+    const auto value = TablesClient::readBotSetting(request->body(), key);
     if (!value) co_return;
     auto& gm = game();
     if (key == "difficulty") {
@@ -830,27 +764,26 @@ void APIManager::PlayerStats() {
     }
     setText(menu_->playerNameTxt, gm.nameMy);
     show(menu_->playerStatsPanel, true);
-    const auto query = cat(BackendPaths::statistics, "?my_referral_code=", platform::percentEncode(gm.userID));
-    startSequence(statsAnswer(send(WebRequest::get(settings.url(Server::Plans, query)))));
+    startSequence(statsAnswer(send(RecordClient::statistics(settings, gm.userID))));
 }
 
 platform::Task APIManager::statsAnswer(Sent sent) {
     const auto& request = sent.request;
     co_await platform::until([&] { return request->done(); });
-    if (request->failed()) {
+    const auto stats = RecordClient::readStatistics(*request);
+    if (!stats) {
         Log::info("error");
         co_return;
     }
-    const FlatAnswer flat(request->body(), FlatAnswer::Brackets::KeepOpening);
-    status = flat.value("status");
-    if (!success::statistics.passes({}, status)) {
+    status = stats->status;
+    if (!stats->accepted) {
         setText(login_->errorMsg, results);
         co_return;
     }
     const auto& w = *menu_;
-    setText(w.gamesWonTxt, flat.value("game_played_count"));
-    setText(w.twoWonTxt, flat.value("two_player_count"));
-    setText(w.fourWonTxt, flat.value("four_player_count"));
+    setText(w.gamesWonTxt, stats->gamesPlayed);
+    setText(w.twoWonTxt, stats->twoPlayerWins);
+    setText(w.fourWonTxt, stats->fourPlayerWins);
 }
 
 }  // namespace backend

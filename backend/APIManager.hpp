@@ -16,6 +16,7 @@
 #include "backend/LoginWidgets.hpp"
 #include "backend/MenuWidgets.hpp"
 #include "backend/ProfileChoice.hpp"
+#include "backend/RecordClient.hpp"
 #include "backend/RequestSender.hpp"
 #include "backend/TablesClient.hpp"
 #include "match/DeploymentSettings.hpp"
@@ -59,8 +60,6 @@ public:
     static constexpr const char* kPancardSlot = "pancard";
     static constexpr const char* kProfileSlot = "profile";
     static constexpr std::string_view kNoPicture = "0";
-    // The HTTP status of a request whose session the server does not know.
-    static constexpr long kSessionRefused = 401;
     static constexpr std::string_view kUnreachable = "Cannot reach the server. Check your connection and try again.";
     static constexpr std::string_view kNoSense = "The server's answer could not be read. Try again later.";
     static constexpr double kRegisterDoneSeconds = 2.0;
@@ -173,12 +172,10 @@ private:
     void loadMenu();
     std::string profileAccount_;
     Sent send(std::shared_ptr<platform::WebRequest> request);
-    std::string accountUrl(std::string_view path) const;
-    std::string playerRecordUrl() const;
     bool adult(const SignUpForm& form);
 
     bool startAccountRequest();
-    static std::string failureText(const platform::WebRequest& request, std::string_view otherwise);
+    static std::string_view messageOf(const AccountAnswer& answer, std::string_view otherwise);
     void offerRecordRetry(std::string_view why);
     platform::Task loginAnswer(Sent sent);
     bool readLoginRecord(const JsonAnswer& answer);

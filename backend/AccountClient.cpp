@@ -50,7 +50,9 @@ AccountClient::Request AccountClient::login(const BackendSettings& settings, con
 LoginAnswer AccountClient::readLogin(const WebRequest& request) {
     LoginAnswer answer;
     static_cast<AccountAnswer&>(answer) = readFlat(request, success::login);
-    if (answer.outcome == AccountOutcome::Refused) answer.refusedOutright = refusedOutright(answer.message, answer.status);
+    if (answer.outcome == AccountOutcome::Refused) {
+        answer.refusedOutright = request.failed() || refusedOutright(answer.message, answer.status);
+    }
     if (!answer.accepted()) return answer;
     const FlatAnswer flat(request.body());
     answer.username = flat.value("username");

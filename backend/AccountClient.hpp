@@ -36,7 +36,8 @@ struct AccountAnswer {
 
 // A login's answer: the flat-text values of the account, and the whole record as JSON.
 struct LoginAnswer : AccountAnswer {
-    // A refusal the server gave outright (wrong password, "False"): not worth waiting on.
+    // A refusal the server gave outright (wrong password, "False", an HTTP error): not worth
+    // waiting on.
     bool refusedOutright = false;
     std::string username, coins, onlineAmount, offlineAmount, referralCode, uid, referenceCode;
     std::optional<JsonAnswer> record;

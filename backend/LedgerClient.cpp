@@ -32,6 +32,12 @@ LedgerClient::Request LedgerClient::winning(const BackendSettings& settings, con
         WebForm().add("user_id", uid).add("amount", amount).add("table_id", tableId).add("key", key));
 }
 
+LedgerClient::Request LedgerClient::drawRefund(const BackendSettings& settings, const std::string& uid,
+                                               const std::string& tableId) {
+    return WebRequest::post(settings.url(Server::Account, BackendPaths::drawRefund),
+                            WebForm().add("user_id", uid).add("table_id", tableId));
+}
+
 std::optional<LedgerAnswer> LedgerClient::read(std::string_view body) {
     const auto answer = JsonAnswer::parse(body);
     const auto state = answer ? answer->record("status") : std::nullopt;

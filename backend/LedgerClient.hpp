@@ -38,6 +38,8 @@ public:
                                     const std::string& tableId);
     static Request winning(const BackendSettings& settings, const std::string& uid, platform::Money amount,
                            const std::string& tableId, const std::string& key);
+    // A drawn match's fee at this table comes back; the answer reads as a fee's or a winning's.
+    static Request drawRefund(const BackendSettings& settings, const std::string& uid, const std::string& tableId);
     // Nothing when the answer carries no status.
     static std::optional<LedgerAnswer> read(std::string_view body);
 

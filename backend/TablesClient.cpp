@@ -46,4 +46,14 @@ TablePlans TablesClient::read(std::string_view body) {
     return plans;
 }
 
+std::shared_ptr<platform::WebRequest> TablesClient::botSetting(const BackendSettings& settings, std::string_view key) {
+    const auto path = key == "difficulty" ? BackendPaths::botDifficulty : BackendPaths::botWinning;
+    return platform::WebRequest::get(settings.url(Server::Plans, path));
+}
+
+std::optional<std::string> TablesClient::readBotSetting(std::string_view body, std::string_view key) {
+    const auto answer = JsonAnswer::parse(body);
+    return answer ? answer->record(key) : std::nullopt;
+}
+
 }  // namespace backend

@@ -38,6 +38,11 @@ public:
     static std::shared_ptr<platform::WebRequest> request(const BackendSettings& settings);
     // The reading stops at the first element that is not a readable table; what came before stays.
     static TablePlans read(std::string_view body);
+
+    // The computer players' settings: "difficulty" and "botswinning" (whether they may win).
+    static std::shared_ptr<platform::WebRequest> botSetting(const BackendSettings& settings, std::string_view key);
+    // The setting's value; nothing when the answer holds none.
+    static std::optional<std::string> readBotSetting(std::string_view body, std::string_view key);
 };
 
 }  // namespace backend
