@@ -665,9 +665,10 @@ void GameGUIController::ShareScreenShot() {
 
 void GameGUIController::onUpdate() {
     auto& keys = device().service<platform::Keyboard>();
-    // In a game for coins a key must not end a match: only the developer setting turns them on.
-    const bool developer = device().preferences().getInt(kFinishKeySetting, 0) == 1;
     const bool finish = keys.consume("e"), draw = keys.consume("d");
+    // In a game for coins a key must not end a match: only the developer setting turns them on.
+    // Read only when one of them was pressed: this runs every frame.
+    const bool developer = (finish || draw) && device().preferences().getInt(kFinishKeySetting, 0) == 1;
     if (finish && developer) FinishedGame();
     // The drawn end of a match, for looking at it without setting up a frozen board.
     if (draw && developer) Stalemate();

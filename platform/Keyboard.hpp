@@ -12,13 +12,16 @@ public:
     void press(std::string key) { pressed_.insert(std::move(key)); }
     // Answers whether the key went down, and forgets it.
     bool consume(std::string_view key) {
+        if (pressed_.empty()) return false;  // asked every frame, and nearly always so
         auto it = pressed_.find(key);
         if (it == pressed_.end()) return false;
         pressed_.erase(it);
         return true;
     }
     // At the end of each frame: a key no screen read then must not act on a later screen.
-    void forgetUnread() { pressed_.clear(); }
+    void forgetUnread() {
+        if (!pressed_.empty()) pressed_.clear();
+    }
 
 private:
     std::set<std::string, std::less<>> pressed_;

@@ -237,9 +237,9 @@ void Scheduler::runDue() {
     for (const auto& c : calls_)
         if (!c.cancelled && c.createdInFrame < clock_.frame && reached(clock_.time, c.dueAt))
             due.push_back({c.dueAt, c.id, true});
-    std::sort(due.begin(), due.end(), [](const Due& a, const Due& b) {
-        return a.at != b.at ? a.at < b.at : a.id < b.id;
-    });
+    if (due.size() > 1)  // one thing is due in most frames
+        std::sort(due.begin(), due.end(),
+                  [](const Due& a, const Due& b) { return a.at != b.at ? a.at < b.at : a.id < b.id; });
 
     for (std::size_t i = 0; i < due.size(); ++i) {
         const Due d = due[i];

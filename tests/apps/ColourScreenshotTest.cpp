@@ -3,6 +3,8 @@
 // and the colour the match reports for the seat.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
@@ -59,10 +61,13 @@ TEST_P(ChosenColour, TurnsTheBoardToThePlayerAndColoursEverySeatLikeItsYard) {
     platform::Device device{platform::Device::Options{"phone", 3, {}}};
     ASSERT_TRUE(apps::LocalMatch::start(device, {c.againstComputer, 4, match::MyGameMode::Classic, c.colour}));
     device.step();
+    // The process id keeps runs of other checkouts at the same time off this file.
     const auto png = std::filesystem::path(::testing::TempDir()) /
-                     ("colour_" + std::to_string(c.colour) + (c.againstComputer ? "_computer" : "_local") + ".png");
+                     ("colour_" + std::to_string(::getpid()) + "_" + std::to_string(c.colour) +
+                      (c.againstComputer ? "_computer" : "_local") + ".png");
     ASSERT_TRUE(platform::saveScreenshot(device, platform::AssetCatalog(), png, 540, 960));
     const Pixels shot = Pixels::fromPng(png);
+    std::filesystem::remove(png);
     ASSERT_TRUE(shot.valid());
 
     platform::Device::Scope scope(device);
