@@ -174,8 +174,9 @@ void MenuSceneBuilder::buildTables(platform::SceneObject& root, shell::MenuScree
     tables.bidText = &P::label(canvas, "Fee", {-220, 400}, {420, 60}, "", 38, P::kGold);
     P::label(canvas, "WinCaption", {160, 400}, {200, 60}, "Winning", 38);
     tables.winText = &P::label(canvas, "Winning", {330, 400}, {200, 60}, "", 38, P::kGold);
-    // Six rows in sight between the winning and the buttons; more scroll.
-    constexpr float kListTop = 290 + kTableStep / 2, kListHeight = 6 * kTableStep + 10;
+    // Five rows and a half in sight between the winning and the private-room button, the half
+    // telling that more lie below.
+    constexpr float kListTop = 290 + kTableStep / 2, kListHeight = 5.5f * kTableStep + 10;
     auto& view = canvas.addChild("TableList");
     view.transform().position = {0, kListTop - kListHeight / 2};
     view.transform().size = {900, kListHeight};
