@@ -62,7 +62,7 @@ void LudoPawnController::onCreate() {
         if (auto* board = device().findAnywhere("GameSpecific")) ludoController = board->get<LudoGameController>();
     if (!BoardParentobj) BoardParentobj = device().findAnywhere("ForgroundCanvas");
     if (auto* b = button()) b->setEnabled(false);
-    canMakeJoint = GameManager::Instance().mode == MyGameMode::Master;
+    canMakeJoint = (ludoController ? ludoController->config() : GameManager::Instance()).mode == MyGameMode::Master;
 }
 
 platform::Button* LudoPawnController::button() const {
@@ -118,10 +118,11 @@ void LudoPawnController::Highlight(bool active) {
 // ---- starting a move ----
 
 void LudoPawnController::MakeMove() {
-    auto& gm = GameManager::Instance();
-    const int current = ludoController ? ludoController->currentPlayerIndex() : -1;
-    if (playerIndex != gm.myPlayerIndex && !(gm.isLocalMultiplayer && playerIndex == current)) return;
     if (!ludoController) return;
+    auto& gm = GameManager::Instance();
+    const int current = ludoController->currentPlayerIndex();
+    const bool passedRound = ludoController->config().isLocalMultiplayer && playerIndex == current;
+    if (playerIndex != gm.myPlayerIndex && !passedRound) return;
     device().service<platform::RealtimeClient>().raiseEvent(
         rules::PawnMoved, rules::encode(rules::MoveMessage{index, current, ludoController->steps}));
     gm.diceShot = true;
