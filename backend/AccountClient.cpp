@@ -94,7 +94,8 @@ SignupAnswer AccountClient::readSignup(const WebRequest& request) {
     answer.message = *message;
     answer.status = *state;
     answer.referenceCode = json->record("reference_code");
-    answer.outcome = success::signup.passes(answer.message, answer.status) ? AccountOutcome::Accepted : AccountOutcome::Refused;
+    answer.outcome =
+        success::signup.passes(answer.message, answer.status) ? AccountOutcome::Accepted : AccountOutcome::Refused;
     return answer;
 }
 
@@ -112,8 +113,8 @@ AccountAnswer AccountClient::readForgotPassword(const WebRequest& request) {
     if (!message || !state) return answer;
     answer.message = *message;
     answer.status = *state;
-    answer.outcome =
-        success::forgotPassword.passes(answer.message, answer.status) ? AccountOutcome::Accepted : AccountOutcome::Refused;
+    answer.outcome = success::forgotPassword.passes(answer.message, answer.status) ? AccountOutcome::Accepted
+                                                                                   : AccountOutcome::Refused;
     return answer;
 }
 
@@ -125,7 +126,9 @@ AccountClient::Request AccountClient::resetPassword(const BackendSettings& setti
         WebForm().add("email", email).add("otp", otp).add("password", password).add("confirm_password", confirm));
 }
 
-AccountAnswer AccountClient::readResetPassword(const WebRequest& request) { return readFlat(request, success::resetPassword); }
+AccountAnswer AccountClient::readResetPassword(const WebRequest& request) {
+    return readFlat(request, success::resetPassword);
+}
 
 AccountClient::Request AccountClient::logout(const BackendSettings& settings) {
     return WebRequest::post(settings.url(Server::Account, BackendPaths::logout), WebForm());
@@ -145,7 +148,8 @@ std::optional<std::vector<OfferedAvatar>> AccountClient::readAvatars(std::string
             platform::Log::warn(platform::cat("backend: avatar entry ", i, " names no avatar of the game"));
             continue;
         }
-        offered.push_back({*id, answer->resultPush(i, "name").value_or(""), answer->resultPush(i, "image_path").value_or("")});
+        offered.push_back(
+            {*id, answer->resultPush(i, "name").value_or(""), answer->resultPush(i, "image_path").value_or("")});
     }
     return offered;
 }
@@ -156,6 +160,8 @@ AccountClient::Request AccountClient::saveProfile(const BackendSettings& setting
                             WebForm().add("user_id", uid).add("fullname", name).add("avatar_id", avatar));
 }
 
-AccountAnswer AccountClient::readSaveProfile(const WebRequest& request) { return readFlat(request, success::profileUpdate); }
+AccountAnswer AccountClient::readSaveProfile(const WebRequest& request) {
+    return readFlat(request, success::profileUpdate);
+}
 
 }  // namespace backend

@@ -23,7 +23,8 @@ platform::Task awaitPack(std::shared_ptr<platform::WebRequest> request, platform
     if (!answer) co_return done({false, std::string(APIManager::kNoSense)});
     if (!answer->bought) {
         platform::Log::info(platform::cat("backend: pack refused: ", answer->message));
-        co_return done({false, answer->message.empty() ? std::string("The pack could not be bought.") : answer->message});
+        co_return done(
+            {false, answer->message.empty() ? std::string("The pack could not be bought.") : answer->message});
     }
     // The balance is the server's figure, whatever the phone showed before.
     if (answer->balance) {

@@ -13,7 +13,8 @@ namespace backend {
 using platform::WebRequest;
 
 RecordClient::Request RecordClient::record(const BackendSettings& settings, const std::string& referralCode) {
-    return WebRequest::get(settings.url(Server::Account, BackendPaths::playerRecord) + platform::percentEncode(referralCode));
+    return WebRequest::get(settings.url(Server::Account, BackendPaths::playerRecord) +
+                           platform::percentEncode(referralCode));
 }
 
 RecordAnswer RecordClient::readRecord(const WebRequest& request) {
@@ -32,7 +33,8 @@ RecordAnswer RecordClient::readRecord(const WebRequest& request) {
 }
 
 RecordClient::Request RecordClient::statistics(const BackendSettings& settings, const std::string& referralCode) {
-    const auto query = platform::cat(BackendPaths::statistics, "?my_referral_code=", platform::percentEncode(referralCode));
+    const auto query =
+        platform::cat(BackendPaths::statistics, "?my_referral_code=", platform::percentEncode(referralCode));
     return WebRequest::get(settings.url(Server::Plans, query));
 }
 

@@ -18,10 +18,10 @@ class BackendSettings;
 
 struct RecordAnswer {
     enum class Outcome {
-        Read,            // a record came
-        SessionEnded,    // the server no longer knows the session
-        Unreachable,     // no answer arrived
-        Unreadable,      // an answer that is not a record
+        Read,          // a record came
+        SessionEnded,  // the server no longer knows the session
+        Unreachable,   // no answer arrived
+        Unreadable,    // an answer that is not a record
     };
     Outcome outcome = Outcome::Unreadable;
     std::optional<JsonAnswer> record;

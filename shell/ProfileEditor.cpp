@@ -20,8 +20,8 @@
 
 namespace shell {
 
-using backend::ProfileChoice;
 using backend::AccountClient;
+using backend::ProfileChoice;
 using match::GameManager;
 
 namespace {
@@ -127,7 +127,8 @@ platform::Task ProfileEditor::savedAnswer(std::string name, int avatar) {
         co_return;
     }
     if (!answer.accepted()) {
-        tell(message, answer.message.empty() ? std::string_view("The profile could not be saved.") : answer.message, false);
+        tell(message, answer.message.empty() ? std::string_view("The profile could not be saved.") : answer.message,
+             false);
         co_return;
     }
     apply(name, avatar);

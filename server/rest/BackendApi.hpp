@@ -44,7 +44,7 @@ public:
     // other path keeps the usual cap.
     static constexpr std::string_view kKycUploadPath = "/public/api/kyc-upload";
     static constexpr std::size_t kBase64PictureBytes = 4 * ((Documents::kMaxPictureBytes + 2) / 3);
-    static constexpr std::size_t kKycUploadBodyBytes = 3 * 3 * kBase64PictureBytes + 4096;
+    static constexpr std::size_t kKycUploadBodyBytes = kBase64PictureBytes * 3 * 3 + 4096;
     static std::size_t bodyLimitFor(std::string_view path);
 
 private:

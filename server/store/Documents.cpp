@@ -23,9 +23,8 @@ struct SlotColumn {
     std::string_view slot;
     std::string_view column;  // of users; from this fixed list only, never from input
 };
-constexpr std::array<SlotColumn, 3> kSlots{{{"aadhar_first", "aadhar_first"},
-                                             {"aadhar_second", "aadhar_second"},
-                                             {"pan_card", "pan_pic"}}};
+constexpr std::array<SlotColumn, 3> kSlots{
+    {{"aadhar_first", "aadhar_first"}, {"aadhar_second", "aadhar_second"}, {"pan_card", "pan_pic"}}};
 
 const SlotColumn* slotColumn(std::string_view slot) {
     for (const auto& s : kSlots)
@@ -80,9 +79,7 @@ std::optional<std::string> Documents::contentTypeOf(std::string_view bytes) {
     return std::nullopt;
 }
 
-fs::path Documents::folderOf(std::int64_t user) const {
-    return store_.dataDir() / "documents" / std::to_string(user);
-}
+fs::path Documents::folderOf(std::int64_t user) const { return store_.dataDir() / "documents" / std::to_string(user); }
 
 void Documents::keep(std::int64_t user, std::string_view slot, std::string_view bytes, std::string_view contentType) {
     const auto* known = slotColumn(slot);
@@ -96,13 +93,19 @@ void Documents::keep(std::int64_t user, std::string_view slot, std::string_view 
     writeOwnerOnly(folderOf(user) / name, bytes);
     auto& db = store_.db();
     db.transaction([&] {
-        db.prepare("INSERT INTO documents (user_id, slot, file, content_type, created) VALUES (?, ?, ?, ?, ?) "
-                   "ON CONFLICT (user_id, slot) DO UPDATE SET file = excluded.file, "
-                   "content_type = excluded.content_type, created = excluded.created")
-            .bind(1, user).bind(2, known->slot).bind(3, name).bind(4, contentType).bind(5, store_.now())
+        db.prepare(
+              "INSERT INTO documents (user_id, slot, file, content_type, created) VALUES (?, ?, ?, ?, ?) "
+              "ON CONFLICT (user_id, slot) DO UPDATE SET file = excluded.file, "
+              "content_type = excluded.content_type, created = excluded.created")
+            .bind(1, user)
+            .bind(2, known->slot)
+            .bind(3, name)
+            .bind(4, contentType)
+            .bind(5, store_.now())
             .run();
         db.prepare("UPDATE users SET " + std::string(known->column) + " = ? WHERE id = ?")
-            .bind(1, servedPath(user, known->slot)).bind(2, user)
+            .bind(1, servedPath(user, known->slot))
+            .bind(2, user)
             .run();
     });
     spdlog::info("documents: player {} sent a {} picture ({} bytes)", user, known->slot, bytes.size());

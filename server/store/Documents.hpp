@@ -15,7 +15,7 @@ namespace server {
 
 class Documents {
 public:
-    static constexpr std::size_t kMaxPictureBytes = 2 * 1024 * 1024;
+    static constexpr std::size_t kMaxPictureBytes = std::size_t{2} * 1024 * 1024;
     // Where the player's record points for each kind, and what serves it.
     static constexpr std::string_view kServedPrefix = "/public/api/documents/";
 

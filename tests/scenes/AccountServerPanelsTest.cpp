@@ -27,7 +27,8 @@ using live_test::Phone;
 
 // A phone of its own data folder, logged in as `name` through the login panel.
 struct LoggedInPhone {
-    LoggedInPhone(const backend::testing::LiveBackend& server, const std::string& name) : dir(server.baseUrl()), phone(dir.path) {
+    LoggedInPhone(const backend::testing::LiveBackend& server, const std::string& name)
+        : dir(server.baseUrl()), phone(dir.path) {
         phone.start();
         phone.device.runFor(3.2);
         phone.type("LoginPanel/Username", name);
@@ -64,7 +65,8 @@ TEST(AccountServerPanelsTest, DocumentsSentFromTheKycPanelComeBackWithTheRecord)
     LoggedInPhone player(server, "kycann");
     const auto folder = player.dir.path / "pictures";
     std::filesystem::create_directories(folder);
-    const std::string pictures[] = {std::string("\x89PNG\r\n\x1a\n", 8) + "front", std::string("\xff\xd8\xff\xe0", 4) + "pan",
+    const std::string pictures[] = {std::string("\x89PNG\r\n\x1a\n", 8) + "front",
+                                    std::string("\xff\xd8\xff\xe0", 4) + "pan",
                                     std::string("\x89PNG\r\n\x1a\n", 8) + "back"};
     ASSERT_TRUE(player.tap("Menu/Kyc"));
     for (int slot = 0; slot < shell::KycScreen::kSlots; ++slot) {
@@ -131,9 +133,12 @@ TEST(AccountServerPanelsTest, APackIsPaidOnTheServerWhichSaysWhenTheBalanceIsSho
     auto* emoticons = device.findPath(game + "/Shop/Chats")->childAt(1);
     ASSERT_TRUE(emoticons->find("Buy")->get<platform::Button>()->tap());
     const auto answered = [&](platform::SceneObject* item) {
-        return device.runUntil([&] { return item->find("Buy")->get<platform::Button>()->interactable ||
-                                            item->find("Buy/Label")->get<platform::Text>()->text == "Owned"; },
-                               60.0);
+        return device.runUntil(
+            [&] {
+                return item->find("Buy")->get<platform::Button>()->interactable ||
+                       item->find("Buy/Label")->get<platform::Text>()->text == "Owned";
+            },
+            60.0);
     };
     EXPECT_FALSE(emoticons->find("Buy")->get<platform::Button>()->interactable) << "one purchase at a time";
     ASSERT_TRUE(answered(emoticons));

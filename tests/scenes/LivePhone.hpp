@@ -4,11 +4,11 @@
 // until its requests are answered.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "backend/APIManager.hpp"
 #include "backend/BackendSettings.hpp"

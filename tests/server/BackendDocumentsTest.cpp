@@ -75,7 +75,8 @@ protected:
                "&pan_card=" + formEncoded(base64(pan));
     }
     Reply record(const Reply& player) {
-        return get("/public/api/client_details/my_referral_code=" + player.field("my_referral_code"), player.field("token"));
+        return get("/public/api/client_details/my_referral_code=" + player.field("my_referral_code"),
+                   player.field("token"));
     }
     std::vector<std::filesystem::path> storedFiles(const Reply& player) {
         std::vector<std::filesystem::path> files;
@@ -104,8 +105,9 @@ TEST_F(BackendDocumentsTest, UploadedPicturesAreKeptUnderServerNamesAndServedToT
     EXPECT_EQ(get(pan, player.field("token")).body, kPng);
     EXPECT_EQ(get(front, other.field("token")).status, 403);
     EXPECT_EQ(get(front).status, 401);
-    EXPECT_EQ(get("/public/api/documents/" + player.field("uid") + "/..%2Fpebblecourt.sqlite3", player.field("token")).status,
-              404);
+    EXPECT_EQ(
+        get("/public/api/documents/" + player.field("uid") + "/..%2Fpebblecourt.sqlite3", player.field("token")).status,
+        404);
 
     // Three owner-only files named by the server, in the player's own folder.
     const auto files = storedFiles(player);
@@ -146,7 +148,10 @@ TEST_F(BackendDocumentsTest, RefusedUploadsSayWhyAndKeepNothing) {
         {pictures(kPng, kPng, kPng), "none", 401, "Login required"},
     };
     for (const auto& c : cases) {
-        const auto reply = upload(player, c.fields, c.token.empty() ? player.field("token") : c.token == "none" ? "" : c.token);
+        const auto reply = upload(player, c.fields,
+                                  c.token.empty()     ? player.field("token")
+                                  : c.token == "none" ? ""
+                                                      : c.token);
         EXPECT_EQ(reply.status, c.status) << c.message;
         EXPECT_EQ(reply.field("message"), c.message);
         EXPECT_EQ(reply.field("status"), "False");
@@ -161,11 +166,12 @@ TEST_F(BackendDocumentsTest, OnlyTheUploadTakesABodyThreePicturesOfTwoMegabytesN
     const auto form = "&aadhar_first=" + largest + "&aadhar_second=" + largest + "&pan_card=" + largest;
     const auto reply = upload(player, form);
     EXPECT_EQ(reply.field("status"), "True") << reply.body.substr(0, 200);
-    EXPECT_EQ(get(record(player).field("pan_pic"), player.field("token")).body.size(), server::Documents::kMaxPictureBytes);
+    EXPECT_EQ(get(record(player).field("pan_pic"), player.field("token")).body.size(),
+              server::Documents::kMaxPictureBytes);
 
     EXPECT_EQ(declaredOnly(server::BackendApi::kKycUploadBodyBytes + 1), 413u);
-    EXPECT_EQ(post("/public/api/update-profile", "user_id=" + player.field("uid") + "&fullname=" + std::string(70 * 1024, 'x'),
-                   player.field("token"))
+    EXPECT_EQ(post("/public/api/update-profile",
+                   "user_id=" + player.field("uid") + "&fullname=" + std::string(70 * 1024, 'x'), player.field("token"))
                   .status,
               413);
 }

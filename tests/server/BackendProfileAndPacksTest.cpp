@@ -19,11 +19,13 @@ protected:
         server::Store store(operatorOptions());
         const auto user = server::Accounts(store).byUsername(username);
         ASSERT_TRUE(user.has_value());
-        ASSERT_EQ(server::Ledger(store).operatorCredit(user->id, *platform::MinorUnits::parse(amount), "welcome").outcome,
-                  server::Ledger::Outcome::Done);
+        ASSERT_EQ(
+            server::Ledger(store).operatorCredit(user->id, *platform::MinorUnits::parse(amount), "welcome").outcome,
+            server::Ledger::Outcome::Done);
     }
     Reply buy(const Reply& player, const std::string& kind, const std::string& pack) {
-        return post("/public/api/buy-pack", "user_id=" + player.field("uid") + "&pack_type=" + kind + "&pack_id=" + pack,
+        return post("/public/api/buy-pack",
+                    "user_id=" + player.field("uid") + "&pack_type=" + kind + "&pack_id=" + pack,
                     player.field("token"));
     }
     Reply saveProfile(const Reply& player, const std::string& fields, const std::string& token = "") {
@@ -31,7 +33,8 @@ protected:
                     token.empty() ? player.field("token") : token);
     }
     Reply record(const Reply& player) {
-        return get("/public/api/client_details/my_referral_code=" + player.field("my_referral_code"), player.field("token"));
+        return get("/public/api/client_details/my_referral_code=" + player.field("my_referral_code"),
+                   player.field("token"));
     }
     std::size_t differences() {
         server::Store store(operatorOptions());
@@ -61,11 +64,13 @@ TEST_F(BackendProfileAndPacksTest, APackIsPaidOnceAtTheServersPriceAndAShortBala
     EXPECT_EQ(record(player).field("coins"), "1000");
 
     EXPECT_EQ(buy(player, "emoji", "0").field("coins"), "0");
-    for (const auto& [kind, pack] : {std::pair{"chat", "6"}, {"emoji", "5"}, {"hats", "0"}, {"chat", "-1"}, {"chat", "1x"}}) {
+    for (const auto& [kind, pack] :
+         {std::pair{"chat", "6"}, {"emoji", "5"}, {"hats", "0"}, {"chat", "-1"}, {"chat", "1x"}}) {
         EXPECT_EQ(buy(player, kind, pack).field("message"), "No such pack") << kind << " " << pack;
     }
     const auto other = newPlayer("packother");
-    EXPECT_EQ(post("/public/api/buy-pack", "user_id=" + player.field("uid") + "&pack_type=chat&pack_id=1", other.field("token"))
+    EXPECT_EQ(post("/public/api/buy-pack", "user_id=" + player.field("uid") + "&pack_type=chat&pack_id=1",
+                   other.field("token"))
                   .status,
               403);
     EXPECT_EQ(differences(), 0u);
@@ -79,7 +84,8 @@ TEST_F(BackendProfileAndPacksTest, TheProfileNameAndAvatarAreKeptOnTheServer) {
     EXPECT_EQ(list.json["result_push"][5]["name"], "Avatar 6");
 
     const auto player = newPlayer("profiler");
-    EXPECT_EQ(get("/public/api/fetch-avatar/user_id=" + player.field("uid"), player.field("token")).field("image_path"), "0");
+    EXPECT_EQ(get("/public/api/fetch-avatar/user_id=" + player.field("uid"), player.field("token")).field("image_path"),
+              "0");
     const auto saved = saveProfile(player, "&fullname=%20Star%20Player%20&gender=1&avatar_id=5");
     EXPECT_EQ(flatValue(saved.body, "message"), "Profile Updated Successfull") << saved.body;
     EXPECT_EQ(flatValue(saved.body, "status"), "True");
@@ -118,11 +124,14 @@ TEST_F(BackendProfileAndPacksTest, TheProfileNameAndAvatarAreKeptOnTheServer) {
     EXPECT_EQ(saveProfile(player, "&fullname=Again").field("status"), "True");
     EXPECT_EQ(record(player).field("gender"), "1") << "a form without a gender keeps the one kept";
     // Twenty-four letters of any script fit.
-    EXPECT_EQ(saveProfile(player, "&fullname=" + [] {
-                  std::string s;
-                  for (int i = 0; i < 24; ++i) s += "%C3%A9";
-                  return s;
-              }()).field("status"),
+    EXPECT_EQ(saveProfile(
+                  player, "&fullname=" +
+                              [] {
+                                  std::string s;
+                                  for (int i = 0; i < 24; ++i) s += "%C3%A9";
+                                  return s;
+                              }())
+                  .field("status"),
               "True");
     EXPECT_EQ(get("/public/api/fetch-avatar/user_id=" + player.field("uid"), other.field("token")).status, 403);
 }
