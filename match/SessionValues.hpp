@@ -20,7 +20,7 @@ struct SessionValues {
     platform::Sprite avatarMy;
     int avatarMyIndex = 0;
     platform::Money coinsCount;  // the local player's balance
-    int winAmount = 0;           // winnings he may withdraw
+    platform::Money winAmount;   // winnings he may withdraw
     bool logged = false;
 
     // The backend's answers: computer seats lean to 4-6 ("Hard"), computer seats may fill a room.

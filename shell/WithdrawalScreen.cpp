@@ -1,7 +1,5 @@
 #include "shell/WithdrawalScreen.hpp"
 
-#include <charconv>
-
 #include "backend/AccountFields.hpp"
 #include "match/GameManager.hpp"
 #include "platform/Button.hpp"
@@ -24,7 +22,7 @@ constexpr platform::Colour kOtherTab{1, 1, 1, 1};
 
 bool blank(const platform::InputField* field) { return !field || field->text().empty(); }
 
-int winningsOf(platform::Device& device) {
+platform::Money winningsOf(platform::Device& device) {
     platform::Device::Scope scope(device);
     return match::GameManager::Instance().winAmount;
 }
@@ -61,12 +59,11 @@ void WithdrawalScreen::choose(Kind kind) {
 
 std::string WithdrawalScreen::amountProblem() const {
     if (blank(amount)) return {};
-    int typed = 0;
-    const std::string& text = amount->text();
-    const auto [end, failed] = std::from_chars(text.data(), text.data() + text.size(), typed);
-    if (failed != std::errc() || end != text.data() + text.size()) return "Type the amount in whole coins.";
-    const int winnings = winningsOf(const_cast<platform::Device&>(device()));
-    if (winnings <= 0) return "#Can only redeem earned coins";
+    const auto units = platform::MinorUnits::parseWhole(amount->text());
+    if (!units || *units < 0) return "Type the amount in whole coins.";
+    const auto typed = platform::Money::fromUnits(*units);
+    const auto winnings = winningsOf(const_cast<platform::Device&>(device()));
+    if (winnings <= platform::Money{}) return "#Can only redeem earned coins";
     if (typed < kMinimumWithdrawal) return cat("#Minimum Withdrawl Amount is ", kMinimumWithdrawal);
     if (winnings < typed) return "#Amount should be less or equal to earned coins";
     return {};

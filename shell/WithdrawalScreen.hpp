@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/Component.hpp"
+#include "platform/money/Money.hpp"
 
 namespace platform {
 class Button;
@@ -25,8 +26,8 @@ class WithdrawalScreen : public platform::Component {
 public:
     enum class Kind { Paytm, Upi, Bank };
     static constexpr int kKinds = 3;
-    // The least a player may withdraw, in coins.
-    static constexpr int kMinimumWithdrawal = 100;
+    // The least a player may withdraw.
+    static constexpr platform::Money kMinimumWithdrawal = platform::Money::coins(100);
     static constexpr const char* kNotOpenYet =
         "Withdrawals are not open yet. Nothing was sent; your coins stay in your wallet.";
 

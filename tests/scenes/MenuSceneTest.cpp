@@ -216,7 +216,7 @@ TEST(MenuSceneTest, TheWithdrawalFormChecksTheAmountAndTheChosenDestination) {
     Menu menu;
     auto& account = menu.device.service<backend::AccountFields>();
     account.upiID = "asha@bank";
-    menu.game().winAmount = 300;
+    menu.game().winAmount = coins(300);
     ASSERT_TRUE(menu.tap("Menu/Wallet"));
     menu.device.step();
     auto* form = menu.device.findComponent<shell::WithdrawalScreen>(true);
@@ -250,7 +250,7 @@ TEST(MenuSceneTest, TheWithdrawalFormChecksTheAmountAndTheChosenDestination) {
     ASSERT_TRUE(menu.tap("Wallet/Withdraw"));
     EXPECT_EQ(menu.text("Wallet/Error"), "");
     EXPECT_EQ(menu.dialog().text(), shell::WithdrawalScreen::kNotOpenYet) << "nothing is sent that the server cannot take";
-    menu.game().winAmount = 0;
+    menu.game().winAmount = {};
     field("Wallet/Amount")->setText("150");
     EXPECT_EQ(menu.text("Wallet/Error"), "#Can only redeem earned coins");
 }
