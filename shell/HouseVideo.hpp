@@ -30,7 +30,9 @@ public:
     void skip() { end(Result::Skipped); }
 
 protected:
-    void onDisable() override { end(Result::Skipped); }
+    // The scene is going (a match starts meanwhile): nothing is paid, and the panel, which
+    // may be gone already, is left alone.
+    void onDisable() override { done_ = nullptr; }
 
 private:
     platform::Task run(unsigned showing);
