@@ -38,13 +38,6 @@ Board Board::create(const MatchSetup& setup) {
     return board;
 }
 
-int Board::squareIndex(int seat, int pathIndex) const {
-    if (!isSeat(seat) || pathIndex < 0 || pathIndex > BoardGeometry::kHomeIndex) return -1;
-    const int track = BoardGeometry::trackSquareOfPath(corner[seat], pathIndex);
-    if (track >= 0) return track;
-    return BoardGeometry::kTrackSquares + corner[seat] * kOwnSquares + (pathIndex - BoardGeometry::kLastTrackIndex - 1);
-}
-
 bool Board::isProtected(int index) const {
     if (index < BoardGeometry::kTrackSquares) return BoardGeometry::isProtectedTrackSquare(index);
     // Of a corner's own squares only its home is protected.

@@ -82,8 +82,15 @@ public:
     bool isPawn(int seat, int pawn) const { return isSeat(seat) && pawn >= 0 && pawn < kPawns; }
     const Pawn& pawn(int seat, int p) const { return pawns[seat][p]; }
     const Pawn& pawnById(int id) const { return pawns[seatOf(id)][pawnOf(id)]; }
-    // The square of a seat's path index (0..56), or -1 off the path.
-    int squareIndex(int seat, int pathIndex) const;
+    // The square of a seat's path index (0..56), or -1 off the path. Asked for every pawn of
+    // every legality and score question, so answered here.
+    int squareIndex(int seat, int pathIndex) const {
+        if (!isSeat(seat) || pathIndex < 0 || pathIndex > BoardGeometry::kHomeIndex) return -1;
+        const int track = BoardGeometry::trackSquareOfPath(corner[seat], pathIndex);
+        if (track >= 0) return track;
+        return BoardGeometry::kTrackSquares + corner[seat] * kOwnSquares +
+               (pathIndex - BoardGeometry::kLastTrackIndex - 1);
+    }
     const Square& square(int index) const { return squares[index]; }
     bool isProtected(int squareIndex) const;
     // More than one pawn stands there and the first to arrive is in a joint: nobody passes.
