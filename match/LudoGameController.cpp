@@ -438,9 +438,19 @@ bool LudoGameController::seatWalking(int seatIndex) const {
 void LudoGameController::deliverInOrder(int sender, std::function<Delivery()> attempt) {
     const bool senderWaits =
         std::any_of(held_.begin(), held_.end(), [&](const HeldMessage& m) { return m.sender == sender; });
-    if (!senderWaits && attempt() == Delivery::Done) return;
+    if (!senderWaits && !noticeHeld() && attempt() == Delivery::Done) return;
     held_.push_back({sender, device().time(), std::move(attempt)});
     retryHeldSoon();
+}
+
+void LudoGameController::deliverAfterEveryEarlierMessage(std::function<Delivery()> attempt) {
+    if (held_.empty() && attempt() == Delivery::Done) return;
+    held_.push_back({0, device().time(), std::move(attempt), true});
+    retryHeldSoon();
+}
+
+bool LudoGameController::noticeHeld() const {
+    return std::any_of(held_.begin(), held_.end(), [](const HeldMessage& m) { return m.roomNotice; });
 }
 
 void LudoGameController::retryHeldSoon() {
@@ -450,6 +460,14 @@ void LudoGameController::retryHeldSoon() {
 void LudoGameController::deliverHeld() {
     std::vector<int> waiting;  // senders whose earlier message still waits
     for (auto it = held_.begin(); it != held_.end();) {
+        if (it->roomNotice) {
+            // Its turn comes when nothing before it still waits; nothing after it goes first.
+            if (it != held_.begin() || it->attempt() != Delivery::Done) break;
+            it = held_.erase(it);
+            // The messages behind it could not be tried while it waited: their wait starts now.
+            for (auto& later : held_) later.since = device().time();
+            continue;
+        }
         if (std::find(waiting.begin(), waiting.end(), it->sender) != waiting.end()) {
             ++it;
             continue;

@@ -73,6 +73,10 @@ public:
     enum class Delivery { Done, Wait };
     static constexpr double kHoldLimit = 10.0;  // seconds a message may wait for its turn
     void deliverInOrder(int sender, std::function<Delivery()> attempt);
+    // A notice of the room itself (a player left): tried once every message that came before
+    // it is applied, and retried, however long it takes, until it is done; the messages that
+    // come after it, from any sender, wait behind it.
+    void deliverAfterEveryEarlierMessage(std::function<Delivery()> attempt);
     bool seatWalking(int seat) const;
 
     // The current seat left: its pending roll, move, hand-over and extra roll are void.
@@ -133,7 +137,9 @@ private:
         int sender;
         double since;
         std::function<Delivery()> attempt;
+        bool roomNotice = false;
     };
+    bool noticeHeld() const;
     std::deque<HeldMessage> held_;
     rules::MatchReferee referee_{rules::MatchSetup{}};
     bool boardRead_ = false;

@@ -414,6 +414,19 @@ void GameGUIController::StarSound() { play(StarAudioSource); }
 
 void GameGUIController::OnPlayerDisconnected(const std::string& nickname) {
     Log::info(cat("Player disconnected: ", nickname));
+    auto* board = dynamic_cast<match::LudoGameController*>(GameManager::Instance().miniGame);
+    if (!board || !device().service<platform::RealtimeClient>().inRoom()) return applyLeave(nickname);
+    // The room took the leave where its board stood: after every message it relayed before
+    // and after the computer turns those led to, which it plays at once while this phone
+    // still shows them. Here the leave waits for the same point of the match.
+    board->deliverAfterEveryEarlierMessage([this, board, nickname] {
+        if (!FinishWindowActive && board->currentSeatIsComputer()) return match::LudoGameController::Delivery::Wait;
+        applyLeave(nickname);
+        return match::LudoGameController::Delivery::Done;
+    });
+}
+
+void GameGUIController::applyLeave(const std::string& nickname) {
     const int s = GetPlayerPosition(nickname);
     if (s >= 0) setPlayerDisconnected(s);
     CheckPlayersIfShouldFinishGame();

@@ -106,6 +106,7 @@ public:
     bool localFinished() const { return matchEnd_.placeOf(myIndex) > 0; }
 
     // Leavers and leaving.
+    // The room's notice that a player left, applied where the room applied it.
     void OnPlayerDisconnected(const std::string& nickname);
     void setPlayerDisconnected(int seat);
     void LeaveGame(bool finishWindow) override;
@@ -165,6 +166,7 @@ private:
     void reportLocalFinish(int placing);
     // What the match's end owes this phone's seat, through the coin ledger.
     void settleLocalSeat();
+    void applyLeave(const std::string& nickname);
     void onTurnPassed(const platform::EventContent& content, int sender);
     // Runs `apply` once this phone has shown every roll and move the sender sent before, and
     // `seat` has no walk still showing.

@@ -6,6 +6,8 @@
 #include "match/LudoGameController.hpp"
 #include "matchflow/AutoPlayer.hpp"
 #include "matchflow/GameGUIController.hpp"
+#include "match/rules/MatchEvents.hpp"
+#include "online/Matchmaker.hpp"
 #include "online/OnlineManager.hpp"
 #include "platform/Device.hpp"
 #include "platform/Log.hpp"
@@ -82,6 +84,7 @@ void SimTable::seatOnline(const Setup& setup) {
         script = online::OnlineManager::instance().generateBotMoves();
     }
     const int firstSeat = static_cast<int>(mixSeed(setup.seed, 99) % static_cast<std::uint64_t>(setup.seats));
+    if (setup.refereed) startRefereedMatch(*clients[0], script, firstSeat, setup.humans < setup.seats);
     for (int d = 0; d < phones(); ++d) {
         platform::Device::Scope scope(device(d));
         auto& gm = GameManager::Instance();
@@ -103,6 +106,18 @@ void SimTable::seatOnline(const Setup& setup) {
         }
         online::OnlineManager::instance().LoadGameScene();
     }
+}
+
+// What the master of a table room tells the room before the match, as the matchmaking does.
+void SimTable::startRefereedMatch(server::InProcessRealtimeClient& master, const std::string& script, int firstSeat,
+                                  bool computerSeats) {
+    platform::Device::Scope scope(device(0));
+    const auto& gm = GameManager::Instance();
+    master.setRoomProperty("m", online::Matchmaker::roomKey(static_cast<int>(gm.mode), static_cast<int>(gm.type), gm.payoutCoins));
+    master.setRoomProperty("bt", script);
+    master.setRoomProperty("fp", std::to_string(firstSeat));
+    if (computerSeats) master.raiseEvent(match::rules::StartWithBots, {});
+    master.raiseEvent(match::rules::StartTableMatch, {});
 }
 
 void SimTable::startScenes(const Setup& setup) {

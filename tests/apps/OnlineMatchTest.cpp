@@ -14,6 +14,7 @@
 #include "match/LudoPathObjectController.hpp"
 #include "match/LudoPawnController.hpp"
 #include "match/UpdatePlayerTimer.hpp"
+#include "match/rules/MatchEvents.hpp"
 #include "matchflow/AutoPlayer.hpp"
 #include "matchflow/ChatWindowController.hpp"
 #include "matchflow/GameFinishWindowController.hpp"
@@ -24,6 +25,7 @@
 #include "platform/Image.hpp"
 #include "platform/Text.hpp"
 #include "platform/realtime/RealtimeClient.hpp"
+#include "server/rooms/RoomMatch.hpp"
 
 namespace {
 
@@ -184,6 +186,87 @@ TEST(OnlineMatch, TakingOverAnIdleTurnHandsOnOnlyThatSeat) {
     EXPECT_GT(takeovers, 0);
     EXPECT_TRUE(wrong.empty()) << wrong.size() << " wrong takeovers, first: " << wrong.front();
 }
+
+// The room plays its computer seats at once; a phone shows them with walks. A person who
+// leaves while the other phone still shows a computer's turn must leave at the same point
+// of the match on the phone as in the room, or their boards part and the room refuses the
+// phone's next messages.
+struct LeaveDuringAComputersTurn {
+    std::uint64_t seed;
+    int computerTurn;  // the last phone leaves at the start of the n-th computer turn phone 0 shows
+    int humans = 2;    // of four seats; the others are computer seats
+};
+
+class LeaveDuringAComputersTurnTest : public ::testing::TestWithParam<LeaveDuringAComputersTurn> {};
+
+TEST_P(LeaveDuringAComputersTurnTest, TheRoomAndThePhonesStayOnOneBoardToTheResult) {
+    const auto& c = GetParam();
+    std::ostringstream transcript;
+    SimTable::Setup setup;
+    setup.kind = SimKind::Online;
+    setup.seats = 4;
+    setup.humans = c.humans;
+    setup.seed = c.seed;
+    setup.refereed = true;
+    setup.transcript = &transcript;
+    std::vector<server::MatchResult> results;  // outlives the table, whose room tells it
+    SimTable table(setup);
+    table.rooms().setResultNotifier([&](const server::MatchResult& r) { results.push_back(r); });
+    std::vector<std::string> refusals;
+    const int sink = platform::Log::addSink([&](platform::LogLevel, std::string_view, std::string_view line) {
+        if (line.find("not relayed") != std::string_view::npos) refusals.emplace_back(line);
+    });
+    auto* a = table.controller(0);
+    auto* board = table.device(0).findComponent<match::LudoGameController>(true);
+    ASSERT_TRUE(table.runUntil([&] { return !a->PlayersIDs.empty(); }, 5));
+    int computerTurns = 0, shown = -1;
+    const bool reached = table.runUntil([&] {
+        if (board->currentSeatIsComputer() && a->currentPlayerIndex != shown) ++computerTurns;
+        shown = board->currentSeatIsComputer() ? a->currentPlayerIndex : -1;
+        return computerTurns == c.computerTurn;
+    }, 2000);
+    ASSERT_TRUE(reached) << "phone 0 never showed that many computer turns";
+    const int leaver = c.humans - 1;
+    {
+        platform::Device::Scope scope(table.device(leaver));
+        table.controller(leaver)->LeaveGame(false);
+    }
+    const auto staying = [&] {
+        for (int d = 0; d < leaver; ++d)
+            if (!table.controller(d)->FinishWindowActive) return false;
+        return true;
+    };
+    const bool over = table.runUntil([&] { return staying() && !results.empty() && results.back().over; }, 3000);
+    platform::Log::removeSink(sink);
+    EXPECT_TRUE(refusals.empty()) << refusals.size() << " refused, first: " << refusals.front();
+    ASSERT_TRUE(over) << "the match did not end on the phones and in the room";
+    for (const auto& [step, devices] : digests(transcript.str())) {
+        for (const auto& [device, value] : devices) {
+            if (device < leaver) {
+                EXPECT_EQ(value, devices.at(0)) << "step " << step << ", phone " << device;
+            }
+        }
+    }
+    platform::Device::Scope scope(table.device(0));
+    for (const auto& seat : results.back().seats) {
+        if (match::rules::isComputerSeatId(seat.playerId)) continue;
+        const int s = a->GetPlayerPosition(seat.playerId);
+        ASSERT_GE(s, 0) << seat.playerId;
+        EXPECT_EQ(seat.placing, a->matchEnd().placeOf(s)) << seat.playerId << "'s place in the room and on the phone";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, LeaveDuringAComputersTurnTest,
+                         // Moments at which the phones used to take the leave before the
+                         // room did: refused moves, no result, or other places.
+                         ::testing::Values(LeaveDuringAComputersTurn{1, 19}, LeaveDuringAComputersTurn{3, 43},
+                                           LeaveDuringAComputersTurn{6, 37}, LeaveDuringAComputersTurn{1, 37, 3},
+                                           LeaveDuringAComputersTurn{3, 13, 3}),
+                         [](const auto& testCase) {
+                             const auto& c = testCase.param;
+                             return "seed" + std::to_string(c.seed) + "turn" + std::to_string(c.computerTurn) + "people" +
+                                    std::to_string(c.humans);
+                         });
 
 // Puts two pawns of a seat on one square of its path as a joint, without a walk.
 void placeJoint(match::PlayerObject& seat, int first, int second, int pathIndex) {
