@@ -682,13 +682,16 @@ void APIManager::DeductpCoins(platform::Money amount) {
 void APIManager::AddCoins(platform::Money amount) {
     Log::info(cat("Increase coins", amount));
     if (isGuest()) return moveGuestCoins(amount);
-    startSequence(coinsAnswer(send(LedgerClient::winning(settings, account().Uid, amount, tablevalue, tableKey)), amount));
+    const std::string uid = account().Uid, table = tablevalue, key = tableKey;
+    startSequence(resultClaim([this, uid, amount, table, key] { return LedgerClient::winning(settings, uid, amount, table, key); },
+                              amount));
 }
 
 void APIManager::RefundEntryFee(platform::Money amount) {
     Log::info(cat("Refund entry fee", amount));
     if (isGuest()) return moveGuestCoins(amount);
-    startSequence(coinsAnswer(send(LedgerClient::drawRefund(settings, account().Uid, tablevalue)), amount));
+    const std::string uid = account().Uid, table = tablevalue;
+    startSequence(resultClaim([this, uid, table] { return LedgerClient::drawRefund(settings, uid, table); }, amount));
 }
 
 // A guest's coins live on the phone alone.
@@ -709,6 +712,25 @@ void APIManager::selectTable(platform::Money fee, platform::Money winning) {
         }
     }
     tablevalue = std::string(kUnlistedTable);
+}
+
+// The phone sees the match end the moment its last move is made; the room service records
+// the result once that move has reached it, which over a slow network is a little later.
+platform::Task APIManager::resultClaim(std::function<Request()> request, platform::Money change) {
+    double wait = kResultClaimFirstWaitSeconds, waited = 0;
+    while (true) {
+        Sent sent = send(request());
+        co_await platform::until([&] { return sent.request->done(); });
+        const auto answer = LedgerClient::read(sent.request->body());
+        if (waited >= kResultClaimPatienceSeconds || !answer || !answer->awaitsResult()) {
+            co_await coinsAnswer(std::move(sent), change);
+            co_return;
+        }
+        Log::info(cat("backend: ", answer->message, "; asking again in ", wait, " s"));
+        co_await platform::seconds(wait);
+        waited += wait;
+        wait = std::min(wait * 2, kResultClaimLongestWaitSeconds);
+    }
 }
 
 // The balance moves only once the server confirms; a refusal changes nothing and shows nothing.

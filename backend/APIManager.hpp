@@ -65,6 +65,12 @@ public:
     static constexpr double kRegisterDoneSeconds = 2.0;
     static constexpr double kDelayForLoadingSeconds = 3.0;
     static constexpr int kAdultAge = 18;
+    // A result claim refused for want of the room's record is asked again after 1, 2, 4 ... s,
+    // at most a minute apart, for as long as a match may still run: the winner of a four-seat
+    // match finishes first, and the match is recorded only when the others have finished too.
+    static constexpr double kResultClaimFirstWaitSeconds = 1.0;
+    static constexpr double kResultClaimLongestWaitSeconds = 60.0;
+    static constexpr double kResultClaimPatienceSeconds = 1800.0;
     static constexpr int kAvatarCount = ProfileChoice::kAvatars;
     // The account the profile editor keeps its choice for: the login name of the player.
     const std::string& profileAccount() const { return profileAccount_; }
@@ -195,6 +201,8 @@ private:
     void endServerSession();
     platform::Task logoutAnswer(Sent sent);
     platform::Task coinsAnswer(Sent sent, platform::Money change);
+    // A winning or a draw's refund, asked again while the room service has not recorded the result.
+    platform::Task resultClaim(std::function<std::shared_ptr<platform::WebRequest>()> request, platform::Money change);
     platform::Task botAnswer(Sent sent, std::string key);
     platform::Task statsAnswer(Sent sent);
 

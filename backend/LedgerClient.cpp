@@ -38,12 +38,17 @@ LedgerClient::Request LedgerClient::drawRefund(const BackendSettings& settings, 
                             WebForm().add("user_id", uid).add("table_id", tableId));
 }
 
+bool LedgerAnswer::awaitsResult() const {
+    return !accepted && (message == "No recorded win to claim" || message == "No recorded draw to refund");
+}
+
 std::optional<LedgerAnswer> LedgerClient::read(std::string_view body) {
     const auto answer = JsonAnswer::parse(body);
     const auto state = answer ? answer->record("status") : std::nullopt;
     if (!state) return std::nullopt;
     LedgerAnswer result;
     result.status = *state;
+    result.message = answer->record("message").value_or("");
     result.accepted = success::deduction.passes({}, result.status);
     if (const auto booked = answer->record("amount")) result.booked = AmountText::read(*booked, "booked amount");
     return result;

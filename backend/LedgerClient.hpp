@@ -18,8 +18,13 @@ class BackendSettings;
 
 struct LedgerAnswer {
     std::string status;
+    std::string message;
     bool accepted = false;
     std::optional<platform::Money> booked;  // what the server moved, which may be less than asked
+
+    // A winning or draw refund refused because the room service has not recorded that
+    // result yet: it may still come, a moment after the phone saw the match end.
+    bool awaitsResult() const;
 };
 
 struct PackAnswer {

@@ -315,7 +315,7 @@ TEST_F(APIManagerTest, AFeeThenAWinningThroughTheMatchLedgerMoveTheServersBalanc
 
     // The fee is settled: a second winning for it is refused and moves nothing.
     ledger.AddCoins(platform::Money::coins(18));
-    ASSERT_TRUE(phone.settle());
+    ASSERT_TRUE(phone.settleClaim());
     EXPECT_EQ(gm.coinsCount.text(), "108");
     EXPECT_EQ(server.balance("eve"), "108");
     EXPECT_EQ(phone.widgets.errorMsg->text + phone.widgets.loginerror->text, "") << "a refused movement shows nothing";
@@ -345,10 +345,10 @@ TEST_F(APIManagerTest, ADrawnMatchReturnsTheFeeOnceThroughTheMatchLedger) {
 
     // The fee is settled: neither a second refund nor a winning moves anything now.
     ledger.RefundEntryFee(platform::Money::coins(10));
-    ASSERT_TRUE(phone.settle());
+    ASSERT_TRUE(phone.settleClaim());
     EXPECT_EQ(phone.api->status, "False");
     ledger.AddCoins(platform::Money::coins(18));
-    ASSERT_TRUE(phone.settle());
+    ASSERT_TRUE(phone.settleClaim());
     EXPECT_EQ(gm.coinsCount.text(), "100");
     EXPECT_EQ(server.balance("dee"), "100");
     EXPECT_EQ(server.ledgerRows("dee", "draw refund"), 1);
@@ -364,12 +364,35 @@ TEST_F(APIManagerTest, AWinningWithoutAFeeIsRefusedAndAFeeBeyondTheBalanceToo) {
     auto& gm = phone.game();
 
     phone.api->AddCoins(platform::Money::coins(18));
-    ASSERT_TRUE(phone.settle());
+    ASSERT_TRUE(phone.settleClaim());
     phone.api->DeductCoins(platform::Money::coins(10));
     ASSERT_TRUE(phone.settle());
     EXPECT_EQ(gm.coinsCount.text(), "5");
     EXPECT_EQ(server.balance("fay"), "5");
     EXPECT_EQ(phone.api->status, "False");
+}
+
+// The winner's phone claims at its own finish; the room service records the match when its
+// last move arrives (in a four-seat match, when the others have finished too).
+TEST_F(APIManagerTest, AWinningClaimedBeforeTheResultIsRecordedIsPaidOnceTheResultIs) {
+    phone.signUp("early");
+    server.credit("early", "100");
+    phone.logIn("early");
+    phone.api->Betting();
+    ASSERT_TRUE(phone.settle());
+    phone.api->tablevalue = phone.api->twoPlayerBetting.at(0).tableId;
+    phone.api->DeductCoins(platform::Money::coins(10));
+    ASSERT_TRUE(phone.settle());
+
+    phone.api->AddCoins(platform::Money::coins(18));
+    phone.device.runFor(20);
+    EXPECT_EQ(server.balance("early"), "90") << "nothing is paid while no result is recorded";
+    EXPECT_EQ(phone.api->requestsInFlight(), 1) << "the claim waits to ask again";
+    server.recordWin("early");
+    ASSERT_TRUE(phone.settleClaim());
+    EXPECT_EQ(server.balance("early"), "108");
+    EXPECT_EQ(phone.game().coinsCount.text(), "108");
+    EXPECT_EQ(server.ledgerRows("early", ""), 2) << "one fee and one winning";
 }
 
 TEST_F(APIManagerTest, ACappedWinningRaisesTheBalanceByWhatTheServerPaid) {

@@ -44,6 +44,11 @@ public:
 
     // Steps frames until every request has been answered and read.
     bool settle() { return device.runUntil([&] { return api->requestsInFlight() == 0; }, 60.0); }
+    // Also a winning or refund claim that keeps asking while no result is recorded, until it gives up.
+    bool settleClaim() {
+        return device.runUntil([&] { return api->requestsInFlight() == 0; },
+                               backend::APIManager::kResultClaimPatienceSeconds + 120.0, 1.0);
+    }
     match::GameManager& game() {
         platform::Device::Scope scope(device);
         return match::GameManager::Instance();
