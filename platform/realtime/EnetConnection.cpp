@@ -34,6 +34,7 @@ bool EnetConnection::open(const std::string& host, std::uint16_t port) {
         return false;
     }
     address.port = port;
+    if (faults_.any() && !throughRelay(address)) return false;
     // A fresh socket for every connection: the service's late goodbye to an earlier
     // connection must not reach this one, which would take the same peer slot.
     host_ = enet_host_create(nullptr, 1, 1, 0, 0);
@@ -49,6 +50,22 @@ bool EnetConnection::open(const std::string& host, std::uint16_t port) {
     return true;
 }
 
+bool EnetConnection::throughRelay(ENetAddress& address) {
+    char ip[64] = {};
+    if (enet_address_get_host_ip(&address, ip, sizeof ip) != 0) return false;
+    LinkFaults faults = faults_;
+    faults.seed = faults_.seed + opened_++;  // each connection its own losses, the same every run
+    relay_ = std::make_unique<LossyRelay>(ip, address.port, faults);
+    if (!relay_->listening()) {
+        Log::error("realtime: the lossy relay cannot open");
+        relay_.reset();
+        return false;
+    }
+    enet_address_set_host_ip(&address, "127.0.0.1");
+    address.port = relay_->port();
+    return true;
+}
+
 void EnetConnection::close() {
     if (peer_) {
         enet_peer_disconnect_now(peer_, 0);
@@ -59,6 +76,7 @@ void EnetConnection::close() {
         enet_host_destroy(host_);
         host_ = nullptr;
     }
+    relay_.reset();
 }
 
 bool EnetConnection::send(const ClientMessage& message) {

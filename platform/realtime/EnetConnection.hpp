@@ -4,11 +4,14 @@
 // (or with a short wait, for tests that step frames quickly).
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "platform/realtime/LossyRelay.hpp"
 #include "platform/realtime/RoomWire.hpp"
 
 // ENet's own struct names, declared here so this header needs no ENet include.
+struct _ENetAddress;  // NOLINT(bugprone-reserved-identifier)
 struct _ENetHost;  // NOLINT(bugprone-reserved-identifier)
 struct _ENetPeer;  // NOLINT(bugprone-reserved-identifier)
 
@@ -37,13 +40,23 @@ public:
     bool send(const ClientMessage& message);
     // How long the connection may stay without an answer before it counts as lost.
     void setTimeout(double seconds);
+    // Later connections go through a lossy relay of their own (fault runs); none by default.
+    void setFaults(LinkFaults faults) { faults_ = faults; }
+    // What the relay of the current connection did; zero without one.
+    LossyRelay::Counts relayCounts() const { return relay_ ? relay_->counts() : LossyRelay::Counts{}; }
 
     // Moves traffic on and hands what arrived to the handlers, waiting at most waitMs.
     void service(const Handlers& handlers, int waitMs = 0);
 
 private:
+    // Points the address at a new relay to where it pointed; false (logged) when none opens.
+    bool throughRelay(_ENetAddress& address);
+
     _ENetHost* host_ = nullptr;
     _ENetPeer* peer_ = nullptr;
+    LinkFaults faults_;
+    unsigned opened_ = 0;
+    std::unique_ptr<LossyRelay> relay_;
 };
 
 }  // namespace platform

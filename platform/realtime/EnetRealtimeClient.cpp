@@ -78,9 +78,11 @@ void EnetRealtimeClient::onMessage(const ServerMessage& message) {
     if (const auto* joined = std::get_if<RoomJoined>(&message)) {
         // An answer to a join made before the last leave: the service has let go of that room too.
         if (++joinsAnswered_ <= staleJoins_) return;
+        eventsSent_ = eventsReceived_ = 0;
         apply(*joined);
         return;
     }
+    if (std::holds_alternative<RealtimeEvent>(message) || std::holds_alternative<RemoteCall>(message)) ++eventsReceived_;
     std::visit(
         [this](const auto& m) {
             using M = std::decay_t<decltype(m)>;
@@ -143,10 +145,12 @@ void EnetRealtimeClient::sendActorProperty(const std::string& key, const std::st
     connection_.send(SetActorProperty{key, value});
 }
 
-void EnetRealtimeClient::sendEvent(int code, const EventContent& content) { connection_.send(RaiseEvent{code, content}); }
+void EnetRealtimeClient::sendEvent(int code, const EventContent& content) {
+    if (connection_.send(RaiseEvent{code, content})) ++eventsSent_;
+}
 
 void EnetRealtimeClient::sendCall(const std::string& name, const EventContent& argument, bool buffered) {
-    connection_.send(CallRemote{name, argument, buffered});
+    if (connection_.send(CallRemote{name, argument, buffered})) ++eventsSent_;
 }
 
 }  // namespace platform

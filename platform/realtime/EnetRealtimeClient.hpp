@@ -60,6 +60,16 @@ public:
 
     // How long one frame's poll may wait for traffic (tests that step frames quickly).
     void setFrameWait(std::chrono::milliseconds wait) { frameWait_ = wait; }
+    // Later connections cross a lossy relay (fault runs).
+    void setLinkFaults(LinkFaults faults) { connection_.setFaults(faults); }
+    LossyRelay::Counts relayCounts() const { return connection_.relayCounts(); }
+    // Events and remote calls this client sent in its current room, and those of others it
+    // was handed there: a simulator holding several phones knows from them what is still
+    // on its way.
+    std::uint64_t eventsSent() const { return eventsSent_; }
+    std::uint64_t eventsReceived() const { return eventsReceived_; }
+    // A join, create or random join was sent and its answer has not come yet.
+    bool awaitingJoin() const { return joinsAnswered_ < joinsSent_; }
     // Moves traffic on and hands what arrived to the listeners (the pump calls it).
     void pump();
 
@@ -88,6 +98,8 @@ private:
     unsigned joinsAnswered_ = 0;
     unsigned staleJoins_ = 0;
     std::chrono::milliseconds frameWait_{0};
+    std::uint64_t eventsSent_ = 0;
+    std::uint64_t eventsReceived_ = 0;
 };
 
 }  // namespace platform

@@ -63,9 +63,10 @@ size_t collectAnswer(char* data, size_t size, size_t count, void* userdata) {
     return bytes;
 }
 
-void configure(Transfer& transfer) {
+void configure(Transfer& transfer, const std::string& sourceAddress) {
     const WebRequest& request = *transfer.request;
     CURL* easy = transfer.easy;
+    if (!sourceAddress.empty()) curl_easy_setopt(easy, CURLOPT_INTERFACE, ("host!" + sourceAddress).c_str());
     curl_easy_setopt(easy, CURLOPT_URL, request.url().c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -156,7 +157,7 @@ std::shared_ptr<WebRequest> WebClient::send(std::shared_ptr<WebRequest> request)
         logOutcome(*request);
         return request;
     }
-    configure(*transfer);
+    configure(*transfer, sourceAddress_);
     if (curl_multi_add_handle(transfers_->multi, transfer->easy) != CURLM_OK) {
         request->finish(0, {}, "cannot start the transfer");
         logOutcome(*request);

@@ -5,6 +5,7 @@
 // Reach it as WebClient::of(device): that also puts its pump on the device.
 #include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/web/WebRequest.hpp"
@@ -39,6 +40,9 @@ public:
     // How long one poll may wait for network activity while transfers are pending. Zero
     // (the default) never holds up a frame; tests that step frames quickly raise it.
     void setFrameWait(std::chrono::milliseconds wait) { frameWait_ = wait; }
+    // Later requests leave from this local IP address (several phones on one loopback
+    // machine, each seen by the server as a machine of its own); empty: the system's choice.
+    void setSourceAddress(std::string address) { sourceAddress_ = std::move(address); }
 
 private:
     struct Transfers;
@@ -48,6 +52,7 @@ private:
     Device* device_ = nullptr;
     FramePump* pump_ = nullptr;
     std::chrono::milliseconds frameWait_{0};
+    std::string sourceAddress_;
 };
 
 }  // namespace platform
