@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "apps/netsim/NetworkSimulator.hpp"
 #include "apps/sim/Simulator.hpp"
 #include "platform/Log.hpp"
 
@@ -16,16 +17,25 @@ static int run(int argc, char** argv) {
     app.add_option("--players", options.players, "2 or 4");
     app.add_option("--matches", options.matches, "number of matches");
     app.add_option("--seed", options.seed, "seed of the whole run");
-    app.add_option("--kind", kind, "computer, local, online or rules (the rules core alone)");
-    app.add_option("--humans", options.humans, "online: phones of people in the room");
+    app.add_option("--kind", kind,
+                   "computer, local, online, rules (the rules core alone) or network (phones against a real server)");
+    app.add_option("--humans", options.humans, "online, network: phones of people in the room");
     app.add_option("--transcript", transcriptPath, "write one JSON line per event to this file");
+    app.add_option("--server", options.server,
+                   "network: the base URL of a running pebblecourt-server (default: start a fresh one)");
+    app.add_option("--server-data", options.serverData, "network: the data folder of the server --server names");
+    app.add_option("--server-program", options.serverProgram,
+                   "network: the pebblecourt-server to run (default: the one beside this program)");
+    app.add_option("--loss", options.faults.loss, "network: chance that a datagram to or from the room service is lost");
+    app.add_option("--delay", options.faults.delayMs, "network: milliseconds each such datagram is held");
     CLI11_PARSE(app, argc, argv);
 
     const auto parsedMode = apps::parseMode(mode);
     const auto parsedKind = apps::parseKind(kind);
     if (!parsedMode || !parsedKind) {
-        std::cerr << "pebblecourt-sim: " << (!parsedMode ? "--mode must be Classic, Master or Quick"
-                                                         : "--kind must be computer, local, online or rules")
+        std::cerr << "pebblecourt-sim: "
+                  << (!parsedMode ? "--mode must be Classic, Master or Quick"
+                                  : "--kind must be computer, local, online, rules or network")
                   << "\n";
         return 2;
     }
@@ -46,10 +56,11 @@ static int run(int argc, char** argv) {
             return 2;
         }
     }
-    apps::Simulator simulator(options);
-    const auto summary = simulator.run(transcript.is_open() ? &transcript : nullptr);
+    std::ostream* lines = transcript.is_open() ? &transcript : nullptr;
+    const auto summary = options.kind == apps::SimKind::Network ? apps::NetworkSimulator(options).run(lines)
+                                                                : apps::Simulator(options).run(lines);
     summary.print(std::cout);
-    return summary.stuck == 0 ? 0 : 1;
+    return summary.passed() ? 0 : 1;
 }
 
 // Whatever escapes is reported as a failure with its reason, not as an abort.

@@ -12,8 +12,13 @@ std::uint64_t mixSeed(std::uint64_t seed, std::uint64_t salt) {
 std::optional<std::string> SimOptions::problem() const {
     if (players != 2 && players != 4) return "--players must be 2 or 4";
     if (matches < 1) return "--matches must be at least 1";
-    if (kind == SimKind::Online && (humans < 1 || humans > players))
+    const bool severalPhones = kind == SimKind::Online || kind == SimKind::Network;
+    if (severalPhones && (humans < 1 || humans > players))
         return "--humans must be between 1 and the number of players";
+    if (!server.empty() && serverData.empty())
+        return "--server needs --server-data, the running server's data folder (for the credit and the audit)";
+    if (faults.loss < 0 || faults.loss >= 1) return "--loss must be at least 0 and below 1";
+    if (faults.delayMs < 0 || faults.delayMs > 10000) return "--delay must be 0 to 10000 ms";
     return std::nullopt;
 }
 
@@ -29,6 +34,7 @@ std::optional<SimKind> parseKind(const std::string& text) {
     if (text == "local") return SimKind::Local;
     if (text == "online") return SimKind::Online;
     if (text == "rules") return SimKind::Rules;
+    if (text == "network") return SimKind::Network;
     return std::nullopt;
 }
 

@@ -7,8 +7,16 @@
 
 namespace apps {
 
-// Rules: the rules core alone, every seat a computer seat; the others play the game scene.
-enum class SimKind { Computer, Local, Online, Rules };
+// Rules: the rules core alone, every seat a computer seat; Network: phones against a real
+// server over the network; the others play the game scene in one process.
+enum class SimKind { Computer, Local, Online, Rules, Network };
+
+// What the network kind's phones meet on the way to the room service: each datagram lost
+// with this chance and held this long, both ways (none by default).
+struct LinkFaultOptions {
+    double loss = 0;
+    double delayMs = 0;
+};
 
 struct SimOptions {
     match::MyGameMode mode = match::MyGameMode::Classic;
@@ -16,7 +24,13 @@ struct SimOptions {
     int matches = 1;
     std::uint64_t seed = 1;
     SimKind kind = SimKind::Computer;
-    int humans = 1;              // online: devices in the room; the other seats are computer seats
+    int humans = 1;              // online, network: devices in the room; the other seats are computer seats
+    // Network: the base URL of a running server and its data folder (for the operator's
+    // commands and the audit); empty: a fresh server of `serverProgram` is started.
+    std::string server;
+    std::string serverData;
+    std::string serverProgram;
+    LinkFaultOptions faults;
     std::string transcriptPath;  // empty: no transcript
     double matchTimeLimit = 20000;  // virtual seconds before a match counts as stuck
 

@@ -38,8 +38,9 @@ SimSummary Simulator::run(std::ostream* transcript) {
     const auto start = std::chrono::steady_clock::now();
     for (int m = 0; m < options_.matches; ++m) {
         const std::uint64_t seed = options_.seed + static_cast<std::uint64_t>(m);
-        const MatchTally tally = options_.kind == SimKind::Rules ? playOnRules(seed, transcript, summary)
-                                                                 : playOnScene(seed, transcript, summary);
+        const MatchTally tally = player_                           ? player_(seed, transcript, summary)
+                                 : options_.kind == SimKind::Rules ? playOnRules(seed, transcript, summary)
+                                                                   : playOnScene(seed, transcript, summary);
         ++summary.matches;
         summary.turns += tally.turns;
         for (std::size_t place = 0; place < tally.order.size(); ++place) {
@@ -63,6 +64,8 @@ void SimSummary::print(std::ostream& out) const {
         out << "\n";
     }
     out << "matches per second (wall time): " << (wallSeconds > 0 ? matches / wallSeconds : 0.0) << "\n";
+    for (const auto& line : checks) out << line << "\n";
+    for (const auto& line : faults) out << "FAULT: " << line << "\n";
 }
 
 }  // namespace apps

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/netsim/NetworkSimulator.hpp"
 #include "apps/sim/SimOptions.hpp"
 #include "apps/sim/Simulator.hpp"
 #include "platform/Log.hpp"
@@ -119,10 +120,11 @@ struct RuleCase {
 };
 
 std::string caseName(const RuleCase& c) {
-    const char* kind = c.kind == SimKind::Computer ? "computer"
-                       : c.kind == SimKind::Local  ? "local"
-                       : c.kind == SimKind::Online ? "online"
-                                                   : "rules";
+    const char* kind = c.kind == SimKind::Computer  ? "computer"
+                       : c.kind == SimKind::Local   ? "local"
+                       : c.kind == SimKind::Online  ? "online"
+                       : c.kind == SimKind::Network ? "network"
+                                                    : "rules";
     return std::string(apps::modeName(c.mode)) + "_" + kind + "_" + std::to_string(c.players);
 }
 
@@ -369,7 +371,7 @@ private:
     }
 
     void onDigest(const Line& line) {
-        if (case_.kind != SimKind::Online) return;
+        if (case_.kind != SimKind::Online && case_.kind != SimKind::Network) return;
         auto [it, first] = digests_.emplace(line.num("step"), line.big("value"));
         if (!first && it->second != line.big("value")) fail(line, "devices disagree on the board after this step");
     }
@@ -432,9 +434,13 @@ TEST_P(TranscriptRules, EveryLineOfEveryMatchKeepsTheRules) {
     // The game's chatter would bury a broken rule; its warnings still show.
     const auto level = platform::Log::level();
     platform::Log::setLevel(platform::LogLevel::Warn);
-    const auto summary = apps::Simulator(options).run(&transcript);
+    // The network kind plays against a real server it starts, and audits its ledger after.
+    options.serverProgram = PEBBLE_SERVER_PROGRAM;
+    const auto summary = c.kind == SimKind::Network ? apps::NetworkSimulator(options).run(&transcript)
+                                                    : apps::Simulator(options).run(&transcript);
     platform::Log::setLevel(level);
     EXPECT_EQ(summary.stuck, 0) << "a match reached the time limit";
+    for (const auto& fault : summary.faults) ADD_FAILURE() << fault;
 
     const auto matches = splitMatches(transcript.str());
     ASSERT_EQ(matches.size(), static_cast<std::size_t>(options.matches));
@@ -450,6 +456,8 @@ std::vector<RuleCase> everyModeKindAndTable() {
     for (MyGameMode mode : {MyGameMode::Classic, MyGameMode::Master, MyGameMode::Quick})
         for (SimKind kind : {SimKind::Computer, SimKind::Local, SimKind::Online, SimKind::Rules})
             for (int players : {2, 4}) cases.push_back({mode, kind, players});
+    // Phones against a real server take real time: one small table.
+    cases.push_back({MyGameMode::Quick, SimKind::Network, 2});
     return cases;
 }
 
