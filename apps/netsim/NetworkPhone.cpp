@@ -159,10 +159,13 @@ bool NetworkPhone::finished() {
 
 std::optional<std::string> NetworkPhone::winner() {
     auto* gui = match();
-    if (!gui || gui->matchDrawn || gui->playersFinished.empty()) return std::nullopt;
+    if (!gui) return std::nullopt;
+    const auto& end = gui->matchEnd();
+    const auto placed = end.placedSeats();
+    if (end.drawn() || placed.empty()) return std::nullopt;
     platform::Device::Scope scope(*device_);
     const auto& seats = GameManager::Instance().playerObjects;
-    const auto seat = static_cast<std::size_t>(gui->playersFinished.front());
+    const auto seat = static_cast<std::size_t>(placed.front());
     return seat < seats.size() ? std::optional<std::string>(seats[seat].id) : std::nullopt;
 }
 

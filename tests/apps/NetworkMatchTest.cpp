@@ -193,7 +193,9 @@ TEST(NetworkMatchTest, TwoPhonesPickTheSameTableMeetAndPlayToTheEnd) {
     EXPECT_TRUE(stepUntil(phones, paid, 600)) << server.balance(winner.name);
     EXPECT_EQ(server.balance(loser.name), "40");
     winner.in([] { platform::Device::current().service<match::CoinLedger>().AddCoins(platform::Money::coins(18)); });  // claimed again
-    EXPECT_TRUE(stepUntil(phones, [&] { return winner.client.api->requestsInFlight() == 0; }, 600));
+    // Refused as no recorded win, it is asked again until the claim gives up.
+    EXPECT_TRUE(stepUntil(phones, [&] { return winner.client.api->requestsInFlight() == 0; },
+                          static_cast<int>(backend::APIManager::kResultClaimPatienceSeconds) + 120, 1.0));
     EXPECT_EQ(server.balance(winner.name), "58") << "the winner is credited once";
     EXPECT_EQ(server.ledgerRows(winner.name, ""), 2) << "the fee and one winning";
 }
