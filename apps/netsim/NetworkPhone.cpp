@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 
 #include "apps/sim/SimOptions.hpp"
 #include "backend/APIManager.hpp"
@@ -16,7 +15,6 @@
 #include "platform/Device.hpp"
 #include "platform/Log.hpp"
 #include "platform/SceneObject.hpp"
-#include "platform/money/MinorUnits.hpp"
 #include "platform/realtime/EnetRealtimeClient.hpp"
 #include "platform/web/WebClient.hpp"
 #include "scenes/GameSceneBuilder.hpp"
@@ -36,7 +34,6 @@ namespace {
 // so that a message sent during a frame is mostly handed over within the next one.
 constexpr std::chrono::milliseconds kFrameWait{1};
 
-std::int64_t unitsOf(float coins) { return std::llround(static_cast<double>(coins) * platform::MinorUnits::kPerCoin); }
 
 }  // namespace
 
@@ -97,7 +94,7 @@ void NetworkPhone::readRecord() { api().GetPlayerData(); }
 
 std::int64_t NetworkPhone::firstTableFee(int seats) {
     const auto& list = seats == 4 ? api().fourPlayerBetting : api().twoPlayerBetting;
-    return list.empty() ? 0 : unitsOf(list.front().betting.bettingValue);
+    return list.empty() ? 0 : list.front().betting.bettingValue.units();
 }
 
 void NetworkPhone::listen(std::ostream* transcript, std::uint64_t seed, MatchTally* tally) {
@@ -127,12 +124,12 @@ std::string NetworkPhone::tableId() { return api().tablevalue; }
 
 std::int64_t NetworkPhone::fee() {
     platform::Device::Scope scope(*device_);
-    return unitsOf(GameManager::Instance().currentBetAmount);
+    return GameManager::Instance().currentBetAmount.units();
 }
 
 std::int64_t NetworkPhone::winning() {
     platform::Device::Scope scope(*device_);
-    return unitsOf(GameManager::Instance().currentWinningAmount);
+    return GameManager::Instance().currentWinningAmount.units();
 }
 
 matchflow::GameGUIController* NetworkPhone::match() {
