@@ -120,14 +120,21 @@ bool NetworkSimulator::networkBusy() {
     return now - heldSince_ < kHoldRealSeconds;
 }
 
+// Every phone moves to the same next time, one after the other; before each one moves on,
+// whatever the phones before it sent has been handed over, so no phone plays on past a
+// message that was already on its way to it.
 void NetworkSimulator::step() {
     double frame = SimTable::kMaxJump;
     for (auto& p : phones_) frame = std::min(frame, p->device().idleAwareFrame(SimTable::kMotionFrame, SimTable::kMaxJump));
-    const bool busy = networkBusy();
-    if (busy) frame = 0;
-    for (auto& p : phones_) p->device().step(frame);
-    // Real time is what the network needs; the phones' clocks wait.
-    if (busy) std::this_thread::sleep_for(kBusyPause);
+    const double target = phones_.front()->device().time() + frame;
+    for (auto& p : phones_) {
+        while (networkBusy()) {
+            // Real time is what the network needs; the phones' clocks wait.
+            for (auto& q : phones_) q->device().step(0);
+            std::this_thread::sleep_for(kBusyPause);
+        }
+        p->device().step(std::max(0.0, target - p->device().time()));
+    }
 }
 
 bool NetworkSimulator::runUntil(const std::function<bool()>& done, double virtualLimit) {
