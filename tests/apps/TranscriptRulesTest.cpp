@@ -427,7 +427,8 @@ TEST_P(TranscriptRules, EveryLineOfEveryMatchKeepsTheRules) {
     options.kind = c.kind;
     options.players = c.players;
     options.humans = 2;
-    options.matches = 2;
+    // Phones against a real server take real time: one match of theirs.
+    options.matches = c.kind == SimKind::Network ? 1 : 2;
     // Seed 1 once showed a watching phone crediting a late arrival to the seat playing by then.
     options.seed = c.kind == SimKind::Online ? 1 : 31;
     std::ostringstream transcript;
@@ -456,7 +457,7 @@ std::vector<RuleCase> everyModeKindAndTable() {
     for (MyGameMode mode : {MyGameMode::Classic, MyGameMode::Master, MyGameMode::Quick})
         for (SimKind kind : {SimKind::Computer, SimKind::Local, SimKind::Online, SimKind::Rules})
             for (int players : {2, 4}) cases.push_back({mode, kind, players});
-    // Phones against a real server take real time: one small table.
+    // Phones against a real server: one small table.
     cases.push_back({MyGameMode::Quick, SimKind::Network, 2});
     return cases;
 }
