@@ -26,7 +26,7 @@ namespace {
 
 // How long the phones' clocks stand still for one message at most: a message the room
 // refused is never delivered, and the match must go on without it.
-constexpr double kHoldRealSeconds = 5;
+constexpr double kHoldRealSeconds = 20;
 constexpr std::chrono::microseconds kBusyPause{200};
 // Virtual seconds a phone may take to sign up, log in and reach the lobby, and to meet.
 constexpr double kAccountSeconds = 120;
@@ -127,7 +127,10 @@ void NetworkSimulator::step() {
     double frame = SimTable::kMaxJump;
     for (auto& p : phones_) frame = std::min(frame, p->device().idleAwareFrame(SimTable::kMotionFrame, SimTable::kMaxJump));
     const double target = phones_.front()->device().time() + frame;
-    for (auto& p : phones_) {
+    // Phone 0 moves last: it writes the transcript, so it must never lag behind what the
+    // others did in the same frame.
+    for (auto it = phones_.rbegin(); it != phones_.rend(); ++it) {
+        auto& p = *it;
         while (networkBusy()) {
             // Real time is what the network needs; the phones' clocks wait.
             for (auto& q : phones_) q->device().step(0);
