@@ -1,5 +1,6 @@
 #include "online/Matchmaker.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -173,6 +174,7 @@ bool Matchmaker::beginSearch(match::MyGameType type) {
     searching_ = true;
     started_ = false;
     failure_ = Failure::None;
+    waitStartedAt_ = device().time();
     gm.type = type;
     gm.gameSceneStarted = false;
     gm.requiredPlayers = type == match::MyGameType::Private ? kPrivateRoomSeats : match::seatsFor(type);
@@ -442,6 +444,7 @@ void Matchmaker::onPlayerJoined(const platform::RoomPlayer& player) {
 void Matchmaker::seatTaken() {
     auto& gm = GameManager::Instance();
     ++gm.currentPlayersCount;
+    waitStartedAt_ = device().time();
     // A private room starts when its creator says so.
     if (isPrivate() || !client()->isMasterClient()) return;
     if (gm.currentPlayersCount >= gm.requiredPlayers) {
@@ -473,6 +476,7 @@ void Matchmaker::onMasterSwitched(const platform::RoomPlayer& master) {
     if (master.actor != client()->localActor()) return;
     Log::info("Im new master client");
     GameManager::Instance().roomOwner = true;
+    waitStartedAt_ = device().time();
     startSequence(waitForPlayers());
 }
 
@@ -494,9 +498,11 @@ platform::Task Matchmaker::lookAgainWhileAlone() {
 // Sequences from an earlier wait stop mattering once the match starts or the search ends.
 platform::Task Matchmaker::waitForPlayers() {
     const int generation = waitGeneration_;
-    co_await platform::seconds(playerWaitSeconds);
+    co_await platform::seconds(std::max(0.0, waitStartedAt_ + playerWaitSeconds - device().time()));
     if (generation != waitGeneration_ || started_ || !searching_) co_return;
     if (!client()->isMasterClient() || !GameManager::Instance().isMultiplayerBot) co_return;
+    // The wait is over: the computer fills this room, so a lone creator stops looking elsewhere.
+    ++waitGeneration_;
     Log::info("START INVOKE");
     cancelInvoke("StartGameWithBots");
     invoke("StartGameWithBots", kStartWithBotsDelaySeconds, [this] { StartGameWithBots(); });

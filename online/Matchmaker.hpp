@@ -125,6 +125,9 @@ private:
     bool randomJoinPending_ = false;
     bool started_ = false;
     int waitGeneration_ = 0;
+    // When the present wait for players began: a lone creator's looks for another room keep
+    // it, so computer seats still come after one wait; a person arriving starts a new one.
+    double waitStartedAt_ = 0;
     bool wasInMaster_ = false;
     bool private_ = false;
     match::MyGameType typeBefore_ = match::MyGameType::TwoPlayer;

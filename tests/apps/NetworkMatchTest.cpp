@@ -239,6 +239,26 @@ TEST(NetworkMatchTest, AFourSeatRoomOfTwoPeopleIsFilledWithComputerSeatsAfterThe
         EXPECT_EQ(seat.placing == 1, seat.playerId == placings[0]) << "the room's winner is the phones' winner";
 }
 
+// A creator still alone looks for another room now and then; that must not start the wait
+// for players over again, or a lone player would never get his computer opponent.
+TEST(NetworkMatchTest, ALonePlayerIsGivenAComputerOpponentAfterOneWaitThoughHeLooksForOtherRooms) {
+    backend::testing::LiveBackend server(true);
+    std::vector<std::unique_ptr<NetworkPhone>> phones;
+    phones.push_back(std::make_unique<NetworkPhone>(server, 0, match::MyGameType::TwoPlayer));
+    ASSERT_TRUE(allInLobby(phones));
+    constexpr double kWait = 20;  // several looks for another room fall inside it
+    ASSERT_TRUE(phones[0]->in([&] {
+        auto& matchmaker = online::Matchmaker::of(phones[0]->device);
+        matchmaker.playerWaitSeconds = kWait;
+        return matchmaker.JoinRoomAndStartGame();
+    }));
+    const double searchedAt = phones[0]->device.time();
+    ASSERT_TRUE(stepUntil(phones, [&] { return phones[0]->controller() != nullptr; }, 3000))
+        << "the computer takes the empty seat after the wait";
+    EXPECT_LT(phones[0]->device.time() - searchedAt, 3 * kWait) << "after one wait, not one per look";
+    EXPECT_TRUE(phones[0]->in([] { return GameManager::Instance().opponentsIDs[0].value_or("").starts_with("_BOT"); }));
+}
+
 TEST(NetworkMatchTest, AMasterWhoLeavesBeforeTheStartHandsTheWaitToTheOtherAndAFailedJoinMakesARoom) {
     backend::testing::LiveBackend server(true);
     std::vector<std::unique_ptr<NetworkPhone>> phones;
