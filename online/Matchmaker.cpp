@@ -8,6 +8,7 @@
 #include "match/rules/MatchEvents.hpp"
 #include "matchflow/StaticGameVariablesController.hpp"
 #include "online/OnlineManager.hpp"
+#include "online/OpponentSeats.hpp"
 #include "online/ReferenceManager.hpp"
 #include "platform/Device.hpp"
 #include "platform/Log.hpp"
@@ -419,15 +420,19 @@ void Matchmaker::onJoined(const platform::RoomJoinAnswer& answer) {
     for (std::size_t i = 1; i < players.size(); ++i) seatTaken();
 }
 
-void Matchmaker::seatOpponent(const platform::RoomPlayer& player) {
+bool Matchmaker::seatOpponent(const platform::RoomPlayer& player) {
     auto& gm = GameManager::Instance();
     auto* rooms = client();
-    const int slot = firstFreeSlot();
-    if (gm.opponentsIDs[static_cast<std::size_t>(slot)]) return Log::warn(cat("matchmaking: no free seat for ", player.nickname));
-    gm.opponentsIDs[slot] = player.nickname;
+    const auto taken = OpponentSeats::seatPerson(gm.opponentsIDs, player.nickname, gm.requiredPlayers);
+    if (taken.slot < 0) {
+        Log::warn(cat("matchmaking: no free seat for ", player.nickname));
+        return false;
+    }
+    const auto slot = static_cast<std::size_t>(taken.slot);
     gm.opponentsNames[slot] = rooms->playerProperty(player.actor, "name").value_or(player.nickname);
     gm.opponentsAvatars[slot] = avatarPicture(parseInt(rooms->playerProperty(player.actor, "avatarId").value_or("0"), 0));
-    Log::info(cat(" Name ", *gm.opponentsNames[slot]));
+    Log::info(cat(" Name ", *gm.opponentsNames[slot], taken.newSeat ? "" : " (in a computer's place)"));
+    return taken.newSeat;
 }
 
 void Matchmaker::onPlayerJoined(const platform::RoomPlayer& player) {
@@ -436,8 +441,9 @@ void Matchmaker::onPlayerJoined(const platform::RoomPlayer& player) {
     auto* rooms = client();
     Log::info(cat("matchmaking: ", player.nickname, " joined as actor ", player.actor));
     if (static_cast<int>(rooms->players().size()) >= gm.requiredPlayers) rooms->setRoomOpen(false);
-    seatOpponent(player);
-    seatTaken();
+    // He came while the computers were being seated (his arrival crossed the 173): a computer
+    // gave way, so the seats stay as many.
+    if (seatOpponent(player)) seatTaken();
 }
 
 // One more seat is taken; the master starts once every seat is.
@@ -520,6 +526,7 @@ void Matchmaker::LoadBots() {
     // No more people: the room takes nobody else while the computer fills it.
     if (client()->isMasterClient()) client()->setRoomOpen(false);
     for (int i = gm.currentPlayersCount - 1; i <= gm.requiredPlayers - 2; ++i) {
+        if (OpponentSeats::heldByPerson(gm.opponentsIDs, i)) continue;
         gm.opponentsIDs[static_cast<std::size_t>(i)].reset();
         startSequence(addBot(i, static_cast<float>(i) + device().random().range(0.f, 0.9f)));
     }
@@ -528,9 +535,10 @@ void Matchmaker::LoadBots() {
 platform::Task Matchmaker::addBot(int slot, double delay) {
     co_await platform::seconds(delay);
     auto& gm = GameManager::Instance();
+    // A person who arrived meanwhile sits there and was counted when he came.
+    if (!OpponentSeats::seatComputer(gm.opponentsIDs, slot)) co_return Log::info(cat("matchmaking: a person took seat ", slot + 1));
     const auto s = static_cast<std::size_t>(slot);
     gm.opponentsAvatars[s] = avatarPicture(device().random().range(0, kAvatarCount - 1));
-    gm.opponentsIDs[s] = match::rules::computerSeatId(slot);
     gm.opponentsNames[s] = cat("Computer ", slot + 1);
     seatTaken();
 }
@@ -609,13 +617,6 @@ void Matchmaker::onEvent(const platform::RealtimeEvent& event) {
     gm.roomOwner = false;
     gm.isPlayingWithComputer = false;
     loadMatch();
-}
-
-int Matchmaker::firstFreeSlot() const {
-    const auto& gm = GameManager::Instance();
-    for (std::size_t i = 0; i < gm.opponentsIDs.size(); ++i)
-        if (!gm.opponentsIDs[i] || gm.opponentsIDs[i]->empty()) return static_cast<int>(i);
-    return 0;
 }
 
 }  // namespace online

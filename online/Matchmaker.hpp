@@ -106,7 +106,8 @@ private:
     void onPlayerLeft(const platform::RoomPlayer& player);
     void onMasterSwitched(const platform::RoomPlayer& master);
     void onEvent(const platform::RealtimeEvent& event);
-    void seatOpponent(const platform::RoomPlayer& player);
+    // False when he took no new seat (none was left, or a computer gave him its place).
+    bool seatOpponent(const platform::RoomPlayer& player);
     void refreshOpponents();
     void seatTaken();
     void StartGame();
@@ -114,7 +115,6 @@ private:
     void LoadBots();
     void startGameScene();
     void loadMatch();
-    int firstFreeSlot() const;
 
     std::vector<int> listeners_;
     bool searching_ = false;

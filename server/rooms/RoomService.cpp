@@ -289,7 +289,12 @@ RoomOutcome RoomService::setActorProperty(PeerId peer, std::string key, std::str
 std::optional<std::string> RoomService::refereeEvent(Room& room, const Peer& sender, int code,
                                                      const platform::EventContent& content) {
     namespace rules = match::rules;
-    if (code == rules::StartWithBots) room.computerSeats = true;
+    if (code == rules::StartWithBots) {
+        // The phones seat computers for the people missing now; a later joiner would miss this
+        // message and play a smaller table than the room's, so nobody else joins.
+        room.computerSeats = true;
+        room.options.isOpen = false;
+    }
     if ((code == rules::StartTableMatch || code == rules::StartPrivateMatch) && !room.match) {
         std::vector<std::string> people;
         for (const auto& actor : room.actors) people.push_back(actor.nickname);

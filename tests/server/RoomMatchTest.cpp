@@ -243,6 +243,26 @@ TEST(RoomMatchComputerSeatsTest, TheRoomPlaysTheComputerSeatsAsThePhonesDoAndRec
     EXPECT_TRUE(std::any_of(commands.begin(), commands.end(), [](const auto& c) { return c.ends_with("(computer)"); }));
 }
 
+// A phone that joined after the 173 never hears it and would seat no computers: once the
+// room relays a 173 nobody joins it.
+TEST(RoomMatchComputerSeatsTest, ARoomFillingUpWithComputersTakesNobodyAfterThe173) {
+    testing_support::LogCapture log;
+    server::RoomService rooms;
+    const PeerId a = *rooms.connect("AAAA"), b = *rooms.connect("BBBB"), late = *rooms.connect("CCCC");
+    server::RoomOptions options;
+    options.maxPlayers = 4;
+    options.listedKeys = {"m"};
+    options.properties = {{"m", "QuickFourPlayer10"}, {"bt", "6,2,5;1.5"}};
+    rooms.createRoom(a, "bots", options);
+    rooms.joinRoom(b, "bots");
+    ASSERT_TRUE(rooms.raiseEvent(a, 173, std::monostate{}));
+    EXPECT_FALSE(rooms.joinRoom(late, "bots").ok) << "the room closed itself";
+    EXPECT_FALSE(rooms.joinRandomRoom(late, {{"m", "QuickFourPlayer10"}}, 0).ok);
+    ASSERT_TRUE(rooms.raiseEvent(a, 174, std::monostate{}));
+    EXPECT_EQ(rooms.players("bots").size(), 2u);
+    EXPECT_TRUE(rooms.raiseEvent(a, 50, std::string("6;0"))) << "the match is checked";
+}
+
 TEST(RoomMatchStartTest, APrivateRoomIsCheckedAndRoomsWithoutRulesOrScriptAreNot) {
     testing_support::LogCapture log;
     server::RoomService rooms;
