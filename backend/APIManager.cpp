@@ -129,8 +129,7 @@ APIManager::Sent APIManager::send(Request request) {
 
 // A message stays until the player's next action, so that he has time to read it.
 void APIManager::showMessage(platform::Text* label, std::string_view message, bool success) {
-    setText(label, message);
-    if (label) label->colour = success ? platform::Dialog::kSuccessInk : platform::Dialog::kErrorInk;
+    platform::Dialog::write(label, message, success ? platform::Dialog::Tone::Success : platform::Dialog::Tone::Error);
 }
 
 void APIManager::showError(platform::Text* label, std::string_view message) { showMessage(label, message, false); }

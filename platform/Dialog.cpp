@@ -23,11 +23,14 @@ const std::string kNothing;
 
 }  // namespace
 
+void Dialog::write(Text* label, std::string_view text, Tone tone) {
+    if (!label) return;
+    label->text = std::string(text);
+    label->colour = inkOf(tone);
+}
+
 void Dialog::open(std::string_view text, Tone tone, std::string_view closeText) {
-    if (message) {
-        message->text = std::string(text);
-        message->colour = inkOf(tone);
-    }
+    write(message, text, tone);
     setText(closeCaption, closeText);
     // Shown again so that it becomes the newest panel, above any other.
     object().setActive(false);

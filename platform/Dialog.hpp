@@ -29,6 +29,10 @@ public:
     // Places the buttons for a message (false) or a question (true).
     std::function<void(bool withAction)> onLayout;
 
+    // Writes a message into a label in the ink of its tone: the dialog's own, or one a screen
+    // keeps beside the fields it concerns, so that both read alike.
+    static void write(Text* label, std::string_view text, Tone tone);
+
     void show(std::string_view text, Tone tone = Tone::Info);
     // A message with a second button that runs `action` and closes the dialog.
     void ask(std::string_view text, std::string_view actionText, std::function<void()> action,

@@ -41,9 +41,7 @@ GameManager& gameOf(platform::Device& device) {
 }
 
 void tell(platform::Text* label, std::string_view text, bool success) {
-    if (!label) return;
-    label->text = std::string(text);
-    label->colour = success ? platform::Dialog::kSuccessInk : platform::Dialog::kErrorInk;
+    platform::Dialog::write(label, text, success ? platform::Dialog::Tone::Success : platform::Dialog::Tone::Error);
 }
 
 }  // namespace
