@@ -8,7 +8,8 @@
 
 namespace server {
 
-Checkpointer::Checkpointer(std::filesystem::path file) : file_(std::move(file)), thread_([this] { loop(); }) {}
+Checkpointer::Checkpointer(const std::filesystem::path& file)
+    : db_(std::make_unique<Database>(file)), thread_([this] { loop(); }) {}
 
 Checkpointer::~Checkpointer() {
     {
@@ -30,7 +31,6 @@ void Checkpointer::logGrew(int pages) {
 
 void Checkpointer::loop() {
     try {
-        Database db(file_);
         for (;;) {
             {
                 std::unique_lock lock(mutex_);
@@ -38,7 +38,7 @@ void Checkpointer::loop() {
                 if (stopping_) return;
                 due_ = false;
             }
-            db.checkpoint();
+            db_->checkpoint();
         }
     } catch (const std::exception& error) {
         spdlog::error("store: checkpoints stopped: {}", error.what());

@@ -5,16 +5,19 @@
 // never blocks the store's thread; it is nudged by commits that grow the log.
 #include <condition_variable>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 namespace server {
 
+class Database;
+
 class Checkpointer {
 public:
     static constexpr int kNudgePages = 500;
 
-    explicit Checkpointer(std::filesystem::path file);
+    explicit Checkpointer(const std::filesystem::path& file);
     ~Checkpointer();
     Checkpointer(const Checkpointer&) = delete;
     Checkpointer& operator=(const Checkpointer&) = delete;
@@ -25,7 +28,9 @@ public:
 private:
     void loop();
 
-    std::filesystem::path file_;
+    // Opened before the thread starts: a server that cannot open it fails at start instead of
+    // running on without checkpoints, and the thread needs no descriptor of its own later.
+    std::unique_ptr<Database> db_;
     std::mutex mutex_;
     std::condition_variable wake_;
     bool due_ = false;

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <boost/asio.hpp>
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BackendFixture.hpp"
@@ -49,6 +54,62 @@ public:
 private:
     asio::io_context io_;
     asio::ip::tcp::socket socket_;
+};
+
+// A client for a process with no descriptor to spare: its socket is opened and bound while
+// descriptors remain, then it connects, sends and reads by plain system calls into storage
+// reserved beforehand; the answer is parsed once descriptors are back.
+class RawPeer {
+public:
+    explicit RawPeer(const char* source) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in from = loopback(source, 0);
+        const timeval limit{2, 0};
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<const sockaddr*>(&from), sizeof from) != 0 ||
+            ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) != 0)
+            ADD_FAILURE() << "cannot make a socket from " << source;
+        received_.resize(4096);
+    }
+    RawPeer(RawPeer&& other) noexcept
+        : fd_(std::exchange(other.fd_, -1)), received_(std::move(other.received_)), length_(other.length_) {}
+    RawPeer(const RawPeer&) = delete;
+    RawPeer& operator=(const RawPeer&) = delete;
+    RawPeer& operator=(RawPeer&&) = delete;
+    ~RawPeer() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+    // Takes no descriptor and makes no virtual call; whatever goes wrong shows in reply().
+    void askWithNoDescriptorLeft(std::uint16_t port, const char* target) {
+        const sockaddr_in to = loopback("127.0.0.1", port);
+        if (::connect(fd_, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) return;
+        char request[256];
+        const int length = std::snprintf(request, sizeof request, "GET %s HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", target);
+        if (length <= 0 || ::send(fd_, request, static_cast<std::size_t>(length), MSG_NOSIGNAL) != length) return;
+        for (ssize_t got = 1; got > 0 && length_ < received_.size(); length_ += static_cast<std::size_t>(got))
+            got = std::max<ssize_t>(::recv(fd_, received_.data() + length_, received_.size() - length_, 0), 0);
+    }
+
+    Reply reply() const {
+        http::response_parser<http::string_body> parser;
+        boost::beast::error_code ec;
+        parser.eager(true);
+        parser.put(asio::buffer(received_.data(), length_), ec);
+        if (ec || !parser.is_done()) return {0, std::string(received_.data(), length_), {}};
+        return replyOf(parser.get());
+    }
+
+private:
+    static sockaddr_in loopback(const char* address, std::uint16_t port) {
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_port = htons(port);
+        ::inet_pton(AF_INET, address, &at.sin_addr);
+        return at;
+    }
+
+    int fd_;
+    std::vector<char> received_;
+    std::size_t length_ = 0;
 };
 
 class BackendLimitsTest : public BackendFixture {
@@ -97,33 +158,32 @@ TEST_F(BackendLimitsTest, IdleConnectionsPastTheCapsAreAnswered503AndNormalReque
 }
 
 TEST_F(BackendLimitsTest, WithNoDescriptorLeftTheServerStillAnswers503ThenRecovers) {
-#if defined(__SANITIZE_ADDRESS__)
-    // UndefinedBehaviorSanitizer, built in beside it, opens a pipe to check a virtual call and
-    // reports a fault when it cannot: the tsan preset runs this one.
-    GTEST_SKIP() << "needs a build without UndefinedBehaviorSanitizer";
-#endif
-    // Sockets made while descriptors remain; they connect once none do. Nothing in the test
-    // may need a descriptor meanwhile (the sanitizers' reports do).
+    // The limit holds for the whole process, the test's clients included, and while it does
+    // nothing here may need a descriptor: the sanitizers take one to check a virtual call they
+    // have not seen (Beast's first error code did it) or to write a report. So the clients are
+    // sockets opened beforehand, driven by plain system calls, and read only afterwards.
     const auto server = port();
-    std::vector<std::unique_ptr<Peer>> waiting;
-    for (int i = 0; i < 3; ++i) waiting.push_back(std::make_unique<Peer>("127.0.0.5"));
+    std::vector<RawPeer> waiting;
+    for (int i = 0; i < 3; ++i) waiting.emplace_back("127.0.0.5");
     rlimit saved{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
     rlimit low = saved;
     low.rlim_cur = 256;
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
     std::vector<int> filler;
+    filler.reserve(low.rlim_cur);
     for (int fd = ::dup(0); fd >= 0; fd = ::dup(0)) filler.push_back(fd);
 
-    std::vector<int> statuses;
-    for (auto& peer : waiting) {
-        peer->connect(server);
-        statuses.push_back(peer->get(kTrivial).status);
-    }
+    for (auto& peer : waiting) peer.askWithNoDescriptorLeft(server, kTrivial);
 
     for (const int fd : filler) ::close(fd);
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
-    EXPECT_EQ(statuses, std::vector<int>(3, 503)) << "each accepted on the spare descriptor and told";
+    ASSERT_FALSE(filler.empty());
+    for (const auto& peer : waiting) {
+        const auto reply = peer.reply();
+        EXPECT_EQ(reply.status, 503) << "each accepted on the spare descriptor and told: " << reply.body;
+        EXPECT_EQ(reply.field("message"), "Server busy. Please try again");
+    }
     EXPECT_EQ(answeredOnANewConnection("127.0.0.6"), 200);
 }
 
