@@ -1,12 +1,17 @@
 // room_bench: N clients in rooms of four over ENet on loopback, each raising one event a
-// second to its room, through the room service (RoomService behind EnetRoomServer, sharded)
-// and, in the same run, through a bare ENet relay that only forwards each packet to the
-// other three of its room. Each server runs in a child process, so its memory is its own;
-// the clients run here on a few threads. Prints, per server, relayed events per second, the
-// 99th percentile of the time from send to receipt, and the server's memory per client.
+// second to its room, through the room service (RoomService behind EnetRoomServer) and, in
+// the same run, through a bare ENet relay that only forwards each packet to the other three
+// of its room. Each server runs in a child process, so its memory is its own, and that
+// process is pinned to one core (the last one this process may use); the clients run here on
+// several threads pinned to the other cores, so they are not what limits the figure. One ENet
+// host holds at most 4,095 peers, so the service runs as many shards as that needs (all
+// threads on the one core) and the relay as many hosts on its one thread. Prints, per server,
+// relayed events per second, the 99th percentile of the time from send to receipt, and the
+// server's memory per client.
 //
 //   room_bench [--clients N] [--seconds S] [--shards K] [--client-threads T]
 #include <enet/enet.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -44,9 +49,40 @@ constexpr int kPeersPerHost = 4000;
 struct Options {
     int clients = 4000;
     int seconds = 10;
-    int shards = 5;
-    int clientThreads = 4;
+    int shards = 0;         // 0: as few as the clients need
+    int clientThreads = 0;  // 0: one per 1,500 clients, at most one per client core
+    int serverCore = -1;    // -1: not pinned (only one core to run on)
 };
+
+int shardsNeeded(int clients) { return (clients + 4094) / 4095; }
+
+// The server gets the last core this process may run on; the clients get the rest.
+cpu_set_t allowedCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) CPU_SET(0, &set);
+    return set;
+}
+int pickServerCore() {
+    const cpu_set_t set = allowedCores();
+    if (CPU_COUNT(&set) < 2) return -1;
+    for (int core = CPU_SETSIZE - 1; core >= 0; --core)
+        if (CPU_ISSET(core, &set)) return core;
+    return -1;
+}
+void pinTo(int core) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(core, &set);
+    if (sched_setaffinity(0, sizeof set, &set) != 0) std::perror("room_bench: sched_setaffinity");
+}
+// Called before the client threads start: they inherit it.
+void keepOff(int core) {
+    if (core < 0) return;
+    cpu_set_t set = allowedCores();
+    CPU_CLR(core, &set);
+    if (sched_setaffinity(0, sizeof set, &set) != 0) std::perror("room_bench: sched_setaffinity");
+}
 
 std::int64_t micros() {
     return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
@@ -81,7 +117,7 @@ void sendMessage(ENetPeer* peer, const platform::ServerMessage& message) {
 [[noreturn]] void runRoomService(int portPipe, const Options& o) {
     platform::Log::setLevel(platform::LogLevel::Warn);
     const server::RealtimeTokens tokens(secret());
-    server::EnetRoomServer rooms({"127.0.0.1", 0, o.shards, 4095, 30}, tokens.checker(kApp, [] { return 1'800'000'000; }));
+    server::EnetRoomServer rooms({"127.0.0.1", 0, std::max(o.shards, shardsNeeded(o.clients)), 4095, 30}, tokens.checker(kApp, [] { return 1'800'000'000; }));
     const std::uint16_t port = rooms.port();
     (void)!write(portPipe, &port, sizeof port);
     for (;;) pause();
@@ -90,7 +126,7 @@ void sendMessage(ENetPeer* peer, const platform::ServerMessage& message) {
 // One thread, as many hosts as the clients need, all on one port; a room is the peers that
 // named it, and every event goes to the room's other peers. No checks, no room logic.
 [[noreturn]] void runBareRelay(int portPipe, const Options& o) {
-    const int hosts = (o.clients + 4094) / 4095;
+    const int hosts = shardsNeeded(o.clients);
     std::vector<ENetHost*> all;
     ENetAddress address{};
     enet_address_set_host_ip(&address, "127.0.0.1");
@@ -190,6 +226,8 @@ public:
             connectSome();
             for (ENetHost* host : hosts_) {
                 ENetEvent event;
+                // One service (sends, receives), then only what has arrived: each service
+                // walks every peer of the host.
                 int got = enet_host_service(host, &event, 0);
                 while (got > 0) {
                     Client& c = *static_cast<Client*>(event.peer->data);
@@ -206,7 +244,7 @@ public:
                         c = Client{nullptr, c.index};
                         toReconnect_.push_back(static_cast<std::size_t>(c.index - first_));  // by connectSome
                     }
-                    got = enet_host_service(host, &event, 0);
+                    got = enet_host_check_events(host, &event);
                 }
             }
             const std::int64_t now = micros();
@@ -219,9 +257,10 @@ public:
     }
 
 private:
-    // A few connections at a time, so the handshakes do not overrun the sockets' buffers.
+    // Connections in waves of a few hundred per thread, so the handshakes do not overrun the
+    // sockets' buffers.
     void connectSome() {
-        constexpr int kOutstanding = 1000;
+        constexpr int kOutstanding = 250;
         while (connecting_ < kOutstanding && (next_ < clients_.size() || !toReconnect_.empty())) {
             std::size_t i = next_;
             if (!toReconnect_.empty()) {
@@ -302,6 +341,7 @@ struct Figures {
     double p99Ms = 0;
     double rssPerClientKb = 0;
     int joined = 0;
+    double seatSeconds = 0;
 };
 
 Figures measure(void (*serverMain)(int, const Options&), const Options& o) {
@@ -310,6 +350,7 @@ Figures measure(void (*serverMain)(int, const Options&), const Options& o) {
     const pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
+        if (o.serverCore >= 0) pinTo(o.serverCore);
         serverMain(fds[1], o);
     }
     close(fds[1]);
@@ -318,6 +359,7 @@ Figures measure(void (*serverMain)(int, const Options&), const Options& o) {
     close(fds[0]);
     const long rssBefore = rssKilobytes(child);
 
+    Figures f;
     Results results;
     std::vector<std::atomic<int>> created(static_cast<std::size_t>(o.clients / kRoomSize + 1));
     std::atomic<bool> sending{false}, measuring{false}, done{false};
@@ -330,8 +372,10 @@ Figures measure(void (*serverMain)(int, const Options&), const Options& o) {
     for (auto& g : groups) threads.emplace_back([&, g = g.get()] { g->run(sending, measuring, done, 1'000'000); });
 
     // Everyone seated (or two minutes gone), then one second of warm-up, then the measured part.
-    const auto seatBy = Clock::now() + std::chrono::seconds(120);
+    const auto seatStart = Clock::now();
+    const auto seatBy = seatStart + std::chrono::seconds(120);
     while (results.joined < o.clients && Clock::now() < seatBy) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    f.seatSeconds = std::chrono::duration<double>(Clock::now() - seatStart).count();
     sending = true;
     std::this_thread::sleep_for(std::chrono::seconds(1));
     measuring = true;
@@ -345,7 +389,6 @@ Figures measure(void (*serverMain)(int, const Options&), const Options& o) {
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
 
-    Figures f;
     f.joined = results.joined;
     f.eventsPerSecond = static_cast<double>(results.received) / elapsed;
     auto& l = results.latencies;
@@ -356,6 +399,18 @@ Figures measure(void (*serverMain)(int, const Options&), const Options& o) {
     }
     f.rssPerClientKb = static_cast<double>(rssAfter - rssBefore) / o.clients;
     return f;
+}
+
+std::string loadAverage() {
+    std::ifstream file("/proc/loadavg");
+    std::string one, five, fifteen;
+    file >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
+
+void printFigures(const std::string& what, const Options& o, const Figures& f) {
+    std::printf("%s: seated %d in %.1f s; clients %d events/s %.0f p99 ms %.2f rss-per-client KB %.1f\n", what.c_str(),
+                f.joined, f.seatSeconds, o.clients, f.eventsPerSecond, f.p99Ms, f.rssPerClientKb);
 }
 
 int intArg(const char* text) {
@@ -382,14 +437,23 @@ int main(int argc, char** argv) {
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (enet_initialize() != 0) return 1;
+    o.serverCore = pickServerCore();
+    keepOff(o.serverCore);
+    const cpu_set_t clientSet = allowedCores();
+    const int clientCores = CPU_COUNT(&clientSet);
+    if (o.clientThreads == 0) o.clientThreads = std::clamp((o.clients + 1499) / 1500, 1, std::max(1, clientCores));
+    const int shards = std::max(o.shards, shardsNeeded(o.clients));
     std::printf("room_bench: %d clients in rooms of %d, one event a second each, %d s measured\n", o.clients, kRoomSize,
                 o.seconds);
+    if (o.serverCore >= 0)
+        std::printf("server pinned to core %d; %d client threads on the other %d cores; load average %s\n", o.serverCore,
+                    o.clientThreads, clientCores, loadAverage().c_str());
+    else
+        std::printf("one core only: server and clients share it; load average %s\n", loadAverage().c_str());
     const Figures bare = measure(runBareRelay, o);
-    std::printf("bare ENet relay (1 thread):  seated %d  events/s %.0f  p99 ms %.2f  rss-per-client KB %.1f\n", bare.joined,
-                bare.eventsPerSecond, bare.p99Ms, bare.rssPerClientKb);
+    printFigures("bare ENet relay, 1 thread, " + std::to_string(shards) + " hosts", o, bare);
     const Figures rooms = measure(runRoomService, o);
-    std::printf("room service (%d shards):     seated %d  events/s %.0f  p99 ms %.2f  rss-per-client KB %.1f\n", o.shards,
-                rooms.joined, rooms.eventsPerSecond, rooms.p99Ms, rooms.rssPerClientKb);
+    printFigures("room service, " + std::to_string(shards) + " shards", o, rooms);
     std::printf("clients %d events/s %.0f p99 ms %.2f rss-per-client KB %.1f\n", o.clients, rooms.eventsPerSecond,
                 rooms.p99Ms, rooms.rssPerClientKb);
     return 0;
