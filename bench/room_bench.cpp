@@ -4,8 +4,8 @@
 // of its room. Each server runs in a child process, so its memory is its own, and that
 // process is pinned to one core (the last one this process may use); the clients run here on
 // several threads pinned to the other cores, so they are not what limits the figure. One ENet
-// host holds at most 4,095 peers, so the service runs as many shards as that needs (all
-// threads on the one core) and the relay as many hosts on its one thread. Prints, per server,
+// host holds at most 4,095 peers, so beyond that the service runs one shard per 2,500 clients
+// (all threads on the one core) and the relay as many hosts on its one thread. Prints, per server,
 // relayed events per second, the 99th percentile of the time from send to receipt, and the
 // server's memory per client.
 //
@@ -44,7 +44,9 @@ using platform::RoomWire;
 
 constexpr const char* kApp = "bench-app";
 constexpr int kRoomSize = 4;
-constexpr int kPeersPerHost = 4000;
+// Each client host is one UDP socket, and the kernel spreads connections over the server's
+// sockets by address and port: many small hosts spread them evenly.
+constexpr int kPeersPerHost = 64;
 
 struct Options {
     int clients = 4000;
@@ -54,7 +56,9 @@ struct Options {
     int serverCore = -1;    // -1: not pinned (only one core to run on)
 };
 
-int shardsNeeded(int clients) { return (clients + 4094) / 4095; }
+// One ENet host holds at most 4,095 peers. Beyond one, the kernel places each client socket's
+// connections on one of the server's sockets, so they are not even: 2,500 a shard leaves room.
+int shardsNeeded(int clients) { return clients <= 4095 ? 1 : (clients + 2499) / 2500; }
 
 // The server gets the last core this process may run on; the clients get the rest.
 cpu_set_t allowedCores() {
