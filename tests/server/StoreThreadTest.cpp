@@ -73,8 +73,15 @@ TEST_F(StoreThreadTest, WhenSqliteDropsTheWholeTransactionNoJobOfTheBatchIsDurab
     std::vector<std::promise<bool>> heard(3);
     {
         server::StoreThread thread(db_);
-        // Holds the thread until the three below are queued, so they form one batch.
-        thread.post({[&allPosted] { allPosted.get_future().wait(); }, [](bool) {}});
+        // Holds the thread until the three below are queued, so they form one batch; they are
+        // posted only once it runs, or the thread could take some of them into its batch.
+        std::promise<void> holding;
+        thread.post({[&allPosted, &holding] {
+                         holding.set_value();
+                         allPosted.get_future().wait();
+                     },
+                     [](bool) {}});
+        holding.get_future().wait();
         const auto insert = [this] { db_.prepare("INSERT INTO rows (n) VALUES (1)").run(); };
         // What SQLite does itself on a full disk or an I/O error.
         const auto dropEverything = [this] { db_.execute("ROLLBACK"); };
