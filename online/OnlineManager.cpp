@@ -28,16 +28,6 @@ using platform::Log;
 
 namespace {
 
-std::vector<std::string_view> split(std::string_view text, char sep) {
-    std::vector<std::string_view> parts;
-    while (true) {
-        const auto at = text.find(sep);
-        parts.push_back(text.substr(0, at));
-        if (at == std::string_view::npos) return parts;
-        text.remove_prefix(at + 1);
-    }
-}
-
 bool parseNumber(std::string_view piece, int& out) {
     const char* end = piece.data() + piece.size();
     auto [ptr, ec] = std::from_chars(piece.data(), end, out);
@@ -254,7 +244,7 @@ void OnlineManager::DisconnectFromService() {
 }
 
 std::optional<OnlineManager::Invitation> OnlineManager::readInvitation(const std::string& sender, std::string_view text) {
-    const auto fields = split(text, ';');
+    const auto fields = match::rules::splitFields(text, ';');
     if (fields.size() < 4 || fields.front() != kInvitationTag) return std::nullopt;
     // The payout and the room are the last two fields; whatever lies between is the name.
     Invitation invitation;

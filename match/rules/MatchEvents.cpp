@@ -5,9 +5,7 @@
 
 namespace match::rules {
 
-namespace {
-
-std::vector<std::string_view> split(std::string_view text, char sep) {
+std::vector<std::string_view> splitFields(std::string_view text, char sep) {
     std::vector<std::string_view> parts;
     while (true) {
         const auto at = text.find(sep);
@@ -16,6 +14,8 @@ std::vector<std::string_view> split(std::string_view text, char sep) {
         text.remove_prefix(at + 1);
     }
 }
+
+namespace {
 
 template <class T>
 bool parseNumber(std::string_view piece, T& out) {
@@ -37,7 +37,7 @@ std::string joinFields(std::initializer_list<int> fields) {
 
 std::optional<std::vector<int>> parseIntFields(std::string_view text, std::size_t count) {
     std::vector<int> out;
-    for (const auto piece : split(text, ';')) {
+    for (const auto piece : splitFields(text, ';')) {
         int value = 0;
         if (out.size() == count || !parseNumber(piece, value)) return std::nullopt;
         out.push_back(value);
@@ -63,15 +63,15 @@ std::optional<MoveMessage> decodeMove(std::string_view text) {
 }
 
 std::optional<DiceScript> parseDiceScript(std::string_view text) {
-    const auto halves = split(text, ';');
+    const auto halves = splitFields(text, ';');
     if (halves.size() != 2) return std::nullopt;
     DiceScript script;
-    for (const auto piece : split(halves[0], ',')) {
+    for (const auto piece : splitFields(halves[0], ',')) {
         int v = 0;
         if (!parseNumber(piece, v) || v < 1 || v > 6) return std::nullopt;
         script.values.push_back(v);
     }
-    for (const auto piece : split(halves[1], ',')) {
+    for (const auto piece : splitFields(halves[1], ',')) {
         float d = 0;
         if (!parseNumber(piece, d) || !std::isfinite(d) || d < 0) return std::nullopt;
         script.delays.push_back(d);

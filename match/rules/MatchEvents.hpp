@@ -28,6 +28,8 @@ enum MatchEventCode : int {
 
 // Integers joined by ";" in plain decimal: "3;0;5".
 std::string joinFields(std::initializer_list<int> fields);
+// The pieces of a text between its separators (an empty text is one empty piece).
+std::vector<std::string_view> splitFields(std::string_view text, char sep);
 
 // Splits a content on ";" into exactly `count` plain decimal integers; empty on any
 // deviation (wrong count, sign or digit errors, overflow).
