@@ -1,7 +1,7 @@
 // pebblecourt-server: the game's REST backend with the game-backend service, the realtime
 // room service and its chat, and the operator's commands on its data.
-#include <CLI/CLI.hpp>
 #include <spdlog/spdlog.h>
+#include <CLI/CLI.hpp>
 
 #include <boost/asio.hpp>
 #include <cstdint>
@@ -9,12 +9,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/money/MinorUnits.hpp"
 #include "server/rest/BackendService.hpp"
 #include "server/rest/HttpServer.hpp"
 #include "server/store/Accounts.hpp"
 #include "server/store/Documents.hpp"
 #include "server/store/Ledger.hpp"
-#include "platform/money/MinorUnits.hpp"
 #include "server/store/SafeLogFormatter.hpp"
 #include "server/store/Settings.hpp"
 #include "server/store/Store.hpp"
@@ -24,8 +24,10 @@ namespace {
 
 // Outside any source tree by default, so a served database is never committed by mistake.
 std::string defaultDataDir() {
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) return std::string(data) + "/pebblecourt-server";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/pebblecourt-server";
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
+        return std::string(data) + "/pebblecourt-server";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/pebblecourt-server";
     return "pebblecourt-data";
 }
 
@@ -72,8 +74,8 @@ int serve(server::StoreOptions storeOptions, const Options& options) {
     boost::asio::io_context io;
     boost::asio::signal_set signals(io, SIGINT, SIGTERM);
     signals.async_wait([&](const boost::system::error_code&, int) { spdlog::info("pebblecourt-server: stopping"); });
-    spdlog::info("pebblecourt-server: serving http://{}:{} and rooms on UDP port {} from {}", options.bind, service.port(),
-                 service.realtimePort(), options.dataDir);
+    spdlog::info("pebblecourt-server: serving http://{}:{} and rooms on UDP port {} from {}", options.bind,
+                 service.port(), service.realtimePort(), options.dataDir);
     io.run();
     return 0;
 }
@@ -88,7 +90,8 @@ int listTables(server::Store& store) {
 }
 
 int addTable(server::Store& store, const Options& o) {
-    const auto id = server::TablePlans(store).add(o.players, amountOrExit(o.fee, "fee"), amountOrExit(o.winning, "winning"));
+    const auto id =
+        server::TablePlans(store).add(o.players, amountOrExit(o.fee, "fee"), amountOrExit(o.winning, "winning"));
     if (!id) {
         std::fprintf(stderr, "pebblecourt-server: a table needs 2 or 4 players and positive amounts\n");
         return 1;
@@ -99,7 +102,8 @@ int addTable(server::Store& store, const Options& o) {
 
 int setTable(server::Store& store, const Options& o) {
     if (!server::TablePlans(store).set(o.tableId, amountOrExit(o.fee, "fee"), amountOrExit(o.winning, "winning"))) {
-        std::fprintf(stderr, "pebblecourt-server: no table %lld, or amounts not positive\n", static_cast<long long>(o.tableId));
+        std::fprintf(stderr, "pebblecourt-server: no table %lld, or amounts not positive\n",
+                     static_cast<long long>(o.tableId));
         return 1;
     }
     return 0;
@@ -124,7 +128,8 @@ int credit(server::Store& store, const Options& o) {
         std::fprintf(stderr, "pebblecourt-server: refused (a debit needs the balance, and zero moves nothing)\n");
         return 1;
     }
-    std::printf("%s now has %s coins\n", user->username.c_str(), platform::MinorUnits::format(movement.balance).c_str());
+    std::printf("%s now has %s coins\n", user->username.c_str(),
+                platform::MinorUnits::format(movement.balance).c_str());
     return 0;
 }
 
@@ -145,13 +150,16 @@ int listDocuments(server::Store& store, const Options& o) {
 
 int listSettings(server::Store& store) {
     server::Settings settings(store);
-    for (const char* key : {"difficulty", "botswinning", "version"}) std::printf("%s = %s\n", key, settings.get(key).c_str());
+    for (const char* key : {"difficulty", "botswinning", "version"})
+        std::printf("%s = %s\n", key, settings.get(key).c_str());
     return 0;
 }
 
 int setSetting(server::Store& store, const Options& o) {
     if (!server::Settings(store).set(o.key, o.value)) {
-        std::fprintf(stderr, "pebblecourt-server: refused; difficulty is Easy or Hard, botswinning On or Off, version a short text\n");
+        std::fprintf(
+            stderr,
+            "pebblecourt-server: refused; difficulty is Easy or Hard, botswinning On or Off, version a short text\n");
         return 1;
     }
     return 0;
@@ -187,14 +195,17 @@ static int run(int argc, char** argv) {
     app.add_option("--realtime-app", o.realtime.application, "application id the realtime tokens are for")
         ->capture_default_str();
     app.add_option("--max-connections", o.maxConnections, "open connections at most; more are answered 503")
-        ->capture_default_str()->check(CLI::PositiveNumber);
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
     app.add_option("--max-connections-per-address", o.maxConnectionsPerAddress,
                    "open connections of one client address at most")
-        ->capture_default_str()->check(CLI::PositiveNumber);
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
     app.add_option("--hashing-queue", o.hashingQueue, "password checks waiting at most; more are asked to try again")
         ->capture_default_str();
     app.add_option("--hashing-per-address", o.hashingPerAddress, "password checks of one client address at most")
-        ->capture_default_str()->check(CLI::PositiveNumber);
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
 
     auto* tables = app.add_subcommand("tables", "list and change the table plans");
     tables->require_subcommand(1);

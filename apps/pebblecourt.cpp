@@ -1,7 +1,7 @@
 // pebblecourt: the game on the desktop, against the computer or passed round one screen,
 // and its automation driver, which plays a script of taps and checks with or without a window.
-#include <CLI/CLI.hpp>
 #include <sys/stat.h>
+#include <CLI/CLI.hpp>
 
 #include <cerrno>
 #include <charconv>
@@ -20,14 +20,14 @@
 
 #include "apps/driver/BackendChoice.hpp"
 #include "apps/driver/EmbeddedBackend.hpp"
-#include "backend/BackendSettings.hpp"
 #include "apps/driver/LocalMatch.hpp"
 #include "apps/driver/ScriptDriver.hpp"
 #include "apps/sim/SimOptions.hpp"
+#include "backend/BackendSettings.hpp"
 #include "platform/Device.hpp"
 #include "platform/Log.hpp"
-#include "platform/TextInput.hpp"
 #include "platform/ScreenCapture.hpp"
+#include "platform/TextInput.hpp"
 #include "platform/render/AssetCatalog.hpp"
 #include "platform/render/FontMeasure.hpp"
 #include "platform/render/GameWindow.hpp"
@@ -87,8 +87,10 @@ fs::path dataDir() {
     fs::path base;
     const char* xdg = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
-    if (xdg && *xdg && fs::path(xdg).is_absolute()) base = xdg;
-    else if (home && *home && fs::path(home).is_absolute()) base = fs::path(home) / ".local" / "share";
+    if (xdg && *xdg && fs::path(xdg).is_absolute())
+        base = xdg;
+    else if (home && *home && fs::path(home).is_absolute())
+        base = fs::path(home) / ".local" / "share";
     if (base.empty()) {
         platform::Log::warn("No HOME or XDG_DATA_HOME: preferences are kept for this run only");
         return {};
@@ -223,7 +225,8 @@ static int run(int argc, char** argv) {
     auto* offline = app.add_flag("--offline", offlineAsked, "start a match against the computer");
     auto* passAndPlay =
         app.add_flag("--pass-and-play", s.passAndPlay, "several people take turns on this screen")->excludes(offline);
-    auto* menu = app.add_flag("--menu", s.menu, "start at the login screen (the default)")->excludes(offline, passAndPlay);
+    auto* menu =
+        app.add_flag("--menu", s.menu, "start at the login screen (the default)")->excludes(offline, passAndPlay);
     // A match's own options start that match; they mean nothing at the login screen.
     auto* players = app.add_option("--players", s.players, "seats: 2 or 4 (default 2)")
                         ->check(CLI::IsMember({2, 4}))
@@ -235,7 +238,8 @@ static int run(int argc, char** argv) {
                        ->check(CLI::Range(0, 3))
                        ->excludes(menu);
     auto* script = app.add_option("--script", s.script, "run this driver script (- reads standard input)");
-    app.add_option("--backend", s.backend.backendUrl, "talk to the servers at this base URL, such as http://127.0.0.1:8080")
+    app.add_option("--backend", s.backend.backendUrl,
+                   "talk to the servers at this base URL, such as http://127.0.0.1:8080")
         ->check(CLI::Validator(
             [](std::string& url) {
                 return backend::BackendSettings().setEveryServer(url, "--backend")
@@ -250,12 +254,13 @@ static int run(int argc, char** argv) {
                  "headless frames follow the wall clock: for scripts that wait on a server's answers")
         ->needs(headless);
     std::string seedText;
-    auto* seed = app.add_option("--seed", seedText, "the device's seed, 0 to 2^64-1 (default 1 headless, random otherwise)")
-                     ->check(CLI::Validator(
-                         [](std::string& text) {
-                             return parseSeed(text) ? std::string() : "the seed must be a whole number from 0 to 2^64-1";
-                         },
-                         "UINT64"));
+    auto* seed =
+        app.add_option("--seed", seedText, "the device's seed, 0 to 2^64-1 (default 1 headless, random otherwise)")
+            ->check(CLI::Validator(
+                [](std::string& text) {
+                    return parseSeed(text) ? std::string() : "the seed must be a whole number from 0 to 2^64-1";
+                },
+                "UINT64"));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -265,8 +270,10 @@ static int run(int argc, char** argv) {
     const bool matchAsked = offlineAsked || s.passAndPlay || players->count() + mode->count() + colour->count() > 0;
     s.menu = !matchAsked;
     s.seedGiven = seed->count() > 0;
-    if (s.seedGiven) s.seed = *parseSeed(seedText);
-    else s.seed = s.headless ? 1 : std::random_device{}();
+    if (s.seedGiven)
+        s.seed = *parseSeed(seedText);
+    else
+        s.seed = s.headless ? 1 : std::random_device{}();
     if (auto problem = apps::LocalMatch::problem(matchSetup(s))) {
         std::cerr << "pebblecourt: " << *problem << "\n";
         return 2;

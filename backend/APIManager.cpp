@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "backend/AmountText.hpp"
-#include "backend/LedgerClient.hpp"
 #include "backend/JsonAnswer.hpp"
+#include "backend/LedgerClient.hpp"
 #include "backend/ProfileChoice.hpp"
 #include "backend/RequestSender.hpp"
 #include "match/GameManager.hpp"
@@ -42,12 +42,12 @@ std::chrono::year_month_day clockToday() {
 }
 
 // The first check that fails, as its message.
-std::optional<std::string_view> firstBlank(std::initializer_list<std::pair<const std::string*, std::string_view>> checks) {
+std::optional<std::string_view> firstBlank(
+    std::initializer_list<std::pair<const std::string*, std::string_view>> checks) {
     for (const auto& [value, message] : checks)
         if (value->empty()) return message;
     return std::nullopt;
 }
-
 
 void empty(std::initializer_list<platform::Text*> labels) {
     for (auto* label : labels) setText(label, {});
@@ -117,9 +117,9 @@ void APIManager::chooseAvatar() {
 void APIManager::loadMenu() {
     // Signed in to the account server: now the game-backend identity and the room service.
     if (onSignedIn) onSignedIn(settings.deployment(), preferences().getString(kSessionKey));
-    if (device().activeScene() != kMenuScene && device().sceneRegistry().has(kMenuScene)) device().loadScene(kMenuScene);
+    if (device().activeScene() != kMenuScene && device().sceneRegistry().has(kMenuScene))
+        device().loadScene(kMenuScene);
 }
-
 
 APIManager::Sent APIManager::send(Request request) {
     url = request->url();
@@ -169,7 +169,8 @@ void APIManager::Delayforloading() {
 void APIManager::OnLoginBtnClick(std::string username, std::string password) {
     if (accountBusy_) return;
     clearMessages();
-    if (const auto blank = firstBlank({{&username, "UserName Can't be Blank"}, {&password, "Password Can't be Blank"}})) {
+    if (const auto blank =
+            firstBlank({{&username, "UserName Can't be Blank"}, {&password, "Password Can't be Blank"}})) {
         showError(login_->loginerror, *blank);
         return;
     }
@@ -382,7 +383,8 @@ platform::Task APIManager::forgotAnswer(Sent sent) {
     }
 }
 
-void APIManager::OnChangePasswordBtnClick(std::string email, std::string otp, std::string password, std::string confirm) {
+void APIManager::OnChangePasswordBtnClick(std::string email, std::string otp, std::string password,
+                                          std::string confirm) {
     if (accountBusy_) return;
     clearMessages();
     if (const auto blank = firstBlank({{&email, "Email Id Can't be Blank"},
@@ -527,11 +529,14 @@ void APIManager::offerRecordRetry(std::string_view why) {
     show(w.splashCanvas, false);
     show(w.LoginPanel, true);
     if (!w.dialog) return;
-    w.dialog->ask(why, "Retry", [this] {
-        show(login_->LoginPanel, false);
-        show(login_->LoadingPage, true);
-        GetPlayerData();
-    }, "Log in");
+    w.dialog->ask(
+        why, "Retry",
+        [this] {
+            show(login_->LoginPanel, false);
+            show(login_->LoadingPage, true);
+            GetPlayerData();
+        },
+        "Log in");
 }
 
 void APIManager::OnBtn() {
@@ -625,9 +630,7 @@ void APIManager::showPicture(platform::SceneObject* widget, const std::string& a
 
 // ---- table list ----
 
-void APIManager::Betting() {
-    startSequence(bettingAnswer(send(TablesClient::request(settings))));
-}
+void APIManager::Betting() { startSequence(bettingAnswer(send(TablesClient::request(settings)))); }
 
 platform::Task APIManager::bettingAnswer(Sent sent) {
     const auto& request = sent.request;
@@ -675,15 +678,16 @@ void APIManager::DeductpCoins(platform::Money amount) {
     }
     if (isGuest()) return moveGuestCoins(-amount);
     Log::info(cat("ValueTable", tablevalue));
-    startSequence(coinsAnswer(send(LedgerClient::privateDeduction(settings, account().Uid, amount, tablevalue)), -amount));
+    startSequence(
+        coinsAnswer(send(LedgerClient::privateDeduction(settings, account().Uid, amount, tablevalue)), -amount));
 }
 
 void APIManager::AddCoins(platform::Money amount) {
     Log::info(cat("Increase coins", amount));
     if (isGuest()) return moveGuestCoins(amount);
     const std::string uid = account().Uid, table = tablevalue, key = tableKey;
-    startSequence(resultClaim([this, uid, amount, table, key] { return LedgerClient::winning(settings, uid, amount, table, key); },
-                              amount));
+    startSequence(resultClaim(
+        [this, uid, amount, table, key] { return LedgerClient::winning(settings, uid, amount, table, key); }, amount));
 }
 
 void APIManager::RefundEntryFee(platform::Money amount) {

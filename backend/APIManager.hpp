@@ -21,9 +21,9 @@
 #include "backend/TablesClient.hpp"
 #include "match/DeploymentSettings.hpp"
 #include "match/MatchTypes.hpp"
-#include "platform/money/Money.hpp"
 #include "platform/Component.hpp"
 #include "platform/Text.hpp"
+#include "platform/money/Money.hpp"
 
 namespace platform {
 class DownloadedPictures;
@@ -39,8 +39,6 @@ class GameManager;
 namespace backend {
 
 class JsonAnswer;
-
-
 
 class APIManager : public platform::Component {
 public:

@@ -32,7 +32,9 @@ bool readInOrder(const JsonAnswer& answer, std::initializer_list<Binding> bindin
 
 }  // namespace
 
-bool AccountFields::readVersion(const JsonAnswer& answer) { return readInOrder(answer, {{"version", &appVersionFromApi}}); }
+bool AccountFields::readVersion(const JsonAnswer& answer) {
+    return readInOrder(answer, {{"version", &appVersionFromApi}});
+}
 
 void AccountFields::readShownProfile(const JsonAnswer& answer) {
     displayName = answer.record("display_name").value_or("");

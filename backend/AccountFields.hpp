@@ -44,7 +44,8 @@ public:
     // The version published by the server; false (nothing changed) when it is absent.
     bool readVersion(const JsonAnswer& answer);
     // Full name, contact, payout details and totals of element 0 of result_push, in that
-    // order (the pictures' addresses are read when the pictures are fetched). A missing member stops the reading there: the fields before it are kept.
+    // order (the pictures' addresses are read when the pictures are fetched). A missing member stops the reading there:
+    // the fields before it are kept.
     bool readProfile(const JsonAnswer& answer);
     // The saved name and avatar, apart from the rest: a record without them is still whole.
     void readShownProfile(const JsonAnswer& answer);

@@ -25,9 +25,8 @@ struct ServerKey {
     Server server;
 };
 constexpr ServerKey kServerKeys[] = {
-    {"account_url", Server::Account},       {"notification_url", Server::Notification},
-    {"site_url", Server::Site},             {"plans_url", Server::Plans},
-    {"withdrawal_url", Server::Withdrawal},
+    {"account_url", Server::Account}, {"notification_url", Server::Notification}, {"site_url", Server::Site},
+    {"plans_url", Server::Plans},     {"withdrawal_url", Server::Withdrawal},
 };
 
 // URLs of single screens, by default on one of the servers.
@@ -215,7 +214,8 @@ bool BackendSettings::set(std::string_view key, std::string_view value, std::str
         return true;
     }
     if (key == "android_package_name") {
-        if (value.size() > 100 || !allOf(value, isPackageCharacter)) return refuse("not a package name of letters, digits, '.' and '_'");
+        if (value.size() > 100 || !allOf(value, isPackageCharacter))
+            return refuse("not a package name of letters, digits, '.' and '_'");
         deployment_.androidPackageName = std::string(value);
         return true;
     }

@@ -13,20 +13,21 @@ namespace backend {
 using platform::WebForm;
 using platform::WebRequest;
 
-LedgerClient::Request LedgerClient::deduction(const BackendSettings& settings, const std::string& uid, platform::Money amount,
-                                              const std::string& tableId) {
+LedgerClient::Request LedgerClient::deduction(const BackendSettings& settings, const std::string& uid,
+                                              platform::Money amount, const std::string& tableId) {
     return WebRequest::post(settings.url(Server::Account, BackendPaths::deduction),
                             WebForm().add("user_id", uid).add("amount", amount).add("table_id", tableId));
 }
 
-LedgerClient::Request LedgerClient::privateDeduction(const BackendSettings& settings, const std::string& uid, platform::Money amount,
-                                                     const std::string& tableId) {
+LedgerClient::Request LedgerClient::privateDeduction(const BackendSettings& settings, const std::string& uid,
+                                                     platform::Money amount, const std::string& tableId) {
     return WebRequest::post(settings.url(Server::Account, BackendPaths::privateDeduction),
                             WebForm().add("user_id", uid).add("amount", amount).add("table_id", tableId));
 }
 
-LedgerClient::Request LedgerClient::winning(const BackendSettings& settings, const std::string& uid, platform::Money amount,
-                                            const std::string& tableId, const std::string& key) {
+LedgerClient::Request LedgerClient::winning(const BackendSettings& settings, const std::string& uid,
+                                            platform::Money amount, const std::string& tableId,
+                                            const std::string& key) {
     return WebRequest::post(
         settings.url(Server::Account, BackendPaths::winning),
         WebForm().add("user_id", uid).add("amount", amount).add("table_id", tableId).add("key", key));
@@ -54,8 +55,8 @@ std::optional<LedgerAnswer> LedgerClient::read(std::string_view body) {
     return result;
 }
 
-LedgerClient::Request LedgerClient::buyPack(const BackendSettings& settings, const std::string& uid, std::string_view kind,
-                                            int pack) {
+LedgerClient::Request LedgerClient::buyPack(const BackendSettings& settings, const std::string& uid,
+                                            std::string_view kind, int pack) {
     return WebRequest::post(settings.url(Server::Account, BackendPaths::buyPack),
                             WebForm().add("user_id", uid).add("pack_type", std::string(kind)).add("pack_id", pack));
 }

@@ -36,7 +36,9 @@ bool hasLower(std::string_view text) {
 bool hasSpecial(std::string_view text) {
     return text.find_first_of(SignupScript::kPasswordSpecials) != std::string_view::npos;
 }
-bool strongPassword(std::string_view password) { return hasUpper(password) && hasLower(password) && hasSpecial(password); }
+bool strongPassword(std::string_view password) {
+    return hasUpper(password) && hasLower(password) && hasSpecial(password);
+}
 
 // The first check that fails, as its message.
 std::optional<std::string_view> firstRefusal(const OlderSignUpForm& form) {
@@ -61,7 +63,8 @@ std::optional<std::string_view> firstRefusal(const OlderSignUpForm& form) {
 
 // A user id is a positive number; anything else in the answer is not kept.
 bool plausibleUserId(std::string_view id) {
-    return !id.empty() && id.size() <= 19 && std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !id.empty() && id.size() <= 19 &&
+           std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include "backend/TablesClient.hpp"
 
+#include "backend/AmountText.hpp"
 #include "backend/BackendPaths.hpp"
 #include "backend/BackendSettings.hpp"
 #include "backend/JsonAnswer.hpp"
 #include "platform/Log.hpp"
-#include "backend/AmountText.hpp"
 #include "platform/web/WebRequest.hpp"
 
 namespace backend {

@@ -28,7 +28,7 @@ struct TableEntry {
 };
 
 struct TablePlans {
-    std::vector<TableEntry> tables;  // both kinds, in the answer's order
+    std::vector<TableEntry> tables;   // both kinds, in the answer's order
     std::optional<TableEntry> first;  // the answer's first element, when it is a table
     std::string lastTableId;          // of the last element read, a table or not
 };

@@ -4,6 +4,7 @@
 // its numbers; it is no test.
 #include <SDL.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -12,7 +13,6 @@
 #include <functional>
 #include <iostream>
 #include <memory>
-#include <unistd.h>
 #include <vector>
 
 #include "apps/sim/SimTable.hpp"
@@ -97,10 +97,10 @@ Figures menuFrames(const platform::AssetCatalog& assets, platform::SceneRenderer
 }
 
 void print(const char* what, const Figures& now, const Figures& before) {
-    std::printf("%-6s %4zu frames: mean %6.2f ms, p99 %6.2f ms | former rasters: mean %6.2f ms, p99 %6.2f ms "
-                "(mean %.2fx)\n",
-                what, now.frames, now.mean, now.p99, before.mean, before.p99,
-                now.mean > 0 ? before.mean / now.mean : 0.0);
+    std::printf(
+        "%-6s %4zu frames: mean %6.2f ms, p99 %6.2f ms | former rasters: mean %6.2f ms, p99 %6.2f ms "
+        "(mean %.2fx)\n",
+        what, now.frames, now.mean, now.p99, before.mean, before.p99, now.mean > 0 ? before.mean / now.mean : 0.0);
 }
 
 }  // namespace

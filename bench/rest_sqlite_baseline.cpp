@@ -2,6 +2,7 @@
 // no parsing, no logging), so rest_bench can tell how much of a fee's cost is the disk itself.
 #include <sqlite3.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -9,7 +10,6 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
 namespace {
 
@@ -42,7 +42,8 @@ long iterationsFrom(int argc, char** argv) {
     char* end = nullptr;
     const long n = std::strtol(argv[1], &end, 10);
     if (*end != '\0' || n <= 0 || n > 10'000'000) {
-        std::fprintf(stderr, "usage: rest_sqlite_baseline [ITERATIONS]  (1 to 10000000, default %ld)\n", kDefaultIterations);
+        std::fprintf(stderr, "usage: rest_sqlite_baseline [ITERATIONS]  (1 to 10000000, default %ld)\n",
+                     kDefaultIterations);
         std::exit(2);
     }
     return n;
@@ -61,17 +62,19 @@ int main(int argc, char** argv) {
     exec(db, "PRAGMA journal_mode=WAL");
     exec(db, "PRAGMA synchronous=FULL");
     exec(db, "CREATE TABLE users (id INTEGER PRIMARY KEY, coins INTEGER NOT NULL)");
-    exec(db, "CREATE TABLE ledger (id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL, wallet TEXT NOT NULL, "
-             "delta INTEGER NOT NULL, kind TEXT NOT NULL, table_id TEXT, settles INTEGER, reason TEXT, "
-             "created INTEGER NOT NULL)");
+    exec(db,
+         "CREATE TABLE ledger (id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL, wallet TEXT NOT NULL, "
+         "delta INTEGER NOT NULL, kind TEXT NOT NULL, table_id TEXT, settles INTEGER, reason TEXT, "
+         "created INTEGER NOT NULL)");
     exec(db, ("INSERT INTO users (id, coins) VALUES (1, " + std::to_string(kStartCoins) + ")").c_str());
 
     sqlite3_stmt* begin = prepare(db, "BEGIN IMMEDIATE");
     sqlite3_stmt* balance = prepare(db, "SELECT coins FROM users WHERE id = ?");
     sqlite3_stmt* update = prepare(db, "UPDATE users SET coins = coins + ? WHERE id = ?");
-    sqlite3_stmt* insert = prepare(db,
-        "INSERT INTO ledger (user_id, wallet, delta, kind, table_id, settles, reason, created) "
-        "VALUES (?, 'coins', ?, 'fee', '1', NULL, '', ?)");
+    sqlite3_stmt* insert =
+        prepare(db,
+                "INSERT INTO ledger (user_id, wallet, delta, kind, table_id, settles, reason, created) "
+                "VALUES (?, 'coins', ?, 'fee', '1', NULL, '', ?)");
     sqlite3_stmt* commit = prepare(db, "COMMIT");
 
     const auto start = std::chrono::steady_clock::now();

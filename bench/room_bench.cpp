@@ -121,7 +121,8 @@ void sendMessage(ENetPeer* peer, const platform::ServerMessage& message) {
 [[noreturn]] void runRoomService(int portPipe, const Options& o) {
     platform::Log::setLevel(platform::LogLevel::Warn);
     const server::RealtimeTokens tokens(secret());
-    server::EnetRoomServer rooms({"127.0.0.1", 0, std::max(o.shards, shardsNeeded(o.clients)), 4095, 30}, tokens.checker(kApp, [] { return 1'800'000'000; }));
+    server::EnetRoomServer rooms({"127.0.0.1", 0, std::max(o.shards, shardsNeeded(o.clients)), 4095, 30},
+                                 tokens.checker(kApp, [] { return 1'800'000'000; }));
     const std::uint16_t port = rooms.port();
     (void)!write(portPipe, &port, sizeof port);
     for (;;) pause();
@@ -213,7 +214,8 @@ public:
         enet_address_set_host_ip(&address_, "127.0.0.1");
         address_.port = port;
         for (int i = 0; i < count; i += kPeersPerHost) {
-            hosts_.push_back(enet_host_create(nullptr, static_cast<std::size_t>(std::min(kPeersPerHost, count - i)), 1, 0, 0));
+            hosts_.push_back(
+                enet_host_create(nullptr, static_cast<std::size_t>(std::min(kPeersPerHost, count - i)), 1, 0, 0));
         }
         clients_.resize(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i) clients_[static_cast<std::size_t>(i)].index = first + i;
@@ -283,8 +285,10 @@ private:
 
     static std::string roomName(int index) { return "r" + std::to_string(index / kRoomSize); }
 
-    void received(Client& c, ENetPacket* packet, const std::atomic<bool>& measuring, std::vector<std::int32_t>& latencies) {
-        auto m = RoomWire::decodeServer(std::string_view(reinterpret_cast<const char*>(packet->data), packet->dataLength));
+    void received(Client& c, ENetPacket* packet, const std::atomic<bool>& measuring,
+                  std::vector<std::int32_t>& latencies) {
+        auto m =
+            RoomWire::decodeServer(std::string_view(reinterpret_cast<const char*>(packet->data), packet->dataLength));
         if (!m) return;
         if (std::holds_alternative<platform::Authenticated>(*m)) {
             c.authenticated = true;
@@ -378,7 +382,8 @@ Figures measure(void (*serverMain)(int, const Options&), const Options& o) {
     // Everyone seated (or two minutes gone), then one second of warm-up, then the measured part.
     const auto seatStart = Clock::now();
     const auto seatBy = seatStart + std::chrono::seconds(120);
-    while (results.joined < o.clients && Clock::now() < seatBy) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    while (results.joined < o.clients && Clock::now() < seatBy)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     f.seatSeconds = std::chrono::duration<double>(Clock::now() - seatStart).count();
     sending = true;
     std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -430,10 +435,14 @@ int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string_view flag = argv[i];
         const int v = intArg(argv[i + 1]);
-        if (flag == "--clients") o.clients = std::clamp(v, kRoomSize, 100000) / kRoomSize * kRoomSize;
-        else if (flag == "--seconds") o.seconds = std::clamp(v, 1, 600);
-        else if (flag == "--shards") o.shards = std::clamp(v, 1, 64);
-        else if (flag == "--client-threads") o.clientThreads = std::clamp(v, 1, 64);
+        if (flag == "--clients")
+            o.clients = std::clamp(v, kRoomSize, 100000) / kRoomSize * kRoomSize;
+        else if (flag == "--seconds")
+            o.seconds = std::clamp(v, 1, 600);
+        else if (flag == "--shards")
+            o.shards = std::clamp(v, 1, 64);
+        else if (flag == "--client-threads")
+            o.clientThreads = std::clamp(v, 1, 64);
         else {
             std::fprintf(stderr, "usage: room_bench [--clients N] [--seconds S] [--shards K] [--client-threads T]\n");
             return 2;
@@ -450,8 +459,8 @@ int main(int argc, char** argv) {
     std::printf("room_bench: %d clients in rooms of %d, one event a second each, %d s measured\n", o.clients, kRoomSize,
                 o.seconds);
     if (o.serverCore >= 0)
-        std::printf("server pinned to core %d; %d client threads on the other %d cores; load average %s\n", o.serverCore,
-                    o.clientThreads, clientCores, loadAverage().c_str());
+        std::printf("server pinned to core %d; %d client threads on the other %d cores; load average %s\n",
+                    o.serverCore, o.clientThreads, clientCores, loadAverage().c_str());
     else
         std::printf("one core only: server and clients share it; load average %s\n", loadAverage().c_str());
     const Figures bare = measure(runBareRelay, o);

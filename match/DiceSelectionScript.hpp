@@ -13,7 +13,7 @@ public:
     static constexpr int kSkins = 5;
     using Faces = std::array<platform::Sprite, 6>;
 
-    std::array<Faces, kSkins> skins{};        // Dice1 .. Dice5
+    std::array<Faces, kSkins> skins{};               // Dice1 .. Dice5
     std::array<platform::Sprite, kSkins> resting{};  // D1 .. D5
 
     // The current device's catalogue, or nullptr when the scene has none.

@@ -13,7 +13,7 @@ namespace platform {
 class AudioSource;
 class Button;
 class SceneObject;
-}
+}  // namespace platform
 
 namespace match {
 
@@ -35,8 +35,8 @@ public:
     platform::AudioSource* rollSound = nullptr;
     int player = 1;
     bool isMyDice = false;
-    int diceSkin = 0;       // the skin chosen in the settings, 0-4
-    int steps = 0;  // the value of the current or last roll
+    int diceSkin = 0;              // the skin chosen in the settings, 0-4
+    int steps = 0;                 // the value of the current or last roll
     rules::PersonDice personDice;  // the guaranteed six and the second six in a row
     std::vector<int> UpPriority{0, 1, 2, 3, 4, 5, 11, 12, 13, 19, 20, 21, 22, 23, 24};
     std::vector<int> DownPriority{26, 27, 28, 29, 30, 31, 37, 38, 39, 45, 46, 47, 48, 49, 50};

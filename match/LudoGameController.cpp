@@ -52,9 +52,7 @@ int LudoGameController::currentPlayerIndex() const {
     return gUIController ? gUIController->GetCurrentPlayerIndex() : 0;
 }
 
-PlayerObject* LudoGameController::currentSeat() const {
-    return GameManager::Instance().seat(currentPlayerIndex());
-}
+PlayerObject* LudoGameController::currentSeat() const { return GameManager::Instance().seat(currentPlayerIndex()); }
 
 GameDiceController* LudoGameController::currentDice() const {
     PlayerObject* s = currentSeat();
@@ -109,7 +107,8 @@ void LudoGameController::readBoardFromScene() {
         const LudoPawnController* pawn = gm.seat(s) ? gm.seat(s)->pawn(0) : nullptr;
         if (!first || !pawn || pawn->path.empty()) continue;
         for (int k = 0; k <= rules::BoardGeometry::kLastTrackIndex && k < static_cast<int>(first->path.size()); ++k)
-            if (first->path[k] == pawn->path[0]) board.corner[s] = static_cast<std::int8_t>(k / rules::BoardGeometry::kSquaresPerQuarter);
+            if (first->path[k] == pawn->path[0])
+                board.corner[s] = static_cast<std::int8_t>(k / rules::BoardGeometry::kSquaresPerQuarter);
     }
     if (first && !first->path.empty()) board.corner[0] = 0;
     for (int s = 0; s < board.seats; ++s) {
@@ -383,7 +382,8 @@ LudoGameController::Delivery LudoGameController::rollFromAnotherPhone(int seatIn
     if (seatIndex != currentPlayerIndex()) return Delivery::Wait;
     ensureBoard();
     if (const auto verdict = referee_.roll(seatIndex, value); verdict.refusal != rules::Refusal::None) {
-        Log::warn(cat("dice message dropped: seat ", seatIndex, " rolling ", value, ": ", rules::describe(verdict.refusal)));
+        Log::warn(
+            cat("dice message dropped: seat ", seatIndex, " rolling ", value, ": ", rules::describe(verdict.refusal)));
         return Delivery::Done;
     }
     if (gUIController) gUIController->PauseTimers();
@@ -405,7 +405,8 @@ void LudoGameController::applyPawnMoved(const rules::MoveMessage& move, int send
         Log::warn(cat("move message dropped: actor ", senderid, " does not sit at seat ", seatIndex));
         return;
     }
-    deliverInOrder(senderid, [this, seatIndex, pawnIndex, value] { return moveFromAnotherPhone(seatIndex, pawnIndex, value); });
+    deliverInOrder(senderid,
+                   [this, seatIndex, pawnIndex, value] { return moveFromAnotherPhone(seatIndex, pawnIndex, value); });
 }
 
 LudoGameController::Delivery LudoGameController::moveFromAnotherPhone(int seatIndex, int pawnIndex, int value) {
@@ -454,7 +455,8 @@ bool LudoGameController::noticeHeld() const {
 }
 
 void LudoGameController::retryHeldSoon() {
-    if (!held_.empty() && !isInvoking(kDeliverHeldCall)) invoke(kDeliverHeldCall, kHeldRetry, [this] { deliverHeld(); });
+    if (!held_.empty() && !isInvoking(kDeliverHeldCall))
+        invoke(kDeliverHeldCall, kHeldRetry, [this] { deliverHeld(); });
 }
 
 void LudoGameController::deliverHeld() {

@@ -34,8 +34,6 @@ int LudoPathObjectController::SiblingIndex() const {
     return siblingIndex_;
 }
 
-bool LudoPathObjectController::holdsJoint() const {
-    return pawns.size() > 1 && pawns.front()->pawnInJoint != nullptr;
-}
+bool LudoPathObjectController::holdsJoint() const { return pawns.size() > 1 && pawns.front()->pawnInJoint != nullptr; }
 
 }  // namespace match

@@ -8,8 +8,8 @@
 #include "match/LudoGameController.hpp"
 #include "match/LudoPathObjectController.hpp"
 #include "match/MatchController.hpp"
-#include "match/rules/MatchEvents.hpp"
 #include "match/MatchObserver.hpp"
+#include "match/rules/MatchEvents.hpp"
 #include "platform/Animator.hpp"
 #include "platform/AudioSource.hpp"
 #include "platform/Button.hpp"
@@ -569,7 +569,8 @@ void LudoPawnController::layoutSquare(LudoPathObjectController& square) {
     const Vec2 centre = square.object().worldPosition();
     for (int i = 0; i < gathered; ++i) {
         LudoPawnController* p = order[i];
-        p->object().setWorldPosition({centre.x + w * static_cast<float>(i) + w / 2 - w * static_cast<float>(n) / 2.f, centre.y});
+        p->object().setWorldPosition(
+            {centre.x + w * static_cast<float>(i) + w / 2 - w * static_cast<float>(n) / 2.f, centre.y});
         p->object().setLocalScale({p->initScale.x * k, p->initScale.y * k, p->initScale.z});
         p->object().setAsLastSibling();
     }

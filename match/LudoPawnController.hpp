@@ -14,7 +14,7 @@ namespace platform {
 class AudioSource;
 class Button;
 class SceneObject;
-}
+}  // namespace platform
 
 namespace match {
 

@@ -9,7 +9,7 @@
 namespace platform {
 class SceneObject;
 class Random;
-}
+}  // namespace platform
 
 namespace match {
 

@@ -46,17 +46,32 @@ struct StaticStrings {
 
     // The free chat texts.
     static constexpr std::array<std::string_view, 18> chatMessages{
-        "Please don't kill", "Play Fast", "I will eat you", "You are good",    "Well played",     "Today is your day",
-        "Hehehe",            "Unlucky",   "Thanks",         "Yeah",            "Remove Blockade", "Good Game",
-        "Oops",              "Today is my day", "All the best", "Hi",         "Hello",           "Nice move",
+        "Please don't kill",
+        "Play Fast",
+        "I will eat you",
+        "You are good",
+        "Well played",
+        "Today is your day",
+        "Hehehe",
+        "Unlucky",
+        "Thanks",
+        "Yeah",
+        "Remove Blockade",
+        "Good Game",
+        "Oops",
+        "Today is my day",
+        "All the best",
+        "Hi",
+        "Hello",
+        "Nice move",
     };
 
     // The chat packs of the shop: name, price and six texts each, by pack index.
     static constexpr std::array<std::string_view, 6> chatNames{"Motivate", "Emoticons", "Cheers",
                                                                "Gags",     "Laughing",  "Talking"};
-    static constexpr std::array<platform::Money, 6> chatPrices{platform::Money::coins(1000),  platform::Money::coins(5000),
-                                                              platform::Money::coins(10000), platform::Money::coins(50000),
-                                                              platform::Money::coins(100000), platform::Money::coins(250000)};
+    static constexpr std::array<platform::Money, 6> chatPrices{
+        platform::Money::coins(1000),  platform::Money::coins(5000),   platform::Money::coins(10000),
+        platform::Money::coins(50000), platform::Money::coins(100000), platform::Money::coins(250000)};
     static constexpr std::array<std::array<std::string_view, 6>, 6> chatMessagesExtended{{
         {"Never give up", "You can do it", "I know you have it in you!", "You play like a pro!", "You can win now!",
          "You're great!"},
@@ -68,8 +83,9 @@ struct StaticStrings {
     }};
 
     // Prices of the emoji packs beyond the free first one: entry i buys emoji pack i + 1.
-    static constexpr std::array<platform::Money, 5> emojisPrices{platform::Money::coins(1000), platform::Money::coins(5000), platform::Money::coins(10000),
-                                                                platform::Money::coins(50000), platform::Money::coins(100000)};
+    static constexpr std::array<platform::Money, 5> emojisPrices{
+        platform::Money::coins(1000), platform::Money::coins(5000), platform::Money::coins(10000),
+        platform::Money::coins(50000), platform::Money::coins(100000)};
 };
 
 }  // namespace match

@@ -11,7 +11,7 @@ class AudioSource;
 class Image;
 class SceneObject;
 class Text;
-}
+}  // namespace platform
 
 namespace match {
 

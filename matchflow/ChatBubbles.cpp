@@ -53,7 +53,8 @@ void ChatBubbles::show(match::PlayerObject& seat, const std::string& text) {
 }
 
 void ChatBubbles::showEmoji(match::PlayerObject& seat, int index, const std::vector<platform::Sprite>& emoji) {
-    if (const auto* sprite = emojiAt(index, emoji)) showImage(seat.ChatBubble, seat.ChatBubbleText, seat.ChatbubbleImage, *sprite);
+    if (const auto* sprite = emojiAt(index, emoji))
+        showImage(seat.ChatBubble, seat.ChatBubbleText, seat.ChatbubbleImage, *sprite);
 }
 
 }  // namespace matchflow

@@ -1,9 +1,9 @@
 #include "matchflow/ChatWindowController.hpp"
 
 #include "match/GameManager.hpp"
-#include "match/rules/MatchEvents.hpp"
 #include "match/MyPlayerData.hpp"
 #include "match/StaticStrings.hpp"
+#include "match/rules/MatchEvents.hpp"
 #include "matchflow/ChatBubbles.hpp"
 #include "matchflow/StaticGameVariablesController.hpp"
 #include "platform/Button.hpp"
@@ -96,7 +96,8 @@ void ChatWindowController::SendMessageEvent(const std::string& text) {
 void ChatWindowController::SendMessageEventEmoji(int index) {
     platform::Log::debug(platform::cat("Button Clicked ", index));
     if (!match::GameManager::Instance().offlineMode)
-        device().service<platform::RealtimeClient>().raiseEvent(match::rules::ChatEmoji, platform::cat(index, ";", nickname));
+        device().service<platform::RealtimeClient>().raiseEvent(match::rules::ChatEmoji,
+                                                                platform::cat(index, ";", nickname));
     closeWindow();
     if (const auto* sprite = ChatBubbles::emojiAt(index, emojiSprites))
         ChatBubbles::showImage(myChatBubble, myChatBubbleText, myChatBubbleImage, *sprite);

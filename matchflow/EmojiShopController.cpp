@@ -36,7 +36,8 @@ void EmojiShopController::addPreviews(int pack) {
     }
     if (!parent || !emojiTemplate) return;
     for (int e = 0; e < shared->emojiPerPack; ++e) {
-        const auto sprite = static_cast<std::size_t>(pack) * static_cast<std::size_t>(shared->emojiPerPack) + static_cast<std::size_t>(e);
+        const auto sprite = static_cast<std::size_t>(pack) * static_cast<std::size_t>(shared->emojiPerPack) +
+                            static_cast<std::size_t>(e);
         if (sprite >= shared->emoji.size()) {
             platform::Log::warn(platform::cat("emoji shop: emoji ", sprite, " has no image"));
             return;

@@ -12,7 +12,7 @@ namespace platform {
 class Button;
 class SceneObject;
 class Text;
-}
+}  // namespace platform
 
 namespace matchflow {
 

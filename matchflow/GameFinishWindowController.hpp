@@ -14,7 +14,7 @@ class SceneObject;
 namespace match {
 class PlayerObject;
 struct MatchConfig;
-}
+}  // namespace match
 
 namespace matchflow {
 

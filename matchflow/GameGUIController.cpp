@@ -3,18 +3,18 @@
 #include <algorithm>
 
 #include "match/CoinLedger.hpp"
+#include "match/DeploymentSettings.hpp"
 #include "match/GameBackend.hpp"
 #include "match/GameDiceController.hpp"
-#include "match/DeploymentSettings.hpp"
 #include "match/GameManager.hpp"
 #include "match/IMiniGame.hpp"
 #include "match/LudoGameController.hpp"
 #include "match/LudoPawnController.hpp"
-#include "match/rules/MatchEvents.hpp"
 #include "match/MatchObserver.hpp"
 #include "match/SoundSetting.hpp"
 #include "match/StaticStrings.hpp"
 #include "match/UpdatePlayerTimer.hpp"
+#include "match/rules/MatchEvents.hpp"
 #include "matchflow/ChatBubbles.hpp"
 #include "matchflow/GameFinishWindowController.hpp"
 #include "matchflow/PlayerAvatarController.hpp"
@@ -260,9 +260,7 @@ void GameGUIController::applyRuleSet(GameManager& gm) {
 
 // ---- turns ----
 
-int GameGUIController::cornerOf(int seat) const {
-    return seating_.cornerOf(seat);
-}
+int GameGUIController::cornerOf(int seat) const { return seating_.cornerOf(seat); }
 
 int GameGUIController::colourOf(int seat) const { return cornerOf(seat) < 0 ? -1 : seating_.colourOf(seat); }
 
@@ -336,7 +334,8 @@ void GameGUIController::SendFinishTurn() {
         BotDelay();
         return;
     }
-    if (!config().isLocalMultiplayer) device().service<platform::RealtimeClient>().raiseEvent(match::rules::TurnPassed, myIndex);
+    if (!config().isLocalMultiplayer)
+        device().service<platform::RealtimeClient>().raiseEvent(match::rules::TurnPassed, myIndex);
     setCurrentPlayerIndex(myIndex);
     SetTurn();
     if (gm.miniGame) gm.miniGame->setOpponentTurn();
@@ -481,10 +480,11 @@ void GameGUIController::askToLeave() {
     // A finished player loses nothing by leaving: the results are shown, or left for the menu.
     if (localFinished() || FinishWindowActive || !leaveDialog) return LeaveGame(FinishWindowActive);
     // A match played on this phone alone (the computer, or passed round) took no fee.
-    const bool paid = device().preferences().getInt(match::StaticStrings::FinishingKey, 0) == 1 ||
-                      !config().offlineMode;
-    leaveDialog->ask(paid ? "Leave the match? Your entry fee is lost." : "Leave the match?", "Leave",
-                     [this] { LeaveGame(false); }, "Stay");
+    const bool paid =
+        device().preferences().getInt(match::StaticStrings::FinishingKey, 0) == 1 || !config().offlineMode;
+    leaveDialog->ask(
+        paid ? "Leave the match? Your entry fee is lost." : "Leave the match?", "Leave", [this] { LeaveGame(false); },
+        "Stay");
 }
 
 void GameGUIController::OnBackbtnClick() {
@@ -602,8 +602,8 @@ void GameGUIController::Stalemate() {
     StopTimers();
     matchEnd_.declareDraw();
     // A seat that finished before keeps its placing and its prize.
-    const bool refund = matchEnd_.paymentOf(myIndex) == match::rules::Payment::FeeReturned &&
-                        !config().isLocalMultiplayer;
+    const bool refund =
+        matchEnd_.paymentOf(myIndex) == match::rules::Payment::FeeReturned && !config().isLocalMultiplayer;
     settleLocalSeat();
     setText(positionText, refund ? kDrawRefundNote : kDrawNote);
     show(stars, false);

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "match/MatchController.hpp"
-#include "match/rules/Seating.hpp"
 #include "match/rules/MatchEnd.hpp"
+#include "match/rules/Seating.hpp"
 #include "platform/Image.hpp"
 #include "platform/money/Money.hpp"
 #include "platform/realtime/RealtimeClient.hpp"
@@ -19,11 +19,11 @@ namespace platform {
 class AudioSource;
 class Dialog;
 class SceneObject;
-}
+}  // namespace platform
 namespace match {
 class GameManager;
 class PlayerObject;
-}
+}  // namespace match
 
 namespace matchflow {
 

@@ -1,7 +1,7 @@
 #include "matchflow/PackShop.hpp"
 
-#include "platform/Device.hpp"
 #include "platform/Button.hpp"
+#include "platform/Device.hpp"
 #include "platform/Log.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/Text.hpp"
@@ -24,15 +24,16 @@ void PackShop::buy(match::PackPurchases::Kind kind, int index, platform::Money p
                    std::weak_ptr<void> alive, std::function<void()> recordPack) {
     if (item.button) item.button->interactable = false;  // one purchase at a time
     auto& purchases = platform::Device::current().service<match::PackPurchases>();
-    purchases.buy(kind, index, price, [item, alive = std::move(alive), recordPack = std::move(recordPack)](const auto& answer) {
-        if (answer.bought) recordPack();
-        if (alive.expired()) return;
-        if (answer.bought) return markOwned(item.button, item.buttonText);
-        if (item.button) item.button->interactable = true;
-        if (!item.dialog) return;
-        if (auto* message = item.dialog->find("Message")) setText(message, answer.message);
-        item.dialog->setActive(true);
-    });
+    purchases.buy(kind, index, price,
+                  [item, alive = std::move(alive), recordPack = std::move(recordPack)](const auto& answer) {
+                      if (answer.bought) recordPack();
+                      if (alive.expired()) return;
+                      if (answer.bought) return markOwned(item.button, item.buttonText);
+                      if (item.button) item.button->interactable = true;
+                      if (!item.dialog) return;
+                      if (auto* message = item.dialog->find("Message")) setText(message, answer.message);
+                      item.dialog->setActive(true);
+                  });
 }
 
 }  // namespace matchflow

@@ -8,7 +8,7 @@
 namespace platform {
 class AudioSource;
 class SceneObject;
-}
+}  // namespace platform
 
 namespace matchflow {
 

@@ -56,8 +56,9 @@ void PlayerInfoController::ShowPlayerInfo(const platform::Sprite& picture, const
                                           const match::MyPlayerData& data, const std::string& playerId) {
     const auto& gm = match::GameManager::Instance();
     const auto& seats = gm.playerObjects;
-    const bool person = !playerId.empty() && !gm.isLocalMultiplayer && playerId != gm.localPlayerId &&
-                        std::any_of(seats.begin(), seats.end(), [&](const auto& s) { return s.id == playerId && !s.isBot; });
+    const bool person =
+        !playerId.empty() && !gm.isLocalMultiplayer && playerId != gm.localPlayerId &&
+        std::any_of(seats.begin(), seats.end(), [&](const auto& s) { return s.id == playerId && !s.isBot; });
     befriend_ = person ? playerId : std::string();
     show(picture, name, data);
 }
@@ -66,13 +67,13 @@ void PlayerInfoController::addFriend() {
     if (befriend_.empty()) return;
     platform::show(addFriendButton, false);  // one request per opening
     setText(message, "Sending the friend request...");
-    device().service<match::GameBackend>().addFriend(befriend_, [this, alive = std::weak_ptr<int>(alive_), id = befriend_](
-                                                                    bool ok, const std::string& error) {
-        if (alive.expired()) return;
-        if (!ok) platform::Log::warn(platform::cat("friend request refused: ", error));
-        setText(message, ok ? "Friend request sent." : "The friend request did not go through. Try again later.");
-        if (ok && onFriendAdded) onFriendAdded(id);
-    });
+    device().service<match::GameBackend>().addFriend(
+        befriend_, [this, alive = std::weak_ptr<int>(alive_), id = befriend_](bool ok, const std::string& error) {
+            if (alive.expired()) return;
+            if (!ok) platform::Log::warn(platform::cat("friend request refused: ", error));
+            setText(message, ok ? "Friend request sent." : "The friend request did not go through. Try again later.");
+            if (ok && onFriendAdded) onFriendAdded(id);
+        });
 }
 
 void PlayerInfoController::openEditor() {

@@ -7,8 +7,6 @@
 
 namespace matchflow {
 
-void ShopBalance::show() {
-    platform::setText(label, PackShop::priceLabel(match::MyPlayerData::GetCoins()));
-}
+void ShopBalance::show() { platform::setText(label, PackShop::priceLabel(match::MyPlayerData::GetCoins())); }
 
 }  // namespace matchflow

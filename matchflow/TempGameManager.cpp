@@ -8,9 +8,7 @@
 
 namespace matchflow {
 
-TempGameManager* TempGameManager::tempGM() {
-    return platform::Device::current().findComponent<TempGameManager>(true);
-}
+TempGameManager* TempGameManager::tempGM() { return platform::Device::current().findComponent<TempGameManager>(true); }
 
 void TempGameManager::onCreate() {
     listener_ = device().service<platform::RealtimeClient>().addCallListener([this](const platform::RemoteCall& call) {

@@ -57,12 +57,14 @@ void ConnectionWindows::showDialog(Reason reason) {
     switch (reason) {
         case Reason::None: break;
         case Reason::LoginFailed:
-            platform::setText(lostText, cat("Could not sign in to the game service", error.empty() ? "" : " (" + error + ")",
-                                            ". Online play is not available. Check your connection and try again."));
+            platform::setText(lostText,
+                              cat("Could not sign in to the game service", error.empty() ? "" : " (" + error + ")",
+                                  ". Online play is not available. Check your connection and try again."));
             break;
         case Reason::LostInMatch:
-            platform::setText(lostText, "The connection to the game server was lost. This match cannot go on, and no "
-                                        "winning is paid for it.");
+            platform::setText(lostText,
+                              "The connection to the game server was lost. This match cannot go on, and no "
+                              "winning is paid for it.");
             break;
     }
     // Over whatever scene has been loaded since the windows were made.

@@ -32,7 +32,8 @@ void FriendsPanel::onUpdate() {
     }
     if (shownList_ != online.friendsLoaded()) rebuild();
     const auto& friends = online.friends();
-    const bool mayInvite = Matchmaker::of(device()).createdPrivateRoom() && !Matchmaker::of(device()).roomCode().empty();
+    const bool mayInvite =
+        Matchmaker::of(device()).createdPrivateRoom() && !Matchmaker::of(device()).roomCode().empty();
     for (std::size_t i = 0; i < rows_.size() && i < friends.size(); ++i) {
         const auto& id = friends[i].playerId;
         const bool invited = std::find(invited_.begin(), invited_.end(), id) != invited_.end();
@@ -48,7 +49,7 @@ void FriendsPanel::rebuild() {
     for (auto& row : rows_) device().destroyImmediate(*row.root);
     rows_.clear();
     const auto& friends = online.friends();
-    setText(emptyNote, shownList_ == 0 ? "Reading your friends..."
+    setText(emptyNote, shownList_ == 0   ? "Reading your friends..."
                        : friends.empty() ? "No friends yet. Add the players you meet in a match."
                                          : "");
     if (!list || !makeRow) return;

@@ -39,8 +39,7 @@ struct GameBackendClient::Answer {  // NOLINT(bugprone-exception-escape)
         }
         // The server's message says more than the transfer's error ("HTTP 401").
         a.error = textOf(a.body, "message");
-        if (a.error.empty())
-            a.error = request.failed() ? request.error() : "not an answer of the game-backend service";
+        if (a.error.empty()) a.error = request.failed() ? request.error() : "not an answer of the game-backend service";
         return a;
     }
     std::string text(const char* key) const { return textOf(body, key); }
@@ -49,7 +48,8 @@ struct GameBackendClient::Answer {  // NOLINT(bugprone-exception-escape)
 GameBackendClient::GameBackendClient(platform::Device& device, std::string baseUrl)
     : device_(device), baseUrl_(std::move(baseUrl)) {
     while (!baseUrl_.empty() && baseUrl_.back() == '/') baseUrl_.pop_back();
-    pump_ = &platform::FramePump::start(device_, "GameBackendPump", [this] { pump(); }, [this] { pump_ = nullptr; });
+    pump_ = &platform::FramePump::start(
+        device_, "GameBackendPump", [this] { pump(); }, [this] { pump_ = nullptr; });
 }
 
 GameBackendClient::~GameBackendClient() {
@@ -99,7 +99,10 @@ void GameBackendClient::loginWithCustomId(const std::string& titleId, const std:
 }
 
 void GameBackendClient::getRealtimeToken(const std::string& application, const TokenDone& done) {
-    if (refuseLoggedOut("realtime token", [&](const std::string& e) { if (done) done(false, e, {}); })) return;
+    if (refuseLoggedOut("realtime token", [&](const std::string& e) {
+            if (done) done(false, e, {});
+        }))
+        return;
     send("realtime-token", platform::WebForm().add("application", application), [done](const Answer& a) {
         RealtimeToken token;
         if (a.ok) {
@@ -114,7 +117,10 @@ void GameBackendClient::getRealtimeToken(const std::string& application, const T
 }
 
 void GameBackendClient::getUserData(const std::string& playerId, const DataDone& done) {
-    if (refuseLoggedOut("user data read", [&](const std::string& e) { if (done) done(false, e, {}); })) return;
+    if (refuseLoggedOut("user data read", [&](const std::string& e) {
+            if (done) done(false, e, {});
+        }))
+        return;
     send("user-data/get", platform::WebForm().add("player_id", playerId), [done](const Answer& a) {
         Values values;
         const auto data = a.body.is_object() ? a.body.find("data") : a.body.end();
@@ -126,7 +132,10 @@ void GameBackendClient::getUserData(const std::string& playerId, const DataDone&
 }
 
 void GameBackendClient::updateUserData(const Values& values, bool publicPermission, const Done& done) {
-    if (refuseLoggedOut("user data update", [&](const std::string& e) { if (done) done(false, e); })) return;
+    if (refuseLoggedOut("user data update", [&](const std::string& e) {
+            if (done) done(false, e);
+        }))
+        return;
     platform::WebForm form;
     form.add("permission", publicPermission ? "Public" : "Private").add("data", json(values).dump());
     send("user-data/update", form, [done](const Answer& a) {
@@ -135,33 +144,46 @@ void GameBackendClient::updateUserData(const Values& values, bool publicPermissi
 }
 
 void GameBackendClient::getFriends(const FriendsDone& done) {
-    if (refuseLoggedOut("friend list", [&](const std::string& e) { if (done) done(false, e, {}); })) return;
+    if (refuseLoggedOut("friend list", [&](const std::string& e) {
+            if (done) done(false, e, {});
+        }))
+        return;
     send("friends", platform::WebForm(), [done](const Answer& a) {
         std::vector<Friend> friends;
         const auto list = a.body.is_object() ? a.body.find("friends") : a.body.end();
         if (a.ok && list != a.body.end() && list->is_array())
             for (const auto& f : *list)
-                if (!textOf(f, "player_id").empty()) friends.push_back({textOf(f, "player_id"), textOf(f, "display_name")});
+                if (!textOf(f, "player_id").empty())
+                    friends.push_back({textOf(f, "player_id"), textOf(f, "display_name")});
         if (done) done(a.ok, a.error, friends);
     });
 }
 
 void GameBackendClient::addFriend(const std::string& playerId, const Done& done) {
-    if (refuseLoggedOut("add friend", [&](const std::string& e) { if (done) done(false, e); })) return;
+    if (refuseLoggedOut("add friend", [&](const std::string& e) {
+            if (done) done(false, e);
+        }))
+        return;
     send("friends/add", platform::WebForm().add("player_id", playerId), [done](const Answer& a) {
         if (done) done(a.ok, a.error);
     });
 }
 
 void GameBackendClient::linkAccount(const std::string& accountToken, const Done& done) {
-    if (refuseLoggedOut("account link", [&](const std::string& e) { if (done) done(false, e); })) return;
+    if (refuseLoggedOut("account link", [&](const std::string& e) {
+            if (done) done(false, e);
+        }))
+        return;
     send("link-account", platform::WebForm().add("account_token", accountToken), [done](const Answer& a) {
         if (done) done(a.ok, a.error);
     });
 }
 
 void GameBackendClient::updatePlayerStatistic(const std::string& name, int value, const Done& done) {
-    if (refuseLoggedOut("statistic update", [&](const std::string& e) { if (done) done(false, e); })) return;
+    if (refuseLoggedOut("statistic update", [&](const std::string& e) {
+            if (done) done(false, e);
+        }))
+        return;
     send("statistics/update", platform::WebForm().add("name", name).add("value", value), [done](const Answer& a) {
         if (done) done(a.ok, a.error);
     });

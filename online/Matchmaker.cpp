@@ -47,7 +47,8 @@ bool isStart(int code) {
 std::optional<platform::Money> roomAmount(const std::optional<std::string>& text, std::string_view key) {
     if (!text) return std::nullopt;
     const auto amount = platform::Money::parse(*text);
-    if (!amount) Log::warn(cat("matchmaking: the room's ", key, " \"", text->substr(0, 40), "\" is not an amount of coins"));
+    if (!amount)
+        Log::warn(cat("matchmaking: the room's ", key, " \"", text->substr(0, 40), "\" is not an amount of coins"));
     return amount;
 }
 
@@ -293,11 +294,12 @@ platform::Task Matchmaker::createPrivateWhenConnected() {
     options.maxPlayers = kPrivateRoomSeats;
     options.listedKeys = {"pc", "betAmount", "privateRoom", "m", "v"};
     // "m" names the rule set, which the joiners play by and the room checks the match with.
-    options.properties = {{"pc", gm.payoutCoins.text()},
-                          {"betAmount", gm.currentBetAmount.text()},
-                          {"privateRoom", "true"},
-                          {"m", roomKey(static_cast<int>(gm.mode), static_cast<int>(match::MyGameType::Private), gm.payoutCoins)},
-                          {"v", kGameVersion}};
+    options.properties = {
+        {"pc", gm.payoutCoins.text()},
+        {"betAmount", gm.currentBetAmount.text()},
+        {"privateRoom", "true"},
+        {"m", roomKey(static_cast<int>(gm.mode), static_cast<int>(match::MyGameType::Private), gm.payoutCoins)},
+        {"v", kGameVersion}};
     Log::info(cat("Private room name: ", code));
     client()->createRoom(code, std::move(options));
 }
@@ -430,7 +432,8 @@ bool Matchmaker::seatOpponent(const platform::RoomPlayer& player) {
     }
     const auto slot = static_cast<std::size_t>(taken.slot);
     gm.opponentsNames[slot] = rooms->playerProperty(player.actor, "name").value_or(player.nickname);
-    gm.opponentsAvatars[slot] = avatarPicture(parseInt(rooms->playerProperty(player.actor, "avatarId").value_or("0"), 0));
+    gm.opponentsAvatars[slot] =
+        avatarPicture(parseInt(rooms->playerProperty(player.actor, "avatarId").value_or("0"), 0));
     Log::info(cat(" Name ", *gm.opponentsNames[slot], taken.newSeat ? "" : " (in a computer's place)"));
     return taken.newSeat;
 }
@@ -490,7 +493,8 @@ void Matchmaker::onMasterSwitched(const platform::RoomPlayer& master) {
 // creator still alone after a while looks for another room, at a time of its own.
 platform::Task Matchmaker::lookAgainWhileAlone() {
     const int generation = waitGeneration_;
-    co_await platform::seconds(device().random().range(static_cast<float>(kLookAgainMinSeconds), static_cast<float>(kLookAgainMaxSeconds)));
+    co_await platform::seconds(
+        device().random().range(static_cast<float>(kLookAgainMinSeconds), static_cast<float>(kLookAgainMaxSeconds)));
     auto* rooms = client();
     if (generation != waitGeneration_ || started_ || !searching_ || !rooms || !rooms->inRoom()) co_return;
     if (rooms->players().size() != 1) co_return;
@@ -536,7 +540,8 @@ platform::Task Matchmaker::addBot(int slot, double delay) {
     co_await platform::seconds(delay);
     auto& gm = GameManager::Instance();
     // A person who arrived meanwhile sits there and was counted when he came.
-    if (!OpponentSeats::seatComputer(gm.opponentsIDs, slot)) co_return Log::info(cat("matchmaking: a person took seat ", slot + 1));
+    if (!OpponentSeats::seatComputer(gm.opponentsIDs, slot))
+        co_return Log::info(cat("matchmaking: a person took seat ", slot + 1));
     const auto s = static_cast<std::size_t>(slot);
     gm.opponentsAvatars[s] = avatarPicture(device().random().range(0, kAvatarCount - 1));
     gm.opponentsNames[s] = cat("Computer ", slot + 1);
@@ -608,7 +613,8 @@ void Matchmaker::onEvent(const platform::RealtimeEvent& event) {
     auto& gm = GameManager::Instance();
     if (isPrivate()) {
         const auto people = client()->players().size();
-        if (people != 2 && people != 4) return Log::warn(cat("matchmaking: a private start with ", people, " people refused"));
+        if (people != 2 && people != 4)
+            return Log::warn(cat("matchmaking: a private start with ", people, " people refused"));
         gm.requiredPlayers = static_cast<int>(people);
     }
     started_ = true;

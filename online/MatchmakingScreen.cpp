@@ -23,7 +23,8 @@ using platform::show;
 
 void MatchmakingScreen::onUpdate() {
     auto& matchmaker = Matchmaker::of(device());
-    const bool wanted = (matchmaker.searching() && !matchmaker.started()) || matchmaker.failure() != Matchmaker::Failure::None;
+    const bool wanted =
+        (matchmaker.searching() && !matchmaker.started()) || matchmaker.failure() != Matchmaker::Failure::None;
     if (wanted && !open_) reset();
     open_ = wanted;
     show(canvas, open_);
@@ -41,8 +42,9 @@ void MatchmakingScreen::onUpdate() {
 // any other search only a minute.
 void MatchmakingScreen::reset() {
     auto& matchmaker = Matchmaker::of(device());
-    device().service<platform::RealtimeClient>().setBackgroundTimeout(
-        matchmaker.createdPrivateRoom() ? OnlineManager::kBackgroundTimeoutLong : OnlineManager::kBackgroundTimeoutOneMinute);
+    device().service<platform::RealtimeClient>().setBackgroundTimeout(matchmaker.createdPrivateRoom()
+                                                                          ? OnlineManager::kBackgroundTimeoutLong
+                                                                          : OnlineManager::kBackgroundTimeoutOneMinute);
     cancelPending_ = false;
     seated_ = 0;
     cancelInvoke();

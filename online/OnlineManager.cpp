@@ -243,7 +243,8 @@ void OnlineManager::DisconnectFromService() {
     alreadyGotFriends = friendsRequested_ = false;
 }
 
-std::optional<OnlineManager::Invitation> OnlineManager::readInvitation(const std::string& sender, std::string_view text) {
+std::optional<OnlineManager::Invitation> OnlineManager::readInvitation(const std::string& sender,
+                                                                       std::string_view text) {
     const auto fields = match::rules::splitFields(text, ';');
     if (fields.size() < 4 || fields.front() != kInvitationTag) return std::nullopt;
     // The payout and the room are the last two fields; whatever lies between is the name.
@@ -285,7 +286,9 @@ void OnlineManager::OnPrivateMessage(const std::string& sender, const std::strin
     invitation_ = std::move(invitation);
 }
 
-std::optional<OnlineManager::Invitation> OnlineManager::takeInvitation() { return std::exchange(invitation_, std::nullopt); }
+std::optional<OnlineManager::Invitation> OnlineManager::takeInvitation() {
+    return std::exchange(invitation_, std::nullopt);
+}
 
 void OnlineManager::GetServiceFriends(bool reload) {
     if ((alreadyGotFriends && !reload) || friendsRequested_ || !device_) return;
@@ -376,8 +379,8 @@ bool OnlineManager::extractBotMoves(std::string_view data) {
     }
     gm.botDiceValues = std::move(script->values);
     gm.botDelays = std::move(script->delays);
-    Log::debug(cat("botDiceValues   ", gm.botDiceValues[0], " 1  ",
-                   gm.botDiceValues.size() > 1 ? gm.botDiceValues[1] : 0));
+    Log::debug(
+        cat("botDiceValues   ", gm.botDiceValues[0], " 1  ", gm.botDiceValues.size() > 1 ? gm.botDiceValues[1] : 0));
     return true;
 }
 

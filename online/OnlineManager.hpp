@@ -133,7 +133,7 @@ private:
     Stage stage_ = Stage::Idle;
     match::DeploymentSettings settings_;
     std::string playerServiceId_;
-    std::string authToken_;  // the realtime token; never logged
+    std::string authToken_;     // the realtime token; never logged
     std::string accountToken_;  // the backend account's session, for the link; never logged
     platform::Device* device_ = nullptr;
     std::unique_ptr<platform::EnetChatClient> chat_;

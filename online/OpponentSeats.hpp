@@ -16,8 +16,8 @@ public:
     using Ids = std::array<std::optional<std::string>, 3>;
 
     struct Taken {
-        int slot = -1;            // -1: every opponent slot of the table holds a person
-        bool newSeat = false;     // false when the person took a computer's place
+        int slot = -1;         // -1: every opponent slot of the table holds a person
+        bool newSeat = false;  // false when the person took a computer's place
     };
 
     // `seats` is the table's size, this phone included.

@@ -38,7 +38,8 @@ void PrivateRoomDialog::CreateRoom() {
     const auto& gm = GameManager::Instance();
     if (gm.currentBetAmount > gm.coinsCount) {
         if (dialog)
-            dialog->show(cat("Not enough coins. This table's entry fee is ", gm.currentBetAmount, "; you have ", gm.coinsCount, "."),
+            dialog->show(cat("Not enough coins. This table's entry fee is ", gm.currentBetAmount, "; you have ",
+                             gm.coinsCount, "."),
                          platform::Dialog::Tone::Error);
         return;
     }

@@ -42,7 +42,8 @@ void Animator::onUpdate() {
         return;
     }
     auto& t = object().transform();
-    if (s->spinDegreesPerSecond != 0) t.rotation = restRotation_ + s->spinDegreesPerSecond * static_cast<float>(elapsed);
+    if (s->spinDegreesPerSecond != 0)
+        t.rotation = restRotation_ + s->spinDegreesPerSecond * static_cast<float>(elapsed);
     if (s->pulse != 0) {
         const float k = 1 + s->pulse * static_cast<float>(std::sin(std::numbers::pi * progress()));
         object().setLocalScale({restScale_.x * k, restScale_.y * k, restScale_.z});

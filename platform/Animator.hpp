@@ -15,7 +15,7 @@ public:
     struct State {
         double seconds = 0.3;
         float spinDegreesPerSecond = 0;
-        float pulse = 0;            // scale swings by this share and back
+        float pulse = 0;  // scale swings by this share and back
         bool showWhilePlaying = false;
         bool hideWhenDone = false;
     };

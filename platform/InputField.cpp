@@ -40,7 +40,9 @@ void InputField::setText(std::string_view text) {
     changed();
 }
 
-std::string InputField::selectedText() const { return text_.substr(selectionStart(), selectionEnd() - selectionStart()); }
+std::string InputField::selectedText() const {
+    return text_.substr(selectionStart(), selectionEnd() - selectionStart());
+}
 
 std::string InputField::copyableText() const { return isPassword() && !revealed_ ? std::string() : selectedText(); }
 

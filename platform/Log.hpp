@@ -47,7 +47,7 @@ inline void appendPiece(std::string& out, const std::string& s) { out.append(s);
 inline void appendPiece(std::string& out, char c) { out.push_back(c); }
 inline void appendPiece(std::string& out, bool b) { out.append(b ? "True" : "False"); }
 template <class N>
-    requires std::is_arithmetic_v<N>
+requires std::is_arithmetic_v<N>
 void appendPiece(std::string& out, N n) {
     char buf[64];
     auto r = std::to_chars(buf, buf + sizeof buf, n);

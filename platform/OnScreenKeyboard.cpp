@@ -99,9 +99,7 @@ float OnScreenKeyboard::mostLift(const SceneObject& form) const {
     return std::max(0.f, lowest + kLiftMargin - keyboardTop());
 }
 
-bool OnScreenKeyboard::scrollsAt(Vec2 screenPoint) const {
-    return shown_ && lifted_ && screenPoint.y < keyboardTop();
-}
+bool OnScreenKeyboard::scrollsAt(Vec2 screenPoint) const { return shown_ && lifted_ && screenPoint.y < keyboardTop(); }
 
 // Dragging the finger up (dy > 0) lifts the form further, down lowers it, never below where
 // it rests nor higher than its last field needs.

@@ -12,9 +12,7 @@ SceneObject::SceneObject(Device& device, std::string name) : device_(&device), n
 
 SceneObject::~SceneObject() { device_->forgetObject(*this); }
 
-std::string SceneObject::path() const {
-    return parent_ ? parent_->path() + "/" + name_ : name_;
-}
+std::string SceneObject::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
 
 SceneObject& SceneObject::addChild(std::string name) {
     auto child = std::make_unique<SceneObject>(*device_, std::move(name));
@@ -187,9 +185,7 @@ Vec2 SceneObject::worldToLocal(Vec2 world) const {
     return {t.scale.x != 0 ? p.x / t.scale.x : 0.f, t.scale.y != 0 ? p.y / t.scale.y : 0.f};
 }
 
-void SceneObject::setWorldPosition(Vec2 p) {
-    transform_.position = parent_ ? parent_->worldToLocal(p) : p;
-}
+void SceneObject::setWorldPosition(Vec2 p) { transform_.position = parent_ ? parent_->worldToLocal(p) : p; }
 
 void SceneObject::adoptComponent(std::unique_ptr<Component> c) {
     Component& ref = *c;

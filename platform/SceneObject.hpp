@@ -94,13 +94,13 @@ public:
 private:
     friend class Device;
     void adoptComponent(std::unique_ptr<Component> c);
-    void goLive();                       // create pass over the subtree
+    void goLive();  // create pass over the subtree
     void collectGoingLive(std::vector<SceneObject*>& order);
     void noteSettled(const std::vector<SceneObject*>& order);
     void unsettle();
     void refreshActiveInHierarchy();
-    void refreshSubtreeEnabled();        // enable/disable pass after activity changes
-    void destroySubtree();               // onDisable/onDestroy, children first
+    void refreshSubtreeEnabled();  // enable/disable pass after activity changes
+    void destroySubtree();         // onDisable/onDestroy, children first
     std::unique_ptr<SceneObject> detachChild(SceneObject& child);
     float worldRotationRadians() const;
     Vec2 worldScale2() const;

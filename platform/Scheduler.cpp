@@ -209,7 +209,8 @@ void Scheduler::removeFinished() {
         }
         sequences_.resize(kept);
     }
-    if (std::exchange(callsMayHaveEnded_, false)) std::erase_if(calls_, [](const DelayedCall& c) { return c.cancelled; });
+    if (std::exchange(callsMayHaveEnded_, false))
+        std::erase_if(calls_, [](const DelayedCall& c) { return c.cancelled; });
 }
 
 void Scheduler::recycle(std::unique_ptr<Sequence> s) {

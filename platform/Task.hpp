@@ -90,7 +90,7 @@ struct WaitRequest {
 namespace detail {
 // Hands the suspended coroutine to the scheduler of the sequence being resumed.
 void suspendRunningSequence(std::coroutine_handle<> h, WaitRequest request);
-}
+}  // namespace detail
 
 struct WaitAwaiter {
     WaitRequest request;
@@ -106,8 +106,6 @@ inline WaitAwaiter realSeconds(double s) { return {{WaitKind::RealTime, s, {}}};
 inline WaitAwaiter nextFrame() { return {{WaitKind::NextFrame, 0, {}}}; }
 inline WaitAwaiter endOfFrame() { return {{WaitKind::EndOfFrame, 0, {}}}; }
 // Checked once per frame; also how a sequence awaits a request: until([&]{ return req.done(); }).
-inline WaitAwaiter until(std::function<bool()> condition) {
-    return {{WaitKind::Condition, 0, std::move(condition)}};
-}
+inline WaitAwaiter until(std::function<bool()> condition) { return {{WaitKind::Condition, 0, std::move(condition)}}; }
 
 }  // namespace platform

@@ -17,12 +17,23 @@ TextInput::TextInput() : measure_(std::make_shared<FixedWidthMeasure>()) {}
 TextInput::~TextInput() = default;
 
 std::optional<TextInput::Key> TextInput::keyNamed(std::string_view name) {
-    constexpr std::pair<std::string_view, Key> kNames[] = {
-        {"backspace", Key::Backspace}, {"delete", Key::Delete}, {"left", Key::Left},      {"right", Key::Right},
-        {"home", Key::Home},           {"end", Key::End},       {"tab", Key::Tab},        {"backtab", Key::BackTab},
-        {"enter", Key::Enter},         {"shift+left", Key::SelectLeft}, {"shift+right", Key::SelectRight},
-        {"shift+home", Key::SelectHome}, {"shift+end", Key::SelectEnd}, {"ctrl+a", Key::SelectAll},
-        {"ctrl+c", Key::Copy},         {"ctrl+x", Key::Cut},    {"ctrl+v", Key::Paste}};
+    constexpr std::pair<std::string_view, Key> kNames[] = {{"backspace", Key::Backspace},
+                                                           {"delete", Key::Delete},
+                                                           {"left", Key::Left},
+                                                           {"right", Key::Right},
+                                                           {"home", Key::Home},
+                                                           {"end", Key::End},
+                                                           {"tab", Key::Tab},
+                                                           {"backtab", Key::BackTab},
+                                                           {"enter", Key::Enter},
+                                                           {"shift+left", Key::SelectLeft},
+                                                           {"shift+right", Key::SelectRight},
+                                                           {"shift+home", Key::SelectHome},
+                                                           {"shift+end", Key::SelectEnd},
+                                                           {"ctrl+a", Key::SelectAll},
+                                                           {"ctrl+c", Key::Copy},
+                                                           {"ctrl+x", Key::Cut},
+                                                           {"ctrl+v", Key::Paste}};
     for (const auto& [n, key] : kNames)
         if (n == name) return key;
     return std::nullopt;
@@ -98,8 +109,10 @@ bool TextInput::press(Key key) {
             break;
         case Key::Paste: field.insert(device_->service<Clipboard>().text()); break;
         case Key::Enter:
-            if (field.hasSubmitListeners()) field.submit();
-            else moveFocus(1, false);
+            if (field.hasSubmitListeners())
+                field.submit();
+            else
+                moveFocus(1, false);
             break;
         case Key::Tab:
         case Key::BackTab: break;
@@ -153,8 +166,10 @@ void TextInput::pressed(InputField& field, Vec2 screenPoint, int clicks, bool ex
     if (!field.canFocus() || (field.isPassword() && field.eyeArea().contains(screenPoint))) return;
     const bool wasFocused = focused_ == &field;
     focus(&field);
-    if (clicks >= 2) field.selectWordAt(screenPoint);
-    else field.placeCaretAt(screenPoint, extend && wasFocused);
+    if (clicks >= 2)
+        field.selectWordAt(screenPoint);
+    else
+        field.placeCaretAt(screenPoint, extend && wasFocused);
     pressedField_ = &field;
 }
 

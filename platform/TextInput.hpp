@@ -19,11 +19,25 @@ class TextMeasure;
 class TextInput {
 public:
     enum class Key {
-        Backspace, Delete, Left, Right, Home, End, Tab, BackTab, Enter,
+        Backspace,
+        Delete,
+        Left,
+        Right,
+        Home,
+        End,
+        Tab,
+        BackTab,
+        Enter,
         // With Shift: the caret moves and the selection follows it.
-        SelectLeft, SelectRight, SelectHome, SelectEnd, SelectAll,
+        SelectLeft,
+        SelectRight,
+        SelectHome,
+        SelectEnd,
+        SelectAll,
         // Through the device's Clipboard.
-        Copy, Cut, Paste
+        Copy,
+        Cut,
+        Paste
     };
     enum class Pointer { Mouse, Touch };
 

@@ -82,7 +82,8 @@ match::LudoPawnController& addPawn(SceneObject& layer, int corner, int slot, boo
     pawn.highlight->addComponent<platform::Image>("pawn_highlight");
     pawn.pawnTop = &child(o, "Top", {}, {kPawnSize, kPawnSize});
     pawn.pawnTop->addComponent<platform::Image>(pawnPicture(corner));
-    pawn.pawnTopMultiple = &child(o, "JointMarker", {0, kPawnSize * 0.45f}, {kPawnSize * 0.5f, kPawnSize * 0.5f}, false);
+    pawn.pawnTopMultiple =
+        &child(o, "JointMarker", {0, kPawnSize * 0.45f}, {kPawnSize * 0.5f, kPawnSize * 0.5f}, false);
     pawn.pawnTopMultiple->addComponent<platform::Image>("joint_marker");
     pawn.inHomeAnimationObj = &child(o, "HomeEffect", {}, {kPawnSize * 2, kPawnSize * 2}, false);
     pawn.inHomeAnimationObj->addComponent<platform::Image>("home_effect");
@@ -125,14 +126,16 @@ match::GameDiceController& addDice(SceneObject& parent, int corner, match::LudoG
 
 match::UpdatePlayerTimer& addClock(SceneObject& parent, int corner, match::GameDiceController& dice, bool mine) {
     const Vec2 at = dicePlace(corner);
-    SceneObject& o = child(parent, "Timer" + std::to_string(corner), {at.x * 0.7f, at.y}, {kDiceSize, kDiceSize}, false);
+    SceneObject& o =
+        child(parent, "Timer" + std::to_string(corner), {at.x * 0.7f, at.y}, {kDiceSize, kDiceSize}, false);
     auto& ring = o.addComponent<platform::Image>("clock_ring");
     ring.radialFill = true;
     auto& clock = o.addComponent<match::UpdatePlayerTimer>();
     clock.myTimer = mine;
     clock.Gamedice = &dice;
     clock.audioSources.push_back(sound(o, "Alarm", "alarm"));
-    clock.playerchnaceLeft = &child(o, "AutoMoves", {0, -kDiceSize}, {kDiceSize * 2, 40}).addComponent<platform::Text>();
+    clock.playerchnaceLeft =
+        &child(o, "AutoMoves", {0, -kDiceSize}, {kDiceSize * 2, 40}).addComponent<platform::Text>();
     return clock;
 }
 
@@ -153,7 +156,7 @@ match::LudoGameController::Prefab trailPrefab(int corner) {
 }
 
 std::vector<match::LudoPathObjectController*> cornerPath(int corner, SceneObject& squares,
-                                                        const std::vector<match::LudoPathObjectController*>& track) {
+                                                         const std::vector<match::LudoPathObjectController*>& track) {
     std::vector<match::LudoPathObjectController*> path;
     for (int i = 0; i <= 50; ++i) path.push_back(track[BoardLayout::trackSquareOfPath(corner, i)]);
     for (int k = 0; k < BoardLayout::kHomeColumnLength; ++k)

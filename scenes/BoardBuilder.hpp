@@ -8,7 +8,7 @@
 namespace platform {
 class Device;
 class SceneObject;
-}
+}  // namespace platform
 
 namespace match {
 class GameDiceController;
@@ -16,7 +16,7 @@ class LudoGameController;
 class LudoPathObjectController;
 class LudoPawnController;
 class UpdatePlayerTimer;
-}
+}  // namespace match
 
 namespace scenes {
 

@@ -13,18 +13,27 @@ struct CellOffset {
 };
 
 using Geometry = match::rules::BoardGeometry;
-constexpr int kSquaresPerQuarter = Geometry::kSquaresPerQuarter;               // 13
-constexpr int kLastTrackPathIndex = Geometry::kLastTrackIndex;                 // 50
-constexpr int kFirstHomeColumnPathIndex = kLastTrackPathIndex + 1;             // 51
-constexpr int kHomePathIndex = Geometry::kHomeIndex;                           // 56
+constexpr int kSquaresPerQuarter = Geometry::kSquaresPerQuarter;    // 13
+constexpr int kLastTrackPathIndex = Geometry::kLastTrackIndex;      // 50
+constexpr int kFirstHomeColumnPathIndex = kLastTrackPathIndex + 1;  // 51
+constexpr int kHomePathIndex = Geometry::kHomeIndex;                // 56
 
 // Blue's quarter of the track, track squares 0..12. The other three quarters are this one turned
 // clockwise about the centre, which keeps the board symmetric by construction.
 constexpr std::array<CellOffset, kSquaresPerQuarter> kBlueQuarter{{
-    {-1, -6}, {-1, -5}, {-1, -4}, {-1, -3}, {-1, -2},            // up the bottom arm's left column
-    {-2, -1}, {-3, -1}, {-4, -1}, {-5, -1}, {-6, -1}, {-7, -1},  // out along the left arm's lower row
-    {-7, 0},                                                     // the left arm's outer end
-    {-7, 1},                                                     // into the left arm's upper row
+    {-1, -6},
+    {-1, -5},
+    {-1, -4},
+    {-1, -3},
+    {-1, -2},  // up the bottom arm's left column
+    {-2, -1},
+    {-3, -1},
+    {-4, -1},
+    {-5, -1},
+    {-6, -1},
+    {-7, -1},  // out along the left arm's lower row
+    {-7, 0},   // the left arm's outer end
+    {-7, 1},   // into the left arm's upper row
 }};
 
 // Blue's home column climbs the bottom arm's middle column; its home is one cell below the centre.
@@ -84,9 +93,7 @@ BoardPoint BoardLayout::homeColumnSquare(int colour, int step) {
     return toBoardPoint(turnedClockwise(blueCell, validColour(colour)));
 }
 
-BoardPoint BoardLayout::homeSquare(int colour) {
-    return toBoardPoint(turnedClockwise(kBlueHome, validColour(colour)));
-}
+BoardPoint BoardLayout::homeSquare(int colour) { return toBoardPoint(turnedClockwise(kBlueHome, validColour(colour))); }
 
 BoardPoint BoardLayout::pathPoint(int colour, int pathIndex) {
     const int index = clampTo(pathIndex, 0, kHomePathIndex);

@@ -32,14 +32,14 @@ public:
     static constexpr float kCellSize = 72.f;
     static constexpr float kBoardSize = 15 * kCellSize;
 
-    static BoardPoint trackSquare(int index);                   // 0..51
+    static BoardPoint trackSquare(int index);  // 0..51
     static bool isProtectedTrackSquare(int index);
-    static int entrySquare(int colour);                         // 13 * colour
-    static int trackSquareOfPath(int colour, int pathIndex);    // 0..50 -> track index; -1 for 51..56
-    static BoardPoint homeColumnSquare(int colour, int step);   // step 0..4 = path index 51..55
-    static BoardPoint homeSquare(int colour);                   // path index 56
-    static BoardPoint pathPoint(int colour, int pathIndex);     // any index 0..56
-    static BoardPoint yardPlace(int colour, int slot);          // slot 0..3
+    static int entrySquare(int colour);                        // 13 * colour
+    static int trackSquareOfPath(int colour, int pathIndex);   // 0..50 -> track index; -1 for 51..56
+    static BoardPoint homeColumnSquare(int colour, int step);  // step 0..4 = path index 51..55
+    static BoardPoint homeSquare(int colour);                  // path index 56
+    static BoardPoint pathPoint(int colour, int pathIndex);    // any index 0..56
+    static BoardPoint yardPlace(int colour, int slot);         // slot 0..3
     static BoardPoint yardCentre(int colour);
 };
 

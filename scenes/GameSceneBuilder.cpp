@@ -1,29 +1,29 @@
 #include "scenes/GameSceneBuilder.hpp"
+#include "scenes/DialogBuilder.hpp"
 #include "scenes/LoginSplashBuilder.hpp"
 #include "scenes/MenuSceneBuilder.hpp"
-#include "scenes/DialogBuilder.hpp"
 
 #include <string>
 
 #include "backend/APIManager.hpp"
 #include "match/BoardTheme.hpp"
+#include "match/GameDiceController.hpp"
+#include "match/GameManager.hpp"
 #include "match/LudoGameController.hpp"
 #include "match/LudoPawnController.hpp"
-#include "match/GameManager.hpp"
+#include "match/UpdatePlayerTimer.hpp"
 #include "matchflow/AddChatBubbles.hpp"
 #include "matchflow/AddEmojiBubbles.hpp"
 #include "matchflow/ChatShopController.hpp"
 #include "matchflow/ChatWindowController.hpp"
 #include "matchflow/EmojiShopController.hpp"
-#include "matchflow/ShopBalance.hpp"
 #include "matchflow/GameFinishWindowController.hpp"
 #include "matchflow/GameGUIController.hpp"
 #include "matchflow/PlayerAvatarController.hpp"
 #include "matchflow/PlayerInfoController.hpp"
+#include "matchflow/ShopBalance.hpp"
 #include "matchflow/StaticGameVariablesController.hpp"
 #include "matchflow/TempGameManager.hpp"
-#include "match/GameDiceController.hpp"
-#include "match/UpdatePlayerTimer.hpp"
 #include "platform/Animator.hpp"
 #include "platform/AudioSource.hpp"
 #include "platform/Button.hpp"
@@ -69,7 +69,8 @@ SceneObject& label(SceneObject& parent, std::string name, std::string text, Vec2
     return o;
 }
 
-SceneObject& picture(SceneObject& parent, std::string name, std::string sprite, Vec2 at, Vec2 size, bool active = true) {
+SceneObject& picture(SceneObject& parent, std::string name, std::string sprite, Vec2 at, Vec2 size,
+                     bool active = true) {
     SceneObject& o = child(parent, std::move(name), at, size, active);
     o.addComponent<platform::Image>(std::move(sprite));
     return o;
@@ -89,8 +90,8 @@ Vec2 cornerPlace(int corner, float x, float y) {
 }
 
 matchflow::PlayerAvatarController& addAvatar(SceneObject& parent, int corner) {
-    SceneObject& o = child(parent, "Player" + std::to_string(corner + 1), cornerPlace(corner, kAvatarX, kAvatarY),
-                           {160, 160});
+    SceneObject& o =
+        child(parent, "Player" + std::to_string(corner + 1), cornerPlace(corner, kAvatarX, kAvatarY), {160, 160});
     o.addComponent<platform::Button>();
     auto& avatar = o.addComponent<matchflow::PlayerAvatarController>();
     avatar.MainObject = &picture(o, "Frame", "avatar_frame", {}, {160, 160});
@@ -119,7 +120,8 @@ void addChatBubble(SceneObject& parent, int corner, matchflow::GameGUIController
 void addSharedVariables(SceneObject& root) {
     auto& shared = child(root, "StaticGameVariablesContainer").addComponent<matchflow::StaticGameVariablesController>();
     for (int i = 1; i <= kEmoji; ++i) shared.emoji.push_back(numbered("emoji_", i));
-    for (int i = 1; i <= matchflow::StaticGameVariablesController::kAvatarCount; ++i) shared.avatars.push_back(numbered("avatar_", i));
+    for (int i = 1; i <= matchflow::StaticGameVariablesController::kAvatarCount; ++i)
+        shared.avatars.push_back(numbered("avatar_", i));
     shared.Player_name = {"Asha", "Ravi", "Meera", "Kabir", "Tara", "Dev", "Isha", "Arjun"};
 }
 
@@ -149,7 +151,8 @@ matchflow::GameFinishWindowController& addFinishWindow(SceneObject& root, matchf
     window.Note = gui.positionText;
     gui.stars = &picture(panel, "Stars", "stars", {0, 625}, {500, 120}, false);
     for (int slot = 0; slot < matchflow::GameFinishWindowController::kSlots; ++slot) {
-        SceneObject& row = child(panel, "Slot" + std::to_string(slot + 1), {0, 220.f - 170.f * static_cast<float>(slot)}, {800, 150});
+        SceneObject& row =
+            child(panel, "Slot" + std::to_string(slot + 1), {0, 220.f - 170.f * static_cast<float>(slot)}, {800, 150});
         window.AvatarsMain[slot] = &row;
         picture(row, "Row", "result_row", {}, {800, 136});
         window.Backgrounds[slot] = &picture(row, "Mine", "result_highlight", {}, {800, 150}, false);
@@ -224,8 +227,9 @@ void addShop(SceneObject& root, SceneObject& bar) {
     const char* names[] = {"Chat packs", "Emoji packs"};
     const char* ids[] = {"Chats", "Emoji"};
     for (int t = 0; t < 2; ++t) {
-        auto& tab = P::button(shop, std::string(ids[t]) + "Tab", "chip", {-170 + 340.f * static_cast<float>(t), 430}, P::kChip,
-                              [&tabs, t] { tabs.select(t); }, names[t], 34, P::kInk);
+        auto& tab = P::button(
+            shop, std::string(ids[t]) + "Tab", "chip", {-170 + 340.f * static_cast<float>(t), 430}, P::kChip,
+            [&tabs, t] { tabs.select(t); }, names[t], 34, P::kInk);
         tabs.tabs.push_back(tab.get<platform::Image>());
         auto& page = child(shop, ids[t], {0, 300}, {900, 1000});
         tabs.pages.push_back(&page);
@@ -239,7 +243,8 @@ void addShop(SceneObject& root, SceneObject& bar) {
         o.addComponent<platform::Image>("settings_row");
     };
     const auto buyButton = [](SceneObject& o, auto& item, auto pay) {
-        SceneObject& buy = P::button(o, "Buy", "tile_green", {340, 0}, {170, 90}, [&item, pay] { (item.*pay)(); }, "BUY", 32);
+        SceneObject& buy = P::button(
+            o, "Buy", "tile_green", {340, 0}, {170, 90}, [&item, pay] { (item.*pay)(); }, "BUY", 32);
         item.button = buy.get<platform::Button>();
         item.buttonText = buy.find("Label")->get<platform::Text>();
     };
@@ -254,8 +259,9 @@ void addShop(SceneObject& root, SceneObject& bar) {
         item.priceText = &P::label(price, "Amount", {105, 0}, {150, 50}, "", 30, P::kGold).object();
         for (int b = 0; b < 6; ++b) {
             const int column = b % 2, row = b / 2;
-            auto& bubble = picture(o, "Bubble" + std::to_string(b), "chat_text_button",
-                                   {-115 + 202.f * static_cast<float>(column), 48 - 48.f * static_cast<float>(row)}, {196, 42});
+            auto& bubble =
+                picture(o, "Bubble" + std::to_string(b), "chat_text_button",
+                        {-115 + 202.f * static_cast<float>(column), 48 - 48.f * static_cast<float>(row)}, {196, 42});
             P::label(bubble, "Text", {}, {186, 38}, "", 18, P::kInk);
             item.bubbles.push_back(&bubble);
         }

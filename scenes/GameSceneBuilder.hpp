@@ -9,7 +9,7 @@ class Device;
 namespace matchflow {
 class GameGUIController;
 class TempGameManager;
-}
+}  // namespace matchflow
 
 namespace scenes {
 

@@ -49,8 +49,8 @@ void InfoPanelsBuilder::buildWallet(platform::SceneObject& root, shell::MenuScre
     const char* kinds[] = {"Paytm", "UPI", "Bank"};
     for (int k = 0; k < shell::WithdrawalScreen::kKinds; ++k) {
         const auto kind = static_cast<shell::WithdrawalScreen::Kind>(k);
-        form.tabs[k] = &P::chip(panel, std::string(kinds[k]) + "Tab", kinds[k], {-310 + 310.f * static_cast<float>(k), 400},
-                                [&form, kind] { form.choose(kind); });
+        form.tabs[k] = &P::chip(panel, std::string(kinds[k]) + "Tab", kinds[k],
+                                {-310 + 310.f * static_cast<float>(k), 400}, [&form, kind] { form.choose(kind); });
         auto& page = panel.addChild(std::string(kinds[k]) + "Form");
         page.transform().size = {900, 520};
         page.transform().position = {0, 90};
@@ -59,11 +59,13 @@ void InfoPanelsBuilder::buildWallet(platform::SceneObject& root, shell::MenuScre
     form.paytm = &P::inputField(*form.forms[0], "Number", "Paytm number", {0, 150}, kFieldWidth, Content::Number);
     form.upi = &P::inputField(*form.forms[1], "Address", "UPI address", {0, 150}, kFieldWidth, Content::Email);
     form.bankName = &P::inputField(*form.forms[2], "BankName", "Bank name", {0, 150}, kFieldWidth);
-    form.accountNumber = &P::inputField(*form.forms[2], "Account", "Account number", {0, 10}, kFieldWidth, Content::Number);
+    form.accountNumber =
+        &P::inputField(*form.forms[2], "Account", "Account number", {0, 10}, kFieldWidth, Content::Number);
     form.ifsc = &P::inputField(*form.forms[2], "Ifsc", "IFSC code", {0, -130}, kFieldWidth);
     form.amount = &P::inputField(panel, "Amount", "Coins to withdraw", {0, -250}, kFieldWidth, Content::Number);
     form.error = &P::label(panel, "Error", {0, -370}, {860, 60}, "", 32, platform::Colour{1, 0.45f, 0.45f, 1});
-    auto& withdraw = TextButton::add(panel, "Withdraw", "Withdraw", {-kSide, -kTall.y / 2 + 100}, [&form] { form.withdraw(); });
+    auto& withdraw =
+        TextButton::add(panel, "Withdraw", "Withdraw", {-kSide, -kTall.y / 2 + 100}, [&form] { form.withdraw(); });
     form.withdrawButton = withdraw.get<platform::Button>();
     TextButton::add(panel, "Close", "Close", {kSide, -kTall.y / 2 + 100}, [&panel] { panel.setActive(false); });
 }
@@ -81,7 +83,8 @@ void InfoPanelsBuilder::buildAbout(platform::SceneObject& root, shell::MenuScree
                                  36);
     TextButton::add(panel, "Website", "Website", {-kSide, -400}, [&screen] { screen.OnAboutUs(); });
     TextButton::add(panel, "Privacy", "Privacy", {kSide, -400}, [&screen] { screen.OnPrivacyPolicy(); });
-    TextButton::add(panel, "Terms", "Terms", {-kSide, -kTall.y / 2 + 100}, [&screen] { screen.OnTermsandConditions(); });
+    TextButton::add(panel, "Terms", "Terms", {-kSide, -kTall.y / 2 + 100},
+                    [&screen] { screen.OnTermsandConditions(); });
     TextButton::add(panel, "Close", "Close", {kSide, -kTall.y / 2 + 100}, [&panel] { panel.setActive(false); });
 }
 

@@ -8,9 +8,9 @@
 #include "backend/AccountFields.hpp"
 #include "backend/BackendCoinLedger.hpp"
 #include "backend/BackendPackPurchases.hpp"
-#include "online/OnlineManager.hpp"
 #include "backend/BackendSettings.hpp"
 #include "online/GameBackendClient.hpp"
+#include "online/OnlineManager.hpp"
 #include "platform/Device.hpp"
 #include "platform/Image.hpp"
 #include "platform/InputField.hpp"
@@ -72,7 +72,8 @@ platform::Text& label(platform::SceneObject& panel, const std::string& name, int
 }
 
 // An input box in the lower part of the row, its caption above it.
-platform::InputField* field(platform::SceneObject& panel, const std::string& name, const std::string& caption, int index,
+platform::InputField* field(platform::SceneObject& panel, const std::string& name, const std::string& caption,
+                            int index,
                             platform::InputField::Content content = platform::InputField::Content::Standard) {
     constexpr float kBoxHeight = 84;
     const platform::Vec2 at = row(panel, index) - platform::Vec2{0, (kRowHeight - kBoxHeight) / 2};

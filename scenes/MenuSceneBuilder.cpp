@@ -13,6 +13,7 @@
 #include "scenes/DialogBuilder.hpp"
 #include "scenes/InfoPanelsBuilder.hpp"
 #include "scenes/LoginSplashBuilder.hpp"
+#include "scenes/OnScreenKeyboardBuilder.hpp"
 #include "scenes/OnlineScreensBuilder.hpp"
 #include "scenes/ProfilePanelsBuilder.hpp"
 #include "scenes/SceneParts.hpp"
@@ -22,7 +23,6 @@
 #include "shell/TabRow.hpp"
 #include "shell/TableSelectionScreen.hpp"
 #include "shell/WithdrawalScreen.hpp"
-#include "scenes/OnScreenKeyboardBuilder.hpp"
 
 namespace scenes {
 
@@ -75,7 +75,8 @@ void MenuSceneBuilder::buildTopBar(platform::SceneObject& root, shell::MenuScree
     auto& bar = root.addChild("TopBar");
     bar.transform().position = {0, 840};
     bar.transform().size = {1080, 200};
-    auto& profile = P::button(bar, "Profile", "avatar_frame", {-440, 0}, {150, 150}, [&screen] { screen.playerProfile(); });
+    auto& profile =
+        P::button(bar, "Profile", "avatar_frame", {-440, 0}, {150, 150}, [&screen] { screen.playerProfile(); });
     screen.avatarImage = P::picture(profile, "Avatar", "avatar_01", {0, 0}, {124, 124}).get<platform::Image>();
     screen.widgets.playerImage = &P::picture(profile, "Photo", "", {0, 0}, {124, 124});
     screen.playerName = &P::label(bar, "Player", {-130, 30}, {420, 60}, "", 40);
@@ -91,19 +92,23 @@ void MenuSceneBuilder::buildMenu(platform::SceneObject& root, shell::MenuScreen&
     auto& menu = root.addChild("Menu");
     menu.transform().size = kScreen;
     screen.menuCanvas = &menu;
-    P::button(menu, "PlayOnline", "tile_green", {0, 310}, kTile, [&screen] { screen.showSelectTableScene(0); },
-              "Play Online", 56);
-    P::button(menu, "PlayComputer", "tile_blue", {0, 145}, kTile, [&screen] { screen.playOffline(); }, "Play Computer",
-              56);
-    P::button(menu, "PassAndPlay", "tile_orange", {0, -20}, kTile, [&screen] { screen.PlayLocalPlayer(); },
-              "Pass and Play", 56);
-    screen.playerCountMarks[0] = &P::chip(menu, "TwoPlayers", "2 Players", {-170, -160}, [&screen] { screen.SetNoOfPlayers(0); });
-    screen.playerCountMarks[1] = &P::chip(menu, "FourPlayers", "4 Players", {170, -160}, [&screen] { screen.SetNoOfPlayers(1); });
+    P::button(
+        menu, "PlayOnline", "tile_green", {0, 310}, kTile, [&screen] { screen.showSelectTableScene(0); }, "Play Online",
+        56);
+    P::button(
+        menu, "PlayComputer", "tile_blue", {0, 145}, kTile, [&screen] { screen.playOffline(); }, "Play Computer", 56);
+    P::button(
+        menu, "PassAndPlay", "tile_orange", {0, -20}, kTile, [&screen] { screen.PlayLocalPlayer(); }, "Pass and Play",
+        56);
+    screen.playerCountMarks[0] =
+        &P::chip(menu, "TwoPlayers", "2 Players", {-170, -160}, [&screen] { screen.SetNoOfPlayers(0); });
+    screen.playerCountMarks[1] =
+        &P::chip(menu, "FourPlayers", "4 Players", {170, -160}, [&screen] { screen.SetNoOfPlayers(1); });
     screen.FourPlayerMenuButton = menu.find("FourPlayers");
     P::label(menu, "ColourCaption", {-340, -280}, {260, 60}, "Your colour", 34);
     for (int c = 0; c < shell::MenuScreen::kColours; ++c) {
-        auto& pawn = P::button(menu, "Colour" + std::to_string(c), "chip", {-120 + 130.f * static_cast<float>(c), -280}, {110, 92},
-                               [&screen, c] { screen.SetColor(c); });
+        auto& pawn = P::button(menu, "Colour" + std::to_string(c), "chip", {-120 + 130.f * static_cast<float>(c), -280},
+                               {110, 92}, [&screen, c] { screen.SetColor(c); });
         P::picture(pawn, "Pawn", "0" + std::to_string(c + 1), {0, 0}, {80, 80});
         screen.colourMarks[c] = pawn.get<platform::Image>();
     }
@@ -191,8 +196,8 @@ void MenuSceneBuilder::buildTables(platform::SceneObject& root, shell::MenuScree
     tables.emptyListNote->addComponent<platform::Text>("No tables are open right now. Try again in a moment.");
     tables.makeTableButton = [](platform::SceneObject& parent, int position) {
         shell::TableSelectionScreen::TableButton b;
-        auto& o = P::button(parent, "Table" + std::to_string(position), "table_button", {0, -kTableStep * static_cast<float>(position)},
-                            {880, 140}, [] {});
+        auto& o = P::button(parent, "Table" + std::to_string(position), "table_button",
+                            {0, -kTableStep * static_cast<float>(position)}, {880, 140}, [] {});
         b.root = &o;
         b.background = o.get<platform::Image>();
         b.button = o.get<platform::Button>();
@@ -204,8 +209,10 @@ void MenuSceneBuilder::buildTables(platform::SceneObject& root, shell::MenuScree
     TextButton::add(*tables.emptyListNote, "Retry", "Try again", {0, -170}, [&tables] { tables.Reconnect(); });
     // Back, the fixed table button (the first open table at once) and Play, side by side.
     constexpr float kSmall = 0.8f;
-    auto& back = TextButton::add(canvas, "Back", "Back", {-330, -700}, [&screen] { screen.backToMenuFromTableSelect(); });
-    auto& quick = TextButton::add(canvas, "QuickPlay", "Quick play", {0, -700}, [&tables] { tables.playFirstOpenTable(); });
+    auto& back =
+        TextButton::add(canvas, "Back", "Back", {-330, -700}, [&screen] { screen.backToMenuFromTableSelect(); });
+    auto& quick =
+        TextButton::add(canvas, "QuickPlay", "Quick play", {0, -700}, [&tables] { tables.playFirstOpenTable(); });
     auto& play = TextButton::add(canvas, "Play", "Play", {330, -700}, [&tables] { tables.CheckValidation(); });
     for (platform::SceneObject* b : {&back, &quick, &play}) b->setLocalScale({kSmall, kSmall, 1});
     tables.startMatch = [&screen] { screen.playTable(); };
@@ -219,7 +226,7 @@ void MenuSceneBuilder::buildProfile(platform::SceneObject& root, shell::MenuScre
     w.userDashboard = &dashboard;
     w.playerImage3 = &P::picture(dashboard, "Photo", "", {0, 400}, {200, 200});
     const char* captions[] = {"Name", "E-mail", "Balance", "Deposits", "Withdrawals", "Games won", "Cash won"};
-    platform::Text** values[] = {&w.nameP,         &w.emailID,       &w.mainAccountBalance, &w.totalDeposit,
+    platform::Text** values[] = {&w.nameP,           &w.emailID,       &w.mainAccountBalance, &w.totalDeposit,
                                  &w.totalWithDrawal, &w.totalgamePlay, &w.totalCashWin};
     const char* names[] = {"Name", "Email", "Balance", "Deposits", "Withdrawals", "GamesWon", "CashWon"};
     for (int i = 0; i < 7; ++i) {
@@ -264,8 +271,9 @@ void MenuSceneBuilder::buildStore(platform::SceneObject& root, shell::MenuScreen
     tabs.unselected = "chip";
     const char* names[] = {"Coins", "Offers"};
     for (int t = 0; t < 2; ++t) {
-        auto& tab = P::button(store, std::string(names[t]) + "Tab", "chip", {-170 + 340.f * static_cast<float>(t), 430}, P::kChip,
-                              [&tabs, t] { tabs.select(t); }, names[t], 36, P::kInk);
+        auto& tab = P::button(
+            store, std::string(names[t]) + "Tab", "chip", {-170 + 340.f * static_cast<float>(t), 430}, P::kChip,
+            [&tabs, t] { tabs.select(t); }, names[t], 36, P::kInk);
         tabs.tabs.push_back(tab.get<platform::Image>());
         auto& page = store.addChild(std::string(names[t]) + "Page");
         page.transform().size = {900, 700};
@@ -299,8 +307,8 @@ void MenuSceneBuilder::buildDiceSelection(platform::SceneObject& root, shell::Me
     P::box(panel, "Your dice", kSize);
     screen.dicePanel = &panel;
     for (int n = 0; n < shell::MenuScreen::kDiceSkins; ++n) {
-        auto& skin = P::button(panel, "Dice" + std::to_string(n), "chip", {-320 + 160.f * static_cast<float>(n), 40}, {140, 140},
-                               [&screen, n] { screen.OnDiceSelection(n); });
+        auto& skin = P::button(panel, "Dice" + std::to_string(n), "chip", {-320 + 160.f * static_cast<float>(n), 40},
+                               {140, 140}, [&screen, n] { screen.OnDiceSelection(n); });
         P::picture(skin, "Face", "dice" + std::to_string(n + 1) + "_6", {0, 0}, {110, 110});
         screen.diceMarks[n] = skin.get<platform::Image>();
     }

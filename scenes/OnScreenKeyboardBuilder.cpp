@@ -115,13 +115,18 @@ void OnScreenKeyboardBuilder::layOut(platform::SceneObject& screenRoot, OnScreen
         return keys;
     };
     keyboard.letters = &layoutOf(root, "Letters",
-                                 {characters(k, "qwertyuiop"), characters(k, "asdfghjkl"), third("zxcvbnm", shift),
+                                 {characters(k, "qwertyuiop"),
+                                  characters(k, "asdfghjkl"),
+                                  third("zxcvbnm", shift),
                                   {toSymbols, space, character(k, '.'), done}});
     keyboard.capitals = &layoutOf(root, "Capitals",
-                                  {characters(k, "QWERTYUIOP"), characters(k, "ASDFGHJKL"), third("ZXCVBNM", shift),
+                                  {characters(k, "QWERTYUIOP"),
+                                   characters(k, "ASDFGHJKL"),
+                                   third("ZXCVBNM", shift),
                                    {toSymbols, space, character(k, '.'), done}});
     keyboard.symbols = &layoutOf(root, "Symbols",
-                                 {characters(k, "1234567890"), characters(k, "@#$%&*-+()"),
+                                 {characters(k, "1234567890"),
+                                  characters(k, "@#$%&*-+()"),
                                   third("!\"':;/?", Key{"Underscore", "_", 1.5f, [&k] { k.type("_"); }}),
                                   {toLetters, space, character(k, ','), done}});
 

@@ -9,6 +9,7 @@
 #include "online/InvitationDialog.hpp"
 #include "online/MatchmakingScreen.hpp"
 #include "online/PrivateRoomDialog.hpp"
+#include "online/ReferenceManager.hpp"
 #include "platform/AudioSource.hpp"
 #include "platform/Button.hpp"
 #include "platform/Device.hpp"
@@ -21,7 +22,6 @@
 #include "scenes/TextButton.hpp"
 #include "shell/MenuScreen.hpp"
 #include "shell/TableSelectionScreen.hpp"
-#include "online/ReferenceManager.hpp"
 
 namespace scenes {
 
@@ -37,7 +37,8 @@ constexpr float kSeatX[online::MatchmakingScreen::kSeats] = {0, -340, 340};
 constexpr float kFriendRowStep = 120;
 
 // A hidden window with a box of its own size, over a dimmed screen.
-platform::SceneObject& window(platform::SceneObject& parent, const std::string& name, const std::string& title, Vec2 size) {
+platform::SceneObject& window(platform::SceneObject& parent, const std::string& name, const std::string& title,
+                              Vec2 size) {
     auto& w = DialogBuilder::panel(parent, name);
     P::box(w, title, size);
     return w;
@@ -45,7 +46,8 @@ platform::SceneObject& window(platform::SceneObject& parent, const std::string& 
 
 }  // namespace
 
-OnlineScreens OnlineScreensBuilder::build(platform::SceneObject& root, shell::MenuScreen& menu, platform::Dialog& dialog) {
+OnlineScreens OnlineScreensBuilder::build(platform::SceneObject& root, shell::MenuScreen& menu,
+                                          platform::Dialog& dialog) {
     OnlineScreens screens;
     screens.matchmaking = &buildMatchmaking(root);
     screens.friends = &buildFriends(root);
@@ -62,8 +64,9 @@ OnlineScreens OnlineScreensBuilder::build(platform::SceneObject& root, shell::Me
     if (menu.tablesCanvas) {
         auto* privateRoom = &screens.privateRoom->object();
         // A low chip between the list and the row of buttons.
-        P::button(*menu.tablesCanvas, "Private", "chip", {0, -582}, {360, 76}, [privateRoom] { privateRoom->setActive(true); },
-                  "Private room", 34, P::kInk);
+        P::button(
+            *menu.tablesCanvas, "Private", "chip", {0, -582}, {360, 76},
+            [privateRoom] { privateRoom->setActive(true); }, "Private room", 34, P::kInk);
     }
     return screens;
 }
@@ -96,8 +99,8 @@ online::MatchmakingScreen& OnlineScreensBuilder::buildMatchmaking(platform::Scen
         s.picture = P::picture(frame, "Avatar", "", {0, 0}, {184, 184}).get<platform::Image>();
         s.name = &P::label(seat, "Name", {0, -90}, {300, 60}, "", 34);
         s.searching = &P::label(seat, "Searching", {0, 60}, {220, 60}, "Searching...", 28).object();
-        s.invite = &P::button(seat, "Invite", "chip", {0, -170}, {240, 80}, [&screen] { screen.inviteFriend(); }, "Invite",
-                              32, P::kInk);
+        s.invite = &P::button(
+            seat, "Invite", "chip", {0, -170}, {240, 80}, [&screen] { screen.inviteFriend(); }, "Invite", 32, P::kInk);
     }
     screen.statusText = &P::label(canvas, "Status", {0, -300}, {900, 70}, "", 34);
     auto& code = canvas.addChild("RoomCode");
@@ -107,11 +110,13 @@ online::MatchmakingScreen& OnlineScreensBuilder::buildMatchmaking(platform::Scen
     P::label(code, "Caption", {-200, 30}, {400, 50}, "Room code", 32);
     screen.roomCodeText = &P::label(code, "Code", {-200, -30}, {400, 80}, "", 64, P::kGold);
     P::button(code, "Share", "button_share", {250, 0}, {120, 120}, [&screen] { screen.ShareCode(); });
-    screen.cancelButton = &TextButton::add(canvas, "Cancel", "Cancel", {0, -700}, [&screen] { screen.cancelMatching(); });
+    screen.cancelButton =
+        &TextButton::add(canvas, "Cancel", "Cancel", {0, -700}, [&screen] { screen.cancelMatching(); });
     screen.leaveButton =
         &TextButton::add(canvas, "Leave", "Leave room", {-kSide, -700}, [&screen] { screen.CancelWaitingForPlayer(); });
-    screen.startButton =
-        TextButton::add(canvas, "Start", "Start", {kSide, -700}, [&screen] { screen.StartGamePrivate(); }).get<platform::Button>();
+    screen.startButton = TextButton::add(canvas, "Start", "Start", {kSide, -700}, [&screen] {
+                             screen.StartGamePrivate();
+                         }).get<platform::Button>();
 
     auto& failed = canvas.addChild("JoinFailed");
     failed.transform().size = kScreen;
@@ -140,7 +145,8 @@ online::FriendsPanel& OnlineScreensBuilder::buildFriends(platform::SceneObject& 
         row.root = &o;
         row.name = &P::label(o, "Name", {-210, 0}, {400, 60}, "", 36);
         row.status = &P::label(o, "Status", {80, 0}, {180, 50}, "", 28, P::kGold);
-        auto& invite = P::button(o, "Invite", "chip", {300, 0}, {220, 80}, [] {}, "Invite", 32, P::kInk);
+        auto& invite = P::button(
+            o, "Invite", "chip", {300, 0}, {220, 80}, [] {}, "Invite", 32, P::kInk);
         row.invite = invite.get<platform::Button>();
         row.inviteCaption = invite.find("Label")->get<platform::Text>();
         return row;
@@ -153,16 +159,17 @@ online::PrivateRoomDialog& OnlineScreensBuilder::buildPrivateRoom(platform::Scen
     constexpr Vec2 kSize{900, 1000};
     auto& panel = window(root, "PrivateRoom", "Private room", kSize);
     auto& dialog = panel.addComponent<online::PrivateRoomDialog>();
-    P::label(panel, "Hint", {0, 300}, {780, 120}, "Make a room for the table you chose, or join a friend's room with its code.",
-             34);
+    P::label(panel, "Hint", {0, 300}, {780, 120},
+             "Make a room for the table you chose, or join a friend's room with its code.", 34);
     TextButton::add(panel, "Create", "Create room", {0, 170}, [&dialog] { dialog.CreateRoom(); });
     auto& field = P::inputField(panel, "Code", "Room code", {0, -20}, 420, platform::InputField::Content::Number);
     field.characterLimit = online::PrivateRoomDialog::kCodeLength;
     field.addSubmitListener([&dialog] { dialog.JoinByRoomID(); });
     dialog.codeField = &field;
-    dialog.confirmationText = &P::label(panel, "CodeHint", {0, -100}, {700, 50}, "The code has 4 digits", 28, P::kGold).object();
-    dialog.joinButton = TextButton::add(panel, "Join", "Join", {0, -220}, [&dialog] { dialog.JoinByRoomID(); })
-                            .get<platform::Button>();
+    dialog.confirmationText =
+        &P::label(panel, "CodeHint", {0, -100}, {700, 50}, "The code has 4 digits", 28, P::kGold).object();
+    dialog.joinButton =
+        TextButton::add(panel, "Join", "Join", {0, -220}, [&dialog] { dialog.JoinByRoomID(); }).get<platform::Button>();
     P::closeButton(panel, {0, -kSize.y / 2 + 90});
     return dialog;
 }
@@ -183,7 +190,7 @@ online::InvitationDialog& OnlineScreensBuilder::buildInvitation(platform::SceneO
 }
 
 online::FriendRequest& OnlineScreensBuilder::friendRequest(platform::SceneObject& root,
-                                                          matchflow::PlayerInfoController& info) {
+                                                           matchflow::PlayerInfoController& info) {
     constexpr Vec2 kSize{900, 620};
     auto& holder = root.addChild("FriendRequest");
     auto& request = holder.addComponent<online::FriendRequest>();
@@ -218,7 +225,8 @@ online::ConnectionWindows& OnlineScreensBuilder::connectionWindows(platform::Dev
         windows.lostWindow = &lost;
         windows.lostText = &P::label(lost, "Message", {0, 90}, {780, 300}, "", 38);
         windows.retryButton = &TextButton::add(lost, "Retry", "Retry", {-kSide, -200}, [&windows] { windows.retry(); });
-        windows.menuButton = &TextButton::add(lost, "Menu", "Menu", {-kSide, -200}, [&windows] { windows.backToMenu(); });
+        windows.menuButton =
+            &TextButton::add(lost, "Menu", "Menu", {-kSide, -200}, [&windows] { windows.backToMenu(); });
         TextButton::add(lost, "Quit", "Quit", {kSide, -200}, [&windows] { windows.closeApp(); });
         auto& banner = P::picture(root, "Reconnecting", "info_panel", {0, 860}, {900, 110});
         P::label(banner, "Text", {0, 0}, {860, 80}, "Connection lost. Reconnecting...", 36);

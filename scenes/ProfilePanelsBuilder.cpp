@@ -14,9 +14,9 @@
 #include "scenes/DialogBuilder.hpp"
 #include "scenes/SceneParts.hpp"
 #include "scenes/TextButton.hpp"
-#include "shell/MenuScreen.hpp"
 #include "shell/FileChooser.hpp"
 #include "shell/KycScreen.hpp"
+#include "shell/MenuScreen.hpp"
 #include "shell/ProfileEditor.hpp"
 #include "shell/SettingsWindow.hpp"
 #include "shell/ThemePanel.hpp"
@@ -81,8 +81,8 @@ void ProfilePanelsBuilder::buildThemes(platform::SceneObject& root, shell::MenuS
     P::box(panel, "Board theme", kSize);
     screen.themePanel = &panel;
     auto& themes = panel.addComponent<shell::ThemePanel>();
-    auto& preview = P::picture(panel, "Preview", match::BoardTheme::picture(match::BoardTheme::kDefault), {0, 360},
-                               {270, 480});
+    auto& preview =
+        P::picture(panel, "Preview", match::BoardTheme::picture(match::BoardTheme::kDefault), {0, 360}, {270, 480});
     themes.preview = preview.get<platform::Image>();
     P::picture(preview, "Board", "board", {0, 0}, {240, 240});
     constexpr Vec2 kThumb{160, 270};
@@ -90,7 +90,8 @@ void ProfilePanelsBuilder::buildThemes(platform::SceneObject& root, shell::MenuS
     for (int i = 0; i < match::BoardTheme::kThemes; ++i) {
         const int row = i / kPerRow, column = i % kPerRow;
         const int inRow = row == 0 ? kPerRow : match::BoardTheme::kThemes - kPerRow;
-        const Vec2 at{(static_cast<float>(column) - static_cast<float>(inRow - 1) / 2.f) * 200, -30 - 300.f * static_cast<float>(row)};
+        const Vec2 at{(static_cast<float>(column) - static_cast<float>(inRow - 1) / 2.f) * 200,
+                      -30 - 300.f * static_cast<float>(row)};
         const int theme = i + 1;
         auto& icon = P::button(panel, "Theme" + std::to_string(theme), "thumb_frame", at, kThumb,
                                [&themes, theme] { themes.choose(theme); });
@@ -115,7 +116,8 @@ platform::SceneObject& ProfilePanelsBuilder::buildProfileEditor(platform::SceneO
     for (int i = 0; i < backend::ProfileChoice::kAvatars; ++i) {
         const int row = i / kPerRow, column = i % kPerRow;
         const int inRow = std::min(kPerRow, backend::ProfileChoice::kAvatars - row * kPerRow);
-        const Vec2 at{(static_cast<float>(column) - static_cast<float>(inRow - 1) / 2.f) * kStep, 140 - kStep * static_cast<float>(row)};
+        const Vec2 at{(static_cast<float>(column) - static_cast<float>(inRow - 1) / 2.f) * kStep,
+                      140 - kStep * static_cast<float>(row)};
         auto& entry = P::button(panel, "Avatar" + std::to_string(i), "avatar_frame", at, {124, 124},
                                 [&editor, i] { editor.ClickButton(i); });
         P::picture(entry, "Picture", backend::ProfileChoice::avatarPicture(i), {0, 0}, {106, 106});
@@ -174,11 +176,13 @@ void ProfilePanelsBuilder::buildFileChooser(platform::SceneObject& root) {
     if (const char* home = std::getenv("HOME")) chooser.startFolder = home;
     chooser.folder = &P::inputField(panel, "Folder", "Folder", {-110, 490}, 620);
     chooser.folder->characterLimit = 0;
-    P::button(panel, "Open", "tile_blue", {330, 490}, {200, 84}, [&chooser] { chooser.list(); }, "Open", 36);
+    P::button(
+        panel, "Open", "tile_blue", {330, 490}, {200, 84}, [&chooser] { chooser.list(); }, "Open", 36);
     chooser.note = &P::label(panel, "Note", {0, 400}, {840, 60}, "", 30, P::kGold);
     for (int i = 0; i < shell::FileChooser::kShown; ++i) {
-        auto& entry = P::button(panel, "File" + std::to_string(i), "settings_row", {0, 300 - 112.f * static_cast<float>(i)}, {800, 100},
-                                [&chooser, i] { chooser.choose(i); });
+        auto& entry =
+            P::button(panel, "File" + std::to_string(i), "settings_row", {0, 300 - 112.f * static_cast<float>(i)},
+                      {800, 100}, [&chooser, i] { chooser.choose(i); });
         chooser.entries.push_back({&entry, &P::label(entry, "Name", {0, 0}, {760, 70}, "", 32)});
     }
     TextButton::add(panel, "Cancel", "Cancel", {0, -kSize.y / 2 + 100}, [&chooser] { chooser.cancel(); });

@@ -12,7 +12,8 @@
 namespace scenes {
 
 platform::Text& SceneParts::label(platform::SceneObject& parent, const std::string& name, platform::Vec2 at,
-                                  platform::Vec2 size, const std::string& text, float fontSize, platform::Colour colour) {
+                                  platform::Vec2 size, const std::string& text, float fontSize,
+                                  platform::Colour colour) {
     auto& o = parent.addChild(name);
     o.transform().position = at;
     o.transform().size = size;
@@ -41,8 +42,9 @@ platform::SceneObject& SceneParts::button(platform::SceneObject& parent, const s
     return b;
 }
 
-platform::SceneObject& SceneParts::icon(platform::SceneObject& parent, const std::string& name, const std::string& sprite,
-                                        const std::string& caption, platform::Vec2 at, std::function<void()> action) {
+platform::SceneObject& SceneParts::icon(platform::SceneObject& parent, const std::string& name,
+                                        const std::string& sprite, const std::string& caption, platform::Vec2 at,
+                                        std::function<void()> action) {
     auto& b = button(parent, name, sprite, at, kIcon, std::move(action));
     label(b, "Caption", {0, -kIcon.y / 2 - 22}, {156, 40}, caption, 24);
     return b;
@@ -62,7 +64,8 @@ platform::SceneObject& SceneParts::box(platform::SceneObject& panel, const std::
     return b;
 }
 
-platform::SceneObject& SceneParts::titleRibbon(platform::SceneObject& parent, platform::Vec2 titleCentre, float boxWidth) {
+platform::SceneObject& SceneParts::titleRibbon(platform::SceneObject& parent, platform::Vec2 titleCentre,
+                                               float boxWidth) {
     // The picture is 700 x 140 around a 680 x 110 banner whose middle lies 5 units above its own.
     const float k = std::min(1.f, boxWidth / 980.f);
     return picture(parent, "Ribbon", "title_ribbon", {titleCentre.x, titleCentre.y - 5}, {700 * k, 140});

@@ -15,8 +15,9 @@ class TextButton {
 public:
     static constexpr platform::Vec2 kSize{380, 120};
 
-    static platform::SceneObject& add(platform::SceneObject& parent, const std::string& name, const std::string& caption,
-                                      platform::Vec2 position, std::function<void()> action);
+    static platform::SceneObject& add(platform::SceneObject& parent, const std::string& name,
+                                      const std::string& caption, platform::Vec2 position,
+                                      std::function<void()> action);
 };
 
 }  // namespace scenes

@@ -48,7 +48,8 @@ void KycScreen::upload() {
     platform::WebForm form;
     form.add("user_id", device().service<backend::AccountFields>().Uid);
     for (int s = 0; s < kSlots; ++s) form.add(kFields[s], platform::Base64::encode(bytes_[s]));
-    sent_ = platform::WebRequest::post(api->settings.url(backend::Server::Account, backend::BackendPaths::kycUpload), form);
+    sent_ =
+        platform::WebRequest::post(api->settings.url(backend::Server::Account, backend::BackendPaths::kycUpload), form);
     backend::RequestSender::send(device(), api->settings, sent_);
     platform::show(loading, true);
 }
@@ -63,7 +64,8 @@ void KycScreen::onUpdate() {
     const backend::FlatAnswer answer(request->body());
     const auto message = answer.value("message"), status = answer.value("status");
     Log::info(platform::cat("kyc upload answered ", request->status()));
-    if (backend::success::kycUpload.passes(message, status)) return tell("Your documents were sent for checking.", true);
+    if (backend::success::kycUpload.passes(message, status))
+        return tell("Your documents were sent for checking.", true);
     tell(message.empty() ? "The documents could not be sent." : message, false);
 }
 

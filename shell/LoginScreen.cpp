@@ -22,7 +22,6 @@ using platform::show;
 
 std::string typed(const platform::InputField* field) { return field ? field->text() : std::string(); }
 
-
 }  // namespace
 
 void LoginScreen::onCreate() {
@@ -98,7 +97,8 @@ void LoginScreen::requestPasswordCode() {
 void LoginScreen::changePassword() {
     if (!api) return;
     const auto& w = widgets;
-    api->OnChangePasswordBtnClick(typed(w.changeForgetPasswordEmail), typed(w.otp), typed(w.changedPassword), typed(w.changedPasswordAgain));
+    api->OnChangePasswordBtnClick(typed(w.changeForgetPasswordEmail), typed(w.otp), typed(w.changedPassword),
+                                  typed(w.changedPasswordAgain));
 }
 
 void LoginScreen::showOnly(platform::SceneObject* panel) {

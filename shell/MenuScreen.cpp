@@ -171,8 +171,9 @@ void MenuScreen::checkVersion() {
     Log::info(cat("API Version: ", published));
     if (!isNewer(published, api->appVersion) || !dialog) return;
     const auto link = device().service<backend::AccountFields>().appLink;
-    dialog->ask(cat("A new version (", published, ") is available. Update now to keep playing for coins."), "Update",
-                [this, link] { device().service<platform::Browser>().open(link); }, "Later");
+    dialog->ask(
+        cat("A new version (", published, ") is available. Update now to keep playing for coins."), "Update",
+        [this, link] { device().service<platform::Browser>().open(link); }, "Later");
 }
 
 bool MenuScreen::isGuest() const { return gameOf(device()).userID.find("Guest") != std::string::npos; }
@@ -382,7 +383,9 @@ void MenuScreen::rewardVideo(platform::RewardedVideo::Result result) {
     }
     Log::info(cat("video watched: ", StaticStrings::rewardForVideoAd, " coins earned"));
     showBalances();
-    if (dialog) dialog->show(cat("+", StaticStrings::rewardForVideoAd, " coins for watching."), platform::Dialog::Tone::Success);
+    if (dialog)
+        dialog->show(cat("+", StaticStrings::rewardForVideoAd, " coins for watching."),
+                     platform::Dialog::Tone::Success);
 }
 
 void MenuScreen::openAbout() { show(aboutPanel, true); }
@@ -392,11 +395,14 @@ void MenuScreen::openGameList() { show(gameListPanel, true); }
 void MenuScreen::TakeScreenshot() {
     const auto file = device().dataDir() / "TestScreenshot.png";
     const bool saved = device().service<platform::ScreenCapture>().save(file);
-    if (!saved) Log::warn("screenshot: this screen cannot be captured");
-    else Log::info(cat("screenshot saved to ", file.string()));
+    if (!saved)
+        Log::warn("screenshot: this screen cannot be captured");
+    else
+        Log::info(cat("screenshot saved to ", file.string()));
     if (dialog)
-        dialog->show(saved ? cat("Screenshot saved: ", file.string()) : std::string("The screen could not be captured here."),
-                     saved ? platform::Dialog::Tone::Success : platform::Dialog::Tone::Error);
+        dialog->show(
+            saved ? cat("Screenshot saved: ", file.string()) : std::string("The screen could not be captured here."),
+            saved ? platform::Dialog::Tone::Success : platform::Dialog::Tone::Error);
 }
 
 void MenuScreen::openSitePage(std::string_view path) {

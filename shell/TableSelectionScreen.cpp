@@ -83,7 +83,8 @@ bool TableSelectionScreen::isOpen(const backend::TableEntry& table) const {
     using online::ReferenceManager;
     const auto date = today ? today() : ReferenceManager::GetDate();
     const auto time = now ? now() : ReferenceManager::GetTime();
-    return ReferenceManager::CheckDate(table.date, date) && ReferenceManager::CheckTime(table.startTime, table.endTime, time);
+    return ReferenceManager::CheckDate(table.date, date) &&
+           ReferenceManager::CheckTime(table.startTime, table.endTime, time);
 }
 
 void TableSelectionScreen::OnPlan(bool istwo) {

@@ -7,8 +7,8 @@
 #include "platform/Button.hpp"
 #include "platform/Device.hpp"
 #include "platform/Image.hpp"
-#include "platform/ScreenGeometry.hpp"
 #include "platform/InputField.hpp"
+#include "platform/ScreenGeometry.hpp"
 #include "platform/Text.hpp"
 
 namespace apps {

@@ -56,7 +56,8 @@ public:
             const char c = rest_[i];
             if (c == '"') {
                 rest_.remove_prefix(i + 1);
-                if (!rest_.empty() && !isSpace(rest_.front())) return std::string("text goes on after its closing quote");
+                if (!rest_.empty() && !isSpace(rest_.front()))
+                    return std::string("text goes on after its closing quote");
                 skipSpace();
                 return std::nullopt;
             }
@@ -118,19 +119,25 @@ Parsed parseCheck(ScriptCommand command, Words& words, const std::string& verb) 
         words = textWords;
     } else {
         const std::string what = words.word();
-        if (what == "visible") command.condition.kind = Kind::Visible;
-        else if (what == "hidden") command.condition.kind = Kind::Hidden;
-        else if (what == "interactable") command.condition.kind = Kind::Interactable;
-        else if (what.empty()) return refuse(cat(verb, " needs a condition: visible, hidden, interactable or text=TEXT"));
-        else return refuse(cat("\"", what, "\" is not a condition: visible, hidden, interactable or text=TEXT"));
+        if (what == "visible")
+            command.condition.kind = Kind::Visible;
+        else if (what == "hidden")
+            command.condition.kind = Kind::Hidden;
+        else if (what == "interactable")
+            command.condition.kind = Kind::Interactable;
+        else if (what.empty())
+            return refuse(cat(verb, " needs a condition: visible, hidden, interactable or text=TEXT"));
+        else
+            return refuse(cat("\"", what, "\" is not a condition: visible, hidden, interactable or text=TEXT"));
     }
     if (command.verb == ScriptCommand::Verb::Until) {
         command.seconds = ScriptCommand::kDefaultTimeout;
         if (!words.atEnd()) {
             const std::string timeout = words.word();
             auto value = secondsIn(timeout, false);
-            if (!value) return refuse(cat("\"", timeout, "\" is not a TIMEOUT in seconds (more than 0, at most ",
-                                          ScriptCommand::kLongestSeconds, ")"));
+            if (!value)
+                return refuse(cat("\"", timeout, "\" is not a TIMEOUT in seconds (more than 0, at most ",
+                                  ScriptCommand::kLongestSeconds, ")"));
             command.seconds = *value;
         }
     }
@@ -165,7 +172,8 @@ Parsed ScriptCommand::parse(std::string_view line) {
             command.path = words.word();
             if (auto p = pathProblem(command.path)) return refuse(cat("type needs PATH and TEXT: ", *p));
             if (words.atEnd())
-                return refuse("type needs TEXT after the PATH (\"\" for none), or a quoted TEXT alone for the focused field");
+                return refuse(
+                    "type needs TEXT after the PATH (\"\" for none), or a quoted TEXT alone for the focused field");
         }
         if (words.atEnd()) return refuse("type needs TEXT: type PATH TEXT, or type \"TEXT\" for the focused field");
         if (auto p = words.text(command.text)) return refuse(*p);
@@ -182,8 +190,7 @@ Parsed ScriptCommand::parse(std::string_view line) {
         command.verb = V::Wait;
         const std::string amount = words.word();
         auto value = secondsIn(amount, true);
-        if (!value)
-            return refuse(cat("wait needs SECONDS from 0 to ", kLongestSeconds, ", not \"", amount, "\""));
+        if (!value) return refuse(cat("wait needs SECONDS from 0 to ", kLongestSeconds, ", not \"", amount, "\""));
         command.seconds = *value;
         return noMore(std::move(command));
     }
@@ -222,8 +229,9 @@ Parsed ScriptCommand::parse(std::string_view line) {
         command.verb = V::Quit;
         return noMore(std::move(command));
     }
-    return refuse(cat("unknown command \"", verb,
-                      "\" (known: tap, touch, type, key, wait, until, expect, shot, dump, autoplay, scroll, developer, quit)"));
+    return refuse(
+        cat("unknown command \"", verb,
+            "\" (known: tap, touch, type, key, wait, until, expect, shot, dump, autoplay, scroll, developer, quit)"));
 }
 
 }  // namespace apps

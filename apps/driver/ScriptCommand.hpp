@@ -38,8 +38,8 @@ struct ScriptCommand {
     static Parsed parse(std::string_view line);
 
     Verb verb = Verb::Quit;
-    std::string path;  // empty for dump: the whole tree
-    std::string text;  // typed text, key name or file
+    std::string path;    // empty for dump: the whole tree
+    std::string text;    // typed text, key name or file
     double seconds = 0;  // or the units a scroll moves
     ScriptCondition condition;
     bool on = false;  // autoplay, developer

@@ -10,9 +10,9 @@
 #include "apps/driver/SceneDump.hpp"
 #include "matchflow/AutoPlayer.hpp"
 #include "matchflow/GameGUIController.hpp"
+#include "platform/Application.hpp"
 #include "platform/Button.hpp"
 #include "platform/Device.hpp"
-#include "platform/Application.hpp"
 #include "platform/InputField.hpp"
 #include "platform/Keyboard.hpp"
 #include "platform/Log.hpp"
@@ -70,8 +70,7 @@ std::uint64_t autoPlayerSeed(std::uint64_t deviceSeed) {
 
 }  // namespace
 
-ScriptDriver::ScriptDriver(platform::Device& device, Options options)
-    : device_(device), options_(std::move(options)) {
+ScriptDriver::ScriptDriver(platform::Device& device, Options options) : device_(device), options_(std::move(options)) {
     if (!options_.out) options_.out = &std::cout;
     if (!options_.err) options_.err = &std::cerr;
 }
@@ -293,7 +292,8 @@ ScriptDriver::Check ScriptDriver::check(const std::string& path, const ScriptCon
                 if (field->text() == condition.text) return {true, {}};
                 // What was typed into a password stays off the screen and out of the output.
                 if (field->isPassword())
-                    return {false, cat("found a password of ", platform::utf8::codePoints(field->text()), " characters")};
+                    return {false,
+                            cat("found a password of ", platform::utf8::codePoints(field->text()), " characters")};
                 return {false, cat("found text \"", field->text(), "\"")};
             }
             const auto* label = o->get<platform::Text>();

@@ -26,11 +26,11 @@ namespace apps {
 class ScriptDriver {
 public:
     struct Options {
-        bool realTime = false;       // frames follow the wall clock
-        std::uint64_t seed = 1;      // the device's seed; the automatic player's choices derive from it
+        bool realTime = false;   // frames follow the wall clock
+        std::uint64_t seed = 1;  // the device's seed; the automatic player's choices derive from it
         const platform::AssetCatalog* assets = nullptr;  // for shots; nullptr: the default catalog
-        std::ostream* out = nullptr;  // dumps; nullptr: standard output
-        std::ostream* err = nullptr;  // failures; nullptr: standard error
+        std::ostream* out = nullptr;                     // dumps; nullptr: standard output
+        std::ostream* err = nullptr;                     // failures; nullptr: standard error
         // Runs one frame somewhere else (a window); answers false once it cannot (closed).
         std::function<bool()> frame;
     };
@@ -52,7 +52,7 @@ public:
 private:
     struct Lookup {
         platform::SceneObject* object = nullptr;
-        std::string problem;  // "found ..." when there is no single object
+        std::string problem;   // "found ..." when there is no single object
         bool several = false;  // the path fits more than one object
     };
     struct Check {

@@ -78,14 +78,16 @@ public:
         std::vector<Recorded> found;
         for (auto& [id, r] : recordedMatches(db_, m.room))
             if (std::includes(r.players.begin(), r.players.end(), people.begin(), people.end())) found.push_back(r);
-        if (found.size() > 1) return fault(cat("match ", number, " (room ", m.room, ") is recorded ", found.size(), " times"));
+        if (found.size() > 1)
+            return fault(cat("match ", number, " (room ", m.room, ") is recorded ", found.size(), " times"));
         if (found.empty()) {
             if (!m.computerSeats) fault(cat("match ", number, " (room ", m.room, ") has no recorded result"));
             return;
         }
         ++recorded_;
         const Recorded& r = found.front();
-        if (r.draw != !m.winner) return fault(cat("match ", number, ": the phones and the room service differ on a draw"));
+        if (r.draw != !m.winner)
+            return fault(cat("match ", number, ": the phones and the room service differ on a draw"));
         if (m.winner && r.winner != *m.winner)
             fault(cat("match ", number, ": the phones name ", *m.winner, " first, the room service ", r.winner));
     }
@@ -98,11 +100,12 @@ public:
         std::vector<const AuditedMatch*> played;
         for (const auto& m : matches)
             if (std::count(m.players.begin(), m.players.end(), a.playerId)) played.push_back(&m);
-        const auto wins = matchIds(db_, "SELECT match_id FROM match_results WHERE player_id = ? AND placing = 1 AND draw = 0",
-                                   a.playerId);
-        const auto draws = matchIds(db_, "SELECT match_id FROM match_results WHERE player_id = ? AND draw = 1", a.playerId);
-        const auto claimed = matchIds(db_, "SELECT match_id FROM win_claims WHERE user_id = CAST(? AS INTEGER)",
-                                      std::to_string(id));
+        const auto wins = matchIds(
+            db_, "SELECT match_id FROM match_results WHERE player_id = ? AND placing = 1 AND draw = 0", a.playerId);
+        const auto draws =
+            matchIds(db_, "SELECT match_id FROM match_results WHERE player_id = ? AND draw = 1", a.playerId);
+        const auto claimed =
+            matchIds(db_, "SELECT match_id FROM win_claims WHERE user_id = CAST(? AS INTEGER)", std::to_string(id));
 
         std::int64_t credit = 0, sum = 0;
         std::size_t fees = 0, winnings = 0, refunds = 0;
@@ -114,8 +117,8 @@ public:
                 if (fees < played.size()) {
                     const AuditedMatch& m = *played[fees];
                     if (row.delta != -m.fee || row.tableId != m.tableId)
-                        fault(cat(a.username, "'s fee ", fees + 1, " took ", money(-row.delta), " at table ", row.tableId,
-                                  "; the match was ", money(m.fee), " at table ", m.tableId));
+                        fault(cat(a.username, "'s fee ", fees + 1, " took ", money(-row.delta), " at table ",
+                                  row.tableId, "; the match was ", money(m.fee), " at table ", m.tableId));
                 }
                 ++fees;
             } else if (row.kind == "winning") {
@@ -136,7 +139,8 @@ public:
         if (winnings != wins.size())
             fault(cat(a.username, " was paid ", winnings, " winnings for ", wins.size(), " recorded wins"));
         if (claimed != wins) fault(cat(a.username, "'s claimed matches are not the matches he won"));
-        if (refunds != draws.size()) fault(cat(a.username, " had ", refunds, " refunds for ", draws.size(), " recorded draws"));
+        if (refunds != draws.size())
+            fault(cat(a.username, " had ", refunds, " refunds for ", draws.size(), " recorded draws"));
         if (coins != sum) fault(cat(a.username, " holds ", money(coins), " but his ledger sums to ", money(sum)));
         fees_ += fees;
         winnings_ += winnings;

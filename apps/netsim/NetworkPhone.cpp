@@ -34,12 +34,11 @@ namespace {
 // so that a message sent during a frame is mostly handed over within the next one.
 constexpr std::chrono::milliseconds kFrameWait{1};
 
-
 }  // namespace
 
 NetworkPhone::NetworkPhone(const Setup& setup)
-    : device_(std::make_unique<platform::Device>(
-          platform::Device::Options{cat("phone", setup.index), mixSeed(setup.seed, static_cast<std::uint64_t>(setup.index)), {}, true})),
+    : device_(std::make_unique<platform::Device>(platform::Device::Options{
+          cat("phone", setup.index), mixSeed(setup.seed, static_cast<std::uint64_t>(setup.index)), {}, true})),
       username_(setup.username),
       index_(setup.index),
       seed_(setup.seed) {
@@ -81,8 +80,9 @@ bool NetworkPhone::signedUp() { return backend::success::signup.passes(api().res
 
 bool NetworkPhone::readyToPlay() {
     platform::Device::Scope scope(*device_);
-    return device_->activeScene() == scenes::MenuSceneBuilder::kName && requestsDone() && !api().twoPlayerBetting.empty() &&
-           device_->findComponent<shell::MenuScreen>(true) && online::OnlineManager::instance().isInLobby();
+    return device_->activeScene() == scenes::MenuSceneBuilder::kName && requestsDone() &&
+           !api().twoPlayerBetting.empty() && device_->findComponent<shell::MenuScreen>(true) &&
+           online::OnlineManager::instance().isInLobby();
 }
 
 std::string NetworkPhone::playerId() {
@@ -144,8 +144,9 @@ void NetworkPhone::autoplay() {
     // Nobody looks at a simulated board: trails would only cost time.
     if (auto* board = device_->findComponent<match::LudoGameController>(true))
         board->BlueTrail = board->RedTrail = board->GreenTrail = board->YellowTrail = nullptr;
-    root->addChild("AutoPlayer").addComponent<matchflow::AutoPlayer>(
-        mixSeed(seed_, 1000u + static_cast<std::uint64_t>(index_ * 997 + matches_)));
+    root->addChild("AutoPlayer")
+        .addComponent<matchflow::AutoPlayer>(
+            mixSeed(seed_, 1000u + static_cast<std::uint64_t>(index_ * 997 + matches_)));
     autoplaying_ = true;
 }
 

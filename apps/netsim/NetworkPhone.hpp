@@ -30,7 +30,7 @@ class NetworkPhone {
 public:
     struct Setup {
         int index = 0;
-        std::string baseUrl;        // the one address the phone is told
+        std::string baseUrl;  // the one address the phone is told
         std::string username;
         std::string sourceAddress;  // its own loopback address for REST; empty: the system's
         std::uint64_t seed = 1;

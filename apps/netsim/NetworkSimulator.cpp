@@ -103,7 +103,8 @@ bool NetworkSimulator::networkBusy() {
         const std::uint64_t owed = sent - p->rooms().eventsSent(), handed = p->rooms().eventsReceived();
         inFlight += owed > handed ? owed - handed : 0;
         const auto& rooms = p->rooms();
-        const bool answerDue = rooms.awaitingJoin() || rooms.isConnecting() || (rooms.isInMaster() && !rooms.isInLobby());
+        const bool answerDue =
+            rooms.awaitingJoin() || rooms.isConnecting() || (rooms.isInMaster() && !rooms.isInLobby());
         waiting += (answerDue ? 1u : 0u) + p->webRequestsPending();
     }
     const std::uint64_t busy = inFlight * 1000 + waiting;
@@ -125,7 +126,8 @@ bool NetworkSimulator::networkBusy() {
 // message that was already on its way to it.
 void NetworkSimulator::step() {
     double frame = SimTable::kMaxJump;
-    for (auto& p : phones_) frame = std::min(frame, p->device().idleAwareFrame(SimTable::kMotionFrame, SimTable::kMaxJump));
+    for (auto& p : phones_)
+        frame = std::min(frame, p->device().idleAwareFrame(SimTable::kMotionFrame, SimTable::kMaxJump));
     const double target = phones_.front()->device().time() + frame;
     // Phone 0 moves last: it writes the transcript, so it must never lag behind what the
     // others did in the same frame.
@@ -162,7 +164,8 @@ bool NetworkSimulator::openAccounts(SimSummary& summary) {
         // Each phone comes from an address of its own, as phones do: sign-ups are limited per address.
         if (loopback) setup.sourceAddress = cat("127.0.2.", d + 1);
         setup.seed = options_.seed;
-        setup.faults = {options_.faults.loss, options_.faults.delayMs, mixSeed(options_.seed, 500u + static_cast<unsigned>(d))};
+        setup.faults = {options_.faults.loss, options_.faults.delayMs,
+                        mixSeed(options_.seed, 500u + static_cast<unsigned>(d))};
         phones_.push_back(std::make_unique<NetworkPhone>(setup));
     }
     for (auto& p : phones_) p->signUp();
@@ -186,7 +189,8 @@ bool NetworkSimulator::openAccounts(SimSummary& summary) {
         return false;
     }
     for (auto& p : phones_)
-        if (!operatorCommand({"credit", p->username(), platform::MinorUnits::format(credit_), "net simulator"}, summary))
+        if (!operatorCommand({"credit", p->username(), platform::MinorUnits::format(credit_), "net simulator"},
+                             summary))
             return false;
     for (auto& p : phones_) p->readRecord();
     return runUntil([&] { return every([](NetworkPhone& p) { return p.requestsDone(); }); }, kAccountSeconds);
@@ -201,14 +205,16 @@ MatchTally NetworkSimulator::playMatch(std::uint64_t seed, std::ostream* transcr
         return tally;
     }
     for (auto& p : phones_) p->playFirstTable(options_.mode, options_.players);
-    const bool met = runUntil([&] { return every([](NetworkPhone& p) { return p.match() != nullptr; }); }, kMeetingSeconds);
+    const bool met =
+        runUntil([&] { return every([](NetworkPhone& p) { return p.match() != nullptr; }); }, kMeetingSeconds);
     if (!met) {
         summary.faults.push_back("the phones did not meet in one room");
         ++summary.stuck;
         return tally;
     }
     for (auto& p : phones_) p->autoplay();
-    const bool ended = runUntil([&] { return every([](NetworkPhone& p) { return p.finished(); }); }, options_.matchTimeLimit);
+    const bool ended =
+        runUntil([&] { return every([](NetworkPhone& p) { return p.finished(); }); }, options_.matchTimeLimit);
     if (!ended) ++summary.stuck;
 
     AuditedMatch audited;
@@ -238,7 +244,8 @@ void NetworkSimulator::audit(SimSummary& summary) {
     summary.checks.insert(summary.checks.end(), report.lines.begin(), report.lines.end());
     summary.faults.insert(summary.faults.end(), report.faults.begin(), report.faults.end());
     std::string output;
-    if (operatorCommand({"check"}, summary, &output)) summary.checks.push_back("check: " + output.substr(0, output.find('\n')));
+    if (operatorCommand({"check"}, summary, &output))
+        summary.checks.push_back("check: " + output.substr(0, output.find('\n')));
 }
 
 SimSummary NetworkSimulator::run(std::ostream* transcript) {

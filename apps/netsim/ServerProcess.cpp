@@ -44,8 +44,8 @@ ServerProcess::~ServerProcess() { kill(SIGTERM); }
 
 bool ServerProcess::start(std::uint16_t port, const std::vector<std::string>& extra) {
     const auto logged = fs::exists(log_) ? fs::file_size(log_) : 0;
-    std::vector<std::string> arguments{"--data-dir", dataDir_.string(), "--bind", "127.0.0.1", "--http-port",
-                                       std::to_string(port)};
+    std::vector<std::string> arguments{"--data-dir", dataDir_.string(), "--bind",
+                                       "127.0.0.1",  "--http-port",     std::to_string(port)};
     arguments.insert(arguments.end(), extra.begin(), extra.end());
     const auto args = argv(program_, arguments);
     std::fflush(nullptr);  // else the child writes out what is buffered here a second time

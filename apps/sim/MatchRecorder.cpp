@@ -57,14 +57,12 @@ void MatchRecorder::rollShown(int seat, int value) {
 }
 
 void MatchRecorder::moveStarted(int seat, int pawn, int from, int to) {
-    if (tells())
-        line(line_of::move(seat, pawn, from, to));
+    if (tells()) line(line_of::move(seat, pawn, from, to));
 }
 
 void MatchRecorder::moveArrived() {
     ++moves_;
-    if (transcript_)
-        line(line_of::digest(deviceIndex_, moves_, boardDigest()));
+    if (transcript_) line(line_of::digest(deviceIndex_, moves_, boardDigest()));
 }
 
 void MatchRecorder::captured(int seat, int pawn) {

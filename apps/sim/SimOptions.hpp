@@ -24,14 +24,14 @@ struct SimOptions {
     int matches = 1;
     std::uint64_t seed = 1;
     SimKind kind = SimKind::Computer;
-    int humans = 1;              // online, network: devices in the room; the other seats are computer seats
+    int humans = 1;  // online, network: devices in the room; the other seats are computer seats
     // Network: the base URL of a running server and its data folder (for the operator's
     // commands and the audit); empty: a fresh server of `serverProgram` is started.
     std::string server;
     std::string serverData;
     std::string serverProgram;
     LinkFaultOptions faults;
-    std::string transcriptPath;  // empty: no transcript
+    std::string transcriptPath;     // empty: no transcript
     double matchTimeLimit = 20000;  // virtual seconds before a match counts as stuck
 
     // Answers an error text, or nothing when the options make sense together.

@@ -4,9 +4,9 @@
 
 #include "match/GameManager.hpp"
 #include "match/LudoGameController.hpp"
+#include "match/rules/MatchEvents.hpp"
 #include "matchflow/AutoPlayer.hpp"
 #include "matchflow/GameGUIController.hpp"
-#include "match/rules/MatchEvents.hpp"
 #include "online/Matchmaker.hpp"
 #include "online/OnlineManager.hpp"
 #include "platform/Device.hpp"
@@ -74,8 +74,13 @@ void SimTable::seatOnline(const Setup& setup) {
     clients[0]->createRoom("table", options);
     step();
     for (int d = 1; d < phones(); ++d) clients[d]->joinRoom("table");
-    runUntil([&] { return std::all_of(clients.begin(), clients.end(), [&](auto* c) {
-        return c->inRoom() && static_cast<int>(c->players().size()) == phones(); }); }, 5);
+    runUntil(
+        [&] {
+            return std::all_of(clients.begin(), clients.end(), [&](auto* c) {
+                return c->inRoom() && static_cast<int>(c->players().size()) == phones();
+            });
+        },
+        5);
 
     // The room's creator draws the computer seats' dice script; the others read it.
     std::string script;
@@ -113,7 +118,8 @@ void SimTable::startRefereedMatch(server::InProcessRealtimeClient& master, const
                                   bool computerSeats) {
     platform::Device::Scope scope(device(0));
     const auto& gm = GameManager::Instance();
-    master.setRoomProperty("m", online::Matchmaker::roomKey(static_cast<int>(gm.mode), static_cast<int>(gm.type), gm.payoutCoins));
+    master.setRoomProperty(
+        "m", online::Matchmaker::roomKey(static_cast<int>(gm.mode), static_cast<int>(gm.type), gm.payoutCoins));
     master.setRoomProperty("bt", script);
     master.setRoomProperty("fp", std::to_string(firstSeat));
     if (computerSeats) master.raiseEvent(match::rules::StartWithBots, {});

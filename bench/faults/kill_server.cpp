@@ -366,14 +366,15 @@ bool signUpAndLogIn(Player& p, std::uint16_t port) {
         return false;
     }
     // The game's start-up: the game-backend player, linked to this account so its wins pay it.
-    const auto player = post(p.address, port, "/gamebackend/login",
-                             formOf({{"title_id", "10001"}, {"custom_id", "fault-device-" + std::to_string(p.index)},
-                                     {"create", "true"}}),
-                             "");
+    const auto player = post(
+        p.address, port, "/gamebackend/login",
+        formOf({{"title_id", "10001"}, {"custom_id", "fault-device-" + std::to_string(p.index)}, {"create", "true"}}),
+        "");
     const json gameLogin = json::parse(player.body, nullptr, false);
     p.playerId = gameLogin.is_object() ? gameLogin.value("player_id", "") : "";
     p.ticket = gameLogin.is_object() ? gameLogin.value("session_ticket", "") : "";
-    const auto link = post(p.address, port, "/gamebackend/link-account", formOf({{"account_token", p.token}}), p.ticket);
+    const auto link =
+        post(p.address, port, "/gamebackend/link-account", formOf({{"account_token", p.token}}), p.ticket);
     if (p.playerId.empty() || link.body.find("\"True\"") == std::string::npos) {
         std::fprintf(stderr, "kill_server: game-backend login of %s failed: %s %s\n", p.username.c_str(),
                      player.body.c_str(), link.body.c_str());

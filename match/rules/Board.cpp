@@ -32,7 +32,8 @@ Board Board::create(const MatchSetup& setup) {
     for (int s = 0; s < board.seats; ++s) {
         board.corner[s] = static_cast<std::int8_t>(s * spacing % BoardGeometry::kCorners);
         const int chosen = setup.colours[s];
-        board.colour[s] = static_cast<std::int8_t>(chosen >= 0 && chosen < BoardGeometry::kCorners ? chosen : board.corner[s]);
+        board.colour[s] =
+            static_cast<std::int8_t>(chosen >= 0 && chosen < BoardGeometry::kCorners ? chosen : board.corner[s]);
     }
     board.currentSeat = board.isSeat(setup.firstSeat) ? setup.firstSeat : 0;
     return board;

@@ -8,8 +8,8 @@ struct BoardGeometry {
     static constexpr int kCorners = 4;
     static constexpr int kTrackSquares = 52;
     static constexpr int kSquaresPerQuarter = kTrackSquares / kCorners;  // 13
-    static constexpr int kSafeOffset = 8;  // the protected square eight after each entry
-    static constexpr int kLastTrackIndex = kTrackSquares - 2;  // 50: a corner leaves the track here
+    static constexpr int kSafeOffset = 8;                                // the protected square eight after each entry
+    static constexpr int kLastTrackIndex = kTrackSquares - 2;            // 50: a corner leaves the track here
     static constexpr int kHomeColumnLength = 5;
     static constexpr int kPathLength = kLastTrackIndex + 1 + kHomeColumnLength + 1;  // 57: entry .. home
     static constexpr int kHomeIndex = kPathLength - 1;                               // 56

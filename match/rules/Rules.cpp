@@ -85,8 +85,8 @@ void arriveAlone(Board& board, Outcome& o, int seat, int p, int& home, bool& fin
     }
 }
 
-void arriveAsJoint(Board& board, Outcome& o, int seat, int p, int partner, bool moverWasMain, int& home,
-                   bool& finished, bool& homeEarned) {
+void arriveAsJoint(Board& board, Outcome& o, int seat, int p, int partner, bool moverWasMain, int& home, bool& finished,
+                   bool& homeEarned) {
     const int square = board.squareIndex(seat, board.pawns[seat][p].position);
     Square& sq = board.squares[square];
     sq.add(Board::pawnId(seat, partner));
@@ -127,7 +127,9 @@ bool opponentBehind(const Board& board, int seat, int pathIndex) {
 
 }  // namespace
 
-bool PawnList::contains(int pawn) const { return std::find(pawns.begin(), pawns.begin() + count, pawn) != pawns.begin() + count; }
+bool PawnList::contains(int pawn) const {
+    return std::find(pawns.begin(), pawns.begin() + count, pawn) != pawns.begin() + count;
+}
 
 bool mayMove(const Board& board, int seat, int p, int roll) {
     if (!board.isPawn(seat, p) || roll < 1 || roll > kSix) return false;

@@ -20,8 +20,10 @@ std::optional<std::int64_t> MinorUnits::parse(std::string_view text) {
     std::string_view fraction = dot == std::string_view::npos ? std::string_view{} : text.substr(dot + 1);
     if (whole.empty() || whole.size() > kMaxWholeDigits) return std::nullopt;
     if (dot != std::string_view::npos && fraction.empty()) return std::nullopt;
-    for (char c : whole) if (!isDigit(c)) return std::nullopt;
-    for (char c : fraction) if (!isDigit(c)) return std::nullopt;
+    for (char c : whole)
+        if (!isDigit(c)) return std::nullopt;
+    for (char c : fraction)
+        if (!isDigit(c)) return std::nullopt;
     while (fraction.size() > 2 && fraction.back() == '0') fraction.remove_suffix(1);
     if (fraction.size() > 2) return std::nullopt;  // a fraction of a unit cannot be booked
 
@@ -40,7 +42,8 @@ std::optional<std::int64_t> MinorUnits::parseWhole(std::string_view text) {
 
 std::string MinorUnits::format(std::int64_t units) {
     const bool negative = units < 0;
-    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
+    const std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
     std::string text = (negative ? "-" : "") + std::to_string(magnitude / kPerCoin);
     const auto cents = magnitude % kPerCoin;
     if (cents != 0) {

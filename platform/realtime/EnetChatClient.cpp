@@ -6,7 +6,8 @@
 namespace platform {
 
 EnetChatClient::EnetChatClient(Device& device) : device_(device) {
-    pump_ = &FramePump::start(device_, "EnetChatPump", [this] { pump(); }, [this] { pump_ = nullptr; });
+    pump_ = &FramePump::start(
+        device_, "EnetChatPump", [this] { pump(); }, [this] { pump_ = nullptr; });
 }
 
 EnetChatClient::~EnetChatClient() {
@@ -28,7 +29,9 @@ void EnetChatClient::disconnect() {
 
 void EnetChatClient::pump() {
     const EnetConnection::Handlers handlers{
-        [this] { connection_.send(Authenticate{RealtimeServiceKind::Chat, playerId_, token_}); },
+        [this] {
+            connection_.send(Authenticate{RealtimeServiceKind::Chat, playerId_, token_});
+        },
         [this](const ServerMessage& m) { onMessage(m); },
         [this] {
             const bool was = connected_;
@@ -73,7 +76,9 @@ bool EnetChatClient::sendConnected(const char* what, const ClientMessage& messag
     return connection_.send(message);
 }
 
-bool EnetChatClient::subscribe(std::string channel) { return sendConnected("subscribe", Subscribe{std::move(channel)}); }
+bool EnetChatClient::subscribe(std::string channel) {
+    return sendConnected("subscribe", Subscribe{std::move(channel)});
+}
 bool EnetChatClient::unsubscribe(std::string channel) {
     return sendConnected("unsubscribe", Unsubscribe{std::move(channel)});
 }

@@ -109,11 +109,13 @@ void EnetConnection::service(const Handlers& handlers, int waitMs) {
                 if (handlers.connected) handlers.connected();
                 break;
             case ENET_EVENT_TYPE_RECEIVE: {
-                const std::string_view bytes(reinterpret_cast<const char*>(event.packet->data), event.packet->dataLength);
+                const std::string_view bytes(reinterpret_cast<const char*>(event.packet->data),
+                                             event.packet->dataLength);
                 auto message = RoomWire::decodeServer(bytes);
                 enet_packet_destroy(event.packet);
                 if (!message) {
-                    Log::warn(cat("realtime: a malformed message of ", bytes.size(), " bytes from the service; dropped"));
+                    Log::warn(
+                        cat("realtime: a malformed message of ", bytes.size(), " bytes from the service; dropped"));
                 } else if (handlers.message) {
                     handlers.message(*message);
                 }

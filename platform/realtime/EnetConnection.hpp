@@ -12,8 +12,8 @@
 
 // ENet's own struct names, declared here so this header needs no ENet include.
 struct _ENetAddress;  // NOLINT(bugprone-reserved-identifier)
-struct _ENetHost;  // NOLINT(bugprone-reserved-identifier)
-struct _ENetPeer;  // NOLINT(bugprone-reserved-identifier)
+struct _ENetHost;     // NOLINT(bugprone-reserved-identifier)
+struct _ENetPeer;     // NOLINT(bugprone-reserved-identifier)
 
 namespace platform {
 

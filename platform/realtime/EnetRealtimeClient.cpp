@@ -6,7 +6,8 @@
 namespace platform {
 
 EnetRealtimeClient::EnetRealtimeClient(Device& device) : device_(device) {
-    pump_ = &FramePump::start(device_, "EnetRealtimePump", [this] { pump(); }, [this] { pump_ = nullptr; });
+    pump_ = &FramePump::start(
+        device_, "EnetRealtimePump", [this] { pump(); }, [this] { pump_ = nullptr; });
 }
 
 EnetRealtimeClient::~EnetRealtimeClient() {
@@ -31,7 +32,9 @@ void EnetRealtimeClient::disconnect() {
 void EnetRealtimeClient::pump() {
     const EnetConnection::Handlers handlers{
         // The token goes out once, as the first message; it is never logged.
-        [this] { connection_.send(Authenticate{RealtimeServiceKind::Rooms, playerId_, token_}); },
+        [this] {
+            connection_.send(Authenticate{RealtimeServiceKind::Rooms, playerId_, token_});
+        },
         [this](const ServerMessage& m) { onMessage(m); }, [this] { onLost(); }};
     connection_.service(handlers, static_cast<int>(frameWait_.count()));
 }
@@ -82,7 +85,8 @@ void EnetRealtimeClient::onMessage(const ServerMessage& message) {
         apply(*joined);
         return;
     }
-    if (std::holds_alternative<RealtimeEvent>(message) || std::holds_alternative<RemoteCall>(message)) ++eventsReceived_;
+    if (std::holds_alternative<RealtimeEvent>(message) || std::holds_alternative<RemoteCall>(message))
+        ++eventsReceived_;
     std::visit(
         [this](const auto& m) {
             using M = std::decay_t<decltype(m)>;
@@ -127,7 +131,9 @@ void EnetRealtimeClient::leaveRoom() {
 }
 
 bool EnetRealtimeClient::setRoomOpen(bool open) { return sendInMaster("set room open", SetRoomOpen{open}); }
-bool EnetRealtimeClient::setRoomVisible(bool visible) { return sendInMaster("set room visible", SetRoomVisible{visible}); }
+bool EnetRealtimeClient::setRoomVisible(bool visible) {
+    return sendInMaster("set room visible", SetRoomVisible{visible});
+}
 
 bool EnetRealtimeClient::setRoomProperty(std::string key, std::string value) {
     return sendInMaster("set room property", SetRoomProperty{std::move(key), std::move(value)});

@@ -80,7 +80,8 @@ LossyRelay::~LossyRelay() {
 
 void LossyRelay::run() {
     Fates toService(faults_.seed * 2 + 1, faults_.loss), toClient(faults_.seed * 2 + 2, faults_.loss);
-    const auto delay = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(faults_.delayMs));
+    const auto delay =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(faults_.delayMs));
     std::deque<Held> held;  // in order of arrival, so in order of due time: the delay is one
     sockaddr_in client{};
     bool clientKnown = false;
@@ -112,8 +113,8 @@ void LossyRelay::run() {
             if (h.toService) {
                 ::send(back_, h.bytes.data(), h.bytes.size(), MSG_NOSIGNAL);
             } else if (clientKnown) {
-                ::sendto(front_, h.bytes.data(), h.bytes.size(), MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&client),
-                         sizeof client);
+                ::sendto(front_, h.bytes.data(), h.bytes.size(), MSG_NOSIGNAL,
+                         reinterpret_cast<const sockaddr*>(&client), sizeof client);
             }
             ++forwarded_;
             held.pop_front();
@@ -127,8 +128,7 @@ void LossyRelay::run() {
         if (::poll(fds.data(), fds.size(), waitMs) <= 0) continue;
         for (std::size_t i = 0; i < fds.size(); ++i)
             if (fds[i].revents & POLLIN)
-                while (take(i == 0)) {
-                }
+                while (take(i == 0)) {}
     }
 }
 

@@ -172,11 +172,11 @@ bool getAll(Reader& r, F&... fields) {
 
 // A type name cannot be parenthesised, which is all the check asks of these two.
 // NOLINTBEGIN(bugprone-macro-parentheses)
-#define PEBBLE_WIRE_FIELDS(Type, ...)                                   \
-    void put(Writer& w, const Type& m) { putAll(w, __VA_ARGS__); }      \
+#define PEBBLE_WIRE_FIELDS(Type, ...)                              \
+    void put(Writer& w, const Type& m) { putAll(w, __VA_ARGS__); } \
     bool get(Reader& r, Type& m) { return getAll(r, __VA_ARGS__); }
-#define PEBBLE_WIRE_EMPTY(Type)            \
-    void put(Writer&, const Type&) {}      \
+#define PEBBLE_WIRE_EMPTY(Type)       \
+    void put(Writer&, const Type&) {} \
     bool get(Reader&, Type&) { return true; }
 // NOLINTEND(bugprone-macro-parentheses)
 
@@ -259,8 +259,12 @@ std::optional<Variant> decodeVariant(std::string_view bytes) {
 
 std::string RoomWire::encode(const ClientMessage& message) { return encodeVariant(message); }
 std::string RoomWire::encode(const ServerMessage& message) { return encodeVariant(message); }
-std::optional<ClientMessage> RoomWire::decodeClient(std::string_view bytes) { return decodeVariant<ClientMessage>(bytes); }
-std::optional<ServerMessage> RoomWire::decodeServer(std::string_view bytes) { return decodeVariant<ServerMessage>(bytes); }
+std::optional<ClientMessage> RoomWire::decodeClient(std::string_view bytes) {
+    return decodeVariant<ClientMessage>(bytes);
+}
+std::optional<ServerMessage> RoomWire::decodeServer(std::string_view bytes) {
+    return decodeVariant<ServerMessage>(bytes);
+}
 
 ServerMessage RoomWire::toMessage(const Delivery& delivery) {
     return std::visit([](const auto& d) -> ServerMessage { return d; }, delivery);
@@ -272,10 +276,11 @@ ServerMessage RoomWire::toMessage(const ChatDelivery& delivery) {
 
 const char* RoomWire::nameOf(const ClientMessage& message) {
     static constexpr std::array<const char*, std::variant_size_v<ClientMessage>> kNames{
-        "authenticate",      "join lobby",  "room list",         "create room",        "join room",
-        "join random room",  "leave room",  "set room open",     "set room visible",   "set room property",
-        "set actor property", "event",      "remote call",       "background timeout", "subscribe",
-        "unsubscribe",       "publish",     "private message",   "set status",         "follow",
+        "authenticate",     "join lobby",         "room list",          "create room",
+        "join room",        "join random room",   "leave room",         "set room open",
+        "set room visible", "set room property",  "set actor property", "event",
+        "remote call",      "background timeout", "subscribe",          "unsubscribe",
+        "publish",          "private message",    "set status",         "follow",
         "unfollow"};
     return kNames[message.index()];
 }

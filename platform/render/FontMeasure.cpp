@@ -60,7 +60,8 @@ float FontMeasure::width(std::string_view utf8, float fontSize) const {
     const int pixels = renderedSize(fontSize);
     TTF_Font* font = at(pixels);
     int w = 0, h = 0;
-    if (!font || TTF_SizeUTF8(font, std::string(utf8).c_str(), &w, &h) != 0) return impl_->fallback.width(utf8, fontSize);
+    if (!font || TTF_SizeUTF8(font, std::string(utf8).c_str(), &w, &h) != 0)
+        return impl_->fallback.width(utf8, fontSize);
     return static_cast<float>(w) * fontSize / static_cast<float>(pixels);
 }
 

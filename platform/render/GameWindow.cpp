@@ -269,7 +269,8 @@ void GameWindow::Impl::handleEvent(const SDL_Event& event, Device& device) {
             });
             break;
         case SDL_FINGERMOTION:
-            device.postInput([target, point = fingerAt(event.tfinger)] { ScreenGeometry::pointerMoved(*target, point); });
+            device.postInput(
+                [target, point = fingerAt(event.tfinger)] { ScreenGeometry::pointerMoved(*target, point); });
             break;
         case SDL_FINGERUP:
             device.postInput([target, point = fingerAt(event.tfinger)] {
@@ -282,14 +283,12 @@ void GameWindow::Impl::handleEvent(const SDL_Event& event, Device& device) {
             });
             break;
         case SDL_TEXTINPUT:
-            device.postInput([target = &device, text = std::string(event.text.text)] {
-                TextInput::of(*target).typeText(text);
-            });
+            device.postInput(
+                [target = &device, text = std::string(event.text.text)] { TextInput::of(*target).typeText(text); });
             break;
         case SDL_TEXTEDITING:
-            device.postInput([target = &device, text = std::string(event.edit.text)] {
-                TextInput::of(*target).compose(text);
-            });
+            device.postInput(
+                [target = &device, text = std::string(event.edit.text)] { TextInput::of(*target).compose(text); });
             break;
         case SDL_TEXTEDITING_EXT: {
             // A composition too long for the fixed event; SDL hands over the text to free.
@@ -298,8 +297,7 @@ void GameWindow::Impl::handleEvent(const SDL_Event& event, Device& device) {
             device.postInput([target = &device, text = std::move(text)] { TextInput::of(*target).compose(text); });
             break;
         }
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -357,8 +355,7 @@ bool GameWindow::frame(Device& device) {
 }
 
 void GameWindow::run(Device& device) {
-    while (frame(device)) {
-    }
+    while (frame(device)) {}
 }
 
 }  // namespace platform

@@ -23,8 +23,8 @@
 #include "platform/Log.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/ScreenGeometry.hpp"
-#include "platform/Text.hpp"
 #include "platform/ScrollView.hpp"
+#include "platform/Text.hpp"
 #include "platform/TextInput.hpp"
 #include "platform/render/AssetCatalog.hpp"
 #include "platform/render/FontMeasure.hpp"
@@ -111,7 +111,8 @@ bool isOpaque(SDL_Surface* surface) {
     if (format->BytesPerPixel != 4 || SDL_LockSurface(surface) != 0) return false;
     bool opaque = true;
     for (int y = 0; y < surface->h && opaque; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + std::ptrdiff_t{y} * surface->pitch);
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                          std::ptrdiff_t{y} * surface->pitch);
         for (int x = 0; x < surface->w; ++x)
             if ((row[x] & format->Amask) != format->Amask) {
                 opaque = false;
@@ -168,8 +169,8 @@ void addTriangle(std::vector<SDL_Vertex>& vertices, const SDL_Vertex& a, const S
                  float largestDoubledArea, int splitsLeft = 8) {
     if (splitsLeft > 0 && doubledArea(a, b, c) > largestDoubledArea) {
         const SDL_Vertex ab = midpoint(a, b), bc = midpoint(b, c), ca = midpoint(c, a);
-        for (const auto& [p, q, r] : {std::array{a, ab, ca}, std::array{ab, b, bc}, std::array{ca, bc, c},
-                                      std::array{ab, bc, ca}})
+        for (const auto& [p, q, r] :
+             {std::array{a, ab, ca}, std::array{ab, b, bc}, std::array{ca, bc, c}, std::array{ab, bc, ca}})
             addTriangle(vertices, p, q, r, largestDoubledArea, splitsLeft - 1);
         return;
     }
@@ -517,7 +518,8 @@ SceneRenderer::Impl::Picture& SceneRenderer::Impl::pictureFor(const std::string&
     float wanted = rect.w * outputScale;
     // A vector picture keeps its own proportions, so a tall rect may need a wider raster.
     if (vector && picture.height > 0)
-        wanted = std::max(wanted, rect.h * outputScale * static_cast<float>(picture.width) / static_cast<float>(picture.height));
+        wanted = std::max(
+            wanted, rect.h * outputScale * static_cast<float>(picture.width) / static_cast<float>(picture.height));
     const bool tooCoarse = vector && !picture.sizeSettled && static_cast<float>(picture.width) < wanted;
     if (tooCoarse && picture.texture) ++picture.growths;
     if (!picture.texture || tooCoarse) rasterise(sprite, picture, wanted);
@@ -627,9 +629,7 @@ void SceneRenderer::Impl::drawInputText(const InputField& field, const ScreenRec
     if (!focused) return;
     const SDL_Color ink = toSdl(field.colour);
     const float caretX = left + fonts.width(std::string_view(shown).substr(0, field.shownCaret()), size);
-    if (const std::size_t composing = field.isPassword() && !field.revealed()
-                                          ? 0
-                                          : field.composition().size();
+    if (const std::size_t composing = field.isPassword() && !field.revealed() ? 0 : field.composition().size();
         composing > 0) {
         const float start = left + fonts.width(std::string_view(shown).substr(0, field.shownCaret() - composing), size);
         drawFilledRect({start, top + lineHeight - 4, caretX - start, 3}, ink);

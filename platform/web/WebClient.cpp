@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "platform/Device.hpp"
+#include "platform/FramePump.hpp"
 #include "platform/Log.hpp"
 #include "platform/SceneObject.hpp"
-#include "platform/FramePump.hpp"
 
 namespace platform {
 
@@ -135,7 +135,8 @@ WebClient& WebClient::of(Device& device) {
 
 void WebClient::attach(Device& device) {
     device_ = &device;
-    pump_ = &FramePump::start(device, "WebPump", [this] { poll(); }, [this] { pump_ = nullptr; });
+    pump_ = &FramePump::start(
+        device, "WebPump", [this] { poll(); }, [this] { pump_ = nullptr; });
 }
 
 std::shared_ptr<WebRequest> WebClient::send(std::shared_ptr<WebRequest> request) {
@@ -178,7 +179,8 @@ void WebClient::poll() {
     while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
         if (message->msg != CURLMSG_DONE) continue;
         auto& list = transfers_->list;
-        auto it = std::find_if(list.begin(), list.end(), [&](const auto& t) { return t->easy == message->easy_handle; });
+        auto it =
+            std::find_if(list.begin(), list.end(), [&](const auto& t) { return t->easy == message->easy_handle; });
         if (it == list.end()) continue;
         std::unique_ptr<Transfer> transfer = std::move(*it);
         list.erase(it);

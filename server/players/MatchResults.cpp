@@ -16,11 +16,16 @@ bool MatchResults::record(const Result& result) {
             "INSERT INTO match_results (match_id, room, seat, player_id, placing, draw, created) "
             "VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (match_id, seat) DO UPDATE SET "
             "placing = excluded.placing, draw = excluded.draw "
-            "WHERE match_results.placing = 0 AND match_results.draw = 0 AND match_results.player_id = excluded.player_id "
+            "WHERE match_results.placing = 0 AND match_results.draw = 0 AND match_results.player_id = "
+            "excluded.player_id "
             "AND (excluded.placing <> 0 OR excluded.draw <> 0)");
-        row.bind(1, result.matchId).bind(2, result.room).bind(3, static_cast<std::int64_t>(seat))
-            .bind(4, result.seats[seat].playerId).bind(5, std::int64_t{placing})
-            .bind(6, std::int64_t{result.draw && placing == 0 ? 1 : 0}).bind(7, store_.now())
+        row.bind(1, result.matchId)
+            .bind(2, result.room)
+            .bind(3, static_cast<std::int64_t>(seat))
+            .bind(4, result.seats[seat].playerId)
+            .bind(5, std::int64_t{placing})
+            .bind(6, std::int64_t{result.draw && placing == 0 ? 1 : 0})
+            .bind(7, store_.now())
             .run();
         changed = db.changes() > 0 || changed;
     }
@@ -43,9 +48,14 @@ std::optional<MatchResults::Result> MatchResults::find(const std::string& matchI
 
 void MatchResults::linkAccount(const std::string& playerId, std::int64_t userId) {
     auto& db = store_.db();
-    db.prepare("DELETE FROM player_accounts WHERE player_id = ? OR user_id = ?").bind(1, playerId).bind(2, userId).run();
+    db.prepare("DELETE FROM player_accounts WHERE player_id = ? OR user_id = ?")
+        .bind(1, playerId)
+        .bind(2, userId)
+        .run();
     db.prepare("INSERT INTO player_accounts (player_id, user_id, linked) VALUES (?, ?, ?)")
-        .bind(1, playerId).bind(2, userId).bind(3, store_.now())
+        .bind(1, playerId)
+        .bind(2, userId)
+        .bind(3, store_.now())
         .run();
 }
 
@@ -73,7 +83,9 @@ std::optional<std::string> MatchResults::unclaimedWin(std::int64_t userId, std::
 void MatchResults::claimWin(const std::string& matchId, std::int64_t userId) {
     store_.db()
         .prepare("INSERT INTO win_claims (match_id, user_id, created) VALUES (?, ?, ?)")
-        .bind(1, matchId).bind(2, userId).bind(3, store_.now())
+        .bind(1, matchId)
+        .bind(2, userId)
+        .bind(3, store_.now())
         .run();
 }
 
@@ -93,7 +105,9 @@ std::optional<std::string> MatchResults::unrefundedDraw(std::int64_t userId, std
 void MatchResults::refundDraw(const std::string& matchId, std::int64_t userId) {
     store_.db()
         .prepare("INSERT INTO draw_refunds (match_id, user_id, created) VALUES (?, ?, ?)")
-        .bind(1, matchId).bind(2, userId).bind(3, store_.now())
+        .bind(1, matchId)
+        .bind(2, userId)
+        .bind(3, store_.now())
         .run();
 }
 

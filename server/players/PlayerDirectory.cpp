@@ -42,14 +42,16 @@ std::string PlayerDirectory::newPlayerId() {
     // 64 random bits: the id is public (it is the nickname in rooms), so it needs only be unique.
     for (;;) {
         std::string id = Secrets::randomToken().substr(0, kPlayerIdDigits);
-        std::transform(id.begin(), id.end(), id.begin(), [](char c) { return c >= 'a' && c <= 'f' ? c - 'a' + 'A' : c; });
+        std::transform(id.begin(), id.end(), id.begin(),
+                       [](char c) { return c >= 'a' && c <= 'f' ? c - 'a' + 'A' : c; });
         if (!exists(id)) return id;
     }
 }
 
 std::optional<PlayerDirectory::Login> PlayerDirectory::login(std::string_view titleId, std::string_view customId,
                                                              bool create) {
-    if (!boundedPrintable(titleId, kMaxTitleBytes) || !boundedPrintable(customId, kMaxCustomIdBytes)) return std::nullopt;
+    if (!boundedPrintable(titleId, kMaxTitleBytes) || !boundedPrintable(customId, kMaxCustomIdBytes))
+        return std::nullopt;
     auto& db = store_.db();
     const std::string customHash = Secrets::digest(customId);
     Login result;
@@ -64,13 +66,18 @@ std::optional<PlayerDirectory::Login> PlayerDirectory::login(std::string_view ti
             result.playerId = newPlayerId();
             result.created = true;
             db.prepare("INSERT INTO game_players (id, title_id, custom_id_hash, created) VALUES (?, ?, ?, ?)")
-                .bind(1, result.playerId).bind(2, titleId).bind(3, customHash).bind(4, store_.now())
+                .bind(1, result.playerId)
+                .bind(2, titleId)
+                .bind(3, customHash)
+                .bind(4, store_.now())
                 .run();
         }
         found = true;
         result.sessionTicket = Secrets::randomToken();
         db.prepare("INSERT INTO game_sessions (ticket_hash, player_id, created) VALUES (?, ?, ?)")
-            .bind(1, Secrets::digest(result.sessionTicket)).bind(2, result.playerId).bind(3, store_.now())
+            .bind(1, Secrets::digest(result.sessionTicket))
+            .bind(2, result.playerId)
+            .bind(3, store_.now())
             .run();
     });
     if (!found) return std::nullopt;
@@ -94,14 +101,16 @@ bool PlayerDirectory::exists(std::string_view playerId) {
 }
 
 PlayerDirectory::Values PlayerDirectory::userData(std::string_view owner, std::string_view reader) {
-    auto query = store_.db().prepare("SELECT key, value FROM player_data WHERE player_id = ? AND (public = 1 OR ? = 1)");
+    auto query =
+        store_.db().prepare("SELECT key, value FROM player_data WHERE player_id = ? AND (public = 1 OR ? = 1)");
     query.bind(1, owner).bind(2, std::int64_t{owner == reader ? 1 : 0});
     Values values;
     while (query.step()) values[query.text(0)] = query.text(1);
     return values;
 }
 
-std::optional<std::string> PlayerDirectory::updateUserData(std::string_view player, const Values& values, bool isPublic) {
+std::optional<std::string> PlayerDirectory::updateUserData(std::string_view player, const Values& values,
+                                                           bool isPublic) {
     if (values.empty()) return "No data to update";
     for (const auto& [key, value] : values) {
         if (!validKey(key)) return "A key must be 1 to 64 printable characters";
@@ -127,7 +136,10 @@ std::optional<std::string> PlayerDirectory::updateUserData(std::string_view play
             db.prepare(
                   "INSERT INTO player_data (player_id, key, value, public) VALUES (?, ?, ?, ?) "
                   "ON CONFLICT (player_id, key) DO UPDATE SET value = excluded.value, public = excluded.public")
-                .bind(1, player).bind(2, key).bind(3, value).bind(4, std::int64_t{isPublic ? 1 : 0})
+                .bind(1, player)
+                .bind(2, key)
+                .bind(3, value)
+                .bind(4, std::int64_t{isPublic ? 1 : 0})
                 .run();
         }
     });
@@ -164,7 +176,9 @@ std::optional<std::string> PlayerDirectory::addFriend(std::string_view player, s
             return;
         }
         db.prepare("INSERT INTO player_friends (player_id, friend_id, created) VALUES (?, ?, ?)")
-            .bind(1, player).bind(2, friendId).bind(3, store_.now())
+            .bind(1, player)
+            .bind(2, friendId)
+            .bind(3, store_.now())
             .run();
     });
     return refusal;
@@ -178,7 +192,9 @@ std::optional<std::string> PlayerDirectory::addToStatistic(std::string_view play
         .prepare(
             "INSERT INTO player_statistics (player_id, name, value) VALUES (?, ?, ?) "
             "ON CONFLICT (player_id, name) DO UPDATE SET value = value + excluded.value")
-        .bind(1, player).bind(2, name).bind(3, amount)
+        .bind(1, player)
+        .bind(2, name)
+        .bind(3, amount)
         .run();
     return std::nullopt;
 }

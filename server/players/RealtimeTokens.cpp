@@ -92,8 +92,8 @@ bool RealtimeTokens::valid(std::string_view playerId, std::string_view applicati
 
 std::function<bool(const std::string&, const std::string&)> RealtimeTokens::checker(
     std::string application, std::function<std::int64_t()> clock) const {
-    return [tokens = *this, application = std::move(application), clock = std::move(clock)](
-               const std::string& playerId, const std::string& token) {
+    return [tokens = *this, application = std::move(application), clock = std::move(clock)](const std::string& playerId,
+                                                                                            const std::string& token) {
         return tokens.valid(playerId, application, token, clock());
     };
 }

@@ -29,7 +29,7 @@ public:
 
     // The room service's check: a valid token of `application` at the clock's time (seconds).
     std::function<bool(const std::string&, const std::string&)> checker(std::string application,
-                                                                         std::function<std::int64_t()> clock) const;
+                                                                        std::function<std::int64_t()> clock) const;
 
 private:
     std::string mac(std::string_view playerId, std::string_view application, std::int64_t expiry) const;

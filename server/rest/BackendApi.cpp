@@ -1,8 +1,8 @@
 #include "server/rest/BackendApi.hpp"
 
-#include <nlohmann/json.hpp>
 #include <sodium.h>
 #include <spdlog/spdlog.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <array>
@@ -51,7 +51,9 @@ HttpResponse answer(const json& body, int status = 200) {
 }
 
 // The usual shape: one record as element 0 of result_push.
-HttpResponse row(json record, int status = 200) { return answer(json{{"result_push", json::array({std::move(record)})}}, status); }
+HttpResponse row(json record, int status = 200) {
+    return answer(json{{"result_push", json::array({std::move(record)})}}, status);
+}
 
 json statusRow(std::string_view status, std::string_view message) {
     json r = json::object();
@@ -119,7 +121,9 @@ std::string money(std::int64_t units) { return MinorUnits::format(units); }
 
 // The fields anyone may see of a player.
 json publicRecord(const UserRecord& u) {
-    return json{{"username", u.username}, {"my_referral_code", u.myReferralCode}, {"reference_code", u.referenceCode},
+    return json{{"username", u.username},
+                {"my_referral_code", u.myReferralCode},
+                {"reference_code", u.referenceCode},
                 {"uid", count(u.id)}};
 }
 
@@ -162,8 +166,8 @@ std::optional<std::string> fromBase64(std::string_view text, std::size_t maxByte
     std::string bytes(text.size() / 4 * 3 + 3, '\0');
     std::size_t length = 0;
     const char* end = nullptr;
-    if (sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), text.data(), text.size(), nullptr,
-                          &length, &end, sodium_base64_VARIANT_ORIGINAL) != 0 ||
+    if (sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), text.data(), text.size(),
+                          nullptr, &length, &end, sodium_base64_VARIANT_ORIGINAL) != 0 ||
         end != text.data() + text.size() || length > maxBytes) {
         return std::nullopt;
     }
@@ -261,7 +265,8 @@ HttpResponse BackendApi::handleGet(const HttpRequest& request, const std::string
         return record(request, *code);
     }
     constexpr std::string_view kAvatarPrefix = "/public/api/fetch-avatar/user_id=";
-    if (path.rfind(kAvatarPrefix, 0) == 0) return fetchAvatar(request, std::string_view(path).substr(kAvatarPrefix.size()));
+    if (path.rfind(kAvatarPrefix, 0) == 0)
+        return fetchAvatar(request, std::string_view(path).substr(kAvatarPrefix.size()));
     if (path.rfind(Documents::kServedPrefix, 0) == 0) {
         return document(request, std::string_view(path).substr(Documents::kServedPrefix.size()));
     }
@@ -324,14 +329,13 @@ HttpAnswer BackendApi::login(const HttpRequest& request, const FormFields& form)
     auto start = accounts_.startLogin(username, request.remoteAddress);
     if (start.rateLimited) return refusal(kTooManyLogins);
     const auto check = std::make_shared<const Accounts::LoginStart>(std::move(start));
-    return afterWork<bool>([check, password = form.get("password")] { return check->passwordMatches(password); },
-                           [this, check, username](bool matches) {
-                               return loginAnswer(accounts_.finishLogin(username, *check, matches));
-                           },
-                           [this, check] {
-                               accounts_.cancelLogin(*check);
-                               return refusal(kBusy);
-                           });
+    return afterWork<bool>(
+        [check, password = form.get("password")] { return check->passwordMatches(password); },
+        [this, check, username](bool matches) { return loginAnswer(accounts_.finishLogin(username, *check, matches)); },
+        [this, check] {
+            accounts_.cancelLogin(*check);
+            return refusal(kBusy);
+        });
 }
 
 HttpResponse BackendApi::loginAnswer(const Accounts::Login& result) {
@@ -351,7 +355,9 @@ HttpAnswer BackendApi::createAccount(const SignupForm& fields, const std::string
     if (start.refusal) return answerFor(*start.refusal);
     return afterWork<std::string>(
         [secrets = accounts_.secrets(), password = fields.password] { return secrets.hashPassword(password); },
-        [this, fields, start, answerFor](std::string hash) { return answerFor(accounts_.finishSignup(fields, start, hash)); },
+        [this, fields, start, answerFor](std::string hash) {
+            return answerFor(accounts_.finishSignup(fields, start, hash));
+        },
         [this, start, answerFor] {
             accounts_.cancelSignup(start);
             return answerFor(Accounts::SignupOutcome::Busy);
@@ -372,27 +378,31 @@ HttpAnswer BackendApi::signup(const HttpRequest& request, const FormFields& form
         return signupRefusal("A field is too long");
     }
     if (fields.password.size() < 6) return signupRefusal("The password must be at least 6 characters");
-    if (fields.email.find('@') == std::string::npos || fields.email.size() > 254) return signupRefusal("Invalid Email id");
-    return createAccount(fields, request.remoteAddress, [this, username = fields.username](Accounts::SignupOutcome outcome) {
-        switch (outcome) {
-            case Accounts::SignupOutcome::UsernameTaken:
-                return signupRefusal("The username has already been taken", "false");
-            case Accounts::SignupOutcome::EmailTaken: return signupRefusal("The email has already been taken");
-            case Accounts::SignupOutcome::RateLimited: return signupRefusal(kTooManySignups);
-            case Accounts::SignupOutcome::Busy: return signupRefusal(kBusy);
-            case Accounts::SignupOutcome::Created: break;
-        }
-        const auto user = accounts_.byUsername(username);
-        json r = statusRow("True", "Registration successfull");
-        r["username"] = user->username;
-        r["reference_code"] = user->referenceCode;
-        r["my_referral_code"] = user->myReferralCode;
-        return row(std::move(r));
-    });
+    if (fields.email.find('@') == std::string::npos || fields.email.size() > 254)
+        return signupRefusal("Invalid Email id");
+    return createAccount(fields, request.remoteAddress,
+                         [this, username = fields.username](Accounts::SignupOutcome outcome) {
+                             switch (outcome) {
+                                 case Accounts::SignupOutcome::UsernameTaken:
+                                     return signupRefusal("The username has already been taken", "false");
+                                 case Accounts::SignupOutcome::EmailTaken:
+                                     return signupRefusal("The email has already been taken");
+                                 case Accounts::SignupOutcome::RateLimited: return signupRefusal(kTooManySignups);
+                                 case Accounts::SignupOutcome::Busy: return signupRefusal(kBusy);
+                                 case Accounts::SignupOutcome::Created: break;
+                             }
+                             const auto user = accounts_.byUsername(username);
+                             json r = statusRow("True", "Registration successfull");
+                             r["username"] = user->username;
+                             r["reference_code"] = user->referenceCode;
+                             r["my_referral_code"] = user->myReferralCode;
+                             return row(std::move(r));
+                         });
 }
 
 HttpAnswer BackendApi::registerUser(const HttpRequest& request, const FormFields& form) {
-    if (const auto missing = missingField(form, {"fullname", "email", "mobile", "password", "cpassword", "pincode", "ref"})) {
+    if (const auto missing =
+            missingField(form, {"fullname", "email", "mobile", "password", "cpassword", "pincode", "ref"})) {
         return registerAnswer("False", "The " + *missing + " field is required");
     }
     const auto& password = form.get("password");
@@ -407,17 +417,21 @@ HttpAnswer BackendApi::registerUser(const HttpRequest& request, const FormFields
     }
     // The pin code and the inviter's code are checked for size only: no column keeps them.
     const SignupForm fields{form.get("mobile"), password, form.get("fullname"), "", form.get("mobile"), email};
-    return createAccount(fields, request.remoteAddress, [this, username = fields.username](Accounts::SignupOutcome outcome) {
-        switch (outcome) {
-            case Accounts::SignupOutcome::UsernameTaken: return registerAnswer("False", "The mobile has already been taken");
-            case Accounts::SignupOutcome::EmailTaken: return registerAnswer("False", "The email has already been taken");
-            case Accounts::SignupOutcome::RateLimited: return registerAnswer("False", kTooManySignups);
-            case Accounts::SignupOutcome::Busy: return registerAnswer("False", kBusy);
-            case Accounts::SignupOutcome::Created: break;
-        }
-        const auto user = accounts_.byUsername(username);
-        return registerAnswer("True", "User Register Successfully", count(user->id));
-    });
+    return createAccount(fields, request.remoteAddress,
+                         [this, username = fields.username](Accounts::SignupOutcome outcome) {
+                             switch (outcome) {
+                                 case Accounts::SignupOutcome::UsernameTaken:
+                                     return registerAnswer("False", "The mobile has already been taken");
+                                 case Accounts::SignupOutcome::EmailTaken:
+                                     return registerAnswer("False", "The email has already been taken");
+                                 case Accounts::SignupOutcome::RateLimited:
+                                     return registerAnswer("False", kTooManySignups);
+                                 case Accounts::SignupOutcome::Busy: return registerAnswer("False", kBusy);
+                                 case Accounts::SignupOutcome::Created: break;
+                             }
+                             const auto user = accounts_.byUsername(username);
+                             return registerAnswer("True", "User Register Successfully", count(user->id));
+                         });
 }
 
 HttpResponse BackendApi::userInfo(const HttpRequest& request, const std::string& query) {
@@ -433,7 +447,9 @@ HttpResponse BackendApi::userInfo(const HttpRequest& request, const std::string&
     if (*id != *me) return forbidden();
     const auto user = accounts_.byId(*id);
     if (!user) return refusal("No such player");
-    return row(json{{"uid", count(user->id)}, {"my_referral_code", user->myReferralCode}, {"fullname", user->fullname},
+    return row(json{{"uid", count(user->id)},
+                    {"my_referral_code", user->myReferralCode},
+                    {"fullname", user->fullname},
                     {"coins", money(user->coins)}});
 }
 
@@ -496,7 +512,8 @@ HttpResponse BackendApi::deduction(const HttpRequest& request, const FormFields&
         return refusal("The " + *missing + " field is required");
     }
     if (parseId(form.get("user_id")) != me) return forbidden();
-    const auto amount = privateTable ? MinorUnits::parseWhole(form.get("amount")) : MinorUnits::parse(form.get("amount"));
+    const auto amount =
+        privateTable ? MinorUnits::parseWhole(form.get("amount")) : MinorUnits::parse(form.get("amount"));
     if (!amount || *amount <= 0) return refusal("Invalid amount");
     if (form.get("table_id").size() > kMaxNameBytes) return refusal("No such table");
     const std::string matchId = matchOfAccount(*me);

@@ -2,8 +2,8 @@
 
 #include <utility>  // before asio, which uses std::exchange without it
 
-#include <boost/asio.hpp>
 #include <spdlog/spdlog.h>
+#include <boost/asio.hpp>
 
 #include <mutex>
 #include <optional>
@@ -45,7 +45,9 @@ struct BackendService::Running {
           storeThread(store.db()),
           http(
               io, address, port,
-              [this](HttpRequest request, HttpServer::Responder respond) { dispatch(std::move(request), std::move(respond)); },
+              [this](HttpRequest request, HttpServer::Responder respond) {
+                  dispatch(std::move(request), std::move(respond));
+              },
               limits.connections, BodyLimits{&BackendApi::bodyLimitFor}) {
         store.db().onCommit([this](int logPages) { checkpointer.logGrew(logPages); });
         if (realtime.enabled) startRooms(address, realtime);
@@ -55,8 +57,9 @@ struct BackendService::Running {
     // Before the I/O thread runs, so no request sees the endpoint change.
     void startRooms(const std::string& address, const RealtimeOptions& realtime) {
         const RealtimeTokens tokens(realtimeSecret);
-        rooms = std::make_unique<EnetRoomServer>(EnetRoomServer::Options{address, realtime.port, realtime.shards, 4095, 10},
-                                                 tokens.checker(realtime.application, [this] { return store.now(); }));
+        rooms =
+            std::make_unique<EnetRoomServer>(EnetRoomServer::Options{address, realtime.port, realtime.shards, 4095, 10},
+                                             tokens.checker(realtime.application, [this] { return store.now(); }));
         api.gameBackend().setEndpoint(
             {realtime.application, realtime.publicHost.empty() ? address : realtime.publicHost, rooms->port()});
         // A fee belongs to the match its payer sits in. Asked on the store's thread; the
@@ -66,7 +69,8 @@ struct BackendService::Running {
             std::optional<std::string> match;
             const std::lock_guard gate(roomsForFeesGate);
             if (roomsForFees)
-                roomsForFees->inspect([&](RoomService& service, ChatService&) { match = service.matchOfPlayer(playerId); });
+                roomsForFees->inspect(
+                    [&](RoomService& service, ChatService&) { match = service.matchOfPlayer(playerId); });
             return match;
         });
         // Results go to the store on its own thread, like every other write.
@@ -93,7 +97,8 @@ struct BackendService::Running {
 
     void dispatch(HttpRequest request, HttpServer::Responder respond) {
         auto pending = std::make_shared<Pending>(Pending{std::move(request), std::move(respond), {}, {}, {}});
-        storeThread.post({[this, pending] { handle(*pending); }, [this, pending](bool durable) { deliver(pending, durable); }});
+        storeThread.post(
+            {[this, pending] { handle(*pending); }, [this, pending](bool durable) { deliver(pending, durable); }});
     }
 
     // On the store's thread, inside the batch's transaction.
@@ -146,12 +151,12 @@ struct BackendService::Running {
     HttpServer http;
     std::mutex roomsForFeesGate;
     EnetRoomServer* roomsForFees = nullptr;  // what the store's thread may ask, until shutdown
-    std::unique_ptr<EnetRoomServer> rooms;  // stops before the store's thread: it posts results there
+    std::unique_ptr<EnetRoomServer> rooms;   // stops before the store's thread: it posts results there
     std::thread worker;
 };
 
-BackendService::BackendService(StoreOptions options, const std::string& address, std::uint16_t port, ServiceLimits limits,
-                               RealtimeOptions realtime)
+BackendService::BackendService(StoreOptions options, const std::string& address, std::uint16_t port,
+                               ServiceLimits limits, RealtimeOptions realtime)
     : running_(std::make_unique<Running>(std::move(options), address, port, limits, realtime)) {}
 
 BackendService::~BackendService() = default;

@@ -1,7 +1,7 @@
 #include "server/rest/GameBackendApi.hpp"
 
-#include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
+#include <nlohmann/json.hpp>
 
 #include <charconv>
 

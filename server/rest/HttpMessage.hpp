@@ -7,8 +7,8 @@
 namespace server {
 
 struct HttpRequest {
-    std::string method;         // "GET", "POST", ...
-    std::string target;         // path and query, as sent
+    std::string method;  // "GET", "POST", ...
+    std::string target;  // path and query, as sent
     std::string contentType;
     std::string authorization;  // the Authorization header, never logged
     std::string body;

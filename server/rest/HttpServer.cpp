@@ -26,10 +26,12 @@ using tcp = asio::ip::tcp;
 
 namespace {
 const std::string& busyAnswer() {
-    static const std::string kBody = R"({"result_push":[{"message":"Server busy. Please try again","status":"False"}]})";
+    static const std::string kBody =
+        R"({"result_push":[{"message":"Server busy. Please try again","status":"False"}]})";
     static const std::string kAnswer =
         "HTTP/1.1 503 Service Unavailable\r\nServer: pebblecourt-server\r\nContent-Type: application/json\r\n"
-        "Connection: close\r\nRetry-After: 5\r\nContent-Length: " + std::to_string(kBody.size()) + "\r\n\r\n" + kBody;
+        "Connection: close\r\nRetry-After: 5\r\nContent-Length: " +
+        std::to_string(kBody.size()) + "\r\n\r\n" + kBody;
     return kAnswer;
 }
 constexpr auto kFirstBackOff = std::chrono::milliseconds(5);
@@ -152,9 +154,11 @@ tcp::endpoint endpointOf(const std::string& address, std::uint16_t port) {
 HttpServer::HttpServer(asio::io_context& io, const std::string& address, std::uint16_t port, Handler handler,
                        ConnectionLimits limits, BodyLimits bodies) {
     try {
-        listener_ = std::make_shared<Listener>(io, endpointOf(address, port), std::move(handler), limits, std::move(bodies));
+        listener_ =
+            std::make_shared<Listener>(io, endpointOf(address, port), std::move(handler), limits, std::move(bodies));
     } catch (const boost::system::system_error& error) {
-        throw std::runtime_error("cannot listen on " + address + ":" + std::to_string(port) + ": " + error.code().message());
+        throw std::runtime_error("cannot listen on " + address + ":" + std::to_string(port) + ": " +
+                                 error.code().message());
     }
     listener_->accept();
 }
@@ -163,8 +167,7 @@ HttpServer::~HttpServer() {
     // A back-off timer that will not cancel at shutdown changes nothing; it must not end the process.
     try {
         stop();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
 std::uint16_t HttpServer::port() const { return listener_->port(); }

@@ -1,7 +1,7 @@
 #include "server/rest/HttpSession.hpp"
 
-#include <boost/asio/post.hpp>
 #include <spdlog/spdlog.h>
+#include <boost/asio/post.hpp>
 
 #include <chrono>
 #include <cstdint>
@@ -63,7 +63,7 @@ void HttpSession::onHeader(beast::error_code ec) {
         readingLargeBody_ = true;
     }
     if (parser_->is_done()) return answer(parser_->release());  // no body follows the header
-    parser_->body_limit(limit);  // what a chunked body is held to
+    parser_->body_limit(limit);                                 // what a chunked body is held to
     http::async_read(stream_, buffer_, *parser_,
                      [self = shared_from_this()](beast::error_code error, std::size_t) { self->onRead(error); });
 }
@@ -122,10 +122,11 @@ void HttpSession::send(const HttpResponse& response, bool keepAlive) {
     reply->keep_alive(keepAlive);
     reply->body() = response.body;
     reply->prepare_payload();
-    http::async_write(stream_, *reply, [self = shared_from_this(), reply, keepAlive](beast::error_code ec, std::size_t) {
-        if (ec || !keepAlive) return self->close();
-        self->readRequest();
-    });
+    http::async_write(stream_, *reply,
+                      [self = shared_from_this(), reply, keepAlive](beast::error_code ec, std::size_t) {
+                          if (ec || !keepAlive) return self->close();
+                          self->readRequest();
+                      });
 }
 
 void HttpSession::close() {

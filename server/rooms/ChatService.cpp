@@ -128,7 +128,8 @@ RoomOutcome ChatService::follow(PeerId peer, const std::vector<std::string>& pla
     auto& followed = it->second.followed;
     for (const auto& player : players) {
         if (followed.contains(player)) continue;
-        if (followed.size() >= kMaxFollowed) return refuse(request, peer, cat("already following ", kMaxFollowed, " players"));
+        if (followed.size() >= kMaxFollowed)
+            return refuse(request, peer, cat("already following ", kMaxFollowed, " players"));
         followed.insert(player);
         followers_[player].insert(peer);
         enqueue(peer, platform::StatusUpdate{player, statusOf(player)});

@@ -37,7 +37,8 @@ void initialiseEnet() {
 
 ENetAddress addressOf(const std::string& host, std::uint16_t port) {
     ENetAddress address{};
-    if (enet_address_set_host_ip(&address, host.c_str()) != 0) throw std::invalid_argument("not an IP address: " + host);
+    if (enet_address_set_host_ip(&address, host.c_str()) != 0)
+        throw std::invalid_argument("not an IP address: " + host);
     address.port = port;
     return address;
 }
@@ -90,7 +91,9 @@ public:
         if (thread.joinable()) thread.join();
         enet_host_destroy(host_);
     }
-    void start() { thread = std::thread([this] { run(); }); }
+    void start() {
+        thread = std::thread([this] { run(); });
+    }
 
     // Filled under the core's lock by the services' notifiers.
     std::vector<PeerId> dirtyRooms;
@@ -186,7 +189,8 @@ void EnetRoomServer::Shard::closeUnauthenticated() {
     const auto limit = static_cast<enet_uint32>(core_.options.authenticationSeconds * 1000);
     for (auto& [peer, connection] : connections_) {
         if (connection.kind != Kind::Unauthenticated || now - connection.connectedAt < limit) continue;
-        Log::warn(cat("rooms: a connection did not authenticate within ", core_.options.authenticationSeconds, " s; closed"));
+        Log::warn(
+            cat("rooms: a connection did not authenticate within ", core_.options.authenticationSeconds, " s; closed"));
         connection.connectedAt = now;  // one notice; the disconnect follows
         enet_peer_disconnect(peer, 0);
     }

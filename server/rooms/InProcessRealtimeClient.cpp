@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "platform/Device.hpp"
-#include "platform/Log.hpp"
 #include "platform/FramePump.hpp"
+#include "platform/Log.hpp"
 #include "server/rooms/RoomService.hpp"
 
 namespace server {
@@ -15,7 +15,8 @@ using platform::Log;
 
 InProcessRealtimeClient::InProcessRealtimeClient(RoomService& service, platform::Device& device)
     : service_(service), device_(device) {
-    pump_ = &platform::FramePump::start(device_, "RealtimePump", [this] { pump(); }, [this] { pump_ = nullptr; });
+    pump_ = &platform::FramePump::start(
+        device_, "RealtimePump", [this] { pump(); }, [this] { pump_ = nullptr; });
 }
 
 InProcessRealtimeClient::InProcessRealtimeClient(RoomService& service, platform::Device& device, std::string nickname)

@@ -26,8 +26,8 @@ std::optional<rules::Mode> modeOf(const PropertyMap& properties) {
             return rules::Mode::Classic;
         return std::nullopt;
     }
-    for (const auto& [name, mode] : {std::pair{"Classic", rules::Mode::Classic}, std::pair{"Master", rules::Mode::Master},
-                                     std::pair{"Quick", rules::Mode::Quick}})
+    for (const auto& [name, mode] : {std::pair{"Classic", rules::Mode::Classic},
+                                     std::pair{"Master", rules::Mode::Master}, std::pair{"Quick", rules::Mode::Quick}})
         if (m->second.rfind(name, 0) == 0) return mode;
     return std::nullopt;
 }
@@ -99,7 +99,8 @@ bool RoomMatch::isComputer(int seat) const {
            rules::isComputerSeatId(seats_[static_cast<std::size_t>(seat)]);
 }
 
-std::optional<std::string> RoomMatch::check(const std::string& sender, int code, const platform::EventContent& content) {
+std::optional<std::string> RoomMatch::check(const std::string& sender, int code,
+                                            const platform::EventContent& content) {
     if (code != rules::DiceRolled && code != rules::PawnMoved && code != rules::TurnPassed) return std::nullopt;
     const int own = seatOf(sender);
     if (own < 0 || isComputer(own)) return "the sender has no seat in this match";
@@ -109,7 +110,8 @@ std::optional<std::string> RoomMatch::check(const std::string& sender, int code,
         if (!seat) return "a hand-over names its seat as an integer";
         // The computer hands on its own turns, here as on every phone.
         if (isComputer(*seat)) return "a computer seat's turn is handed on by the room";
-        if (const auto refusal = referee_.passTurn(*seat); refusal != rules::Refusal::None) return rules::describe(refusal);
+        if (const auto refusal = referee_.passTurn(*seat); refusal != rules::Refusal::None)
+            return rules::describe(refusal);
         log_.push_back(cat("seat ", *seat, " passes"));
         playComputerSeats();
         return std::nullopt;
@@ -147,7 +149,8 @@ void RoomMatch::playComputerSeats() {
         if (over() || !isComputer(seat)) return;
         if (!playComputerStep(seat)) break;
     }
-    platform::Log::error(cat("rooms: match ", matchId_, ": the computer seats could not play on; its later messages are refused"));
+    platform::Log::error(
+        cat("rooms: match ", matchId_, ": the computer seats could not play on; its later messages are refused"));
 }
 
 // One roll, move or hand-over of the computer seat whose turn it is, as the phones play it.

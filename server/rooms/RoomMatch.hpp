@@ -56,8 +56,8 @@ public:
     const std::vector<std::string>& seats() const { return seats_; }
 
 private:
-    RoomMatch(std::string room, std::string matchId, std::vector<std::string> seats, const match::rules::MatchSetup& setup,
-              std::vector<int> script);
+    RoomMatch(std::string room, std::string matchId, std::vector<std::string> seats,
+              const match::rules::MatchSetup& setup, std::vector<int> script);
     int seatOf(const std::string& playerId) const;
     bool isComputer(int seat) const;
     // Plays the computer seats while one of them has the turn.

@@ -201,7 +201,8 @@ void RoomService::removeFromRoom(PeerId peerId) {
     // Whatever was still on its way from that room is no longer this peer's business.
     peer.queue.clear();
     Room& room = *findRoom(roomName);
-    const auto it = std::find_if(room.actors.begin(), room.actors.end(), [&](const Actor& a) { return a.peer == peerId; });
+    const auto it =
+        std::find_if(room.actors.begin(), room.actors.end(), [&](const Actor& a) { return a.peer == peerId; });
     const bool wasMaster = it == room.actors.begin();
     const platform::RoomPlayer left{it->number, it->nickname};
     room.actors.erase(it);
@@ -326,7 +327,10 @@ void RoomService::tellResultIfDecided(Room& room) {
     const MatchResult result = room.match->result();
     std::string placings;
     for (const auto& seat : result.seats) placings += cat(" ", seat.playerId, ":", seat.placing);
-    Log::info(cat("rooms: match ", result.matchId, result.draw ? " is drawn;" : over ? " is decided;" : " has its winner;",
+    Log::info(cat("rooms: match ", result.matchId,
+                  result.draw ? " is drawn;"
+                  : over      ? " is decided;"
+                              : " has its winner;",
                   placings));
     if (resultNotifier_) resultNotifier_(result);
 }
@@ -486,7 +490,9 @@ const RoomService::Room* RoomService::findRoom(std::string_view name) const {
     return it == rooms_.end() ? nullptr : &it->second;
 }
 
-RoomService::Room* RoomService::roomOfPeer(const Peer& peer) { return peer.room.empty() ? nullptr : findRoom(peer.room); }
+RoomService::Room* RoomService::roomOfPeer(const Peer& peer) {
+    return peer.room.empty() ? nullptr : findRoom(peer.room);
+}
 
 RoomService::Actor* RoomService::actorOfPeer(Room& room, const Peer& peer) {
     for (auto& actor : room.actors)

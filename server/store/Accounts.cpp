@@ -20,12 +20,14 @@ UserRecord readRecord(const Statement& row) {
     UserRecord r;
     int c = 0;
     r.id = row.integer(c++);
-    for (std::string* field : {&r.username, &r.fullname, &r.dob, &r.mobile, &r.email, &r.myReferralCode, &r.referenceCode}) {
+    for (std::string* field :
+         {&r.username, &r.fullname, &r.dob, &r.mobile, &r.email, &r.myReferralCode, &r.referenceCode}) {
         *field = row.text(c++);
     }
     for (std::int64_t* field : {&r.coins, &r.onlineAmount, &r.offlineAmount}) *field = row.integer(c++);
     for (std::string* field : {&r.paytm, &r.upi, &r.bankName, &r.ifscCode, &r.account}) *field = row.text(c++);
-    for (std::int64_t* field : {&r.depositAmount, &r.withdrawAmount, &r.gamesWon, &r.cashWon}) *field = row.integer(c++);
+    for (std::int64_t* field : {&r.depositAmount, &r.withdrawAmount, &r.gamesWon, &r.cashWon})
+        *field = row.integer(c++);
     for (std::string* field : {&r.aadharFirst, &r.aadharSecond, &r.panPic, &r.profilePic, &r.displayName, &r.gender}) {
         *field = row.text(c++);
     }
@@ -88,7 +90,8 @@ Accounts::SignupStart Accounts::startSignup(const SignupForm& form, std::string_
         // Held from now, so sign-ups sent side by side cannot outrun the limit.
         store_.db()
             .prepare("INSERT INTO signups (address, at) VALUES (?, ?)")
-            .bind(1, address).bind(2, store_.now())
+            .bind(1, address)
+            .bind(2, store_.now())
             .run();
         start.place = store_.db().lastInsertId();
     });
@@ -110,10 +113,18 @@ Accounts::SignupOutcome Accounts::finishSignup(const SignupForm& form, const Sig
         }
         const auto code = uniqueReferralCode();
         store_.db()
-            .prepare("INSERT INTO users (username, password_hash, fullname, dob, mobile, email, my_referral_code, "
-                     "reference_code, created) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
-            .bind(1, form.username).bind(2, passwordHash).bind(3, form.fullname).bind(4, form.dob)
-            .bind(5, form.mobile).bind(6, form.email).bind(7, code).bind(8, code).bind(9, store_.now())
+            .prepare(
+                "INSERT INTO users (username, password_hash, fullname, dob, mobile, email, my_referral_code, "
+                "reference_code, created) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+            .bind(1, form.username)
+            .bind(2, passwordHash)
+            .bind(3, form.fullname)
+            .bind(4, form.dob)
+            .bind(5, form.mobile)
+            .bind(6, form.email)
+            .bind(7, code)
+            .bind(8, code)
+            .bind(9, store_.now())
             .run();
     });
     if (outcome == SignupOutcome::Created) spdlog::info("accounts: signed up {}", form.username);
@@ -147,7 +158,8 @@ Accounts::Failures Accounts::recentFailures(FailuresOf which, std::string_view u
 
 bool Accounts::knownAddress(std::string_view username, std::string_view address) {
     auto query = store_.db().prepare(
-        "SELECT 1 FROM login_addresses a JOIN users u ON u.id = a.user_id WHERE u.username = ? AND a.address = ? AND a.at > ?");
+        "SELECT 1 FROM login_addresses a JOIN users u ON u.id = a.user_id WHERE u.username = ? AND a.address = ? AND "
+        "a.at > ?");
     query.bind(1, username).bind(2, address).bind(3, store_.now() - kKnownAddressSeconds);
     return query.step();
 }
@@ -197,7 +209,9 @@ Accounts::LoginStart Accounts::startLogin(std::string_view username, std::string
             .run();
         store_.db()
             .prepare("INSERT INTO login_attempts (username, address, at) VALUES (?, ?, ?)")
-            .bind(1, username).bind(2, address).bind(3, store_.now())
+            .bind(1, username)
+            .bind(2, address)
+            .bind(3, store_.now())
             .run();
         start.attempt = store_.db().lastInsertId();
     });
@@ -216,16 +230,22 @@ Accounts::Login Accounts::finishLogin(std::string_view username, const LoginStar
         // The owner is in: this address's earlier slips on the account are forgiven.
         store_.db()
             .prepare("DELETE FROM login_attempts WHERE id = ? OR (username = ? AND address = ?)")
-            .bind(1, start.attempt).bind(2, username).bind(3, start.address)
+            .bind(1, start.attempt)
+            .bind(2, username)
+            .bind(3, start.address)
             .run();
         store_.db()
             .prepare("INSERT OR REPLACE INTO login_addresses (user_id, address, at) VALUES (?, ?, ?)")
-            .bind(1, user->id).bind(2, start.address).bind(3, store_.now())
+            .bind(1, user->id)
+            .bind(2, start.address)
+            .bind(3, store_.now())
             .run();
         pruneExpired();
         store_.db()
             .prepare("INSERT INTO sessions (token_hash, user_id, created) VALUES (?, ?, ?)")
-            .bind(1, Secrets::digest(token)).bind(2, user->id).bind(3, store_.now())
+            .bind(1, Secrets::digest(token))
+            .bind(2, user->id)
+            .bind(3, store_.now())
             .run();
     });
     spdlog::info("accounts: {} logged in", user->username);
@@ -273,7 +293,9 @@ void Accounts::requestReset(std::string_view email) {
     const auto code = Secrets::randomCode(6);
     store_.db()
         .prepare("INSERT OR REPLACE INTO reset_codes (user_id, code_hash, expires, tries) VALUES (?, ?, ?, 0)")
-        .bind(1, *user).bind(2, Secrets::digest(code)).bind(3, store_.now() + kResetCodeSeconds)
+        .bind(1, *user)
+        .bind(2, Secrets::digest(code))
+        .bind(3, store_.now() + kResetCodeSeconds)
         .run();
     store_.mail().sendResetCode(address, code);
 }
@@ -303,10 +325,17 @@ Accounts::ResetOutcome Accounts::finishReset(std::int64_t user, std::string_view
         // Using the code up first: of two resets racing with it, only one gets through.
         store_.db()
             .prepare("DELETE FROM reset_codes WHERE user_id = ? AND code_hash = ? AND expires > ? AND tries < ?")
-            .bind(1, user).bind(2, Secrets::digest(code)).bind(3, store_.now()).bind(4, kMaxResetTries)
+            .bind(1, user)
+            .bind(2, Secrets::digest(code))
+            .bind(3, store_.now())
+            .bind(4, kMaxResetTries)
             .run();
         if (store_.db().changes() == 0) return;
-        store_.db().prepare("UPDATE users SET password_hash = ? WHERE id = ?").bind(1, passwordHash).bind(2, user).run();
+        store_.db()
+            .prepare("UPDATE users SET password_hash = ? WHERE id = ?")
+            .bind(1, passwordHash)
+            .bind(2, user)
+            .run();
         // A reset ends every open session: whoever knew the old password is logged out.
         store_.db().prepare("DELETE FROM sessions WHERE user_id = ?").bind(1, user).run();
         outcome = ResetOutcome::Done;

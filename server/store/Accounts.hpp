@@ -54,7 +54,7 @@ public:
         bool rateLimited = false;
         std::int64_t attempt = 0;  // counted as a failure until the login succeeds
         std::string address;
-        std::string hash;          // empty: no account has this name
+        std::string hash;  // empty: no account has this name
         Secrets secrets;
         bool passwordMatches(std::string_view password) const;
     };

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <unordered_map>
 #include <string_view>
+#include <unordered_map>
 
 #include "server/store/Statement.hpp"
 

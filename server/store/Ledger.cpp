@@ -39,14 +39,27 @@ Ledger::Movement Ledger::book(std::int64_t user, const Entry& entry) {
             return;
         }
         auto row = db.prepare(
-            "INSERT INTO ledger (user_id, wallet, delta, kind, table_id, settles, reason, created, plan_players, plan_winning, "
+            "INSERT INTO ledger (user_id, wallet, delta, kind, table_id, settles, reason, created, plan_players, "
+            "plan_winning, "
             "match_id) VALUES (?, 'coins', ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         row.bind(1, user).bind(2, entry.delta).bind(3, entry.kind);
-        if (entry.tableId.empty()) row.bindNull(4); else row.bind(4, entry.tableId);
-        if (entry.settles == 0) row.bindNull(5); else row.bind(5, entry.settles);
+        if (entry.tableId.empty())
+            row.bindNull(4);
+        else
+            row.bind(4, entry.tableId);
+        if (entry.settles == 0)
+            row.bindNull(5);
+        else
+            row.bind(5, entry.settles);
         row.bind(6, entry.reason).bind(7, store_.now());
-        if (entry.plan) row.bind(8, entry.plan->players).bind(9, entry.plan->winning); else row.bindNull(8).bindNull(9);
-        if (entry.matchId.empty()) row.bindNull(10); else row.bind(10, entry.matchId);
+        if (entry.plan)
+            row.bind(8, entry.plan->players).bind(9, entry.plan->winning);
+        else
+            row.bindNull(8).bindNull(9);
+        if (entry.matchId.empty())
+            row.bindNull(10);
+        else
+            row.bind(10, entry.matchId);
         row.run();
         movement.entry = db.lastInsertId();
         db.prepare("UPDATE users SET coins = coins + ? WHERE id = ?").bind(1, entry.delta).bind(2, user).run();
@@ -145,7 +158,11 @@ Ledger::Movement Ledger::buyPack(std::int64_t user, std::string_view kind, std::
         movement = book(user, {-cost, "pack", "", 0, reason, std::nullopt});
         if (movement.outcome != Outcome::Done) return;
         db.prepare("INSERT INTO pack_purchases (user_id, kind, pack, ledger_id, created) VALUES (?, ?, ?, ?, ?)")
-            .bind(1, user).bind(2, kind).bind(3, pack).bind(4, movement.entry).bind(5, store_.now())
+            .bind(1, user)
+            .bind(2, kind)
+            .bind(3, pack)
+            .bind(4, movement.entry)
+            .bind(5, store_.now())
             .run();
     });
     return movement;
@@ -167,7 +184,8 @@ std::vector<Ledger::Difference> Ledger::check() {
         query.bind(1, wallet);
         while (query.step()) {
             if (query.integer(2) != query.integer(3)) {
-                differences.push_back({query.integer(0), query.text(1), std::string(wallet), query.integer(2), query.integer(3)});
+                differences.push_back(
+                    {query.integer(0), query.text(1), std::string(wallet), query.integer(2), query.integer(3)});
             }
         }
     }

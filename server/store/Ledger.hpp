@@ -19,7 +19,16 @@ namespace server {
 class Ledger {
 public:
     static constexpr std::string_view kDrawRefundReason = "draw refund";
-    enum class Outcome { Done, NoSuchUser, NoSuchTable, WrongAmount, InsufficientBalance, NoUnsettledFee, NoSuchPack, AlreadyOwned };
+    enum class Outcome {
+        Done,
+        NoSuchUser,
+        NoSuchTable,
+        WrongAmount,
+        InsufficientBalance,
+        NoUnsettledFee,
+        NoSuchPack,
+        AlreadyOwned
+    };
 
     struct Movement {
         Outcome outcome;

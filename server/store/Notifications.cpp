@@ -12,7 +12,10 @@ Notifications::Outcome Notifications::add(std::int64_t user, std::string_view ti
     if (recent.integer(0) >= kMaxPerMinute) return Outcome::TooMany;
     db.prepare("DELETE FROM notifications WHERE created <= ?").bind(1, now - kKeptSeconds).run();
     db.prepare("INSERT INTO notifications (title, message, created, user_id) VALUES (?, ?, ?, ?)")
-        .bind(1, title).bind(2, message).bind(3, now).bind(4, user)
+        .bind(1, title)
+        .bind(2, message)
+        .bind(3, now)
+        .bind(4, user)
         .run();
     return Outcome::Stored;
 }

@@ -305,10 +305,20 @@ CREATE VIEW unsettled_fees AS
     WHERE f.kind IN ('fee', 'private_fee') AND NOT EXISTS (SELECT 1 FROM ledger w WHERE w.settles = f.id);
 )sql";
 
-constexpr std::array<std::string_view, 14> kSteps{kAccountsAndLedger, kStartingPlans,      kSignupsByAddress,
-                                                  kFeeTerms,          kLoginAddresses,     kGameBackendPlayers,
-                                                  kNotificationSenders, kMatchResults, kWinClaims, kDrawRefunds,
-                                                  kProfiles, kDocuments, kPacks, kFeeMatches};
+constexpr std::array<std::string_view, 14> kSteps{kAccountsAndLedger,
+                                                  kStartingPlans,
+                                                  kSignupsByAddress,
+                                                  kFeeTerms,
+                                                  kLoginAddresses,
+                                                  kGameBackendPlayers,
+                                                  kNotificationSenders,
+                                                  kMatchResults,
+                                                  kWinClaims,
+                                                  kDrawRefunds,
+                                                  kProfiles,
+                                                  kDocuments,
+                                                  kPacks,
+                                                  kFeeMatches};
 
 }  // namespace
 

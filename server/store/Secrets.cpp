@@ -75,7 +75,8 @@ std::string Secrets::randomReferralCode() {
 std::string Secrets::digest(std::string_view secret) {
     ensureSodium();
     unsigned char out[crypto_generichash_BYTES];
-    crypto_generichash(out, sizeof out, reinterpret_cast<const unsigned char*>(secret.data()), secret.size(), nullptr, 0);
+    crypto_generichash(out, sizeof out, reinterpret_cast<const unsigned char*>(secret.data()), secret.size(), nullptr,
+                       0);
     return toHex(out, sizeof out);
 }
 

@@ -11,7 +11,8 @@ std::string Settings::get(std::string_view key, std::string_view fallback) {
 bool Settings::allowed(std::string_view key, std::string_view value) {
     if (key == "difficulty") return value == "Easy" || value == "Hard";
     if (key == "botswinning") return value == "On" || value == "Off";
-    if (key == "version") return !value.empty() && value.size() <= 32 && value.find_first_of(",:\"{}[]") == std::string_view::npos;
+    if (key == "version")
+        return !value.empty() && value.size() <= 32 && value.find_first_of(",:\"{}[]") == std::string_view::npos;
     return false;
 }
 

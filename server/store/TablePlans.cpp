@@ -14,7 +14,8 @@ bool TablePlans::valid(int players, std::int64_t fee, std::int64_t winning) {
 
 std::vector<TablePlan> TablePlans::list() {
     auto query = store_.db().prepare(
-        "SELECT table_id, betting_type, betting_value, winning_amount FROM tables ORDER BY betting_type, betting_value, table_id");
+        "SELECT table_id, betting_type, betting_value, winning_amount FROM tables ORDER BY betting_type, "
+        "betting_value, table_id");
     std::vector<TablePlan> plans;
     while (query.step()) plans.push_back(readPlan(query));
     return plans;
@@ -32,7 +33,9 @@ std::optional<std::int64_t> TablePlans::add(int players, std::int64_t fee, std::
     if (!valid(players, fee, winning)) return std::nullopt;
     store_.db()
         .prepare("INSERT INTO tables (betting_type, betting_value, winning_amount) VALUES (?, ?, ?)")
-        .bind(1, players).bind(2, fee).bind(3, winning)
+        .bind(1, players)
+        .bind(2, fee)
+        .bind(3, winning)
         .run();
     return store_.db().lastInsertId();
 }
@@ -42,7 +45,9 @@ bool TablePlans::set(std::int64_t id, std::int64_t fee, std::int64_t winning) {
     if (!plan || !valid(plan->players, fee, winning)) return false;
     store_.db()
         .prepare("UPDATE tables SET betting_value = ?, winning_amount = ? WHERE table_id = ?")
-        .bind(1, fee).bind(2, winning).bind(3, id)
+        .bind(1, fee)
+        .bind(2, winning)
+        .bind(3, id)
         .run();
     return true;
 }

@@ -2,10 +2,10 @@
 // client that finds them already answering.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "apps/driver/BackendChoice.hpp"
 #include "apps/driver/EmbeddedBackend.hpp"
@@ -21,7 +21,8 @@ class EmbeddedBackendTest : public ::testing::Test {
 protected:
     EmbeddedBackendTest() {
         static int counter = 0;
-        dir = fs::temp_directory_path() / ("pebble-embedded-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        dir = fs::temp_directory_path() /
+              ("pebble-embedded-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -68,7 +69,8 @@ TEST_F(EmbeddedBackendTest, SecondClientUsesTheServicesAlreadyAnswering) {
     const auto port = first.port();
     ASSERT_NE(port, 0);
     EXPECT_TRUE(EmbeddedBackend::answering(port));
-    EXPECT_TRUE(fs::exists(dir / EmbeddedBackend::kFolder / server::Store::kFileName)) << "the database is in the data folder";
+    EXPECT_TRUE(fs::exists(dir / EmbeddedBackend::kFolder / server::Store::kFileName))
+        << "the database is in the data folder";
 
     EmbeddedBackend second;
     EXPECT_TRUE(second.start(dir, port));

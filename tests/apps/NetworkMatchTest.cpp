@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,12 +41,14 @@ struct NetworkPhone {
     // claims its winning through the REST backend as the game does; without one it only
     // logs in to the game backend.
     NetworkPhone(backend::testing::LiveBackend& server, int index, match::MyGameType type, bool account = false)
-        : client(server.baseUrl(),
-                 platform::Device::Options{"phone" + std::to_string(index), 40u + static_cast<unsigned>(index), {}, true}),
+        : client(
+              server.baseUrl(),
+              platform::Device::Options{"phone" + std::to_string(index), 40u + static_cast<unsigned>(index), {}, true}),
           device(client.device),
           name("net" + std::to_string(index)) {
         platform::WebClient::of(device).setFrameWait(std::chrono::milliseconds(1));
-        device.installService<match::GameBackend>(std::make_unique<online::GameBackendClient>(device, server.baseUrl()));
+        device.installService<match::GameBackend>(
+            std::make_unique<online::GameBackendClient>(device, server.baseUrl()));
         auto realtime = std::make_unique<platform::EnetRealtimeClient>(device);
         realtime->setFrameWait(std::chrono::milliseconds(1));
         rooms = realtime.get();
@@ -103,19 +105,25 @@ bool stepUntil(std::vector<std::unique_ptr<NetworkPhone>>& phones, const std::fu
 }
 
 bool allInLobby(std::vector<std::unique_ptr<NetworkPhone>>& phones) {
-    return stepUntil(phones, [&] {
-        for (auto& p : phones)
-            if (!p->in([] { return online::OnlineManager::instance().isInLobby(); })) return false;
-        return true;
-    }, 3000);
+    return stepUntil(
+        phones,
+        [&] {
+            for (auto& p : phones)
+                if (!p->in([] { return online::OnlineManager::instance().isInLobby(); })) return false;
+            return true;
+        },
+        3000);
 }
 
 bool allStarted(std::vector<std::unique_ptr<NetworkPhone>>& phones) {
-    return stepUntil(phones, [&] {
-        for (auto& p : phones)
-            if (!p->controller()) return false;
-        return true;
-    }, 3000);
+    return stepUntil(
+        phones,
+        [&] {
+            for (auto& p : phones)
+                if (!p->controller()) return false;
+            return true;
+        },
+        3000);
 }
 
 // Every phone's people are played by an AutoPlayer until the results show on every phone.
@@ -127,18 +135,22 @@ bool playedOut(std::vector<std::unique_ptr<NetworkPhone>>& phones) {
         if (!root) return false;
         root->addChild("AutoPlayer").addComponent<matchflow::AutoPlayer>(seed++, 0.2, 0.4);
     }
-    return stepUntil(phones, [&] {
-        for (auto& p : phones)
-            if (!p->controller()->FinishWindowActive) return false;
-        return true;
-    }, 40000, 0.17);
+    return stepUntil(
+        phones,
+        [&] {
+            for (auto& p : phones)
+                if (!p->controller()->FinishWindowActive) return false;
+            return true;
+        },
+        40000, 0.17);
 }
 
 std::vector<std::string> placingsOn(NetworkPhone& p) {
     auto* gui = p.controller();
     return p.in([&] {
         std::vector<std::string> ids;
-        for (int s : gui->matchEnd().placedSeats()) ids.push_back(GameManager::Instance().playerObjects[static_cast<std::size_t>(s)].id);
+        for (int s : gui->matchEnd().placedSeats())
+            ids.push_back(GameManager::Instance().playerObjects[static_cast<std::size_t>(s)].id);
         return ids;
     });
 }
@@ -151,9 +163,8 @@ struct RoomRecord {
 
 RoomRecord recordOf(backend::testing::LiveBackend& server, const std::string& room, const std::string& player) {
     RoomRecord record;
-    server.service().rooms()->inspect([&](server::RoomService& rooms, server::ChatService&) {
-        record.commands = rooms.commandLog(room);
-    });
+    server.service().rooms()->inspect(
+        [&](server::RoomService& rooms, server::ChatService&) { record.commands = rooms.commandLog(room); });
     record.result = server.latestResultOf(player);
     return record;
 }
@@ -169,7 +180,9 @@ TEST(NetworkMatchTest, TwoPhonesPickTheSameTableMeetAndPlayToTheEnd) {
 
     EXPECT_EQ(phones[0]->rooms->roomName(), phones[1]->rooms->roomName()) << "one room";
     const auto idOf = [](NetworkPhone& p) { return p.in([] { return GameManager::Instance().localPlayerId; }); };
-    const auto opponentOf = [](NetworkPhone& p) { return p.in([] { return GameManager::Instance().opponentsIDs[0].value_or(""); }); };
+    const auto opponentOf = [](NetworkPhone& p) {
+        return p.in([] { return GameManager::Instance().opponentsIDs[0].value_or(""); });
+    };
     EXPECT_EQ(opponentOf(*phones[0]), idOf(*phones[1]));
     EXPECT_EQ(opponentOf(*phones[1]), idOf(*phones[0]));
     EXPECT_EQ(phones[0]->in([] { return GameManager::Instance().firstPlayerInGame; }),
@@ -192,10 +205,13 @@ TEST(NetworkMatchTest, TwoPhonesPickTheSameTableMeetAndPlayToTheEnd) {
     const auto paid = [&] { return server.balance(winner.name) == "58"; };
     EXPECT_TRUE(stepUntil(phones, paid, 600)) << server.balance(winner.name);
     EXPECT_EQ(server.balance(loser.name), "40");
-    winner.in([] { platform::Device::current().service<match::CoinLedger>().AddCoins(platform::Money::coins(18)); });  // claimed again
+    winner.in([] {
+        platform::Device::current().service<match::CoinLedger>().AddCoins(platform::Money::coins(18));
+    });  // claimed again
     // Refused as no recorded win, it is asked again until the claim gives up.
-    EXPECT_TRUE(stepUntil(phones, [&] { return winner.client.api->requestsInFlight() == 0; },
-                          static_cast<int>(backend::APIManager::kResultClaimPatienceSeconds) + 120, 1.0));
+    EXPECT_TRUE(stepUntil(
+        phones, [&] { return winner.client.api->requestsInFlight() == 0; },
+        static_cast<int>(backend::APIManager::kResultClaimPatienceSeconds) + 120, 1.0));
     EXPECT_EQ(server.balance(winner.name), "58") << "the winner is credited once";
     EXPECT_EQ(server.ledgerRows(winner.name, ""), 2) << "the fee and one winning";
 }
@@ -226,14 +242,15 @@ TEST(NetworkMatchTest, AFourSeatRoomOfTwoPeopleIsFilledWithComputerSeatsAfterThe
             return ids;
         });
         EXPECT_EQ(seats.size(), 4u);
-        EXPECT_EQ(std::count_if(seats.begin(), seats.end(), [](const std::string& id) { return id.starts_with("_BOT"); }), 2);
+        EXPECT_EQ(
+            std::count_if(seats.begin(), seats.end(), [](const std::string& id) { return id.starts_with("_BOT"); }), 2);
     }
 
     const auto idOf = [](NetworkPhone& p) { return p.in([] { return GameManager::Instance().localPlayerId; }); };
     const auto record = recordOf(server, room, idOf(*phones[0]));
-    EXPECT_TRUE(std::any_of(record.commands.begin(), record.commands.end(),
-                            [](const std::string& c) { return c.ends_with("(computer)"); }))
-        << "the room played the computer seats";
+    EXPECT_TRUE(std::any_of(record.commands.begin(), record.commands.end(), [](const std::string& c) {
+        return c.ends_with("(computer)");
+    })) << "the room played the computer seats";
     ASSERT_TRUE(record.result.has_value()) << "the room recorded the match it checked";
     for (const auto& seat : record.result->seats)
         EXPECT_EQ(seat.placing == 1, seat.playerId == placings[0]) << "the room's winner is the phones' winner";
@@ -253,7 +270,8 @@ TEST(NetworkMatchTest, ALonePlayerIsGivenAComputerOpponentAfterOneWaitThoughHeLo
         return matchmaker.JoinRoomAndStartGame();
     }));
     const double searchedAt = phones[0]->device.time();
-    ASSERT_TRUE(stepUntil(phones, [&] { return phones[0]->controller() != nullptr; }, 3000))
+    ASSERT_TRUE(stepUntil(
+        phones, [&] { return phones[0]->controller() != nullptr; }, 3000))
         << "the computer takes the empty seat after the wait";
     EXPECT_LT(phones[0]->device.time() - searchedAt, 3 * kWait) << "after one wait, not one per look";
     EXPECT_TRUE(phones[0]->in([] { return GameManager::Instance().opponentsIDs[0].value_or("").starts_with("_BOT"); }));
@@ -274,16 +292,21 @@ TEST(NetworkMatchTest, AMasterWhoLeavesBeforeTheStartHandsTheWaitToTheOtherAndAF
     };
     // The first finds no room (its random join fails) and makes one; the second joins it.
     ASSERT_TRUE(search(*phones[0]));
-    ASSERT_TRUE(stepUntil(phones, [&] { return phones[0]->rooms->inRoom(); }, 300));
+    ASSERT_TRUE(stepUntil(
+        phones, [&] { return phones[0]->rooms->inRoom(); }, 300));
     EXPECT_TRUE(phones[0]->rooms->isMasterClient());
     ASSERT_TRUE(search(*phones[1]));
-    ASSERT_TRUE(stepUntil(phones, [&] { return phones[1]->rooms->players().size() == 2; }, 300));
+    ASSERT_TRUE(stepUntil(
+        phones, [&] { return phones[1]->rooms->players().size() == 2; }, 300));
     const std::string room = phones[1]->rooms->roomName();
     EXPECT_EQ(phones[0]->rooms->roomName(), room);
 
     phones[0]->in([&] { online::Matchmaker::of(phones[0]->device).cancel(); });
-    ASSERT_TRUE(stepUntil(phones, [&] { return phones[1]->rooms->isMasterClient(); }, 300)) << "the master hand-over";
-    ASSERT_TRUE(stepUntil(phones, [&] { return phones[1]->controller() != nullptr; }, 3000))
+    ASSERT_TRUE(stepUntil(
+        phones, [&] { return phones[1]->rooms->isMasterClient(); }, 300))
+        << "the master hand-over";
+    ASSERT_TRUE(stepUntil(
+        phones, [&] { return phones[1]->controller() != nullptr; }, 3000))
         << "the new master waits, fills the room with computer seats and starts";
     EXPECT_EQ(phones[0]->controller(), nullptr);
     phones.erase(phones.begin());
@@ -305,20 +328,24 @@ TEST(NetworkMatchTest, AMasterWhoLeavesBeforeTheStartHandsTheWaitToTheOtherAndAF
 TEST(NetworkMatchTest, APlayerWhoLeavesTheMatchLosesAndTheOtherIsRecordedTheWinner) {
     backend::testing::LiveBackend server(true);
     std::vector<std::unique_ptr<NetworkPhone>> phones;
-    for (int i = 0; i < 2; ++i) phones.push_back(std::make_unique<NetworkPhone>(server, i, match::MyGameType::TwoPlayer));
+    for (int i = 0; i < 2; ++i)
+        phones.push_back(std::make_unique<NetworkPhone>(server, i, match::MyGameType::TwoPlayer));
     ASSERT_TRUE(allInLobby(phones));
     for (auto& p : phones) ASSERT_TRUE(p->in([&] { return online::Matchmaker::of(p->device).JoinRoomAndStartGame(); }));
     ASSERT_TRUE(allStarted(phones));
     const std::string room = phones[0]->rooms->roomName();
     const auto idOf = [](NetworkPhone& p) { return p.in([] { return GameManager::Instance().localPlayerId; }); };
     const std::string stayer = idOf(*phones[1]);
-    stepUntil(phones, [] { return false; }, 30);  // a few turns
+    stepUntil(
+        phones, [] { return false; }, 30);  // a few turns
     phones[0]->in([&] { phones[0]->controller()->LeaveGame(false); });
-    ASSERT_TRUE(stepUntil(phones, [&] { return phones[1]->controller()->FinishWindowActive; }, 600));
+    ASSERT_TRUE(stepUntil(
+        phones, [&] { return phones[1]->controller()->FinishWindowActive; }, 600));
     EXPECT_EQ(placingsOn(*phones[1]).at(0), stayer);
     const auto record = recordOf(server, room, stayer);
     ASSERT_TRUE(record.result.has_value());
-    for (const auto& seat : record.result->seats) EXPECT_EQ(seat.placing == 1, seat.playerId == stayer) << seat.playerId;
+    for (const auto& seat : record.result->seats)
+        EXPECT_EQ(seat.placing == 1, seat.playerId == stayer) << seat.playerId;
 }
 
 }  // namespace

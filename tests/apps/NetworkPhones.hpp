@@ -20,7 +20,8 @@ namespace apps::testing {
 
 struct NetworkPhone {
     NetworkPhone(const std::string& url, int index)
-        : device(platform::Device::Options{"phone" + std::to_string(index), 40u + static_cast<unsigned>(index), {}, true}) {
+        : device(platform::Device::Options{
+              "phone" + std::to_string(index), 40u + static_cast<unsigned>(index), {}, true}) {
         platform::WebClient::of(device).setFrameWait(std::chrono::milliseconds(1));
         device.installService<match::GameBackend>(std::make_unique<online::GameBackendClient>(device, url));
         auto realtime = std::make_unique<platform::EnetRealtimeClient>(device);

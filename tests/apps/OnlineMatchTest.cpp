@@ -21,8 +21,8 @@
 #include "matchflow/GameGUIController.hpp"
 #include "matchflow/PlayerAvatarController.hpp"
 #include "platform/Device.hpp"
-#include "platform/Log.hpp"
 #include "platform/Image.hpp"
+#include "platform/Log.hpp"
 #include "platform/Text.hpp"
 #include "platform/realtime/RealtimeClient.hpp"
 #include "server/rooms/RoomMatch.hpp"
@@ -85,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(Rooms, OnlineMatch,
                                            OnlineCase{"fourPeopleQuick", 4, 4, match::MyGameMode::Quick},
                                            // A person's roll reaches the other phone while it still plays a
                                            // computer seat's walk: it waits there for its turn.
-                                           OnlineCase{"rollAheadOfAComputersWalk", 4, 2, match::MyGameMode::Classic, 9}),
+                                           OnlineCase{"rollAheadOfAComputersWalk", 4, 2, match::MyGameMode::Classic,
+                                                      9}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
 SimTable::Setup twoPhones() {
@@ -220,11 +221,13 @@ TEST_P(LeaveDuringAComputersTurnTest, TheRoomAndThePhonesStayOnOneBoardToTheResu
     auto* board = table.device(0).findComponent<match::LudoGameController>(true);
     ASSERT_TRUE(table.runUntil([&] { return !a->PlayersIDs.empty(); }, 5));
     int computerTurns = 0, shown = -1;
-    const bool reached = table.runUntil([&] {
-        if (board->currentSeatIsComputer() && a->currentPlayerIndex != shown) ++computerTurns;
-        shown = board->currentSeatIsComputer() ? a->currentPlayerIndex : -1;
-        return computerTurns == c.computerTurn;
-    }, 2000);
+    const bool reached = table.runUntil(
+        [&] {
+            if (board->currentSeatIsComputer() && a->currentPlayerIndex != shown) ++computerTurns;
+            shown = board->currentSeatIsComputer() ? a->currentPlayerIndex : -1;
+            return computerTurns == c.computerTurn;
+        },
+        2000);
     ASSERT_TRUE(reached) << "phone 0 never showed that many computer turns";
     const int leaver = c.humans - 1;
     {
@@ -264,8 +267,8 @@ INSTANTIATE_TEST_SUITE_P(Rooms, LeaveDuringAComputersTurnTest,
                                            LeaveDuringAComputersTurn{3, 13, 3}),
                          [](const auto& testCase) {
                              const auto& c = testCase.param;
-                             return "seed" + std::to_string(c.seed) + "turn" + std::to_string(c.computerTurn) + "people" +
-                                    std::to_string(c.humans);
+                             return "seed" + std::to_string(c.seed) + "turn" + std::to_string(c.computerTurn) +
+                                    "people" + std::to_string(c.humans);
                          });
 
 // Puts two pawns of a seat on one square of its path as a joint, without a walk.

@@ -4,9 +4,9 @@
 
 #include "match/CoinLedger.hpp"
 #include "matchflow/AutoPlayer.hpp"
+#include "matchflow/PlayerInfoController.hpp"
 #include "online/ConnectionWindows.hpp"
 #include "online/FriendRequest.hpp"
-#include "matchflow/PlayerInfoController.hpp"
 #include "online/InvitationDialog.hpp"
 #include "online/Matchmaker.hpp"
 #include "platform/SceneObject.hpp"
@@ -22,7 +22,9 @@ using apps::testing::stepUntil;
 using match::GameManager;
 using online::Matchmaker;
 
-Matchmaker& matchmakerOf(NetworkPhone& p) { return p.in([&]() -> Matchmaker& { return Matchmaker::of(p.device); }); }
+Matchmaker& matchmakerOf(NetworkPhone& p) {
+    return p.in([&]() -> Matchmaker& { return Matchmaker::of(p.device); });
+}
 
 std::string codeOf(NetworkPhone& p) {
     return p.in([&] { return Matchmaker::of(p.device).roomCode(); });
@@ -40,14 +42,19 @@ struct PrivateRoomTest : ::testing::Test {
     backend::testing::LiveBackend server{true};
     Phones phones = apps::testing::makePhones(server.baseUrl(), 3);
 
-    void SetUp() override { ASSERT_TRUE(stepUntil(phones, [&] { return apps::testing::allInLobby(phones); }, 3000)); }
+    void SetUp() override {
+        ASSERT_TRUE(stepUntil(
+            phones, [&] { return apps::testing::allInLobby(phones); }, 3000));
+    }
 
     // Phone 0 makes a Master room of its table: fee 10, payout 18.
     std::string createRoom() {
         auto& creator = *phones[0];
         creator.in([] { GameManager::Instance().mode = match::MyGameMode::Master; });
         EXPECT_TRUE(creator.in([&] { return Matchmaker::of(creator.device).CreatePrivateRoom(); }));
-        EXPECT_TRUE(stepUntil(phones, [&] { return peopleIn(creator) == 1; }, 500)) << "the room is made";
+        EXPECT_TRUE(stepUntil(
+            phones, [&] { return peopleIn(creator) == 1; }, 500))
+            << "the room is made";
         return codeOf(creator);
     }
 };
@@ -61,7 +68,8 @@ TEST_F(PrivateRoomTest, AFriendJoinsByCodeForTheRoomsStakeAndTheCreatorStartsThe
 
     // A code no room has: the join-failed window says so and no room is touched.
     EXPECT_TRUE(joiner.in([&] { return matchmakerOf(joiner).JoinPrivateByCode(code == "9999" ? "9998" : "9999"); }));
-    ASSERT_TRUE(stepUntil(phones, [&] { return matchmakerOf(joiner).failure() != Matchmaker::Failure::None; }, 500));
+    ASSERT_TRUE(stepUntil(
+        phones, [&] { return matchmakerOf(joiner).failure() != Matchmaker::Failure::None; }, 500));
     EXPECT_EQ(matchmakerOf(joiner).failure(), Matchmaker::Failure::NoSuchRoom);
     EXPECT_FALSE(joiner.rooms->inRoom());
     joiner.in([&] { matchmakerOf(joiner).dismissFailure(); });
@@ -73,7 +81,8 @@ TEST_F(PrivateRoomTest, AFriendJoinsByCodeForTheRoomsStakeAndTheCreatorStartsThe
         gm.mode = match::MyGameMode::Classic;
     });
     EXPECT_TRUE(joiner.in([&] { return matchmakerOf(joiner).JoinPrivateByCode(code); }));
-    ASSERT_TRUE(stepUntil(phones, [&] { return peopleIn(creator) == 2 && peopleIn(joiner) == 2; }, 500));
+    ASSERT_TRUE(stepUntil(
+        phones, [&] { return peopleIn(creator) == 2 && peopleIn(joiner) == 2; }, 500));
     EXPECT_EQ(joiner.rooms->roomName(), code);
     EXPECT_TRUE(creator.in([&] { return matchmakerOf(creator).canStartPrivate(); }));
     EXPECT_FALSE(joiner.in([&] { return matchmakerOf(joiner).canStartPrivate(); })) << "only the creator starts";
@@ -83,11 +92,16 @@ TEST_F(PrivateRoomTest, AFriendJoinsByCodeForTheRoomsStakeAndTheCreatorStartsThe
               creator.in([] { return GameManager::Instance().localPlayerId; }));
 
     creator.in([&] { matchmakerOf(creator).StartGamePrivate(); });
-    ASSERT_TRUE(stepUntil(phones, [&] { return creator.controller() && joiner.controller(); }, 500)) << "both start";
+    ASSERT_TRUE(stepUntil(
+        phones, [&] { return creator.controller() && joiner.controller(); }, 500))
+        << "both start";
     for (auto* p : {&creator, &joiner}) {
         EXPECT_EQ(p->in([] { return GameManager::Instance().requiredPlayers; }), 2);
-        EXPECT_EQ(p->device.service<match::CoinLedger>().deductions, std::vector<platform::Money>{platform::Money::coins(10)}) << "one fee each";
-        EXPECT_EQ(p->in([] { return GameManager::Instance().currentWinningAmount; }), platform::Money::coins(18)) << "two fees less 10 %";
+        EXPECT_EQ(p->device.service<match::CoinLedger>().deductions,
+                  std::vector<platform::Money>{platform::Money::coins(10)})
+            << "one fee each";
+        EXPECT_EQ(p->in([] { return GameManager::Instance().currentWinningAmount; }), platform::Money::coins(18))
+            << "two fees less 10 %";
     }
     EXPECT_EQ(creator.in([] { return GameManager::Instance().opponentsNames[0].value_or(""); }), "Player 2");
     EXPECT_EQ(joiner.in([] { return GameManager::Instance().opponentsNames[0].value_or(""); }), "Player 1")
@@ -102,7 +116,9 @@ TEST_F(PrivateRoomTest, AFriendJoinsByCodeForTheRoomsStakeAndTheCreatorStartsThe
         creator.controller()->ButtonClick(idOf(joiner));
         creator.controller()->playerInfo->addFriend();
     });
-    ASSERT_TRUE(stepUntil(phones, [&] { return asked->friendID() == idOf(creator); }, 500)) << "message 192 arrives";
+    ASSERT_TRUE(stepUntil(
+        phones, [&] { return asked->friendID() == idOf(creator); }, 500))
+        << "message 192 arrives";
     EXPECT_TRUE(asked->window->activeSelf());
     joiner.in([&] { asked->accept(); });
     const auto friendsOf = [](NetworkPhone& p) {
@@ -112,9 +128,13 @@ TEST_F(PrivateRoomTest, AFriendJoinsByCodeForTheRoomsStakeAndTheCreatorStartsThe
             return ids;
         });
     };
-    ASSERT_TRUE(stepUntil(phones, [&] {
-        return friendsOf(creator) == std::vector{idOf(joiner)} && friendsOf(joiner) == std::vector{idOf(creator)};
-    }, 500)) << "each is the other's friend";
+    ASSERT_TRUE(stepUntil(
+        phones,
+        [&] {
+            return friendsOf(creator) == std::vector{idOf(joiner)} && friendsOf(joiner) == std::vector{idOf(creator)};
+        },
+        500))
+        << "each is the other's friend";
 }
 
 TEST_F(PrivateRoomTest, AnInvitationRefusedKeepsThePlayerInHisRoomAndOneAcceptedMovesHim) {
@@ -122,35 +142,43 @@ TEST_F(PrivateRoomTest, AnInvitationRefusedKeepsThePlayerInHisRoomAndOneAccepted
     auto& invited = *phones[1];
     // The invited player is waiting in a random room of his own.
     ASSERT_TRUE(invited.in([&] { return matchmakerOf(invited).JoinRoomAndStartGame(); }));
-    ASSERT_TRUE(stepUntil(phones, [&] { return peopleIn(invited) == 1; }, 500));
+    ASSERT_TRUE(stepUntil(
+        phones, [&] { return peopleIn(invited) == 1; }, 500));
     const auto randomRoom = invited.rooms->roomName();
     const auto code = createRoom();
     auto& listener = invited.in([&]() -> online::InvitationDialog& {
         online::InvitationDialog* made = nullptr;
-        invited.device.build([&] { made = &invited.device.createRoot("Invitations").addComponent<online::InvitationDialog>(); });
+        invited.device.build(
+            [&] { made = &invited.device.createRoot("Invitations").addComponent<online::InvitationDialog>(); });
         return *made;
     });
     const auto invite = [&] {
         const auto invitedId = invited.in([] { return GameManager::Instance().localPlayerId; });
-        EXPECT_TRUE(creator.in([&] { return online::OnlineManager::instance().challengeFriend(invitedId, "18;" + code); }));
-        EXPECT_TRUE(stepUntil(phones, [&] { return listener.roomName() == code; }, 500)) << "the invitation arrives";
+        EXPECT_TRUE(
+            creator.in([&] { return online::OnlineManager::instance().challengeFriend(invitedId, "18;" + code); }));
+        EXPECT_TRUE(stepUntil(
+            phones, [&] { return listener.roomName() == code; }, 500))
+            << "the invitation arrives";
     };
 
     invite();
     invited.in([&] { listener.reject(); });
-    stepUntil(phones, [] { return false; }, 20);
+    stepUntil(
+        phones, [] { return false; }, 20);
     EXPECT_EQ(invited.rooms->roomName(), randomRoom) << "a refusal leaves him where he was";
     EXPECT_TRUE(matchmakerOf(invited).searching());
 
     invited.in([&] { const_cast<std::string&>(listener.roomName()).clear(); });
     invite();
     invited.in([&] { listener.accept(); });
-    ASSERT_TRUE(stepUntil(phones, [&] { return peopleIn(creator) == 2 && invited.rooms->roomName() == code; }, 500));
+    ASSERT_TRUE(stepUntil(
+        phones, [&] { return peopleIn(creator) == 2 && invited.rooms->roomName() == code; }, 500));
     EXPECT_TRUE(invited.in([] { return GameManager::Instance().JoinedByID; }));
 
     // The creator leaves before starting: the invited phone is told the join failed.
     creator.in([&] { matchmakerOf(creator).cancel(); });
-    ASSERT_TRUE(stepUntil(phones, [&] { return matchmakerOf(invited).failure() != Matchmaker::Failure::None; }, 500));
+    ASSERT_TRUE(stepUntil(
+        phones, [&] { return matchmakerOf(invited).failure() != Matchmaker::Failure::None; }, 500));
     EXPECT_EQ(matchmakerOf(invited).failure(), Matchmaker::Failure::CreatorLeft);
     EXPECT_FALSE(invited.rooms->inRoom());
 }
@@ -159,25 +187,35 @@ TEST(RoomServiceStopTest, TheRoomServiceGoneInTheMiddleOfAMatchShowsTheConnectio
     backend::testing::LiveBackend server(true);
     auto phones = apps::testing::makePhones(server.baseUrl(), 2);
     for (auto& p : phones) p->in([&] { scenes::OnlineScreensBuilder::connectionWindows(p->device); });
-    ASSERT_TRUE(stepUntil(phones, [&] { return apps::testing::allInLobby(phones); }, 3000));
+    ASSERT_TRUE(stepUntil(
+        phones, [&] { return apps::testing::allInLobby(phones); }, 3000));
     for (auto& p : phones) ASSERT_TRUE(p->in([&] { return Matchmaker::of(p->device).JoinRoomAndStartGame(); }));
-    ASSERT_TRUE(stepUntil(phones, [&] { return bothPlaying(phones); }, 3000));
+    ASSERT_TRUE(stepUntil(
+        phones, [&] { return bothPlaying(phones); }, 3000));
     unsigned seed = 3;
     for (auto& p : phones)
-        p->device.findActive(scenes::GameSceneBuilder::kName)->addChild("AutoPlayer").addComponent<matchflow::AutoPlayer>(seed++, 0.2, 0.4);
-    stepUntil(phones, [] { return false; }, 100, 0.17);
+        p->device.findActive(scenes::GameSceneBuilder::kName)
+            ->addChild("AutoPlayer")
+            .addComponent<matchflow::AutoPlayer>(seed++, 0.2, 0.4);
+    stepUntil(
+        phones, [] { return false; }, 100, 0.17);
 
     server.stopRooms();
     const auto lostOn = [](NetworkPhone& p) {
         return p.in([&] { return online::ConnectionWindows::of(p.device)->shown(); });
     };
-    ASSERT_TRUE(stepUntil(phones, [&] {
-        for (auto& p : phones)
-            if (lostOn(*p) != online::ConnectionWindows::Reason::LostInMatch) return false;
-        return true;
-    }, 2000)) << "every phone shows the connection-lost window";
+    ASSERT_TRUE(stepUntil(
+        phones,
+        [&] {
+            for (auto& p : phones)
+                if (lostOn(*p) != online::ConnectionWindows::Reason::LostInMatch) return false;
+            return true;
+        },
+        2000))
+        << "every phone shows the connection-lost window";
     // The phones go on running; nothing is claimed and the service recorded no result.
-    stepUntil(phones, [] { return false; }, 300, 0.17);
+    stepUntil(
+        phones, [] { return false; }, 300, 0.17);
     for (auto& p : phones) {
         EXPECT_TRUE(p->controller() != nullptr);
         EXPECT_TRUE(p->device.service<match::CoinLedger>().credits.empty()) << "no winning claimed";

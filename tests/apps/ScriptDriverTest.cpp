@@ -12,8 +12,8 @@
 #include "apps/driver/LocalMatch.hpp"
 #include "apps/driver/ScriptDriver.hpp"
 #include "platform/Button.hpp"
-#include "platform/InputField.hpp"
 #include "platform/Device.hpp"
+#include "platform/InputField.hpp"
 #include "platform/Keyboard.hpp"
 #include "platform/Log.hpp"
 #include "platform/Text.hpp"
@@ -93,27 +93,28 @@ TEST_P(ScriptDriverCheckTest, ReportsTheLineAndWhatWasFoundAndStops) {
 
 INSTANTIATE_TEST_SUITE_P(
     Checks, ScriptDriverCheckTest,
-    ::testing::Values(FailingCheck{"expect Nowhere visible", "found no object"},
-                      FailingCheck{"expect Dice1 hidden", "found visible"},
-                      FailingCheck{"expect GameFinishWindow/Window visible", "found hidden"},
-                      FailingCheck{"expect GameFinishWindow/Window/LeaveButton interactable", "found hidden"},
-                      FailingCheck{"expect Dice1/Value interactable", "found no button"},
-                      FailingCheck{"expect Dice1 text=6", "found no text"},
-                      FailingCheck{"expect ChatButton/Label text=chat", "found text \"CHAT\""},
-                      FailingCheck{"expect Amount visible", "found 4 objects at that path (start it from the scene root)"},
-                      FailingCheck{"expect Amount hidden", "found 4 objects at that path (start it from the scene root)"},
-                      FailingCheck{"tap Dice1/Value", "found no button or input field"},
-                      FailingCheck{"tap GameFinishWindow/Window/LeaveButton", "found hidden"},
-                      FailingCheck{"type Dice1 six", "found no input field to type into"},
-                      FailingCheck{"type \"six\"", "found no field with the focus (tap one, or name its PATH)"},
-                      FailingCheck{"dump Nowhere", "found no object"}));
+    ::testing::Values(
+        FailingCheck{"expect Nowhere visible", "found no object"}, FailingCheck{"expect Dice1 hidden", "found visible"},
+        FailingCheck{"expect GameFinishWindow/Window visible", "found hidden"},
+        FailingCheck{"expect GameFinishWindow/Window/LeaveButton interactable", "found hidden"},
+        FailingCheck{"expect Dice1/Value interactable", "found no button"},
+        FailingCheck{"expect Dice1 text=6", "found no text"},
+        FailingCheck{"expect ChatButton/Label text=chat", "found text \"CHAT\""},
+        FailingCheck{"expect Amount visible", "found 4 objects at that path (start it from the scene root)"},
+        FailingCheck{"expect Amount hidden", "found 4 objects at that path (start it from the scene root)"},
+        FailingCheck{"tap Dice1/Value", "found no button or input field"},
+        FailingCheck{"tap GameFinishWindow/Window/LeaveButton", "found hidden"},
+        FailingCheck{"type Dice1 six", "found no input field to type into"},
+        FailingCheck{"type \"six\"", "found no field with the focus (tap one, or name its PATH)"},
+        FailingCheck{"dump Nowhere", "found no object"}));
 
 TEST_F(ScriptDriverTest, NonInteractableButtonIsNotTapped) {
     object("GameScene/Controls/ShareButton").get<platform::Button>()->interactable = false;
     EXPECT_EQ(run("expect ShareButton interactable\n"), 1);
     EXPECT_EQ(run("tap ShareButton\n"), 1);
-    EXPECT_EQ(err.str(), "line 1: expect ShareButton interactable: found not interactable\n"
-                         "line 1: tap ShareButton: found not interactable\n");
+    EXPECT_EQ(err.str(),
+              "line 1: expect ShareButton interactable: found not interactable\n"
+              "line 1: tap ShareButton: found not interactable\n");
 }
 
 TEST_F(ScriptDriverTest, TapReachesTheButtonUnlessSomethingIsDrawnOverIt) {
@@ -170,8 +171,9 @@ TEST_F(ScriptDriverTest, TypeGoesThroughTheFocusLikeKeysAndQuotedTextMayCarryATi
     overlay.addComponent<platform::Button>();
     err.str("");
     EXPECT_EQ(run("type Form/Name more\n"), 1);
-    EXPECT_EQ(err.str(), "line 1: type Form/Name more: the click at (540, 860) did not reach the field: "
-                         "something is drawn over it\n");
+    EXPECT_EQ(err.str(),
+              "line 1: type Form/Name more: the click at (540, 860) did not reach the field: "
+              "something is drawn over it\n");
 }
 
 TEST_F(ScriptDriverTest, KeyPressReachesTheKeyboard) {
@@ -250,9 +252,7 @@ TEST_F(ScriptDriverTest, ShotSavesAPicture) {
     std::filesystem::remove(file);
 }
 
-TEST_F(ScriptDriverTest, QuitStopsBeforeTheRest) {
-    EXPECT_EQ(run("quit\nfrobnicate\n"), 0) << err.str();
-}
+TEST_F(ScriptDriverTest, QuitStopsBeforeTheRest) { EXPECT_EQ(run("quit\nfrobnicate\n"), 0) << err.str(); }
 
 struct Malformed {
     const char* line;
@@ -270,31 +270,23 @@ TEST_P(ScriptDriverLineTest, FailsWithAClearMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ScriptDriverLineTest,
-    ::testing::Values(Malformed{"frobnicate Dice1", "unknown command \"frobnicate\""},
-                      Malformed{"tap", "a PATH is needed"},
-                      Malformed{"tap Dice1 twice", "unexpected \"twice\""},
-                      Malformed{"tap /Dice1", "is not a PATH"},
-                      Malformed{"type Dice1", "type needs TEXT"},
-                      Malformed{"key Escape", "key needs a key name"},
-                      Malformed{"wait soon", "wait needs SECONDS"},
-                      Malformed{"wait -1", "wait needs SECONDS"},
-                      Malformed{"wait inf", "wait needs SECONDS"},
-                      Malformed{"until Dice1 visible 0", "is not a TIMEOUT"},
-                      Malformed{"until Dice1 visible later", "is not a TIMEOUT"},
-                      Malformed{"expect Dice1 visible 5", "unexpected \"5\""},
-                      Malformed{"expect Dice1", "needs a condition"},
-                      Malformed{"expect Dice1 blue", "\"blue\" is not a condition"},
-                      Malformed{"expect Dice1 text= 6", "text= must be followed straight away"},
-                      Malformed{"expect Dice1 text=\"open", "no closing quote"},
-                      Malformed{"expect Dice1 text=\"a\"b", "after its closing quote"},
-                      Malformed{"expect Dice1 text=\"a\\n\"", "backslash"},
-                      Malformed{"shot picture.jpg", "ending in .png"},
-                      Malformed{"autoplay maybe", "autoplay needs on or off"},
-                      Malformed{"scroll Tables/TableList far", "scroll needs UNITS"},
-                      Malformed{"scroll Tables/TableList", "scroll needs UNITS"},
-                      Malformed{"scroll Tables/TableList 0", "scroll needs UNITS"},
-                      Malformed{"quit now", "unexpected \"now\""},
-                      Malformed{"type Dice1 \x01", "control character"},
-                      Malformed{"type Dice1 \xff\xfe", "not valid UTF-8"}));
+    ::testing::Values(
+        Malformed{"frobnicate Dice1", "unknown command \"frobnicate\""}, Malformed{"tap", "a PATH is needed"},
+        Malformed{"tap Dice1 twice", "unexpected \"twice\""}, Malformed{"tap /Dice1", "is not a PATH"},
+        Malformed{"type Dice1", "type needs TEXT"}, Malformed{"key Escape", "key needs a key name"},
+        Malformed{"wait soon", "wait needs SECONDS"}, Malformed{"wait -1", "wait needs SECONDS"},
+        Malformed{"wait inf", "wait needs SECONDS"}, Malformed{"until Dice1 visible 0", "is not a TIMEOUT"},
+        Malformed{"until Dice1 visible later", "is not a TIMEOUT"},
+        Malformed{"expect Dice1 visible 5", "unexpected \"5\""}, Malformed{"expect Dice1", "needs a condition"},
+        Malformed{"expect Dice1 blue", "\"blue\" is not a condition"},
+        Malformed{"expect Dice1 text= 6", "text= must be followed straight away"},
+        Malformed{"expect Dice1 text=\"open", "no closing quote"},
+        Malformed{"expect Dice1 text=\"a\"b", "after its closing quote"},
+        Malformed{"expect Dice1 text=\"a\\n\"", "backslash"}, Malformed{"shot picture.jpg", "ending in .png"},
+        Malformed{"autoplay maybe", "autoplay needs on or off"},
+        Malformed{"scroll Tables/TableList far", "scroll needs UNITS"},
+        Malformed{"scroll Tables/TableList", "scroll needs UNITS"},
+        Malformed{"scroll Tables/TableList 0", "scroll needs UNITS"}, Malformed{"quit now", "unexpected \"now\""},
+        Malformed{"type Dice1 \x01", "control character"}, Malformed{"type Dice1 \xff\xfe", "not valid UTF-8"}));
 
 }  // namespace

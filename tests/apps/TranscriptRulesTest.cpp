@@ -211,7 +211,8 @@ private:
         if (static_cast<int>(all.size()) != seats_ || bots_.size() + people_.size() != all.size() ||
             *all.begin() != 0 || *all.rbegin() != seats_ - 1)
             return fail(line, "bots and local must split the seats");
-        if (case_.kind == SimKind::Local && !bots_.empty()) return fail(line, "a pass-and-play match has no computer seat");
+        if (case_.kind == SimKind::Local && !bots_.empty())
+            return fail(line, "a pass-and-play match has no computer seat");
         for (auto& seat : where_) seat.fill(kYard);
         finished_.assign(seats_, false);
         left_.assign(seats_, false);
@@ -258,7 +259,8 @@ private:
     void onMove(const Line& line) {
         const int s = line.num("seat"), p = line.num("pawn"), from = line.num("from"), to = line.num("to");
         if (s != turnSeat_) return fail(line, "a move by a seat whose turn it is not");
-        if (where_[s][p] != from) return fail(line, "from is not where the pawn was left (" + std::to_string(where_[s][p]) + ")");
+        if (where_[s][p] != from)
+            return fail(line, "from is not where the pawn was left (" + std::to_string(where_[s][p]) + ")");
         if (to < 0 || to > kHome) return fail(line, "to is off the path");
         if (capturesFirst() && to > kLastTrackIndex && !captured_[s])
             return fail(line, "the home column is entered before the seat captured");
@@ -291,7 +293,8 @@ private:
         rollUsed_ = true;
         const int step = group.to - group.from;
         if (group.pawns.size() == 2) {
-            if (roll_ % 2 != 0 || step != roll_ / 2) return fail(group.first, "a joint's move is not half an even roll");
+            if (roll_ % 2 != 0 || step != roll_ / 2)
+                return fail(group.first, "a joint's move is not half an even roll");
         } else if (group.from == kYard) {
             if (roll_ != 6 || group.to != 0) return fail(group.first, "leaving the yard needs a six and lands on 0");
         } else if (step != roll_) {
@@ -313,7 +316,8 @@ private:
         if (isProtected(square)) return fail(line, "a capture on protected square " + std::to_string(square));
         const int at = where_[v][p];
         if (at < 0 || at > kLastTrackIndex || trackSquare(colours_[v], at) != square)
-            return fail(line, "the captured pawn was not on the capturing square (it was at " + std::to_string(at) + ")");
+            return fail(line,
+                        "the captured pawn was not on the capturing square (it was at " + std::to_string(at) + ")");
         captured_[by.seat] = true;
         where_[v][p] = kYard;
     }
@@ -354,7 +358,8 @@ private:
         if (line.num("place") != ++places_) return fail(line, "places are not 1, 2, 3 in order");
         // The last one still playing is closed out without reaching home.
         const bool closedOut = playingSeats() == 1 && stillPlaying(s);
-        if (!closedOut && homes_[s] < homesToFinish()) return fail(line, "a finish before the seat's pawns reached home");
+        if (!closedOut && homes_[s] < homesToFinish())
+            return fail(line, "a finish before the seat's pawns reached home");
         finished_[s] = true;
         raceOver_[s] = false;
     }
@@ -447,8 +452,7 @@ TEST_P(TranscriptRules, EveryLineOfEveryMatchKeepsTheRules) {
     ASSERT_EQ(matches.size(), static_cast<std::size_t>(options.matches));
     for (const auto& lines : matches) {
         MatchReferee referee(c);
-        if (auto v = referee.walk(lines))
-            ADD_FAILURE() << "line " << v->line << ": " << v->rule << "\n    " << v->raw;
+        if (auto v = referee.walk(lines)) ADD_FAILURE() << "line " << v->line << ": " << v->rule << "\n    " << v->raw;
     }
 }
 

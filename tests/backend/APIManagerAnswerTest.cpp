@@ -56,11 +56,8 @@ TEST(APIManagerAnswerTest, LoginSucceedsOnTheMessageOrTheStatusComparedExactly) 
         bool loggedIn;
     };
     const Case cases[] = {
-        {"Login Successfull", "True", true},
-        {"Login Successfull", "False", true},
-        {"Welcome", "True", true},
-        {"Welcome", "true", false},
-        {"login successfull", "False", false},
+        {"Login Successfull", "True", true}, {"Login Successfull", "False", true},  {"Welcome", "True", true},
+        {"Welcome", "true", false},          {"login successfull", "False", false},
     };
     for (const auto& c : cases) {
         LogCapture log;
@@ -190,12 +187,20 @@ TEST(APIManagerAnswerTest, ARecordsBalanceIsReadExactlyOrRefused) {
         const char* shown;  // nullptr: refused
     };
     const Case cases[] = {
-        {R"("10.10")", "10.1"},         {R"("16777217.01")", "16777217.01"}, {"10.1", "10.1"},
-        {"250", "250"},                 {R"("-5")", nullptr},                {R"("12.345")", nullptr},
-        {R"("1e3")", nullptr},          {"1e3", "1000"},                    {R"("9999999999999")", nullptr},
-        {"1e30", nullptr},              {R"("")", nullptr},
+        {R"("10.10")", "10.1"},
+        {R"("16777217.01")", "16777217.01"},
+        {"10.1", "10.1"},
+        {"250", "250"},
+        {R"("-5")", nullptr},
+        {R"("12.345")", nullptr},
+        {R"("1e3")", nullptr},
+        {"1e3", "1000"},
+        {R"("9999999999999")", nullptr},
+        {"1e30", nullptr},
+        {R"("")", nullptr},
         // A float read these: a balance of nan passed every "does it cover the fee" test.
-        {R"("nan")", nullptr},          {R"("inf")", nullptr},
+        {R"("nan")", nullptr},
+        {R"("inf")", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.coins);
@@ -247,9 +252,10 @@ TEST(APIManagerAnswerTest, TheNotificationRefreshReadsOnlyTheVersionAndThePictur
 }
 
 TEST(APIManagerAnswerTest, ATableListStopsAtAnElementWithoutTheSpacedFeeKey) {
-    Answered answered(R"({"result_push":[{"table_id":"3","betting type":"4","betting value ":"20","winning amount":"72"},)"
-                      R"({"table_id":"4","betting type":"2","betting value":"10","winning amount":"18"},)"
-                      R"({"table_id":"5","betting type":"2","betting value ":"10","winning amount":"18"}]})");
+    Answered answered(
+        R"({"result_push":[{"table_id":"3","betting type":"4","betting value ":"20","winning amount":"72"},)"
+        R"({"table_id":"4","betting type":"2","betting value":"10","winning amount":"18"},)"
+        R"({"table_id":"5","betting type":"2","betting value ":"10","winning amount":"18"}]})");
     ASSERT_TRUE(answered.readTables());
     auto& phone = answered.phone;
     ASSERT_EQ(phone.api->fourPlayerBetting.size(), 1u);
@@ -273,9 +279,10 @@ TEST(APIManagerAnswerTest, ATableWithANegativeInexactOrHugeAmountEndsTheList) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.refused);
-        Answered answered(std::string(R"({"result_push":[{"table_id":"3","betting type":"2","betting value ":"10.10",)") +
-                          R"("winning amount":"18.18"},{"table_id":"4","betting type":"2","betting value ":")" + c.fee +
-                          R"(","winning amount":")" + c.winning + R"("}]})");
+        Answered answered(
+            std::string(R"({"result_push":[{"table_id":"3","betting type":"2","betting value ":"10.10",)") +
+            R"("winning amount":"18.18"},{"table_id":"4","betting type":"2","betting value ":")" + c.fee +
+            R"(","winning amount":")" + c.winning + R"("}]})");
         ASSERT_TRUE(answered.readTables());
         const auto& tables = answered.phone.api->twoPlayerBetting;
         ASSERT_EQ(tables.size(), 1u);
@@ -294,8 +301,8 @@ TEST(APIManagerAnswerTest, OnlyAHardDifficultyMakesTheComputerHard) {
     for (const Case c : {Case{"Hard", true}, Case{"hard", true}, Case{"Easy", false}, Case{"Medium", false},
                          Case{"", false}, Case{"Hardest", false}}) {
         SCOPED_TRACE(c.difficulty);
-        LoopbackHttpServer server(
-            LoopbackHttpServer::answer(200, std::string(R"({"result_push":[{"difficulty":")") + c.difficulty + "\"}]}"));
+        LoopbackHttpServer server(LoopbackHttpServer::answer(
+            200, std::string(R"({"result_push":[{"difficulty":")") + c.difficulty + "\"}]}"));
         LogCapture log;
         ClientDevice phone(server.url(""));
         phone.game().isHard = !c.hard;
@@ -310,11 +317,11 @@ TEST(APIManagerAnswerTest, ARefusalInEitherSpellingHidesTheSpinnerAndShowsTheSer
         const char* flow;
         const char* status;
     };
-    for (const auto& c : {Case{"signup", "False"}, Case{"signup", "false"}, Case{"reset", "False"},
-                          Case{"reset", "false"}}) {
-        const std::string body = std::string(R"({"result_push":[{"message":"Nope )") + c.status +
-                                 R"(","status":")" + c.status + R"("}],"message":"Nope )" + c.status +
-                                 R"(","status":")" + c.status + R"("})";
+    for (const auto& c :
+         {Case{"signup", "False"}, Case{"signup", "false"}, Case{"reset", "False"}, Case{"reset", "false"}}) {
+        const std::string body = std::string(R"({"result_push":[{"message":"Nope )") + c.status + R"(","status":")" +
+                                 c.status + R"("}],"message":"Nope )" + c.status + R"(","status":")" + c.status +
+                                 R"("})";
         LoopbackHttpServer server(LoopbackHttpServer::answer(200, body));
         LogCapture log;
         ClientDevice phone(server.url(""));

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <filesystem>
-#include <unistd.h>
 #include <string>
 
 #include "ClientDevice.hpp"
@@ -13,8 +13,8 @@
 #include "backend/AccountFields.hpp"
 #include "backend/BackendCoinLedger.hpp"
 #include "match/GameManager.hpp"
-#include "platform/Dialog.hpp"
 #include "platform/Device.hpp"
+#include "platform/Dialog.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/Text.hpp"
 #include "platform/web/WebClient.hpp"
@@ -139,7 +139,8 @@ TEST_F(APIManagerTest, AForgottenPasswordIsResetWithTheMailedCode) {
     ASSERT_TRUE(code.has_value());
 
     // A wrong code is refused with the server's message; the right one sets the new password.
-    phone.api->OnChangePasswordBtnClick("hal@mail.test", "000000" == *code ? "111111" : "000000", "newsecret", "newsecret");
+    phone.api->OnChangePasswordBtnClick("hal@mail.test", "000000" == *code ? "111111" : "000000", "newsecret",
+                                        "newsecret");
     ASSERT_TRUE(phone.settle());
     EXPECT_EQ(phone.api->status, "false");
     EXPECT_FALSE(phone.widgets.loadinPanel->activeSelf());
@@ -299,7 +300,8 @@ TEST_F(APIManagerTest, AFeeThenAWinningThroughTheMatchLedgerMoveTheServersBalanc
     ASSERT_EQ(table.betting.bettingValue.text(), "10");
     gm.currentWinningAmount = table.betting.winningAmount;
 
-    auto& ledger = phone.device.installService<match::CoinLedger>(std::make_unique<backend::BackendCoinLedger>(phone.device));
+    auto& ledger =
+        phone.device.installService<match::CoinLedger>(std::make_unique<backend::BackendCoinLedger>(phone.device));
     ledger.DeductCoins(platform::Money::coins(10));
     EXPECT_EQ(phone.api->tablevalue, table.tableId);
     ASSERT_TRUE(phone.settle());
@@ -330,7 +332,8 @@ TEST_F(APIManagerTest, ADrawnMatchReturnsTheFeeOnceThroughTheMatchLedger) {
     ASSERT_TRUE(phone.settle());
     const auto& table = phone.api->twoPlayerBetting.at(0);
     gm.currentWinningAmount = table.betting.winningAmount;
-    auto& ledger = phone.device.installService<match::CoinLedger>(std::make_unique<backend::BackendCoinLedger>(phone.device));
+    auto& ledger =
+        phone.device.installService<match::CoinLedger>(std::make_unique<backend::BackendCoinLedger>(phone.device));
     ledger.DeductCoins(platform::Money::coins(10));
     ASSERT_TRUE(phone.settle());
     ASSERT_EQ(server.balance("dee"), "90");

@@ -58,13 +58,13 @@ TEST(BackendSettingsTest, GoodLinesApplyAndScreenUrlsFollowTheirServer) {
 TEST(BackendSettingsTest, BadLinesAreRefusedWithAWarningAndTheRestStillApplies) {
     LogCapture log;
     const auto settings = BackendSettings::parse(
-        "account_url http://nowhere\n"          // no "="
-        "= http://nowhere\n"                    // no key
-        "colour = blue\n"                       // unknown key
-        "site_url = ftp://files.example.test\n" // not http
-        "plans_url = http://bad host\n"         // a space in the URL
-        "notification_url =\n"                  // empty
-        "app_token = ABCDEF123\n"               // upper case
+        "account_url http://nowhere\n"           // no "="
+        "= http://nowhere\n"                     // no key
+        "colour = blue\n"                        // unknown key
+        "site_url = ftp://files.example.test\n"  // not http
+        "plans_url = http://bad host\n"          // a space in the URL
+        "notification_url =\n"                   // empty
+        "app_token = ABCDEF123\n"                // upper case
         "app_token = abcdefg12\n"
         "request_timeout_seconds = 0\n"
         "request_timeout_seconds = soon\n"

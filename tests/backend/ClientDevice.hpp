@@ -22,7 +22,8 @@ namespace backend::testing {
 // Today is fixed at 2026-12-23 for the age check.
 class ClientDevice {
 public:
-    explicit ClientDevice(const std::string& baseUrl, platform::Device::Options options = {}) : device(std::move(options)) {
+    explicit ClientDevice(const std::string& baseUrl, platform::Device::Options options = {})
+        : device(std::move(options)) {
         device.build([&] {
             auto& root = device.createRoot("Login");
             api = &root.addComponent<backend::APIManager>();
@@ -37,13 +38,17 @@ public:
         });
         for (const char* key : {"account_url", "plans_url"}) EXPECT_TRUE(api->settings.set(key, baseUrl)) << key;
         api->attach(widgets);
-        api->today = [] { return std::chrono::year_month_day{std::chrono::year{2026}, std::chrono::month{12}, std::chrono::day{23}}; };
+        api->today = [] {
+            return std::chrono::year_month_day{std::chrono::year{2026}, std::chrono::month{12}, std::chrono::day{23}};
+        };
         // Frames step in virtual time, far faster than a socket answers: let each poll wait a little.
         platform::WebClient::of(device).setFrameWait(std::chrono::milliseconds(5));
     }
 
     // Steps frames until every request has been answered and read.
-    bool settle() { return device.runUntil([&] { return api->requestsInFlight() == 0; }, 60.0); }
+    bool settle() {
+        return device.runUntil([&] { return api->requestsInFlight() == 0; }, 60.0);
+    }
     // Also a winning or refund claim that keeps asking while no result is recorded, until it gives up.
     bool settleClaim() {
         return device.runUntil([&] { return api->requestsInFlight() == 0; },
@@ -72,14 +77,25 @@ public:
 private:
     using W = backend::LoginWidgets;
     static constexpr platform::SceneObject* W::*kPanels[] = {
-        &W::LoginPanel,          &W::SignupPanel, &W::successPanel, &W::choosePanel,  &W::forgetPasswordPanel,
+        &W::LoginPanel,          &W::SignupPanel, &W::successPanel, &W::choosePanel, &W::forgetPasswordPanel,
         &W::changePasswordPanel, &W::error,       &W::loadinPanel,  &W::LoadingPage, &W::splashCanvas};
-    static constexpr platform::Text* W::*kTexts[] = {
-        &W::loginerror, &W::errorMsg, &W::ferrorText, &W::cerrorText, &W::disText};
-    static constexpr platform::InputField* W::*kInputs[] = {
-        &W::emailId,    &W::password,     &W::name,       &W::SignUppassword,      &W::confirmPassword,
-        &W::date,       &W::month,        &W::year,       &W::mobileNumber,        &W::emailIdR,
-        &W::forgotPasswordEmail, &W::changeForgetPasswordEmail, &W::otp, &W::changedPassword, &W::changedPasswordAgain};
+    static constexpr platform::Text* W::*kTexts[] = {&W::loginerror, &W::errorMsg, &W::ferrorText, &W::cerrorText,
+                                                     &W::disText};
+    static constexpr platform::InputField* W::*kInputs[] = {&W::emailId,
+                                                            &W::password,
+                                                            &W::name,
+                                                            &W::SignUppassword,
+                                                            &W::confirmPassword,
+                                                            &W::date,
+                                                            &W::month,
+                                                            &W::year,
+                                                            &W::mobileNumber,
+                                                            &W::emailIdR,
+                                                            &W::forgotPasswordEmail,
+                                                            &W::changeForgetPasswordEmail,
+                                                            &W::otp,
+                                                            &W::changedPassword,
+                                                            &W::changedPasswordAgain};
 };
 
 }  // namespace backend::testing

@@ -15,11 +15,11 @@ TEST(FlatAnswerTest, GetDataValueCutsAtTheNextCommaAndCopesWithMissingKeys) {
     const Case cases[] = {
         {"message:Login Successfull,status:True", "message:", "Login Successfull"},
         {"message:Login Successfull,status:True", "status:", "True"},  // last value runs to the end
-        {"fullname:Doe, Jane,status:True", "fullname:", "Doe"},          // a comma inside a value cuts it
+        {"fullname:Doe, Jane,status:True", "fullname:", "Doe"},        // a comma inside a value cuts it
         {"status:,message:x", "status:", ""},
-        {"payment_status:False,status:True", "status:", "False"},        // the first occurrence wins
-        {"message:abc,status:True", "coins:", "ge:abc"},                 // missing: from (key length - 1)
-        {"ab", "missingkey:", ""},                                       // missing, past the end
+        {"payment_status:False,status:True", "status:", "False"},  // the first occurrence wins
+        {"message:abc,status:True", "coins:", "ge:abc"},           // missing: from (key length - 1)
+        {"ab", "missingkey:", ""},                                 // missing, past the end
         {"", "status:", ""},
         {"a:1,b:2", "", "a:1"},
     };

@@ -32,11 +32,12 @@ protected:
         std::string login(const std::string& customId) {
             std::string id;
             wait([&](bool& done) {
-                client.loginWithCustomId("10001", customId, true, [&](bool ok, const std::string& error, const std::string& p) {
-                    EXPECT_TRUE(ok) << error;
-                    id = p;
-                    done = true;
-                });
+                client.loginWithCustomId("10001", customId, true,
+                                         [&](bool ok, const std::string& error, const std::string& p) {
+                                             EXPECT_TRUE(ok) << error;
+                                             id = p;
+                                             done = true;
+                                         });
             });
             return id;
         }
@@ -123,11 +124,12 @@ TEST_F(GameBackendClientTest, RefusalsCarryTheServersMessage) {
         });
     });
     phone.wait([&](bool& done) {
-        phone.client.getRealtimeToken("another-app", [&](bool ok, const std::string& e, const GameBackend::RealtimeToken&) {
-            EXPECT_FALSE(ok);
-            EXPECT_EQ(e, "Unknown realtime application");
-            done = true;
-        });
+        phone.client.getRealtimeToken("another-app",
+                                      [&](bool ok, const std::string& e, const GameBackend::RealtimeToken&) {
+                                          EXPECT_FALSE(ok);
+                                          EXPECT_EQ(e, "Unknown realtime application");
+                                          done = true;
+                                      });
     });
 }
 
@@ -167,12 +169,13 @@ TEST(GameBackendChainTest, TheTokenAnswerLeadsToTheRoomService) {
 TEST_F(GameBackendClientTest, AnUnreachableServiceFailsTheCall) {
     Phone phone("http://127.0.0.1:1");
     phone.wait([&](bool& done) {
-        phone.client.loginWithCustomId("10001", "device", true, [&](bool ok, const std::string& e, const std::string& id) {
-            EXPECT_FALSE(ok);
-            EXPECT_FALSE(e.empty());
-            EXPECT_TRUE(id.empty());
-            done = true;
-        });
+        phone.client.loginWithCustomId("10001", "device", true,
+                                       [&](bool ok, const std::string& e, const std::string& id) {
+                                           EXPECT_FALSE(ok);
+                                           EXPECT_FALSE(e.empty());
+                                           EXPECT_TRUE(id.empty());
+                                           done = true;
+                                       });
     });
 }
 

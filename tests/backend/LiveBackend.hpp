@@ -3,20 +3,20 @@
 // folder, for tests that drive the client's screens against it.
 #include <boost/asio.hpp>
 
+#include <unistd.h>
 #include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
-#include <unistd.h>
 
+#include "platform/money/MinorUnits.hpp"
 #include "server/BackendFixture.hpp"
 #include "server/players/MatchResults.hpp"
 #include "server/players/PlayerDirectory.hpp"
 #include "server/rest/BackendService.hpp"
 #include "server/store/Accounts.hpp"
 #include "server/store/Ledger.hpp"
-#include "platform/money/MinorUnits.hpp"
 #include "server/store/Settings.hpp"
 #include "server/store/Store.hpp"
 
@@ -74,8 +74,9 @@ public:
         server::Store store(options());
         const auto user = server::Accounts(store).byUsername(username);
         ASSERT_TRUE(user.has_value());
-        ASSERT_EQ(server::Ledger(store).operatorCredit(user->id, *platform::MinorUnits::parse(amount), "welcome").outcome,
-                  server::Ledger::Outcome::Done);
+        ASSERT_EQ(
+            server::Ledger(store).operatorCredit(user->id, *platform::MinorUnits::parse(amount), "welcome").outcome,
+            server::Ledger::Outcome::Done);
     }
     void setSetting(const std::string& key, const std::string& value) {
         server::Store store(options());
@@ -103,7 +104,8 @@ public:
         ASSERT_TRUE(player.has_value());
         server::MatchResults results(store);
         results.linkAccount(player->playerId, user->id);
-        testing_support::recordAsTheRooms(store, {"table", "match-" + std::to_string(++matches_), draw, {{player->playerId, draw ? 0 : 1}}});
+        testing_support::recordAsTheRooms(
+            store, {"table", "match-" + std::to_string(++matches_), draw, {{player->playerId, draw ? 0 : 1}}});
     }
     std::string balance(const std::string& username) {
         server::Store store(options());

@@ -12,7 +12,7 @@ namespace backend::testing {
 
 struct ReceivedRequest {
     std::string method;
-    std::string target;  // path and query
+    std::string target;                          // path and query
     std::map<std::string, std::string> headers;  // names in lower case
     std::string body;
 };

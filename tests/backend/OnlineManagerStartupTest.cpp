@@ -43,10 +43,12 @@ struct Phone {
             platform::Device::Scope scope(device);
             OnlineManager::instance().Login(match::DeploymentSettings{});
         }
-        ASSERT_TRUE(device.runUntil([&] {
-            auto& m = manager();
-            return m.isInLobby() && m.chatSubscribed();
-        }, 30.0));
+        ASSERT_TRUE(device.runUntil(
+            [&] {
+                auto& m = manager();
+                return m.isInLobby() && m.chatSubscribed();
+            },
+            30.0));
     }
 
     platform::Device device;
@@ -71,7 +73,8 @@ TEST(OnlineManagerStartupTest, ReachesTheLobbyAndChatAndKeepsTheIdentityAcrossSt
         Phone phone(server.baseUrl(), inFolder(folder));
         phone.logIn();
         identity = phone.device.preferences().getString(OnlineManager::kDeviceIdentityKey);
-        EXPECT_TRUE(std::regex_match(identity, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
+        EXPECT_TRUE(std::regex_match(identity,
+                                     std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
             << identity;
         firstId = phone.manager().PlayerServiceId();
         EXPECT_EQ(firstId.size(), 16u);

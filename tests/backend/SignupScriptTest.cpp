@@ -45,12 +45,15 @@ protected:
         form->errorMsg = label;
     }
 
-    bool settle() { return phone.device.runUntil([&] { return !form->requestInFlight(); }, 60.0); }
+    bool settle() {
+        return phone.device.runUntil([&] { return !form->requestInFlight(); }, 60.0);
+    }
     void registerUser(const OlderSignUpForm& fields) {
         form->OnRegisterBtnClick(fields);
         ASSERT_TRUE(settle());
     }
-    std::shared_ptr<platform::WebRequest> fetch(std::shared_ptr<platform::WebRequest> request, const std::string& bearer = {}) {
+    std::shared_ptr<platform::WebRequest> fetch(std::shared_ptr<platform::WebRequest> request,
+                                                const std::string& bearer = {}) {
         if (!bearer.empty()) request->setBearerToken(bearer);
         platform::WebClient::of(phone.device).send(request);
         EXPECT_TRUE(phone.device.runUntil([&] { return request->done(); }, 60.0));
@@ -64,7 +67,8 @@ protected:
         return phone.device.runUntil(shown, 60.0);
     }
     std::optional<backend::JsonAnswer> userInfo(const std::string& userId, const std::string& bearer = {}) {
-        const auto request = fetch(platform::WebRequest::get(server.baseUrl() + "/quillfen/api/user_info.php?userid=" + userId), bearer);
+        const auto request =
+            fetch(platform::WebRequest::get(server.baseUrl() + "/quillfen/api/user_info.php?userid=" + userId), bearer);
         return backend::JsonAnswer::parse(request->body());
     }
 
@@ -186,27 +190,63 @@ TEST_F(SignupScriptTest, IncompleteFormsAreRefusedWithoutAsking) {
         const char* message;
     };
     constexpr const char* kLength = "password must contain minimum 6 character and maximum 12 characters.";
-    constexpr const char* kClasses = "password must contain 1 uppercase character,1 lowercase character,1 special character";
+    constexpr const char* kClasses =
+        "password must contain 1 uppercase character,1 lowercase character,1 special character";
     // Several faults at once show the first in the form's order; a password that passes its
     // checks (lengths 6 and 12) leads on to the later ones.
     const Case cases[] = {
-        {[](OlderSignUpForm& f) { f.name.clear(); f.emailId.clear(); }, "Name Can't be Blank"},
-        {[](OlderSignUpForm& f) { f.emailId.clear(); f.password.clear(); }, "Email Can't be Blank"},
-        {[](OlderSignUpForm& f) { f.emailId = "ria@mail"; f.password.clear(); }, "Invalid Email id"},
+        {[](OlderSignUpForm& f) {
+             f.name.clear();
+             f.emailId.clear();
+         },
+         "Name Can't be Blank"},
+        {[](OlderSignUpForm& f) {
+             f.emailId.clear();
+             f.password.clear();
+         },
+         "Email Can't be Blank"},
+        {[](OlderSignUpForm& f) {
+             f.emailId = "ria@mail";
+             f.password.clear();
+         },
+         "Invalid Email id"},
         {[](OlderSignUpForm& f) { f.emailId = "ria mail@mail.test"; }, "Invalid Email id"},
         {[](OlderSignUpForm& f) { f.password.clear(); }, "Password Can't be Blank"},
-        {[](OlderSignUpForm& f) { f.password = "Ab#12"; f.confirmPassword.clear(); }, kLength},
+        {[](OlderSignUpForm& f) {
+             f.password = "Ab#12";
+             f.confirmPassword.clear();
+         },
+         kLength},
         {[](OlderSignUpForm& f) { f.password = f.confirmPassword = "Ab#1234567890"; }, kLength},
-        {[](OlderSignUpForm& f) { f.password = f.confirmPassword = "Ab#123"; f.city.clear(); }, "City Can't be Blank"},
-        {[](OlderSignUpForm& f) { f.password = f.confirmPassword = "Ab#123456789"; f.city.clear(); }, "City Can't be Blank"},
+        {[](OlderSignUpForm& f) {
+             f.password = f.confirmPassword = "Ab#123";
+             f.city.clear();
+         },
+         "City Can't be Blank"},
+        {[](OlderSignUpForm& f) {
+             f.password = f.confirmPassword = "Ab#123456789";
+             f.city.clear();
+         },
+         "City Can't be Blank"},
         {[](OlderSignUpForm& f) { f.confirmPassword.clear(); }, "Confirm Password Can't be Blank"},
-        {[](OlderSignUpForm& f) { f.password = "secret#1"; f.confirmPassword = "Secret#2"; },
+        {[](OlderSignUpForm& f) {
+             f.password = "secret#1";
+             f.confirmPassword = "Secret#2";
+         },
          "Password and Confirm Password Must be same"},
-        {[](OlderSignUpForm& f) { f.password = f.confirmPassword = "secret#1"; f.city.clear(); }, kClasses},
+        {[](OlderSignUpForm& f) {
+             f.password = f.confirmPassword = "secret#1";
+             f.city.clear();
+         },
+         kClasses},
         {[](OlderSignUpForm& f) { f.password = f.confirmPassword = "SECRET#1"; }, kClasses},
         {[](OlderSignUpForm& f) { f.password = f.confirmPassword = "Secret11"; }, kClasses},
         {[](OlderSignUpForm& f) { f.password = f.confirmPassword = "Secret+1"; }, kClasses},
-        {[](OlderSignUpForm& f) { f.password = f.confirmPassword = "Secret-1"; f.city.clear(); }, "City Can't be Blank"},
+        {[](OlderSignUpForm& f) {
+             f.password = f.confirmPassword = "Secret-1";
+             f.city.clear();
+         },
+         "City Can't be Blank"},
         {[](OlderSignUpForm& f) { f.city.clear(); }, "City Can't be Blank"},
         {[](OlderSignUpForm& f) { f.mobileNumber.clear(); }, "Mobile Number Can't be Blank"},
         {[](OlderSignUpForm& f) { f.refferalCode.clear(); }, "Refferal code Can't be Blank"},
@@ -234,7 +274,8 @@ TEST_F(SignupScriptTest, TheServerRefusesFormsTheOlderScreenWouldNotSend) {
                                                                   .add("ref", "FRIEND1")));
         return request->body();
     };
-    EXPECT_NE(post("9876543210", "ria@mail.test", "Secret#2").find("Password and Confirm Password Must be same"), std::string::npos);
+    EXPECT_NE(post("9876543210", "ria@mail.test", "Secret#2").find("Password and Confirm Password Must be same"),
+              std::string::npos);
     EXPECT_NE(post("98765,status:True", "ria@mail.test", "Secret#1").find("6 to 15 digits"), std::string::npos);
     EXPECT_NE(post("12345", "ria@mail.test", "Secret#1").find("6 to 15 digits"), std::string::npos);
     EXPECT_NE(post("9876543210", "no-at-sign", "Secret#1").find("Invalid Email id"), std::string::npos);

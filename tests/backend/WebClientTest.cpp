@@ -44,7 +44,9 @@ protected:
         client.setFrameWait(std::chrono::milliseconds(20));
     }
     // Steps frames until the sequence resumes; the virtual bound only keeps a broken test from hanging.
-    bool run(const Outcome& outcome) { return device.runUntil([&] { return outcome.resumed; }, 60.0); }
+    bool run(const Outcome& outcome) {
+        return device.runUntil([&] { return outcome.resumed; }, 60.0);
+    }
 
     LogCapture log;
     platform::Device device;

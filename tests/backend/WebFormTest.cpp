@@ -33,8 +33,8 @@ TEST(WebFormTest, FieldsKeepTheirOrderAndNumbersTravelAsText) {
         const char* text;
     };
     // 123456789 units were 1234568 as a float's seven digits; the ledger books the exact text.
-    for (const auto& c : {Case{1000, "10"}, Case{1250, "12.5"}, Case{10, "0.1"}, Case{123456789, "1234567.89"},
-                          Case{-325, "-3.25"}}) {
+    for (const auto& c :
+         {Case{1000, "10"}, Case{1250, "12.5"}, Case{10, "0.1"}, Case{123456789, "1234567.89"}, Case{-325, "-3.25"}}) {
         platform::WebForm one;
         one.add("amount", platform::Money::fromUnits(c.units));
         EXPECT_EQ(one.fields().front().second, c.text);

@@ -19,9 +19,10 @@
 
 namespace {
 
-constexpr int kCodes[] = {match::rules::DiceRolled,     match::rules::PawnMoved,       match::rules::StartPrivateMatch, match::rules::TurnPassed,
-                          match::rules::StartWithBots,  match::rules::StartTableMatch, match::rules::ChatText,          match::rules::ChatEmoji,
-                          match::rules::PlayerFinished, match::rules::FriendAdded,     match::rules::GameSceneStarted};
+constexpr int kCodes[] = {match::rules::DiceRolled,  match::rules::PawnMoved,       match::rules::StartPrivateMatch,
+                          match::rules::TurnPassed,  match::rules::StartWithBots,   match::rules::StartTableMatch,
+                          match::rules::ChatText,    match::rules::ChatEmoji,       match::rules::PlayerFinished,
+                          match::rules::FriendAdded, match::rules::GameSceneStarted};
 constexpr const char* kCalls[] = {"SetAliveState", "", "LeaveRoom"};
 
 // Codes below 128 name the match's own, so most records are messages a phone acts on.

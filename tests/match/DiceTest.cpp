@@ -115,8 +115,8 @@ TEST(ComputerScript, OnlyHardLeansAndTheLeanTakesItsOwnDraws) {
         int value;
         std::pair<int, int> asked;
     };
-    for (const Case& c : {Case{false, {}, {2}, 2, {1, 7}}, Case{true, {7.5f}, {5}, 5, {4, 7}},
-                          Case{true, {7.6f}, {3}, 3, {1, 4}}}) {
+    for (const Case& c :
+         {Case{false, {}, {2}, 2, {1, 7}}, Case{true, {7.5f}, {5}, 5, {4, 7}}, Case{true, {7.6f}, {3}, 3, {1, 4}}}) {
         ScriptedDraws draws{c.ints, c.reals, {}};
         EXPECT_EQ(computerScriptValue(draws, c.hard), c.value);
         EXPECT_EQ(draws.asked, (std::vector<std::pair<int, int>>{c.asked}));

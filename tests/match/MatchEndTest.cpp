@@ -40,7 +40,8 @@ TEST(MatchEnd, ALeaverIsNeitherPlacedNorListedNorPaid) {
     EXPECT_EQ(end.finish(3), 2);
     EXPECT_EQ(end.closeOut(), 1);
     EXPECT_EQ(end.standing(), (std::vector<int>{0, 3, 1}));
-    EXPECT_EQ(payments(end), (std::vector<Payment>{Payment::Winning, Payment::Nothing, Payment::Nothing, Payment::Nothing}));
+    EXPECT_EQ(payments(end),
+              (std::vector<Payment>{Payment::Winning, Payment::Nothing, Payment::Nothing, Payment::Nothing}));
 }
 
 TEST(MatchEnd, ADrawReturnsTheFeesOfTheSeatsStillRacingAndKeepsAnEarlierWinnersPrize) {

@@ -34,9 +34,8 @@ protected:
         platform::Log::setConsole(false);
         previousLevel_ = platform::Log::level();
         platform::Log::setLevel(platform::LogLevel::Debug);
-        sink_ = platform::Log::addSink([this](platform::LogLevel, std::string_view, std::string_view m) {
-            logs.emplace_back(m);
-        });
+        sink_ = platform::Log::addSink(
+            [this](platform::LogLevel, std::string_view, std::string_view m) { logs.emplace_back(m); });
     }
     void TearDown() override {
         platform::Log::removeSink(sink_);

@@ -74,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The yard: a six, and then whatever holds the entry square.
         LegalityCase{"yardWithSix", kClassic, {}, {}, 6, false, true},
         LegalityCase{"yardWithFive", kClassic, {}, {}, 5, false, false},
-        LegalityCase{"yardOntoOpponentJoint", kMaster, {{1, 0, facing(0)}, {1, 1, facing(0)}}, {{1, 0, 1}}, 6, false, true},
+        LegalityCase{
+            "yardOntoOpponentJoint", kMaster, {{1, 0, facing(0)}, {1, 1, facing(0)}}, {{1, 0, 1}}, 6, false, true},
         LegalityCase{"yardOntoOwnJoint", kMaster, {{0, 1, 0}, {0, 2, 0}}, {{0, 1, 2}}, 6, false, true},
         // A joint walks half the roll.
         LegalityCase{"jointOddRoll", kMaster, {{0, 0, 10}, {0, 1, 10}}, {{0, 0, 1}}, 3, false, false},
@@ -82,27 +83,64 @@ INSTANTIATE_TEST_SUITE_P(
         LegalityCase{"jointHalfRollReachesHome", kMaster, {{0, 0, 53}, {0, 1, 53}}, {{0, 0, 1}}, 6, true, true},
         LegalityCase{"jointHalfRollBeyondHome", kMaster, {{0, 0, 54}, {0, 1, 54}}, {{0, 0, 1}}, 6, true, false},
         // A destination holding a joint.
-        LegalityCase{"singleOntoOpponentJoint", kMaster, {{0, 0, 10}, {1, 0, facing(12)}, {1, 1, facing(12)}},
-                     {{1, 0, 1}}, 2, false, false},
-        LegalityCase{"jointOntoOwnJoint", kMaster, {{0, 0, 10}, {0, 1, 10}, {0, 2, 12}, {0, 3, 12}},
-                     {{0, 0, 1}, {0, 2, 3}}, 4, false, false},
-        LegalityCase{"jointOntoOpponentJoint", kMaster,
-                     {{0, 0, 10}, {0, 1, 10}, {1, 0, facing(12)}, {1, 1, facing(12)}}, {{0, 0, 1}, {1, 0, 1}}, 4,
-                     false, true},
-        LegalityCase{"jointOntoOpponentJointPastOwnJoint", kMaster,
-                     {{0, 0, 10}, {0, 1, 10}, {0, 2, 11}, {0, 3, 11}, {1, 0, facing(12)}, {1, 1, facing(12)}},
-                     {{0, 0, 1}, {0, 2, 3}, {1, 0, 1}}, 4, false, true},
-        // Blockades on the way or at the destination.
-        LegalityCase{"passesOpponentJoint", kMaster, {{0, 0, 10}, {1, 0, facing(12)}, {1, 1, facing(12)}},
-                     {{1, 0, 1}}, 4, false, false},
-        LegalityCase{"passesOwnJoint", kMaster, {{0, 0, 10}, {0, 1, 12}, {0, 2, 12}}, {{0, 1, 2}}, 4, false, false},
-        LegalityCase{"ontoJointWithThirdPawn", kMaster,
-                     {{0, 0, 10}, {1, 0, facing(12)}, {1, 1, facing(12)}, {1, 2, facing(12)}}, {{1, 0, 1}}, 2, false,
+        LegalityCase{"singleOntoOpponentJoint",
+                     kMaster,
+                     {{0, 0, 10}, {1, 0, facing(12)}, {1, 1, facing(12)}},
+                     {{1, 0, 1}},
+                     2,
+                     false,
                      false},
-        LegalityCase{"jointJustBeyondDestination", kMaster, {{0, 0, 10}, {1, 0, facing(13)}, {1, 1, facing(13)}},
-                     {{1, 0, 1}}, 2, false, true},
-        LegalityCase{"passesTwoPawnsWithoutJoint", kClassic, {{0, 0, 10}, {1, 0, facing(12)}, {1, 1, facing(12)}}, {},
-                     4, false, true},
+        LegalityCase{"jointOntoOwnJoint",
+                     kMaster,
+                     {{0, 0, 10}, {0, 1, 10}, {0, 2, 12}, {0, 3, 12}},
+                     {{0, 0, 1}, {0, 2, 3}},
+                     4,
+                     false,
+                     false},
+        LegalityCase{"jointOntoOpponentJoint",
+                     kMaster,
+                     {{0, 0, 10}, {0, 1, 10}, {1, 0, facing(12)}, {1, 1, facing(12)}},
+                     {{0, 0, 1}, {1, 0, 1}},
+                     4,
+                     false,
+                     true},
+        LegalityCase{"jointOntoOpponentJointPastOwnJoint",
+                     kMaster,
+                     {{0, 0, 10}, {0, 1, 10}, {0, 2, 11}, {0, 3, 11}, {1, 0, facing(12)}, {1, 1, facing(12)}},
+                     {{0, 0, 1}, {0, 2, 3}, {1, 0, 1}},
+                     4,
+                     false,
+                     true},
+        // Blockades on the way or at the destination.
+        LegalityCase{"passesOpponentJoint",
+                     kMaster,
+                     {{0, 0, 10}, {1, 0, facing(12)}, {1, 1, facing(12)}},
+                     {{1, 0, 1}},
+                     4,
+                     false,
+                     false},
+        LegalityCase{"passesOwnJoint", kMaster, {{0, 0, 10}, {0, 1, 12}, {0, 2, 12}}, {{0, 1, 2}}, 4, false, false},
+        LegalityCase{"ontoJointWithThirdPawn",
+                     kMaster,
+                     {{0, 0, 10}, {1, 0, facing(12)}, {1, 1, facing(12)}, {1, 2, facing(12)}},
+                     {{1, 0, 1}},
+                     2,
+                     false,
+                     false},
+        LegalityCase{"jointJustBeyondDestination",
+                     kMaster,
+                     {{0, 0, 10}, {1, 0, facing(13)}, {1, 1, facing(13)}},
+                     {{1, 0, 1}},
+                     2,
+                     false,
+                     true},
+        LegalityCase{"passesTwoPawnsWithoutJoint",
+                     kClassic,
+                     {{0, 0, 10}, {1, 0, facing(12)}, {1, 1, facing(12)}},
+                     {},
+                     4,
+                     false,
+                     true},
         // The end of the path: exact count, nothing from home.
         LegalityCase{"exactCountHome", kClassic, {{0, 0, 52}}, {}, 4, false, true},
         LegalityCase{"oneBeyondHome", kClassic, {{0, 0, 52}}, {}, 5, false, false},
@@ -151,7 +189,8 @@ TEST_P(Arrival, CapturesJoinsAndEarnsTheRoll) {
             const int at = b.squareIndex(s, b.pawn(s, p).position);
             int listed = 0;
             for (int q = 0; q < Board::kSquares; ++q)
-                for (int i = 0; i < b.square(q).count(); ++i) listed += b.square(q).at(i) == Board::pawnId(s, p) ? 1 : 0;
+                for (int i = 0; i < b.square(q).count(); ++i)
+                    listed += b.square(q).at(i) == Board::pawnId(s, p) ? 1 : 0;
             EXPECT_EQ(listed, at >= 0 ? 1 : 0) << "seat " << s << " pawn " << p;
         }
 }
@@ -161,15 +200,32 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ArrivalCase{"captureOnOpenSquare", kClassic, {{0, 0, 10}, {1, 0, facing(12)}}, {}, 2, {{1, 0, 0}}, false, true},
         ArrivalCase{"captureInMaster", kMaster, {{0, 0, 30}, {1, 0, facing(33)}}, {}, 3, {{1, 0, 0}}, false, true},
-        ArrivalCase{"captureBesideOwnPawn", kClassic, {{0, 0, 10}, {0, 1, 12}, {1, 0, facing(12)}}, {}, 2,
-                    {{1, 0, 0}}, false, true},
+        ArrivalCase{"captureBesideOwnPawn",
+                    kClassic,
+                    {{0, 0, 10}, {0, 1, 12}, {1, 0, facing(12)}},
+                    {},
+                    2,
+                    {{1, 0, 0}},
+                    false,
+                    true},
         ArrivalCase{"noCaptureOnStar", kClassic, {{0, 0, 5}, {1, 0, facing(8)}}, {}, 3, {}, false, false},
         ArrivalCase{"noCaptureOnEntrySquare", kClassic, {{0, 0, 10}, {1, 0, facing(13)}}, {}, 3, {}, false, false},
-        ArrivalCase{"twoOfOneSeatSurvive", kClassic, {{0, 0, 10}, {1, 0, facing(12)}, {1, 1, facing(12)}}, {}, 2, {},
-                    false, false},
-        ArrivalCase{"jointCapturesAJoint", kMaster,
-                    {{0, 0, 10}, {0, 1, 10}, {1, 0, facing(12)}, {1, 1, facing(12)}}, {{0, 0, 1}, {1, 0, 1}}, 4,
-                    {{1, 0, 0}, {1, 1, 0}}, true, true},
+        ArrivalCase{"twoOfOneSeatSurvive",
+                    kClassic,
+                    {{0, 0, 10}, {1, 0, facing(12)}, {1, 1, facing(12)}},
+                    {},
+                    2,
+                    {},
+                    false,
+                    false},
+        ArrivalCase{"jointCapturesAJoint",
+                    kMaster,
+                    {{0, 0, 10}, {0, 1, 10}, {1, 0, facing(12)}, {1, 1, facing(12)}},
+                    {{0, 0, 1}, {1, 0, 1}},
+                    4,
+                    {{1, 0, 0}, {1, 1, 0}},
+                    true,
+                    true},
         ArrivalCase{"jointDissolvesOnStar", kMaster, {{0, 0, 6}, {0, 1, 6}}, {{0, 0, 1}}, 4, {}, false, false},
         ArrivalCase{"ownPawnMakesJointInMaster", kMaster, {{0, 0, 10}, {0, 1, 12}}, {}, 2, {}, true, false},
         ArrivalCase{"ownPawnOnlyGroupsInClassic", kClassic, {{0, 0, 10}, {0, 1, 12}}, {}, 2, {}, false, false},
@@ -228,9 +284,9 @@ TEST(Roll, AThirdSixPassesTheTurnAndANonSixStartsTheCountAgain) {
 TEST(Roll, JointsBlockingEveryWayInDeadlockTheBoard) {
     // Master, nobody has captured: each joint waits before its home column for a capture
     // that can never come, and the other pawns are home.
-    Board b = board(kMaster, {{0, 0, 50}, {0, 1, 50}, {0, 2, 56}, {0, 3, 56}, {1, 0, 50}, {1, 1, 50}, {1, 2, 56},
-                              {1, 3, 56}},
-                    {{0, 0, 1}, {1, 0, 1}});
+    Board b =
+        board(kMaster, {{0, 0, 50}, {0, 1, 50}, {0, 2, 56}, {0, 3, 56}, {1, 0, 50}, {1, 1, 50}, {1, 2, 56}, {1, 3, 56}},
+              {{0, 0, 1}, {1, 0, 1}});
     beginTurn(b, 0);
     const RollOutcome r = resolveRoll(b, 4);
     EXPECT_TRUE(r.movable.empty());
@@ -267,25 +323,20 @@ TEST_P(MoveScore, RanksTheMove) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MoveScore,
     ::testing::Values(
-        ScoreCase{"yardWithSix", -1, false, 6, {}, 800},
-        ScoreCase{"yardWithFive", -1, false, 5, {}, 0},
+        ScoreCase{"yardWithSix", -1, false, 6, {}, 800}, ScoreCase{"yardWithFive", -1, false, 5, {}, 0},
         ScoreCase{"homeBeatsFleeing", 50, false, 6, {46}, 1000},
-        ScoreCase{"captureOnOpenSquare", 10, false, 2, {12}, 900},
-        ScoreCase{"captureOnStar", 5, false, 3, {8}, 900},
+        ScoreCase{"captureOnOpenSquare", 10, false, 2, {12}, 900}, ScoreCase{"captureOnStar", 5, false, 3, {8}, 900},
         ScoreCase{"captureFromStar", 8, false, 4, {12, 10}, 900},
         ScoreCase{"fleesOpponentJustBehind", 10, false, 2, {9}, 700},
         ScoreCase{"fleesOpponentSixBehind", 10, false, 2, {4}, 700},
         ScoreCase{"ignoresOpponentSevenBehind", 10, false, 2, {3}, 500},
-        ScoreCase{"fleeingBeatsReachingStar", 5, false, 3, {1}, 700},
-        ScoreCase{"reachesStar", 5, false, 3, {}, 600},
+        ScoreCase{"fleeingBeatsReachingStar", 5, false, 3, {1}, 700}, ScoreCase{"reachesStar", 5, false, 3, {}, 600},
         ScoreCase{"starBeatsOpponentBehindIt", 5, false, 3, {6}, 600},
-        ScoreCase{"walksInFrontOfOpponent", 10, false, 5, {12}, -100},
-        ScoreCase{"openMove", 10, false, 2, {}, 500},
+        ScoreCase{"walksInFrontOfOpponent", 10, false, 5, {12}, -100}, ScoreCase{"openMove", 10, false, 2, {}, 500},
         ScoreCase{"opponentAheadOfDestination", 10, false, 2, {13}, 500},
         ScoreCase{"leavesStarInFrontOfOpponent", 8, false, 4, {10}, -200},
         ScoreCase{"staysSafeOnStarFromOpponentBehind", 8, false, 4, {3}, 400},
-        ScoreCase{"leavesStar", 8, false, 2, {}, 400},
-        ScoreCase{"leavesEntrySquare", 0, false, 3, {}, 400},
+        ScoreCase{"leavesStar", 8, false, 2, {}, 400}, ScoreCase{"leavesEntrySquare", 0, false, 3, {}, 400},
         // A joint is scored with the full roll; past the path's end nothing is read.
         ScoreCase{"jointFullRollReachesHome", 50, true, 6, {}, 1000},
         ScoreCase{"jointFullRollOneBeyondPath", 51, true, 6, {}, 500},
@@ -318,8 +369,8 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"homeBeatsLeavingTheYard", {{0, 1, 50}, {0, 2, 56}, {0, 3, 56}}, {}, 6, 1},
         ChoiceCase{"captureBeatsLeavingTheYard", {{0, 1, 10}, {0, 2, 56}, {0, 3, 56}, {1, 0, facing(16)}}, {}, 6, 1},
         ChoiceCase{"equalScoresTakeTheFirstPawn", {{0, 0, 56}, {0, 1, 10}, {0, 2, 20}, {0, 3, 30}}, {}, 2, 1},
-        ChoiceCase{"aMovableJointMovesItsFollower", {{0, 0, 56}, {0, 1, 56}, {0, 2, 10}, {0, 3, 10}}, {{0, 3, 2}}, 4,
-                   2}),
+        ChoiceCase{
+            "aMovableJointMovesItsFollower", {{0, 0, 56}, {0, 1, 56}, {0, 2, 10}, {0, 3, 10}}, {{0, 3, 2}}, 4, 2}),
     caseName<ChoiceCase>);
 
 }  // namespace

@@ -87,7 +87,9 @@ protected:
     ChatWindowController* window = nullptr;
 };
 
-std::vector<std::string> freeTexts() { return {StaticStrings::chatMessages.begin(), StaticStrings::chatMessages.end()}; }
+std::vector<std::string> freeTexts() {
+    return {StaticStrings::chatMessages.begin(), StaticStrings::chatMessages.end()};
+}
 
 }  // namespace
 

@@ -34,7 +34,7 @@ TEST(OpponentSeatsTest, APersonHeardOfDuringTheComputerFillTakesTheSeatsTheRoomG
         const char* name;
         OpponentSeats::Ids before;  // the master's slots when the 173 went out
         int seats;
-        int arrivesAfterComputers;  // how many pending computers were seated before he is heard of
+        int arrivesAfterComputers;        // how many pending computers were seated before he is heard of
         std::vector<std::string> others;  // the people besides the master once he came
     };
     const std::vector<Case> cases{
@@ -53,7 +53,8 @@ TEST(OpponentSeatsTest, APersonHeardOfDuringTheComputerFillTakesTheSeatsTheRoomG
         for (int slot = count - 1; slot <= c.seats - 2; ++slot) pending.push_back(slot);
         const auto seatComputer = [&](int slot) { count += OpponentSeats::seatComputer(ids, slot) ? 1 : 0; };
         std::size_t next = 0;
-        for (; next < pending.size() && static_cast<int>(next) < c.arrivesAfterComputers; ++next) seatComputer(pending[next]);
+        for (; next < pending.size() && static_cast<int>(next) < c.arrivesAfterComputers; ++next)
+            seatComputer(pending[next]);
         const auto taken = OpponentSeats::seatPerson(ids, "JJJJ", c.seats);
         ASSERT_GE(taken.slot, 0) << c.name;
         EXPECT_EQ(taken.slot, people - 1) << c.name << ": the lowest slot after the people";

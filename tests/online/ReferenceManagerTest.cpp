@@ -21,14 +21,15 @@ TEST(ReferenceManagerTest, OpeningWindowIsStrictlyBetweenItsTimes) {
         bool open;
     };
     const Case cases[] = {
-        {"10:00", "11:00", "10:30:00", true},  {"10:00", "11:00", "10:00:00", false},
-        {"10:00", "11:00", "11:00:00", false}, {"9:5", "9:6", "09:05:30", true},
+        {"10:00", "11:00", "10:30:00", true},     {"10:00", "11:00", "10:00:00", false},
+        {"10:00", "11:00", "11:00:00", false},    {"9:5", "9:6", "09:05:30", true},
         {"10:00:10", "11:00", "10:00:05", false}, {"10:00", "eleven", "10:30:00", false},
-        {"", "11:00", "10:30:00", false},      {"10:00", "11:00", "10:30:00:00", false},
+        {"", "11:00", "10:30:00", false},         {"10:00", "11:00", "10:30:00:00", false},
         {"10", "11", "10:30:00", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ReferenceManager::CheckTime(c.start, c.end, c.now), c.open) << c.start << "-" << c.end << " at " << c.now;
+        EXPECT_EQ(ReferenceManager::CheckTime(c.start, c.end, c.now), c.open)
+            << c.start << "-" << c.end << " at " << c.now;
 }
 
 TEST(ReferenceManagerTest, DateAndTimeTextsArePaddedAndCompareExactly) {

@@ -141,18 +141,21 @@ TEST_F(LifecycleTest, ActivatingAParentCreatesEveryWaitingDescendantBeforeEnabli
 // joins it later in a hidden part must still wake when an ancestor is activated.
 TEST_F(LifecycleTest, WhatJoinsAWokenSubtreeWhileHiddenWakesWhenAnAncestorIsShown) {
     const std::vector<std::pair<const char*, std::function<void(SceneObject&)>>> arrivals = {
-        {"a component on a hidden object", [&](SceneObject& at) {
+        {"a component on a hidden object",
+         [&](SceneObject& at) {
              SceneObject& hidden = at.addChild("Hidden");
              hidden.setActive(false);
              hidden.addComponent<Probe>(journal, "late");
              root->setActive(false);
              hidden.setActive(true);
          }},
-        {"an object built while the subtree is hidden", [&](SceneObject& at) {
+        {"an object built while the subtree is hidden",
+         [&](SceneObject& at) {
              root->setActive(false);
              device.instantiate(at, "Built", [&](SceneObject& o) { o.addComponent<Probe>(journal, "late"); });
          }},
-        {"an object moved in from a hidden place", [&](SceneObject& at) {
+        {"an object moved in from a hidden place",
+         [&](SceneObject& at) {
              SceneObject& parking = device.createRoot("Parking");
              parking.setActive(false);
              parking.addChild("Moved").addComponent<Probe>(journal, "late");

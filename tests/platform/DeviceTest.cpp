@@ -82,9 +82,8 @@ protected:
             canvas.addComponent<Witness>(journal, "menu");
             canvas.addChild("Title");
         });
-        device.sceneRegistry().add("Board", 1, [this](Device& d) {
-            d.createRoot("BoardCanvas").addComponent<Witness>(journal, "board");
-        });
+        device.sceneRegistry().add(
+            "Board", 1, [this](Device& d) { d.createRoot("BoardCanvas").addComponent<Witness>(journal, "board"); });
     }
     std::vector<std::string> rootNames() const {
         std::vector<std::string> names;
@@ -188,7 +187,8 @@ TEST_F(SceneLoadTest, KeptRootsSurviveLoads) {
 
 TEST_F(SceneLoadTest, RootTakenDownByAnotherRootDuringTheLoadIsDestroyedOnce) {
     SceneObject* second = nullptr;
-    device.createRoot("First").addComponent<Witness>(journal, "first", nullptr, [&] { device.destroyImmediate(*second); });
+    device.createRoot("First").addComponent<Witness>(journal, "first", nullptr,
+                                                     [&] { device.destroyImmediate(*second); });
     second = &device.createRoot("Second");
     second->addComponent<Witness>(journal, "second");
     journal.clear();
@@ -288,9 +288,8 @@ TEST(DeviceClockTest, PostedInputRunsBeforeTheUpdatesOfTheNextFrame) {
     Journal journal;
     Device device;
     device.build([&] {
-        device.createRoot("Root").addComponent<Witness>(journal, "w", [&](Witness&) {
-            journal.push_back("update " + std::to_string(device.clock().frame));
-        });
+        device.createRoot("Root").addComponent<Witness>(
+            journal, "w", [&](Witness&) { journal.push_back("update " + std::to_string(device.clock().frame)); });
     });
     journal.clear();
     device.postInput([&] {

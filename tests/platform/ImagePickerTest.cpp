@@ -44,7 +44,8 @@ TEST(ImagePickerTest, OnlyAPngOrJpegOfAtMostTwoMegabytesIsTaken) {
     EXPECT_EQ(ImagePicker::readPicture(folder.write("a.png", kPng)), kPng);
     EXPECT_FALSE(ImagePicker::readPicture(folder.write("fake.png", "<svg>")));
     EXPECT_FALSE(ImagePicker::readPicture(folder.path / "missing.png"));
-    EXPECT_FALSE(ImagePicker::readPicture(folder.write("big.png", kPng + std::string(ImagePicker::kMaxPictureBytes, 'x'))));
+    EXPECT_FALSE(
+        ImagePicker::readPicture(folder.write("big.png", kPng + std::string(ImagePicker::kMaxPictureBytes, 'x'))));
 }
 
 TEST(ImagePickerTest, AnOpeningIsRecordedAndAnsweredOnceAndACancelChoosesNothing) {
@@ -69,8 +70,12 @@ TEST(ImagePickerTest, Base64FollowsTheStandardWithPadding) {
     struct Case {
         std::string bytes, text;
     };
-    const Case cases[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},
-                          {"foo", "Zm9v"}, {"foobar", "Zm9vYmFy"}, {std::string("\xff\x00\xfe", 3), "/wD+"},
+    const Case cases[] = {{"", ""},
+                          {"f", "Zg=="},
+                          {"fo", "Zm8="},
+                          {"foo", "Zm9v"},
+                          {"foobar", "Zm9vYmFy"},
+                          {std::string("\xff\x00\xfe", 3), "/wD+"},
                           {std::string("\xfb\xff", 2), "+/8="}};
     for (const auto& c : cases) EXPECT_EQ(platform::Base64::encode(c.bytes), c.text) << c.text;
 }

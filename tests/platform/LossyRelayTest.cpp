@@ -83,7 +83,8 @@ TEST(LossyRelayTest, WithoutLossEveryDatagramArrivesInOrderThroughTheDelayAndAns
     ASSERT_TRUE(relay.listening());
     for (int i = 0; i < 50; ++i) client.sendTo(relay.port(), std::to_string(i));
     std::uint16_t relayBack = 0;
-    for (int i = 0; i < 50; ++i) ASSERT_EQ(service.receive(2000, &relayBack), std::to_string(i)) << "in order, none lost";
+    for (int i = 0; i < 50; ++i)
+        ASSERT_EQ(service.receive(2000, &relayBack), std::to_string(i)) << "in order, none lost";
     service.sendTo(relayBack, "answer");
     EXPECT_EQ(client.receive(2000), "answer");
     EXPECT_EQ(relay.counts().dropped, 0u);

@@ -241,7 +241,10 @@ TEST_P(PreferencesCorruptTest, StartsFromDefaultsWarnsOnceAndKeepsTheBadFile) {
 INSTANTIATE_TEST_SUITE_P(
     Files, PreferencesCorruptTest,
     ::testing::Values(
-        CorruptCase{"Garbage", "\x7f" "ELF\0\x01garbage\n"s, "bad header"},
+        CorruptCase{"Garbage",
+                    "\x7f"
+                    "ELF\0\x01garbage\n"s,
+                    "bad header"},
         CorruptCase{"Empty", "", "bad header"},
         CorruptCase{"WrongVersion", "pebblecourt-preferences 2\ni\tcoins\t1\n", "bad header"},
         CorruptCase{"TruncatedMidLine", "pebblecourt-preferences 1\ns\ttoken\thunt", "missing final newline"},
@@ -253,7 +256,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "line 3: bad escape"},
         CorruptCase{"DanglingBackslash", "pebblecourt-preferences 1\ns\ttoken\thunter2\\\n", "line 2: bad escape"},
         CorruptCase{"BadEscapeInKey", "pebblecourt-preferences 1\ni\tco\\ins\t1\n", "line 2: bad escape"},
-        CorruptCase{"CarriageReturnLineEnd", "pebblecourt-preferences 1\ns\ttoken\thunter2\r\n", "line 2: stray carriage return"},
+        CorruptCase{"CarriageReturnLineEnd", "pebblecourt-preferences 1\ns\ttoken\thunter2\r\n",
+                    "line 2: stray carriage return"},
         CorruptCase{"NotANumber", "pebblecourt-preferences 1\ni\tcoins\ttwelve\n", "line 2: bad number"},
         CorruptCase{"NumberWithTrailingText", "pebblecourt-preferences 1\ni\tcoins\t12abc\n", "line 2: bad number"},
         CorruptCase{"EmptyNumber", "pebblecourt-preferences 1\ni\tcoins\t\n", "line 2: bad number"},

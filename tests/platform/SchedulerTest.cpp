@@ -14,8 +14,8 @@
 
 using platform::Component;
 using platform::Device;
-using platform::Scheduler;
 using platform::SceneObject;
+using platform::Scheduler;
 using platform::Task;
 using platform::WaitAwaiter;
 
@@ -133,7 +133,7 @@ TEST(SequenceTimingTest, SecondsWaitResumesAtTheFirstFrameWhoseTimeReachesIt) {
         std::uint64_t resumedInFrame;
     };
     // 1/60 frames: n/60 seconds is reached exactly at frame n, whatever rounding the sum of frames gathers.
-    const Case cases[] = {{0, 0.0, 1},  {0, 1.0 / 60, 1}, {0, 0.1, 6},  {0, 0.5, 30},
+    const Case cases[] = {{0, 0.0, 1},  {0, 1.0 / 60, 1}, {0, 0.1, 6},   {0, 0.5, 30},
                           {0, 1.0, 60}, {0, 1.5, 90},     {10, 0.5, 40}, {0, 0.51, 31}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "wait " << c.wait << " after " << c.framesBeforeStart << " frames");
@@ -196,10 +196,12 @@ TEST_F(SchedulerTest, UntilResumesOnTheFrameItsConditionHoldsCheckingOncePerFram
         co_await platform::until(std::move(condition));
         f.push_back(d.clock().frame);
     };
-    host->startSequence(sequence([&] {
-        ++checks;
-        return ready;
-    }, device, frames));
+    host->startSequence(sequence(
+        [&] {
+            ++checks;
+            return ready;
+        },
+        device, frames));
     for (int i = 0; i < 3; ++i) device.step();
     EXPECT_TRUE(frames.empty());
     ready = true;

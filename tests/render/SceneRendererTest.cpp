@@ -194,8 +194,8 @@ TEST_F(SceneRendererTest, ScreenshotShowsActiveObjectsInTreeOrderAtTheAskedSize)
         };
         for (const Probe& probe : probes) {
             const SDL_Color got = shot.atWorld(probe.world);
-            EXPECT_TRUE(near(got, probe.expected)) << probe.what << ": got " << show(got) << ", expected "
-                                                   << show(probe.expected);
+            EXPECT_TRUE(near(got, probe.expected))
+                << probe.what << ": got " << show(got) << ", expected " << show(probe.expected);
         }
         // Text: some of the label's area is drawn in its colour.
         int yellow = 0;
@@ -233,8 +233,8 @@ TEST_F(SceneRendererTest, AScreenWidePictureTurnedByQuartersIsDrawnWholeAndTheRi
         for (std::size_t corner = 0; corner < corners.size(); ++corner) {
             const SDL_Color expected = quarters[(corner + static_cast<std::size_t>(turns)) % 4];
             const SDL_Color got = frame.atWorld(corners[corner]);
-            EXPECT_TRUE(near(got, expected)) << "corner " << corner << ": got " << show(got) << ", expected "
-                                             << show(expected);
+            EXPECT_TRUE(near(got, expected))
+                << "corner " << corner << ": got " << show(got) << ", expected " << show(expected);
         }
     }
 }
@@ -258,7 +258,8 @@ TEST_F(SceneRendererTest, MissingPictureIsOutlinedInMagentaAndReportedOncePerNam
 
     const Pixels frame(target.get());
     const Vec2 leftEdge = ScreenGeometry::toScreen({-200, 0});
-    EXPECT_TRUE(near(frame.at(int(leftEdge.x), int(leftEdge.y)), kMagenta)) << show(frame.at(int(leftEdge.x), int(leftEdge.y)));
+    EXPECT_TRUE(near(frame.at(int(leftEdge.x), int(leftEdge.y)), kMagenta))
+        << show(frame.at(int(leftEdge.x), int(leftEdge.y)));
     EXPECT_TRUE(near(frame.atWorld({0, 0}), kBackground)) << "only the outline is drawn";
     // A name reaching outside the pictures folder finds nothing, even though the file exists.
     const Vec2 sneakyEdge = ScreenGeometry::toScreen({-50, -500});

@@ -35,7 +35,9 @@ bool orthogonallyAdjacent(Cell a, Cell b) { return std::abs(a.x - b.x) + std::ab
 bool diagonallyAdjacent(Cell a, Cell b) { return std::abs(a.x - b.x) == 1 && std::abs(a.y - b.y) == 1; }
 int distanceFromCentre(Cell c) { return std::abs(c.x) + std::abs(c.y); }
 bool inCentreArea(Cell c) { return std::abs(c.x) <= 1 && std::abs(c.y) <= 1; }
-bool onAnArm(Cell c) { return (std::abs(c.x) <= 1) != (std::abs(c.y) <= 1) && std::abs(c.x) <= 7 && std::abs(c.y) <= 7; }
+bool onAnArm(Cell c) {
+    return (std::abs(c.x) <= 1) != (std::abs(c.y) <= 1) && std::abs(c.x) <= 7 && std::abs(c.y) <= 7;
+}
 
 float squaredDistance(BoardPoint a, BoardPoint b) {
     const float dx = a.x - b.x;
@@ -148,7 +150,7 @@ TEST(BoardLayoutPath, MapsPathIndexesOntoTrackFromEachEntry) {
         int track;
     };
     const std::vector<Case> cases{
-        {0, 0, 0},   {0, 50, 50}, {1, 0, 13}, {1, 38, 51}, {1, 39, 0},  {2, 50, 24},
+        {0, 0, 0},   {0, 50, 50}, {1, 0, 13},  {1, 38, 51}, {1, 39, 0},  {2, 50, 24},
         {3, 12, 51}, {3, 13, 0},  {3, 50, 37}, {0, 51, -1}, {2, 56, -1}, {1, -1, -1},
     };
     for (const Case& c : cases) {
@@ -180,7 +182,8 @@ TEST(BoardLayoutPath, HomeColumnClimbsFromTheArmEndToAHomeBesideTheCentre) {
         for (int step = 0; step < BoardLayout::kHomeColumnLength; ++step) {
             const Cell c = cellOf(BoardLayout::homeColumnSquare(colour, step));
             EXPECT_TRUE(orthogonallyAdjacent(previous, c)) << "colour " << colour << " step " << step;
-            EXPECT_EQ(distanceFromCentre(c), distanceFromCentre(previous) - 1) << "colour " << colour << " step " << step;
+            EXPECT_EQ(distanceFromCentre(c), distanceFromCentre(previous) - 1)
+                << "colour " << colour << " step " << step;
             previous = c;
         }
         const Cell home = cellOf(BoardLayout::homeSquare(colour));
@@ -198,7 +201,8 @@ TEST(BoardLayoutPath, EachPathCoversTheLapExceptTheSquareBeforeItsEntry) {
     for (int colour = 0; colour < BoardLayout::kColours; ++colour) {
         std::set<Cell> visited;
         for (int i = 0; i < BoardLayout::kPathLength; ++i) {
-            EXPECT_TRUE(visited.insert(cellOf(BoardLayout::pathPoint(colour, i))).second) << "colour " << colour << " path " << i;
+            EXPECT_TRUE(visited.insert(cellOf(BoardLayout::pathPoint(colour, i))).second)
+                << "colour " << colour << " path " << i;
         }
         const int skipped = (BoardLayout::entrySquare(colour) + 51) % BoardLayout::kTrackSquares;
         EXPECT_EQ(visited.count(trackCell(skipped)), 0u) << colour;

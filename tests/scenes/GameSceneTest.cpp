@@ -60,7 +60,9 @@ struct LocalMatch {
     }
     void autoplay(std::uint64_t seed = 5) {
         platform::Device::Scope scope(device);
-        device.findActive(scenes::GameSceneBuilder::kName)->addChild("AutoPlayer").addComponent<matchflow::AutoPlayer>(seed);
+        device.findActive(scenes::GameSceneBuilder::kName)
+            ->addChild("AutoPlayer")
+            .addComponent<matchflow::AutoPlayer>(seed);
     }
     bool playToResults(double limit = 4000) {
         return device.runUntil([&] { return gui->FinishWindowActive; }, limit, 0.1);
@@ -147,14 +149,13 @@ TEST_P(WholeLocalMatch, EndsWithEverySeatPlacedAndPaysOnlyTheWinner) {
               localFirst ? "Note: 10% service charges on win amount." : "You Lost");
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, WholeLocalMatch,
-                         ::testing::Values(PlacingCase{"computer2", MyGameType::TwoPlayer, LocalMatch::Kind::Computer},
-                                           PlacingCase{"computer4", MyGameType::FourPlayer, LocalMatch::Kind::Computer},
-                                           PlacingCase{"passAndPlay2", MyGameType::TwoPlayer,
-                                                       LocalMatch::Kind::PassAndPlay},
-                                           PlacingCase{"passAndPlay4", MyGameType::FourPlayer,
-                                                       LocalMatch::Kind::PassAndPlay}),
-                         [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, WholeLocalMatch,
+    ::testing::Values(PlacingCase{"computer2", MyGameType::TwoPlayer, LocalMatch::Kind::Computer},
+                      PlacingCase{"computer4", MyGameType::FourPlayer, LocalMatch::Kind::Computer},
+                      PlacingCase{"passAndPlay2", MyGameType::TwoPlayer, LocalMatch::Kind::PassAndPlay},
+                      PlacingCase{"passAndPlay4", MyGameType::FourPlayer, LocalMatch::Kind::PassAndPlay}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(GameScene, TheHardwareKeyEFinishesNothingUnlessTheDeveloperSettingIsOn) {
     LocalMatch m(LocalMatch::Kind::Computer, MyGameType::TwoPlayer);

@@ -3,26 +3,26 @@
 // the real backend.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
+#include "LivePhone.hpp"
 #include "backend/APIManager.hpp"
 #include "backend/AccountFields.hpp"
 #include "backend/BackendCoinLedger.hpp"
-#include "LivePhone.hpp"
 #include "backend/LiveBackend.hpp"
 #include "match/CoinLedger.hpp"
 #include "match/GameManager.hpp"
 #include "platform/Application.hpp"
 #include "platform/Button.hpp"
-#include "platform/Keyboard.hpp"
 #include "platform/Device.hpp"
 #include "platform/Dialog.hpp"
-#include "platform/SceneObject.hpp"
 #include "platform/InputField.hpp"
+#include "platform/Keyboard.hpp"
+#include "platform/SceneObject.hpp"
 #include "platform/ScreenGeometry.hpp"
 #include "platform/Text.hpp"
 #include "platform/TextInput.hpp"
@@ -71,7 +71,8 @@ TEST(LoginSplashTest, GuestGoesOnToTheMenuKeepingTheBackendRoot) {
     const auto* player = phone.device.findPath(std::string(scenes::MenuSceneBuilder::kRoot) + "/TopBar/Player");
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->get<platform::Text>()->text, phone.game().userID);
-    EXPECT_EQ(phone.device.findPath(LoginSplashBuilder::kCanvasRoot), nullptr) << "the login screen ends with its scene";
+    EXPECT_EQ(phone.device.findPath(LoginSplashBuilder::kCanvasRoot), nullptr)
+        << "the login screen ends with its scene";
     ASSERT_NE(phone.api(), nullptr) << "the APIManager lives across scene loads";
 
     // Back at the login screen (a logout) the same APIManager is found again, not a second one.

@@ -11,15 +11,15 @@
 #include "match/LudoGameController.hpp"
 #include "match/LudoPathObjectController.hpp"
 #include "match/LudoPawnController.hpp"
-#include "match/rules/MatchEvents.hpp"
 #include "match/MatchObserver.hpp"
 #include "match/UpdatePlayerTimer.hpp"
+#include "match/rules/MatchEvents.hpp"
+#include "matchflow/GameGUIController.hpp"
 #include "online/OnlineManager.hpp"
 #include "platform/AudioSource.hpp"
 #include "platform/Button.hpp"
 #include "platform/Device.hpp"
 #include "platform/realtime/RealtimeClient.hpp"
-#include "matchflow/GameGUIController.hpp"
 #include "scenes/GameSceneBuilder.hpp"
 
 namespace testing_support {
@@ -63,7 +63,9 @@ public:
     }
 };
 
-inline std::string TestRealtime::nicknameOf(int actor) const { return room_ ? room_->nicknameOf(actor) : std::string{}; }
+inline std::string TestRealtime::nicknameOf(int actor) const {
+    return room_ ? room_->nicknameOf(actor) : std::string{};
+}
 
 inline std::vector<platform::RoomPlayer> TestRealtime::players() const {
     std::vector<platform::RoomPlayer> out;
@@ -115,7 +117,9 @@ struct MatchSetup {
 };
 
 // Seat ids as the game sorts them (plain byte order) keep the order a test lists them in.
-inline std::string seatId(int position, const std::string& name) { return std::string(1, static_cast<char>('a' + position)) + name; }
+inline std::string seatId(int position, const std::string& name) {
+    return std::string(1, static_cast<char>('a' + position)) + name;
+}
 
 // One phone with the game scene. Seats sit clockwise from the local corner, the second of
 // two seats on the opposite corner; `startTurn` false stops whatever the first turn started.
@@ -244,7 +248,8 @@ public:
     // Tells the room the current seat rolled `value`, as its dice does before the board resolves it.
     void announceRoll(int value) {
         platform::Device::Scope scope(device);
-        realtime->raiseEvent(match::rules::DiceRolled, match::rules::joinFields({value, controller->currentPlayerIndex}));
+        realtime->raiseEvent(match::rules::DiceRolled,
+                             match::rules::joinFields({value, controller->currentPlayerIndex}));
     }
     void run(double seconds) { device.runFor(seconds); }
     bool runUntil(const std::function<bool()>& done, double timeout = 30) { return device.runUntil(done, timeout); }

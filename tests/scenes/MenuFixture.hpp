@@ -47,9 +47,10 @@ struct Menu {
         // The menu asks for the tables; nothing answers on port 1, and the lists are then the test's.
         api().settings.set("account_url", "http://127.0.0.1:1");
         device.runUntil([&] { return api().requestsInFlight() == 0; }, 30);
-        api().twoPlayerBetting = {{"1", Betting(BettingType::TwoPlayer, coins(10), coins(18)), "", "", ""},
-                                  {"2", Betting(BettingType::TwoPlayer, coins(250), coins(450)), "", "", ""},
-                                  {"3", Betting(BettingType::TwoPlayer, coins(5), coins(9)), "2001-01-01", "10:00", "11:00"}};
+        api().twoPlayerBetting = {
+            {"1", Betting(BettingType::TwoPlayer, coins(10), coins(18)), "", "", ""},
+            {"2", Betting(BettingType::TwoPlayer, coins(250), coins(450)), "", "", ""},
+            {"3", Betting(BettingType::TwoPlayer, coins(5), coins(9)), "2001-01-01", "10:00", "11:00"}};
         api().fourPlayerBetting = {{"7", Betting(BettingType::FourPlayer, coins(10), coins(36)), "", "", ""}};
         device.step();
     }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "MenuFixture.hpp"
 #include "backend/APIManager.hpp"
 #include "backend/AccountFields.hpp"
 #include "match/CoinLedger.hpp"
@@ -30,7 +31,6 @@
 #include "shell/HouseVideo.hpp"
 #include "shell/TableSelectionScreen.hpp"
 #include "shell/WithdrawalScreen.hpp"
-#include "MenuFixture.hpp"
 
 namespace {
 
@@ -76,7 +76,8 @@ TEST(MenuSceneTest, ALongTableListScrollsToItsLastTable) {
     Menu menu;
     menu.api().twoPlayerBetting.clear();
     for (int i = 0; i < 10; ++i)
-        menu.api().twoPlayerBetting.push_back({std::to_string(i), Betting(BettingType::TwoPlayer, coins(10 + i), coins(18)), "", "", ""});
+        menu.api().twoPlayerBetting.push_back(
+            {std::to_string(i), Betting(BettingType::TwoPlayer, coins(10 + i), coins(18)), "", "", ""});
     menu.openTables();
     using platform::ScreenGeometry;
     auto centre = [&](int table) {
@@ -249,7 +250,8 @@ TEST(MenuSceneTest, TheWithdrawalFormChecksTheAmountAndTheChosenDestination) {
     field("Wallet/BankForm/Ifsc")->setText("PBBL0001");
     ASSERT_TRUE(menu.tap("Wallet/Withdraw"));
     EXPECT_EQ(menu.text("Wallet/Error"), "");
-    EXPECT_EQ(menu.dialog().text(), shell::WithdrawalScreen::kNotOpenYet) << "nothing is sent that the server cannot take";
+    EXPECT_EQ(menu.dialog().text(), shell::WithdrawalScreen::kNotOpenYet)
+        << "nothing is sent that the server cannot take";
     menu.game().winAmount = {};
     field("Wallet/Amount")->setText("150");
     EXPECT_EQ(menu.text("Wallet/Error"), "#Can only redeem earned coins");
@@ -271,8 +273,7 @@ TEST(MenuSceneTest, TheGamesVideoScreenshotAndAboutButtonsEachAnswer) {
     menu.device.runFor(1);
     ASSERT_TRUE(menu.tap("HouseVideo/Skip"));
     menu.device.runFor(shell::HouseVideo::kSeconds);
-    EXPECT_EQ(menu.game().coinsCount, before + reward)
-        << "a skipped video pays nothing";
+    EXPECT_EQ(menu.game().coinsCount, before + reward) << "a skipped video pays nothing";
 
     ASSERT_TRUE(menu.tap("Menu/Screenshot"));
     EXPECT_EQ(menu.dialog().text(), "The screen could not be captured here.") << "a test device has no screen";
@@ -280,11 +281,13 @@ TEST(MenuSceneTest, TheGamesVideoScreenshotAndAboutButtonsEachAnswer) {
 
     ASSERT_TRUE(menu.tap("Menu/Games"));
     EXPECT_TRUE(menu.at("Games")->activeSelf());
-    ASSERT_TRUE(menu.device.runUntil([&] { return menu.text("Games/Note") == "No other games to show right now."; }, 30));
+    ASSERT_TRUE(
+        menu.device.runUntil([&] { return menu.text("Games/Note") == "No other games to show right now."; }, 30));
     menu.key("back");
     ASSERT_TRUE(menu.tap("Menu/AboutUs"));
     EXPECT_TRUE(menu.at("About")->activeSelf());
-    EXPECT_NE(menu.text("About/Description").find("Pebblecourt"), std::string::npos) << "the game's own text while the site gives none";
+    EXPECT_NE(menu.text("About/Description").find("Pebblecourt"), std::string::npos)
+        << "the game's own text while the site gives none";
 }
 
 TEST(MenuSceneTest, TheAboutPageAndTheGameListReadTheSitesAnswers) {

@@ -51,18 +51,16 @@ TEST_P(MoveScore, RanksTheMove) {
     Phone phone(idleComputerMatch());
     phone.place(0, 0, c.from);
     if (c.joint) phone.joint(0, 0, 1);
-    for (std::size_t k = 0; k < c.opponents.size(); ++k)
-        phone.place(1, static_cast<int>(k), facing(c.opponents[k]));
+    for (std::size_t k = 0; k < c.opponents.size(); ++k) phone.place(1, static_cast<int>(k), facing(c.opponents[k]));
     platform::Device::Scope scope(phone.device);
     EXPECT_EQ(phone.pawn(0, 0).GetMoveScore(c.roll), c.score);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MoveScore,
-    // A joint and an opponent's pawn, both read from the pieces.
-    ::testing::Values(ScoreCase{"jointFullRollReachesHome", 50, true, 6, {}, 1000},
-                      ScoreCase{"captureOnOpenSquare", 10, false, 2, {12}, 900}),
-    caseName<ScoreCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, MoveScore,
+                         // A joint and an opponent's pawn, both read from the pieces.
+                         ::testing::Values(ScoreCase{"jointFullRollReachesHome", 50, true, 6, {}, 1000},
+                                           ScoreCase{"captureOnOpenSquare", 10, false, 2, {12}, 900}),
+                         caseName<ScoreCase>);
 
 // ---- the board's choice for a computer seat ----
 
@@ -90,8 +88,7 @@ TEST_P(MoveScoreChoice, ComputerTakesTheBestScoredPawn) {
         return false;
     };
     ASSERT_TRUE(phone.runUntil([&] { return moved() && phone.atRest(); }, 10));
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(phone.pawn(1, i).currentPosition != before[i], i == c.chosen) << "pawn " << i;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(phone.pawn(1, i).currentPosition != before[i], i == c.chosen) << "pawn " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(

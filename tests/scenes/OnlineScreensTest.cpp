@@ -37,10 +37,12 @@ TEST(OnlineScreensTest, TheMatchmakingScreenShowsWhileTheSearchRunsAndItsCancelE
     ASSERT_TRUE(menu.tap("Tables/TableList/List/Table0"));
     EXPECT_FALSE(shown(menu, "MatchmakingScreen/Canvas"));
     auto& matchmaker = online::Matchmaker::of(menu.device);
-    ASSERT_TRUE(menu.device.runUntil([&] {
-        platform::Device::Scope scope(menu.device);
-        return matchmaker.JoinRoomAndStartGame();
-    }, 1));
+    ASSERT_TRUE(menu.device.runUntil(
+        [&] {
+            platform::Device::Scope scope(menu.device);
+            return matchmaker.JoinRoomAndStartGame();
+        },
+        1));
     menu.device.step();
     EXPECT_TRUE(shown(menu, "MatchmakingScreen/Canvas")) << "the search is on the screen, not the menu";
     EXPECT_EQ(menu.text("MatchmakingScreen/Canvas/Status"), "Looking for players...");
@@ -72,7 +74,8 @@ TEST(OnlineScreensTest, AFailedGameBackendLoginShowsTheConnectionLostWindowWithR
     menu.device.step();
     EXPECT_EQ(windows.shown(), online::ConnectionWindows::Reason::LoginFailed);
     EXPECT_TRUE(windows.lostWindow->activeInHierarchy());
-    EXPECT_NE(windows.lostText->text.find("no answer from the game service"), std::string::npos) << windows.lostText->text;
+    EXPECT_NE(windows.lostText->text.find("no answer from the game service"), std::string::npos)
+        << windows.lostText->text;
     EXPECT_TRUE(windows.retryButton->activeInHierarchy());
     EXPECT_FALSE(windows.menuButton->activeInHierarchy()) << "no match to leave";
 

@@ -207,8 +207,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Alone after a capture, two and three side by side, a joint, home.
         ArrivalCase{"captureOnOpenSquare", kClassic, {{0, 0, 10}, {1, 0, facing(12)}}, 2, {{1, 0}}, 0, false, false},
-        ArrivalCase{"captureBesideOwnPawn", kClassic, {{0, 0, 10}, {0, 1, 12}, {1, 0, facing(12)}}, 2, {{1, 0}}, 2,
-                    false, false},
+        ArrivalCase{"captureBesideOwnPawn",
+                    kClassic,
+                    {{0, 0, 10}, {0, 1, 12}, {1, 0, facing(12)}},
+                    2,
+                    {{1, 0}},
+                    2,
+                    false,
+                    false},
         ArrivalCase{"noCaptureOnStar", kClassic, {{0, 0, 5}, {1, 0, facing(8)}}, 3, {}, 2, false, false},
         ArrivalCase{"threeOnStar", kClassic, {{0, 0, 5}, {1, 0, facing(8)}, {1, 1, facing(8)}}, 3, {}, 3, false, false},
         ArrivalCase{"ownPawnMakesJointInMaster", kMaster, {{0, 0, 10}, {0, 1, 12}}, 2, {}, 0, true, false},

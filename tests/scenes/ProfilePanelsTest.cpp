@@ -10,8 +10,8 @@
 #include "MenuFixture.hpp"
 #include "backend/ProfileChoice.hpp"
 #include "match/BoardTheme.hpp"
-#include "match/StaticStrings.hpp"
 #include "match/GameBackend.hpp"
+#include "match/StaticStrings.hpp"
 #include "matchflow/PlayerInfoController.hpp"
 #include "platform/AudioMixer.hpp"
 #include "platform/DownloadedPictures.hpp"
@@ -23,9 +23,9 @@
 
 namespace {
 
+using match::StaticStrings;
 using menu_test::coins;
 using menu_test::Menu;
-using match::StaticStrings;
 
 struct SettingsMenu : Menu {
     SettingsMenu() {
@@ -112,8 +112,8 @@ TEST(ProfilePanelsTest, TheMatchHonoursTheSoundSwitch) {
     menu.device.step();
     menu.device.step();
     EXPECT_EQ(mixer.volume, 0) << "sounds switched off stay off in a match";
-    EXPECT_TRUE(menu.device.findPath(std::string(scenes::GameSceneBuilder::kName) + "/Controls/SoundButton/Off")
-                    ->activeSelf());
+    EXPECT_TRUE(
+        menu.device.findPath(std::string(scenes::GameSceneBuilder::kName) + "/Controls/SoundButton/Off")->activeSelf());
 }
 
 TEST(ProfilePanelsTest, AChosenThemeIsKeptAndTheNextMatchIsPlayedOnIt) {
@@ -150,8 +150,8 @@ TEST(ProfilePanelsTest, WinRatesAreWholePercentagesWithHalvesToTheEvenNeighbour)
         int won, played;
         const char* text;
     };
-    const Case cases[] = {{1, 2, "50%"}, {1, 8, "12%"}, {3, 8, "38%"}, {2, 3, "67%"}, {0, 9, "0%"}, {4, 0, "0%"},
-                          {250, 250, "100%"}};
+    const Case cases[] = {{1, 2, "50%"}, {1, 8, "12%"}, {3, 8, "38%"},     {2, 3, "67%"},
+                          {0, 9, "0%"},  {4, 0, "0%"},  {250, 250, "100%"}};
     for (const auto& c : cases)
         EXPECT_EQ(matchflow::PlayerInfoController::winRateText(c.won, c.played), c.text) << c.won << "/" << c.played;
 }
@@ -240,7 +240,9 @@ TEST(ProfilePanelsTest, TheMatchShopSellsPacksAndABoughtPackLowersTheShownBalanc
     auto& gm = menu.game();
     gm.coinsCount = platform::Money::coins(6000);
     const std::string shop = std::string(scenes::GameSceneBuilder::kName) + "/Shop";
-    auto text = [&](const std::string& path) { return menu.device.findPath(shop + "/" + path)->get<platform::Text>()->text; };
+    auto text = [&](const std::string& path) {
+        return menu.device.findPath(shop + "/" + path)->get<platform::Text>()->text;
+    };
     auto tap = [&](const std::string& path) { return menu.device.findPath(path)->get<platform::Button>()->tap(); };
     ASSERT_TRUE(tap(std::string(scenes::GameSceneBuilder::kName) + "/Controls/ShopButton"));
     menu.device.step();
@@ -292,7 +294,6 @@ TEST(ProfilePanelsTest, TheProfileEditorSavesANameAndAnAvatarShownAtOnceAndKeptF
     menu.device.step();
     EXPECT_EQ(menu.text("TopBar/Player"), "Asha the Bold");
     EXPECT_EQ(menu.at("TopBar/Profile/Avatar")->get<platform::Image>()->sprite, "avatar_06");
-
 }
 
 TEST(ProfilePanelsTest, AKeptProfileComesBackForItsOwnAccountOnly) {

@@ -29,7 +29,8 @@ TEST(TurnFlow, CaptureSendsThePawnBackBeforeTheCapturerRollsAgain) {
     phone.place(1, 0, oppositeIndex(12));
     const int turnSounds = phone.turnSound().playCount;
     phone.resolve(2);  // the only movable pawn goes by itself
-    ASSERT_TRUE(phone.runUntil([&] { return phone.pawn(0, 0).currentPosition == 12 && !phone.pawn(0, 0).inMotion(); }, 2));
+    ASSERT_TRUE(
+        phone.runUntil([&] { return phone.pawn(0, 0).currentPosition == 12 && !phone.pawn(0, 0).inMotion(); }, 2));
     auto& victim = phone.pawn(1, 0);
     EXPECT_TRUE(victim.inMotion());
     EXPECT_FALSE(phone.dice(0).button->interactable) << "the extra roll waits for the captured pawn";
@@ -115,8 +116,8 @@ TEST_P(NoMovablePawn, HandsOverAfterTheModesDelay) {
     const auto& c = GetParam();
     MatchSetup setup;
     setup.kind = c.kind;
-    setup.seatIds = c.kind == Kind::Online ? std::vector<std::string>{"alice", "bob"}
-                                           : std::vector<std::string>{"me", "_BOT0"};
+    setup.seatIds =
+        c.kind == Kind::Online ? std::vector<std::string>{"alice", "bob"} : std::vector<std::string>{"me", "_BOT0"};
     TestRoom room;
     Phone phone(setup, c.kind == Kind::Online ? &room : nullptr);
     phone.resolve(3);  // every pawn is in its yard
@@ -351,7 +352,8 @@ TEST(TurnClock, FiveMissesOfTheLocalClockLeaveTheMatch) {
     const int sink = platform::Log::addSink([&](platform::LogLevel, std::string_view, std::string_view line) {
         if (line.rfind("TurnCount", 0) == 0) misses.emplace_back(line);
     });
-    const bool left = phone.runUntil([&] { return phone.device.activeScene() != scenes::GameSceneBuilder::kName; }, 400);
+    const bool left =
+        phone.runUntil([&] { return phone.device.activeScene() != scenes::GameSceneBuilder::kName; }, 400);
     platform::Log::removeSink(sink);
     ASSERT_TRUE(left) << "the match was never left";
     ASSERT_FALSE(misses.empty());
@@ -381,7 +383,8 @@ TEST(TurnClock, APlayerWhoActsInTheLastSecondMissesNothing) {
         phone.run(19.4);
         if (phone.dice(0).button->interactable) {
             ASSERT_TRUE(phone.tapDice(0));
-            ASSERT_TRUE(phone.runUntil([&] { return phone.highlighted(0, 0) || phone.controller->currentPlayerIndex != 0; }, 3));
+            ASSERT_TRUE(phone.runUntil(
+                [&] { return phone.highlighted(0, 0) || phone.controller->currentPlayerIndex != 0; }, 3));
         } else {
             ASSERT_TRUE(phone.tapPawn(0, phone.highlighted(0, 0) ? 0 : 1));
             ASSERT_TRUE(phone.runUntil([&] { return phone.atRest(); }, 10));
@@ -405,7 +408,8 @@ TEST(TurnClock, AnotherSeatsClockNeverMakesTheLocalPlayerLeave) {
     phone.run(21.5);
     EXPECT_EQ(phone.clock(1).turnCount, 5);
     const auto takeovers = std::count_if(phone.rt->sent.begin(), phone.rt->sent.end(), [](const auto& e) {
-        return e.code == match::rules::TurnPassed && std::get_if<std::int32_t>(&e.content) && std::get<std::int32_t>(e.content) == 1;
+        return e.code == match::rules::TurnPassed && std::get_if<std::int32_t>(&e.content) &&
+               std::get<std::int32_t>(e.content) == 1;
     });
     EXPECT_GE(takeovers, 1) << "the silent seat's turn was taken over";
     EXPECT_EQ(phone.device.activeScene(), scenes::GameSceneBuilder::kName) << "still in the match";

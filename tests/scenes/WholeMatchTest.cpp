@@ -40,7 +40,8 @@ TEST_P(WholeMatch, AgainstTheComputerEndsWithAWinner) {
     MatchSetup setup;
     setup.mode = GetParam().mode;
     setup.seatIds = GetParam().seats;
-    setup.mySeat = static_cast<int>(std::find(setup.seatIds.begin(), setup.seatIds.end(), "me") - setup.seatIds.begin());
+    setup.mySeat =
+        static_cast<int>(std::find(setup.seatIds.begin(), setup.seatIds.end(), "me") - setup.seatIds.begin());
     Phone phone(setup);
     ASSERT_TRUE(playOut(phone, setup.mySeat, 3600)) << "match did not end";
     ASSERT_FALSE(phone.controller->matchEnd().placedSeats().empty());
@@ -54,14 +55,13 @@ TEST_P(WholeMatch, AgainstTheComputerEndsWithAWinner) {
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, WholeMatch,
-                         ::testing::Values(WholeMatchCase{"classic2", match::MyGameMode::Classic, {"me", "_BOT0"}},
-                                           WholeMatchCase{"master2", match::MyGameMode::Master, {"me", "_BOT0"}},
-                                           WholeMatchCase{"quick2", match::MyGameMode::Quick, {"me", "_BOT0"}},
-                                           WholeMatchCase{"classic4", match::MyGameMode::Classic,
-                                                          {"_BOT0", "_BOT1", "_BOT2", "me"}},
-                                           WholeMatchCase{"master4", match::MyGameMode::Master,
-                                                          {"_BOT0", "_BOT1", "_BOT2", "me"}}),
-                         [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Modes, WholeMatch,
+    ::testing::Values(WholeMatchCase{"classic2", match::MyGameMode::Classic, {"me", "_BOT0"}},
+                      WholeMatchCase{"master2", match::MyGameMode::Master, {"me", "_BOT0"}},
+                      WholeMatchCase{"quick2", match::MyGameMode::Quick, {"me", "_BOT0"}},
+                      WholeMatchCase{"classic4", match::MyGameMode::Classic, {"_BOT0", "_BOT1", "_BOT2", "me"}},
+                      WholeMatchCase{"master4", match::MyGameMode::Master, {"_BOT0", "_BOT1", "_BOT2", "me"}}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace

@@ -155,7 +155,8 @@ TEST_F(BackendAccountsTest, OneAddressGuessingManyAccountsIsLimitedToo) {
     for (int name = 0; name < 5; ++name) {
         for (int i = 0; i < 4; ++i) post("/public/api/login", "username=guess" + std::to_string(name) + "&password=x");
     }
-    EXPECT_EQ(flatValue(post("/public/api/login", "username=dora&password=secretdora").body, "message"), kTooManyLogins);
+    EXPECT_EQ(flatValue(post("/public/api/login", "username=dora&password=secretdora").body, "message"),
+              kTooManyLogins);
 }
 
 TEST_F(BackendAccountsTest, GuessesSentSideBySideCannotOutrunTheLimit) {
@@ -214,9 +215,11 @@ TEST_F(BackendAccountsTest, FlatReadAnswersReadAsTheirJson) {
         {"POST", "/public/api/login", "username=kim&password=wrong"},
         {"POST", "/public/api/login", "username=kim&x%2Cstatus%3ATrue=" + longValue},
         {"POST", "/public/api/reset-password", "email=kim%40mail.test&otp=1&password=newpass1"},
-        {"POST", "/public/api/reset-password", "email=kim%40mail.test&otp=1&password=newpass1&confirm_password=newpass2"},
+        {"POST", "/public/api/reset-password",
+         "email=kim%40mail.test&otp=1&password=newpass1&confirm_password=newpass2"},
         {"POST", "/public/api/reset-password", "email=kim%40mail.test&otp=1&password=new&confirm_password=new"},
-        {"POST", "/public/api/reset-password", "email=kim%40mail.test&otp=1&password=newpass1&confirm_password=newpass1"},
+        {"POST", "/public/api/reset-password",
+         "email=kim%40mail.test&otp=1&password=newpass1&confirm_password=newpass1"},
         {"GET", "/api/client_details.php?my_referral_code=" + kim.field("my_referral_code"), ""},
         {"GET", "/api/client_details.php?my_referral_code=NOSUCH", ""},
         {"GET", "/api/client_details.php?my_referral_code=%zz", ""},
@@ -232,11 +235,13 @@ TEST_F(BackendAccountsTest, FlatReadAnswersReadAsTheirJson) {
         EXPECT_EQ(flatValue(reply.body, "status"), record["status"]) << c.target << " " << c.body.substr(0, 40);
     }
 
-    post("/public/api/signup", "username=lou&password=secretlou&fullname=Lou+coins%3A900+online_amount%3A5&dob=1&"
-                               "mobile=coins%3A7&email=coins%3A8%40mail.test");
+    post("/public/api/signup",
+         "username=lou&password=secretlou&fullname=Lou+coins%3A900+online_amount%3A5&dob=1&"
+         "mobile=coins%3A7&email=coins%3A8%40mail.test");
     const auto lou = post("/public/api/login", "username=lou&password=secretlou");
     EXPECT_EQ(lou.field("fullname"), "Lou coins:900 online_amount:5");
-    for (const auto* key : {"coins", "online_amount", "offline_amount"}) EXPECT_EQ(flatValue(lou.body, key), "0") << key;
+    for (const auto* key : {"coins", "online_amount", "offline_amount"})
+        EXPECT_EQ(flatValue(lou.body, key), "0") << key;
 }
 
 TEST_F(BackendAccountsTest, PasswordResetWithTheMailedCode) {
@@ -258,7 +263,8 @@ TEST_F(BackendAccountsTest, PasswordResetWithTheMailedCode) {
         "email=dina%40mail.test&otp=" + *code + "&password=newpass1&confirm_password=newpass2",
         "email=dina%40mail.test&otp=" + *code + "&password=newpass1",
     };
-    for (const auto& form : refusals) EXPECT_EQ(flatValue(post("/public/api/reset-password", form).body, "status"), "false") << form;
+    for (const auto& form : refusals)
+        EXPECT_EQ(flatValue(post("/public/api/reset-password", form).body, "status"), "false") << form;
 
     const auto reset = post("/public/api/reset-password",
                             "email=dina%40mail.test&otp=" + *code + "&password=newpass1&confirm_password=newpass1");
@@ -271,8 +277,10 @@ TEST_F(BackendAccountsTest, PasswordResetWithTheMailedCode) {
               "false");
     EXPECT_EQ(post("/public/api/login", "username=dina&password=secretdina").field("status"), "False");
     EXPECT_EQ(post("/public/api/login", "username=dina&password=newpass1").field("status"), "True");
-    EXPECT_EQ(get("/public/api/client_details/my_referral_code=" + first.field("my_referral_code"), first.field("token")).status,
-              401);
+    EXPECT_EQ(
+        get("/public/api/client_details/my_referral_code=" + first.field("my_referral_code"), first.field("token"))
+            .status,
+        401);
 }
 
 TEST_F(BackendAccountsTest, ResetCodeExpires) {
@@ -377,7 +385,8 @@ TEST_F(BackendAccountsTest, BotSettingsAndNotifications) {
     EXPECT_EQ(get("/quillfen/api/botswinning.php").field("botswinning"), "On");
     const auto hal = newPlayer("hal");
     EXPECT_EQ(post("/public/api/test-notification", "title=Hi&message=Spin+now").status, 401);
-    EXPECT_EQ(post("/public/api/test-notification", "title=Hi&message=Spin+now", hal.field("token")).field("status"), "True");
+    EXPECT_EQ(post("/public/api/test-notification", "title=Hi&message=Spin+now", hal.field("token")).field("status"),
+              "True");
 }
 
 }  // namespace

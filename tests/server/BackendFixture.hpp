@@ -3,6 +3,9 @@
 // a clock the test moves, and a mail sender that keeps the codes it was given.
 #include <gtest/gtest.h>
 
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <boost/asio.hpp>
@@ -12,13 +15,10 @@
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
-#include <spdlog/sinks/ostream_sink.h>
-#include <spdlog/spdlog.h>
-#include <sstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "server/players/MatchResults.hpp"
@@ -40,7 +40,8 @@ inline void recordAsTheRooms(server::Store& store, const server::MatchResults::R
                 "UPDATE ledger SET match_id = ?1 WHERE id = (SELECT f.id FROM ledger f JOIN player_accounts a "
                 "ON a.user_id = f.user_id WHERE a.player_id = ?2 AND f.kind IN ('fee', 'private_fee') "
                 "AND f.match_id IS NULL ORDER BY f.id LIMIT 1)")
-            .bind(1, result.matchId).bind(2, seat.playerId)
+            .bind(1, result.matchId)
+            .bind(2, seat.playerId)
             .run();
     ASSERT_TRUE(server::MatchResults(store).record(result));
 }
@@ -95,9 +96,11 @@ inline Reply replyOf(const boost::beast::http::response<boost::beast::http::stri
     return reply;
 }
 
-inline boost::beast::http::request<boost::beast::http::string_body> requestOf(
-    boost::beast::http::verb verb, const std::string& target, const std::string& body, const std::string& token,
-    const std::string& contentType) {
+inline boost::beast::http::request<boost::beast::http::string_body> requestOf(boost::beast::http::verb verb,
+                                                                              const std::string& target,
+                                                                              const std::string& body,
+                                                                              const std::string& token,
+                                                                              const std::string& contentType) {
     namespace http = boost::beast::http;
     http::request<http::string_body> req(verb, target, 11);
     req.set(http::field::host, "127.0.0.1");
@@ -114,8 +117,9 @@ inline boost::beast::http::request<boost::beast::http::string_body> requestOf(
 // One kept-alive connection to a server on 127.0.0.1, used synchronously.
 class LoopbackClient {
 public:
-    Reply request(std::uint16_t port, boost::beast::http::verb verb, const std::string& target, const std::string& body = "",
-                  const std::string& token = "", const std::string& contentType = "application/x-www-form-urlencoded") {
+    Reply request(std::uint16_t port, boost::beast::http::verb verb, const std::string& target,
+                  const std::string& body = "", const std::string& token = "",
+                  const std::string& contentType = "application/x-www-form-urlencoded") {
         namespace http = boost::beast::http;
         for (int attempt = 0; attempt < 2; ++attempt) {
             try {
@@ -227,7 +231,8 @@ protected:
         std::vector<boost::asio::ip::tcp::socket> sockets;
         for (const auto& form : forms) {
             sockets.emplace_back(io).connect({boost::asio::ip::make_address("127.0.0.1"), service_->port()});
-            http::write(sockets.back(), requestOf(http::verb::post, path, form, "", "application/x-www-form-urlencoded"));
+            http::write(sockets.back(),
+                        requestOf(http::verb::post, path, form, "", "application/x-www-form-urlencoded"));
         }
         std::vector<Reply> replies;
         for (auto& socket : sockets) {
@@ -270,8 +275,8 @@ protected:
     }
 
     static std::string signupForm(const std::string& name) {
-        return "username=" + name + "&password=secret" + name + "&fullname=" + name + "%20Full&dob=1-2-1990&mobile=555" +
-               "&email=" + name + "%40mail.test";
+        return "username=" + name + "&password=secret" + name + "&fullname=" + name +
+               "%20Full&dob=1-2-1990&mobile=555" + "&email=" + name + "%40mail.test";
     }
 
     // Signs up and logs in; answers the login reply.

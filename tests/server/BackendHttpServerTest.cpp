@@ -25,7 +25,9 @@ TEST(BackendHttpServerTest, AnswersComeFromAnyThreadAndAHandlerThatThrowsAnswers
     std::thread ioThread([&io] { io.run(); });
 
     LoopbackClient client;
-    const auto get = [&](const char* target) { return client.request(http.port(), boost::beast::http::verb::get, target); };
+    const auto get = [&](const char* target) {
+        return client.request(http.port(), boost::beast::http::verb::get, target);
+    };
     EXPECT_EQ(get("/elsewhere").body, "from another thread");
     const auto failed = get("/throws");
     EXPECT_EQ(failed.status, 500);

@@ -37,28 +37,31 @@ TEST_F(BackendInputTest, TextThatIsNotUtf8IsRefusedAtTheDoorInEveryForm) {
     const auto zed = newPlayer("zed");
     EXPECT_EQ(get("/public/api/client_details/my_referral_code=%FF%FE", zed.field("token")).field("message"),
               "Invalid referral code");
-    EXPECT_NE(get("/api/client_details.php?my_referral_code=%C3", zed.field("token")).body.find("is not valid UTF-8 text"),
-              std::string::npos);
+    EXPECT_NE(
+        get("/api/client_details.php?my_referral_code=%C3", zed.field("token")).body.find("is not valid UTF-8 text"),
+        std::string::npos);
     // Real UTF-8 is welcome.
     const auto signup = post("/public/api/signup",
                              "username=uma&password=secret9&fullname=%C3%9Ama+%E2%82%AC%F0%9F%8E%B2&dob=1&mobile=1&"
                              "email=uma%40mail.test");
     EXPECT_EQ(signup.field("status"), "True") << signup.body;
-    EXPECT_EQ(post("/public/api/login", "username=uma&password=secret9").field("fullname"), "\u00dama \u20ac\U0001F3B2");
+    EXPECT_EQ(post("/public/api/login", "username=uma&password=secret9").field("fullname"),
+              "\u00dama \u20ac\U0001F3B2");
 }
 
 TEST_F(BackendInputTest, ARecordAlreadyHoldingInvalidUtf8IsStillServed) {
     newPlayer("vic");
     {
         server::Store store(operatorOptions());
-        store.db().execute("UPDATE users SET fullname = 'V' || char(255) || CAST(X'FF' AS TEXT) WHERE username = 'vic'");
+        store.db().execute(
+            "UPDATE users SET fullname = 'V' || char(255) || CAST(X'FF' AS TEXT) WHERE username = 'vic'");
     }
     const auto login = post("/public/api/login", "username=vic&password=secretvic");
     ASSERT_EQ(login.status, 200) << login.body;
     EXPECT_EQ(login.field("status"), "True");
     EXPECT_EQ(login.field("fullname").substr(0, 1), "V");
-    const auto record = get("/public/api/client_details/my_referral_code=" + login.field("my_referral_code"),
-                            login.field("token"));
+    const auto record =
+        get("/public/api/client_details/my_referral_code=" + login.field("my_referral_code"), login.field("token"));
     EXPECT_EQ(record.status, 200);
     EXPECT_TRUE(record.json.is_object()) << "the answer is valid JSON";
 }

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "BackendFixture.hpp"
+#include "platform/money/MinorUnits.hpp"
 #include "server/players/MatchResults.hpp"
 #include "server/store/Accounts.hpp"
 #include "server/store/Ledger.hpp"
-#include "platform/money/MinorUnits.hpp"
 #include "server/store/SchemaMigrations.hpp"
 #include "server/store/TablePlans.hpp"
 
@@ -24,14 +24,17 @@ protected:
         server::Store store(operatorOptions());
         const auto user = server::Accounts(store).byUsername(username);
         ASSERT_TRUE(user.has_value());
-        ASSERT_EQ(server::Ledger(store).operatorCredit(user->id, *platform::MinorUnits::parse(amount), "welcome").outcome,
-                  server::Ledger::Outcome::Done);
+        ASSERT_EQ(
+            server::Ledger(store).operatorCredit(user->id, *platform::MinorUnits::parse(amount), "welcome").outcome,
+            server::Ledger::Outcome::Done);
     }
     Reply fee(const Reply& player, const std::string& amount, const std::string& table) {
-        return post("/public/api/deduction", "user_id=" + player.field("uid") + "&amount=" + amount + "&table_id=" + table,
+        return post("/public/api/deduction",
+                    "user_id=" + player.field("uid") + "&amount=" + amount + "&table_id=" + table,
                     player.field("token"));
     }
-    Reply winning(const Reply& player, const std::string& amount, const std::string& table, const std::string& match = "") {
+    Reply winning(const Reply& player, const std::string& amount, const std::string& table,
+                  const std::string& match = "") {
         return post("/public/api/winning",
                     "user_id=" + player.field("uid") + "&amount=" + amount + "&table_id=" + table + "&key=k1" +
                         (match.empty() ? "" : "&match_id=" + match),
@@ -39,7 +42,8 @@ protected:
     }
     // The player's game-backend identity, linked to his account as his phone links it.
     std::string gamePlayer(const Reply& player) {
-        const auto login = post("/gamebackend/login", "title_id=10001&custom_id=device-" + player.field("uid") + "&create=true");
+        const auto login =
+            post("/gamebackend/login", "title_id=10001&custom_id=device-" + player.field("uid") + "&create=true");
         const auto link = post("/gamebackend/link-account", "account_token=" + player.field("token"),
                                login.json.value("session_ticket", ""));
         EXPECT_EQ(link.json.value("status", ""), "True") << link.body;
@@ -65,7 +69,8 @@ protected:
                     token.empty() ? player.field("token") : token);
     }
     std::string balance(const Reply& player) {
-        return get("/public/api/client_details/my_referral_code=" + player.field("my_referral_code"), player.field("token"))
+        return get("/public/api/client_details/my_referral_code=" + player.field("my_referral_code"),
+                   player.field("token"))
             .field("coins");
     }
     std::size_t differences() {
@@ -118,10 +123,12 @@ TEST_F(BackendLedgerTest, AWinningSettlesOnePaidFeeOnceUpToTheTablesAmount) {
     EXPECT_EQ(winning(ivy, "45", "2").field("status"), "False");  // the fee was for table 1
     EXPECT_EQ(balance(ivy), "108");
 
-    const auto record = get("/public/api/client_details/my_referral_code=" + ivy.field("my_referral_code"), ivy.field("token"));
+    const auto record =
+        get("/public/api/client_details/my_referral_code=" + ivy.field("my_referral_code"), ivy.field("token"));
     EXPECT_EQ(record.field("games_won"), "1");
     EXPECT_EQ(record.field("cash_won"), "18");
-    const auto stats = get("/api/client_details.php?my_referral_code=" + ivy.field("my_referral_code"), ivy.field("token"));
+    const auto stats =
+        get("/api/client_details.php?my_referral_code=" + ivy.field("my_referral_code"), ivy.field("token"));
     // The game reads this one as flat text with its opening brackets kept.
     EXPECT_EQ(flatValue(stats.body, "status"), "True");
     EXPECT_EQ(flatValue(stats.body, "game_played_count"), "1");
@@ -158,7 +165,8 @@ TEST_F(BackendLedgerTest, AWinningIsCappedByTheTableAsItWasWhenTheFeeWasPaid) {
     const auto afterRemoval = winning(una, "36", removed);
     EXPECT_EQ(afterRemoval.field("status"), "True") << afterRemoval.body;
     EXPECT_EQ(afterRemoval.field("amount"), "36");
-    const auto stats = get("/api/client_details.php?my_referral_code=" + una.field("my_referral_code"), una.field("token"));
+    const auto stats =
+        get("/api/client_details.php?my_referral_code=" + una.field("my_referral_code"), una.field("token"));
     EXPECT_EQ(flatValue(stats.body, "two_player_count"), "1");
     EXPECT_EQ(flatValue(stats.body, "four_player_count"), "1");
     EXPECT_EQ(differences(), 0u);
@@ -203,11 +211,13 @@ TEST_F(BackendLedgerTest, ADrawRefundsTheCallersOwnFeeOnceAndSettlesIt) {
     EXPECT_EQ(drawRefund(ada, "room9").field("status"), "False");
 
     server::Store store(operatorOptions());
-    auto rows = store.db().prepare("SELECT COUNT(*) FROM ledger WHERE kind = 'refund' AND reason = 'draw refund' "
-                                   "AND settles IS NOT NULL");
+    auto rows = store.db().prepare(
+        "SELECT COUNT(*) FROM ledger WHERE kind = 'refund' AND reason = 'draw refund' "
+        "AND settles IS NOT NULL");
     ASSERT_TRUE(rows.step());
     EXPECT_EQ(rows.integer(0), 3) << "a ledger row per refunded seat";
-    const auto record = get("/public/api/client_details/my_referral_code=" + ada.field("my_referral_code"), ada.field("token"));
+    const auto record =
+        get("/public/api/client_details/my_referral_code=" + ada.field("my_referral_code"), ada.field("token"));
     EXPECT_EQ(record.field("games_won"), "0") << "a draw is no win";
     EXPECT_EQ(differences(), 0u);
 }
@@ -271,7 +281,8 @@ TEST_F(BackendLedgerTest, FeesNeedTheBalanceTheListedAmountAndTheOwnAccount) {
         EXPECT_EQ(reply.field("message"), c.message) << c.amount << " at " << c.table;
     }
     // Someone else's token, or none, moves nothing.
-    EXPECT_EQ(post("/public/api/deduction", "user_id=" + jo.field("uid") + "&amount=10&table_id=1", kim.field("token")).status,
+    EXPECT_EQ(post("/public/api/deduction", "user_id=" + jo.field("uid") + "&amount=10&table_id=1", kim.field("token"))
+                  .status,
               403);
     EXPECT_EQ(post("/public/api/deduction", "user_id=" + jo.field("uid") + "&amount=10&table_id=1").status, 401);
     EXPECT_EQ(balance(jo), "15");
@@ -405,9 +416,22 @@ TEST_F(BackendLedgerTest, OperatorsChangeTablePlansWithinTheirRules) {
 
 TEST(MinorUnitsTest, ParsesDecimalTextWithoutFloats) {
     const std::vector<std::pair<std::string, std::optional<std::int64_t>>> cases{
-        {"12.5", 1250}, {"10", 1000}, {"0.05", 5}, {"3.50", 350}, {"7.100", 710}, {"-2", -200}, {"0", 0},
-        {"1.234", std::nullopt}, {"1e3", std::nullopt}, {"", std::nullopt}, {"1.", std::nullopt}, {".5", std::nullopt},
-        {"12,5", std::nullopt}, {" 1", std::nullopt}, {"-", std::nullopt}, {"9999999999999", std::nullopt},
+        {"12.5", 1250},
+        {"10", 1000},
+        {"0.05", 5},
+        {"3.50", 350},
+        {"7.100", 710},
+        {"-2", -200},
+        {"0", 0},
+        {"1.234", std::nullopt},
+        {"1e3", std::nullopt},
+        {"", std::nullopt},
+        {"1.", std::nullopt},
+        {".5", std::nullopt},
+        {"12,5", std::nullopt},
+        {" 1", std::nullopt},
+        {"-", std::nullopt},
+        {"9999999999999", std::nullopt},
     };
     for (const auto& [text, units] : cases) EXPECT_EQ(platform::MinorUnits::parse(text), units) << '"' << text << '"';
     EXPECT_EQ(platform::MinorUnits::parseWhole("7"), 700);

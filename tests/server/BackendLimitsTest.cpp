@@ -18,9 +18,9 @@
 #include "server/rest/AddressQuota.hpp"
 
 using testing_support::BackendFixture;
+using testing_support::Reply;
 using testing_support::replyOf;
 using testing_support::requestOf;
-using testing_support::Reply;
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "BackendFixture.hpp"
 #include "server/store/OutboxMailSender.hpp"
@@ -27,7 +27,8 @@ TEST_F(BackendStorageTest, NotificationsAreShortAndAFewAMinutePerPlayer) {
     const auto ned = newPlayer("ned");
     const auto oda = newPlayer("oda");
     const auto notify = [&](const testing_support::Reply& who, const std::string& message) {
-        return post("/public/api/test-notification", "title=Hi&message=" + message, who.field("token")).field("message");
+        return post("/public/api/test-notification", "title=Hi&message=" + message, who.field("token"))
+            .field("message");
     };
     EXPECT_EQ(notify(ned, std::string(4000, 'x')), "A field is too long");
     for (int i = 0; i < 5; ++i) EXPECT_EQ(notify(ned, "spin"), "Notification stored") << i;

@@ -34,9 +34,13 @@ struct Phone {
     Phone(const std::string& id) : playerId(id), device(Device::Options{id, 1, {}}), rooms(device), chat(device) {
         rooms.setFrameWait(std::chrono::milliseconds(1));
         chat.setFrameWait(std::chrono::milliseconds(1));
-        rooms.onConnected = [this](bool ok, const std::string& reason) { heard.push_back(ok ? "connected" : "refused: " + reason); };
+        rooms.onConnected = [this](bool ok, const std::string& reason) {
+            heard.push_back(ok ? "connected" : "refused: " + reason);
+        };
         rooms.onJoinedLobby = [this] { heard.push_back("lobby"); };
-        rooms.onRefused = [this](const std::string& what, const std::string& why) { heard.push_back(what + " refused: " + why); };
+        rooms.onRefused = [this](const std::string& what, const std::string& why) {
+            heard.push_back(what + " refused: " + why);
+        };
         rooms.addJoinedRoomListener([this](const platform::RoomJoinAnswer& a) {
             heard.push_back(a.joined ? "joined " + a.room : "not joined: " + a.reason);
         });
@@ -45,18 +49,25 @@ struct Phone {
                             rooms.nicknameOf(e.senderActor));
         });
         rooms.addCallListener([this](const platform::RemoteCall& c) {
-            heard.push_back("call " + c.name + " " + describeContent(c.argument) + " from " + rooms.nicknameOf(c.senderActor));
+            heard.push_back("call " + c.name + " " + describeContent(c.argument) + " from " +
+                            rooms.nicknameOf(c.senderActor));
         });
         rooms.addPlayerJoinedListener([this](const RoomPlayer& p) { heard.push_back("entered " + p.nickname); });
         rooms.addPlayerLeftListener([this](const RoomPlayer& p) { heard.push_back("left " + p.nickname); });
         rooms.addMasterSwitchedListener([this](const RoomPlayer& p) { heard.push_back("master " + p.nickname); });
-        chat.onConnected = [this](bool ok, const std::string&) { heard.push_back(ok ? "chat connected" : "chat refused"); };
-        chat.onRefused = [this](const std::string& what, const std::string& why) { heard.push_back(what + " refused: " + why); };
+        chat.onConnected = [this](bool ok, const std::string&) {
+            heard.push_back(ok ? "chat connected" : "chat refused");
+        };
+        chat.onRefused = [this](const std::string& what, const std::string& why) {
+            heard.push_back(what + " refused: " + why);
+        };
         chat.onSubscribed = [this](const std::string& c) { heard.push_back("subscribed " + c); };
         chat.onChannelMessage = [this](const platform::ChannelMessage& m) {
             heard.push_back("on " + m.channel + " " + m.sender + ": " + m.text);
         };
-        chat.onPrivateMessage = [this](const platform::PrivateMessage& m) { heard.push_back("private " + m.sender + ": " + m.text); };
+        chat.onPrivateMessage = [this](const platform::PrivateMessage& m) {
+            heard.push_back("private " + m.sender + ": " + m.text);
+        };
         chat.onStatusUpdate = [this](const platform::StatusUpdate& s) {
             heard.push_back("status " + s.player + (s.status == ChatStatus::Online ? " online" : " offline"));
         };
@@ -75,8 +86,9 @@ class EnetRoomServerTest : public ::testing::Test {
 protected:
     explicit EnetRoomServerTest(int shards = 1)
         : tokens(std::string(server::RealtimeTokens::kSecretBytes, '\x5a')),
-          server({"127.0.0.1", 0, shards, 64, 10},
-                 [this](const std::string& id, const std::string& token) { return tokens.valid(id, kApp, token, kNow); }) {}
+          server({"127.0.0.1", 0, shards, 64, 10}, [this](const std::string& id, const std::string& token) {
+              return tokens.valid(id, kApp, token, kNow);
+          }) {}
 
     std::string tokenFor(const std::string& id) { return tokens.issue(id, kApp, kNow + 600); }
 

@@ -93,7 +93,8 @@ TEST_F(GameBackendServiceTest, RealtimeTokenIsAMacOverPlayerApplicationAndExpiry
     EXPECT_FALSE(tokens.valid(p.id, app, token, now + server::RealtimeTokens::kLifetimeSeconds));
     // A later expiry with the same MAC is not the same token.
     const auto mac = token.substr(token.find('.'));
-    EXPECT_FALSE(tokens.valid(p.id, app, std::to_string(now + 10 * server::RealtimeTokens::kLifetimeSeconds) + mac, now));
+    EXPECT_FALSE(
+        tokens.valid(p.id, app, std::to_string(now + 10 * server::RealtimeTokens::kLifetimeSeconds) + mac, now));
     EXPECT_FALSE(tokens.valid(p.id, app, "", now));
 }
 

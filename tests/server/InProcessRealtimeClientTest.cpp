@@ -24,8 +24,8 @@ namespace {
 // looks for it, with a journal of everything its listeners heard and in which frame.
 struct Phone {
     Phone(RoomService& rooms, const std::string& nickname) : device(Device::Options{nickname, 1, {}}) {
-        client = static_cast<InProcessRealtimeClient*>(&device.installService<RealtimeClient>(
-            std::make_unique<InProcessRealtimeClient>(rooms, device, nickname)));
+        client = static_cast<InProcessRealtimeClient*>(
+            &device.installService<RealtimeClient>(std::make_unique<InProcessRealtimeClient>(rooms, device, nickname)));
         auto frame = [this] { return " @" + std::to_string(device.clock().frame); };
         client->addJoinedRoomListener([=, this](const platform::RoomJoinAnswer& a) {
             heard.push_back((a.joined ? "joined " + a.room : "refused: " + a.reason) + frame());
@@ -38,9 +38,12 @@ struct Phone {
             heard.push_back("call " + c.name + " " + describeContent(c.argument) + " from " +
                             std::to_string(c.senderActor) + frame());
         });
-        client->addPlayerJoinedListener([=, this](const RoomPlayer& p) { heard.push_back("entered " + p.nickname + frame()); });
-        client->addPlayerLeftListener([=, this](const RoomPlayer& p) { heard.push_back("left " + p.nickname + frame()); });
-        client->addMasterSwitchedListener([=, this](const RoomPlayer& p) { heard.push_back("master " + p.nickname + frame()); });
+        client->addPlayerJoinedListener(
+            [=, this](const RoomPlayer& p) { heard.push_back("entered " + p.nickname + frame()); });
+        client->addPlayerLeftListener(
+            [=, this](const RoomPlayer& p) { heard.push_back("left " + p.nickname + frame()); });
+        client->addMasterSwitchedListener(
+            [=, this](const RoomPlayer& p) { heard.push_back("master " + p.nickname + frame()); });
     }
     Lines take() { return std::exchange(heard, {}); }
 

@@ -5,10 +5,10 @@
 
 #include <boost/asio.hpp>  // the backend service's header needs its thread pool whole
 
+#include <unistd.h>
 #include <chrono>
 #include <filesystem>
 #include <thread>
-#include <unistd.h>
 
 #include "server/rest/BackendService.hpp"
 #include "server/rooms/ChatService.hpp"
@@ -63,7 +63,8 @@ TEST_F(MatchResultsTest, AWinnerToldFirstKeepsHisPlaceAndTheOthersAreFilledInWhe
                                     found->seats[3].placing};
     EXPECT_EQ(placings, (std::vector<int>{2, 1, 0, 0}));
     EXPECT_TRUE(found->draw) << "the two unplaced computer seats were drawn";
-    auto drawn = store.db().prepare("SELECT seat FROM match_results WHERE match_id = 't4/1.1' AND draw = 1 ORDER BY seat");
+    auto drawn =
+        store.db().prepare("SELECT seat FROM match_results WHERE match_id = 't4/1.1' AND draw = 1 ORDER BY seat");
     std::vector<std::int64_t> seats;
     while (drawn.step()) seats.push_back(drawn.integer(0));
     EXPECT_EQ(seats, (std::vector<std::int64_t>{2, 3}));

@@ -97,8 +97,8 @@ TEST_F(RoomMatchTest, AWholeMatchIsCheckedAndItsResultToldOnce) {
             if (!verdict.outcome.movable.empty()) {
                 const int pawn = verdict.outcome.movable.pawn(0);
                 phones.move(seat, pawn, value);
-                ASSERT_TRUE(rooms.raiseEvent(sender, 51, std::to_string(pawn) + ";" + std::to_string(seat) + ";" +
-                                                             std::to_string(value)));
+                ASSERT_TRUE(rooms.raiseEvent(
+                    sender, 51, std::to_string(pawn) + ";" + std::to_string(seat) + ";" + std::to_string(value)));
             }
         }
         ++messages;
@@ -181,7 +181,8 @@ struct PhonesOfTheRoom {
                 referee.passTurn(seat);
                 continue;
             }
-            const int value = bot ? match::rules::scriptedRoll(script, computerRolls++) : static_cast<int>(dice() % 6) + 1;
+            const int value =
+                bot ? match::rules::scriptedRoll(script, computerRolls++) : static_cast<int>(dice() % 6) + 1;
             const auto verdict = referee.roll(seat, value);
             if (!bot) {
                 ASSERT_TRUE(send(seat, 50, match::rules::encode(match::rules::RollMessage{value, seat})));

@@ -94,9 +94,15 @@ TEST_F(RoomServiceTest, BadRequestsAreRefusedWithALogLineAndChangeNothing) {
         {"room name with a newline", [&] { return rooms.createRoom(carol, "a\nb", {}); }},
         {"room without seats", [&] { return rooms.createRoom(carol, "new", noSeats); }},
         {"room with too many seats", [&] { return rooms.createRoom(carol, "new", tooManySeats); }},
-        {"over-long room property", [&] { return rooms.createRoom(carol, "new", listed({{"bt", tooLongText}})); }},
+        {"over-long room property",
+         [&] {
+             return rooms.createRoom(carol, "new", listed({{"bt", tooLongText}}));
+         }},
         {"create while in a room", [&] { return rooms.createRoom(alice, "new", {}); }},
-        {"random join without a match", [&] { return rooms.joinRandomRoom(carol, {{"m", "2"}}); }},
+        {"random join without a match",
+         [&] {
+             return rooms.joinRandomRoom(carol, {{"m", "2"}});
+         }},
         {"random join expecting another size", [&] { return rooms.joinRandomRoom(carol, {}, 3); }},
         {"close a room from outside it", [&] { return rooms.setRoomOpen(carol, false); }},
         {"leave outside a room", [&] { return rooms.leaveRoom(carol); }},
@@ -149,7 +155,8 @@ TEST_F(RoomServiceTest, EventsReachEveryOtherActorInSendOrder) {
     ASSERT_TRUE(rooms.raiseEvent(bob, 2, std::string("2;1")));
     ASSERT_TRUE(rooms.raiseEvent(alice, 3, true));
     ASSERT_TRUE(rooms.raiseEvent(alice, 4, {}));
-    EXPECT_EQ(take(carol), (Lines{"event 1 6 from 1", "event 2 \"2;1\" from 2", "event 3 true from 1", "event 4 - from 1"}));
+    EXPECT_EQ(take(carol),
+              (Lines{"event 1 6 from 1", "event 2 \"2;1\" from 2", "event 3 true from 1", "event 4 - from 1"}));
     EXPECT_EQ(take(bob), (Lines{"event 1 6 from 1", "event 3 true from 1", "event 4 - from 1"}));
     EXPECT_EQ(take(alice), (Lines{"event 2 \"2;1\" from 2"}));
     EXPECT_TRUE(take(alice).empty()) << "a poll takes everything";

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 
 #include "server/store/Store.hpp"
 #include "server/store/TablePlans.hpp"
@@ -20,8 +20,9 @@ TEST(SchemaMigrationsTest, AnOlderFileIsUpgradedAndKeepsItsRows) {
         EXPECT_EQ(server::SchemaMigrations::currentVersion(db), 1);
         db.prepare("INSERT INTO tables (betting_type, betting_value, winning_amount) VALUES (2, 700, 1260)").run();
         server::SchemaMigrations::apply(db, 3);
-        db.execute("INSERT INTO users (id, username, password_hash, fullname, dob, mobile, email, my_referral_code, "
-                   "reference_code, created) VALUES (7, 'old', 'h', 'Old', '', '', 'old@mail.test', 'OLD1', 'OLD1', 0)");
+        db.execute(
+            "INSERT INTO users (id, username, password_hash, fullname, dob, mobile, email, my_referral_code, "
+            "reference_code, created) VALUES (7, 'old', 'h', 'Old', '', '', 'old@mail.test', 'OLD1', 'OLD1', 0)");
         db.execute("INSERT INTO ledger (user_id, delta, kind, table_id, created) VALUES (7, -700, 'fee', '1', 0)");
     }
     {

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <future>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "server/store/Database.hpp"
@@ -15,9 +15,7 @@ namespace {
 
 class StoreThreadTest : public ::testing::Test {
 protected:
-    StoreThreadTest() {
-        db_.execute("CREATE TABLE rows (n INTEGER NOT NULL)");
-    }
+    StoreThreadTest() { db_.execute("CREATE TABLE rows (n INTEGER NOT NULL)"); }
     ~StoreThreadTest() override { std::filesystem::remove_all(dir_); }
 
     // What another connection sees: only what was committed.
