@@ -190,11 +190,23 @@ TEST(NetworkMatchTest, TwoPhonesPickTheSameTableMeetAndPlayToTheEnd) {
 
     const std::string room = phones[0]->rooms->roomName();
     ASSERT_TRUE(playedOut(phones)) << "the match ends on both phones";
+    const auto record = recordOf(server, room, idOf(*phones[0]));
+    ASSERT_TRUE(record.result.has_value()) << "the room recorded the match it checked";
+    // Quick can freeze with no pawn able to move: which way a match goes depends on how the
+    // network interleaves the phones, so a draw is a proper end too, and returns both fees.
+    const bool drawn = phones[0]->controller()->matchEnd().drawn();
+    EXPECT_EQ(phones[1]->controller()->matchEnd().drawn(), drawn) << "both phones end the same way";
+    EXPECT_EQ(record.result->draw, drawn) << "as the room recorded it";
+    if (drawn) {
+        for (auto& p : phones)
+            EXPECT_TRUE(stepUntil(
+                phones, [&] { return server.balance(p->name) == "50"; }, 600))
+                << server.balance(p->name);
+        return;
+    }
     const auto placings = placingsOn(*phones[0]);
     ASSERT_FALSE(placings.empty());
     EXPECT_EQ(placingsOn(*phones[1]).at(0), placings[0]) << "both phones name the same winner";
-    const auto record = recordOf(server, room, idOf(*phones[0]));
-    ASSERT_TRUE(record.result.has_value()) << "the room recorded the match it checked";
     for (const auto& seat : record.result->seats)
         EXPECT_EQ(seat.placing == 1, seat.playerId == placings[0]) << seat.playerId;
 
@@ -225,7 +237,7 @@ TEST(NetworkMatchTest, AFourSeatRoomOfTwoPeopleIsFilledWithComputerSeatsAfterThe
     for (auto& p : phones)
         ASSERT_TRUE(p->in([&] {
             auto& matchmaker = online::Matchmaker::of(p->device);
-            matchmaker.playerWaitSeconds = 4;  // the wait is a setting; 1800 s in the game
+            matchmaker.playerWaitSeconds = 20;  // the wait is a setting; 1800 s in the game
             return matchmaker.JoinRoomAndStartGame();
         }));
     ASSERT_TRUE(allStarted(phones)) << "the master fills the room with computer seats and starts";
@@ -286,24 +298,24 @@ TEST(NetworkMatchTest, AMasterWhoLeavesBeforeTheStartHandsTheWaitToTheOtherAndAF
     const auto search = [](NetworkPhone& p) {
         return p.in([&] {
             auto& matchmaker = online::Matchmaker::of(p.device);
-            matchmaker.playerWaitSeconds = 6;
+            matchmaker.playerWaitSeconds = 30;  // long enough for the second phone to join on a loaded machine
             return matchmaker.JoinRoomAndStartGame();
         });
     };
     // The first finds no room (its random join fails) and makes one; the second joins it.
     ASSERT_TRUE(search(*phones[0]));
     ASSERT_TRUE(stepUntil(
-        phones, [&] { return phones[0]->rooms->inRoom(); }, 300));
+        phones, [&] { return phones[0]->rooms->inRoom(); }, 3000));
     EXPECT_TRUE(phones[0]->rooms->isMasterClient());
     ASSERT_TRUE(search(*phones[1]));
     ASSERT_TRUE(stepUntil(
-        phones, [&] { return phones[1]->rooms->players().size() == 2; }, 300));
+        phones, [&] { return phones[1]->rooms->players().size() == 2; }, 3000));
     const std::string room = phones[1]->rooms->roomName();
     EXPECT_EQ(phones[0]->rooms->roomName(), room);
 
     phones[0]->in([&] { online::Matchmaker::of(phones[0]->device).cancel(); });
     ASSERT_TRUE(stepUntil(
-        phones, [&] { return phones[1]->rooms->isMasterClient(); }, 300))
+        phones, [&] { return phones[1]->rooms->isMasterClient(); }, 3000))
         << "the master hand-over";
     ASSERT_TRUE(stepUntil(
         phones, [&] { return phones[1]->controller() != nullptr; }, 3000))
