@@ -25,6 +25,9 @@
 #include "server/rest/BackendApi.hpp"
 #include "server/rest/BackendService.hpp"
 #include "server/rest/HttpServer.hpp"
+#include "platform/money/MinorUnits.hpp"
+#include "server/store/Accounts.hpp"
+#include "server/store/Ledger.hpp"
 #include "server/store/MailSender.hpp"
 #include "server/store/SafeLogFormatter.hpp"
 #include "server/store/Store.hpp"
@@ -210,6 +213,21 @@ protected:
         options.clock = [this] { return now.load(); };
         options.mail = &mail;
         return options;
+    }
+
+    // Gives the player coins the way an operator does.
+    void credit(const std::string& username, const std::string& amount) {
+        server::Store store(operatorOptions());
+        const auto user = server::Accounts(store).byUsername(username);
+        ASSERT_TRUE(user.has_value());
+        ASSERT_EQ(
+            server::Ledger(store).operatorCredit(user->id, *platform::MinorUnits::parse(amount), "welcome").outcome,
+            server::Ledger::Outcome::Done);
+    }
+    // How many balances differ from their ledger, as the operator's check counts them.
+    std::size_t differences() {
+        server::Store store(operatorOptions());
+        return server::Ledger(store).check().size();
     }
 
     Reply request(boost::beast::http::verb verb, const std::string& target, const std::string& body,

@@ -19,15 +19,6 @@ namespace {
 
 class BackendLedgerTest : public BackendFixture {
 protected:
-    // Gives the player coins the way an operator does.
-    void credit(const std::string& username, const std::string& amount) {
-        server::Store store(operatorOptions());
-        const auto user = server::Accounts(store).byUsername(username);
-        ASSERT_TRUE(user.has_value());
-        ASSERT_EQ(
-            server::Ledger(store).operatorCredit(user->id, *platform::MinorUnits::parse(amount), "welcome").outcome,
-            server::Ledger::Outcome::Done);
-    }
     Reply fee(const Reply& player, const std::string& amount, const std::string& table) {
         return post("/public/api/deduction",
                     "user_id=" + player.field("uid") + "&amount=" + amount + "&table_id=" + table,
@@ -72,10 +63,6 @@ protected:
         return get("/public/api/client_details/my_referral_code=" + player.field("my_referral_code"),
                    player.field("token"))
             .field("coins");
-    }
-    std::size_t differences() {
-        server::Store store(operatorOptions());
-        return server::Ledger(store).check().size();
     }
 };
 

@@ -15,14 +15,6 @@ namespace {
 
 class BackendProfileAndPacksTest : public BackendFixture {
 protected:
-    void credit(const std::string& username, const std::string& amount) {
-        server::Store store(operatorOptions());
-        const auto user = server::Accounts(store).byUsername(username);
-        ASSERT_TRUE(user.has_value());
-        ASSERT_EQ(
-            server::Ledger(store).operatorCredit(user->id, *platform::MinorUnits::parse(amount), "welcome").outcome,
-            server::Ledger::Outcome::Done);
-    }
     Reply buy(const Reply& player, const std::string& kind, const std::string& pack) {
         return post("/public/api/buy-pack",
                     "user_id=" + player.field("uid") + "&pack_type=" + kind + "&pack_id=" + pack,
@@ -35,10 +27,6 @@ protected:
     Reply record(const Reply& player) {
         return get("/public/api/client_details/my_referral_code=" + player.field("my_referral_code"),
                    player.field("token"));
-    }
-    std::size_t differences() {
-        server::Store store(operatorOptions());
-        return server::Ledger(store).check().size();
     }
 };
 
