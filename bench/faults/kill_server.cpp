@@ -38,6 +38,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "apps/netsim/ServerProcess.hpp"
 #include "platform/realtime/EnetConnection.hpp"
 #include "platform/realtime/RoomWire.hpp"
 #include "server/store/Store.hpp"
@@ -53,76 +54,6 @@ struct Options {
     int rounds = 10;
     int clients = 16;
     unsigned seed = 1;
-};
-
-// ---- the server process ---------------------------------------------------------------------
-
-class ServerProcess {
-public:
-    ServerProcess(std::string program, fs::path dataDir, fs::path log)
-        : program_(std::move(program)), dataDir_(std::move(dataDir)), log_(std::move(log)) {}
-    ~ServerProcess() { kill(SIGKILL); }
-
-    // Port 0 picks a free port, read back from the log; later starts reuse it.
-    bool start(std::uint16_t port) {
-        const auto logged = fs::exists(log_) ? fs::file_size(log_) : 0;
-        std::fflush(nullptr);  // else the child writes out what is buffered here a second time
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            std::freopen(log_.c_str(), "a", stdout);
-            ::dup2(::fileno(stdout), 2);
-            const std::string portText = std::to_string(port);
-            // The room service takes a free UDP port at each start; the players ask where it is.
-            ::execl(program_.c_str(), program_.c_str(), "--data-dir", dataDir_.c_str(), "--bind", "127.0.0.1",
-                    "--http-port", portText.c_str(), "--realtime-port", "0", "--realtime-shards", "1",
-                    static_cast<char*>(nullptr));
-            std::perror("exec pebblecourt-server");
-            ::_exit(127);
-        }
-        if (pid_ < 0) return false;
-        for (int i = 0; i < 200; ++i) {  // 10 s
-            if (const auto served = servedPort(logged)) {
-                port_ = *served;
-                return true;
-            }
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-
-    void kill(int signal) {
-        if (pid_ <= 0) return;
-        ::kill(pid_, signal);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-    }
-
-    std::uint16_t port() const { return port_; }
-
-private:
-    // The port of the "serving http://127.0.0.1:PORT" line written after `from`.
-    std::optional<std::uint16_t> servedPort(std::uintmax_t from) const {
-        std::ifstream in(log_);
-        in.seekg(static_cast<std::streamoff>(from));
-        std::string line;
-        const std::string mark = "serving http://127.0.0.1:";
-        while (std::getline(in, line)) {
-            const auto at = line.find(mark);
-            if (at != std::string::npos) return static_cast<std::uint16_t>(std::atoi(line.c_str() + at + mark.size()));
-        }
-        return std::nullopt;
-    }
-
-    std::string program_;
-    fs::path dataDir_, log_;
-    pid_t pid_ = -1;
-    std::uint16_t port_ = 0;
 };
 
 // ---- one HTTP request per connection --------------------------------------------------------
@@ -643,8 +574,10 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
     const Options options = parseOptions(argc, argv);
     const fs::path work = fs::temp_directory_path() / ("kill-server-" + std::to_string(::getpid()));
     fs::create_directories(work / "data");
-    ServerProcess server(options.server, work / "data", work / "server.log");
-    if (!server.start(0)) {
+    // The room service takes a free UDP port at each start; the players ask where it is.
+    const std::vector<std::string> realtime{"--realtime-port", "0", "--realtime-shards", "1"};
+    apps::ServerProcess server(options.server, work / "data", work / "server.log");
+    if (!server.start(0, realtime)) {
         std::fprintf(stderr, "kill_server: the server did not start (log %s)\n", (work / "server.log").c_str());
         return 1;
     }
@@ -675,7 +608,7 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
         server.kill(SIGKILL);
         std::this_thread::sleep_for(std::chrono::milliseconds(downMs(random)));
         const auto restart = Clock::now();
-        if (!server.start(port)) {
+        if (!server.start(port, realtime)) {
             std::fprintf(stderr, "kill_server: round %d: the server did not come back (log %s)\n", round,
                          (work / "server.log").c_str());
             stop = true;
