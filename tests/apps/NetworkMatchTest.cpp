@@ -5,117 +5,33 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "backend/BackendCoinLedger.hpp"
 #include "match/CoinLedger.hpp"
 #include "match/GameManager.hpp"
-#include "match/StaticStrings.hpp"
 #include "matchflow/AutoPlayer.hpp"
 #include "matchflow/GameGUIController.hpp"
-#include "online/GameBackendClient.hpp"
 #include "online/Matchmaker.hpp"
 #include "online/OnlineManager.hpp"
 #include "platform/Device.hpp"
 #include "platform/SceneObject.hpp"
-#include "platform/realtime/EnetRealtimeClient.hpp"
-#include "platform/web/WebClient.hpp"
 #include "scenes/GameSceneBuilder.hpp"
 #include "server/rooms/EnetRoomServer.hpp"
 #include "server/rooms/RoomService.hpp"
-#include "tests/backend/ClientDevice.hpp"
+#include "tests/apps/NetworkPhones.hpp"
 #include "tests/backend/LiveBackend.hpp"
 
 namespace {
 
+using apps::testing::NetworkPhone;
+using apps::testing::Phones;
+using apps::testing::reachLobby;
+using apps::testing::stepUntil;
 using match::GameManager;
 
-struct NetworkPhone {
-    // With an account the phone signs up and logs in through the login screen's APIManager,
-    // whose start-up links its game-backend player to the account, and pays its fee and
-    // claims its winning through the REST backend as the game does; without one it only
-    // logs in to the game backend.
-    NetworkPhone(backend::testing::LiveBackend& server, int index, match::MyGameType type, bool account = false)
-        : client(
-              server.baseUrl(),
-              platform::Device::Options{"phone" + std::to_string(index), 40u + static_cast<unsigned>(index), {}, true}),
-          device(client.device),
-          name("net" + std::to_string(index)) {
-        platform::WebClient::of(device).setFrameWait(std::chrono::milliseconds(1));
-        device.installService<match::GameBackend>(
-            std::make_unique<online::GameBackendClient>(device, server.baseUrl()));
-        auto realtime = std::make_unique<platform::EnetRealtimeClient>(device);
-        realtime->setFrameWait(std::chrono::milliseconds(1));
-        rooms = realtime.get();
-        device.installService<platform::RealtimeClient>(std::move(realtime));
-        scenes::GameSceneBuilder::registerScenes(device);
-        platform::Device::Scope scope(device);
-        if (account) {
-            // The login screen's manager lives across scenes, as in the game.
-            device.keepAcrossLoads(*device.findPath("Login"));
-            device.installService<match::CoinLedger>(std::make_unique<backend::BackendCoinLedger>(device));
-            // As the start scene has it: a login goes on with the online start-up.
-            client.api->onSignedIn = [](const match::DeploymentSettings& deployment, const std::string& session) {
-                online::OnlineManager::instance().Login(deployment, session);
-            };
-            client.signUp(name);
-            server.credit(name, "50");
-            client.logIn(name);  // reads the record and starts the online start-up with its session
-            client.api->Betting();
-            EXPECT_TRUE(client.settle());
-            device.preferences().setInt(match::StaticStrings::FinishingKey, 1);  // as the menu's table button
-        } else {
-            online::OnlineManager::instance().Login(match::DeploymentSettings{});
-        }
-        auto& gm = GameManager::Instance();
-        gm.mode = match::MyGameMode::Quick;
-        gm.type = type;
-        gm.currentBetAmount = platform::Money::coins(10);
-        gm.currentWinningAmount = gm.payoutCoins = platform::Money::coins(18);  // the first two-player table
-        gm.coinsCount = platform::Money::coins(50);
-        gm.nameMy = "Player " + std::to_string(index + 1);
-        rooms->setLocalPlayerProperty("name", gm.nameMy);
-        rooms->setLocalPlayerProperty("avatarId", std::to_string(index));
-    }
-    template <class F>
-    auto in(F f) {
-        platform::Device::Scope scope(device);
-        return f();
-    }
-    matchflow::GameGUIController* controller() { return device.findComponent<matchflow::GameGUIController>(true); }
-
-    backend::testing::ClientDevice client;
-    platform::Device& device;
-    std::string name;
-    platform::EnetRealtimeClient* rooms = nullptr;
-};
-
-bool stepUntil(std::vector<std::unique_ptr<NetworkPhone>>& phones, const std::function<bool()>& done, int frames,
-               double frame = 0.1) {
-    for (int i = 0; i < frames; ++i) {
-        if (done()) return true;
-        for (auto& p : phones) p->device.step(frame);
-    }
-    return done();
-}
-
-bool allInLobby(std::vector<std::unique_ptr<NetworkPhone>>& phones) {
-    return stepUntil(
-        phones,
-        [&] {
-            for (auto& p : phones)
-                if (!p->in([] { return online::OnlineManager::instance().isInLobby(); })) return false;
-            return true;
-        },
-        3000);
-}
-
-bool allStarted(std::vector<std::unique_ptr<NetworkPhone>>& phones) {
+bool allStarted(Phones& phones) {
     return stepUntil(
         phones,
         [&] {
@@ -127,7 +43,7 @@ bool allStarted(std::vector<std::unique_ptr<NetworkPhone>>& phones) {
 }
 
 // Every phone's people are played by an AutoPlayer until the results show on every phone.
-bool playedOut(std::vector<std::unique_ptr<NetworkPhone>>& phones) {
+bool playedOut(Phones& phones) {
     unsigned seed = 7;
     for (auto& p : phones) {
         if (p->device.findPath(scenes::GameSceneBuilder::kName + std::string("/AutoPlayer"))) continue;
@@ -171,10 +87,8 @@ RoomRecord recordOf(backend::testing::LiveBackend& server, const std::string& ro
 
 TEST(NetworkMatchTest, TwoPhonesPickTheSameTableMeetAndPlayToTheEnd) {
     backend::testing::LiveBackend server(true);
-    std::vector<std::unique_ptr<NetworkPhone>> phones;
-    for (int i = 0; i < 2; ++i)
-        phones.push_back(std::make_unique<NetworkPhone>(server, i, match::MyGameType::TwoPlayer, true));
-    ASSERT_TRUE(allInLobby(phones)) << "both phones reach the lobby";
+    auto phones = apps::testing::makePhones(server, 2, {match::MyGameType::TwoPlayer, true});
+    ASSERT_TRUE(reachLobby(phones)) << "both phones reach the lobby";
     for (auto& p : phones) ASSERT_TRUE(p->in([&] { return online::Matchmaker::of(p->device).JoinRoomAndStartGame(); }));
     ASSERT_TRUE(allStarted(phones)) << "both phones start the match";
 
@@ -230,10 +144,8 @@ TEST(NetworkMatchTest, TwoPhonesPickTheSameTableMeetAndPlayToTheEnd) {
 
 TEST(NetworkMatchTest, AFourSeatRoomOfTwoPeopleIsFilledWithComputerSeatsAfterTheWaitAndPlayedAlike) {
     backend::testing::LiveBackend server(true);
-    std::vector<std::unique_ptr<NetworkPhone>> phones;
-    for (int i = 0; i < 2; ++i)
-        phones.push_back(std::make_unique<NetworkPhone>(server, i, match::MyGameType::FourPlayer));
-    ASSERT_TRUE(allInLobby(phones));
+    auto phones = apps::testing::makePhones(server, 2, {match::MyGameType::FourPlayer});
+    ASSERT_TRUE(reachLobby(phones));
     for (auto& p : phones)
         ASSERT_TRUE(p->in([&] {
             auto& matchmaker = online::Matchmaker::of(p->device);
@@ -272,9 +184,8 @@ TEST(NetworkMatchTest, AFourSeatRoomOfTwoPeopleIsFilledWithComputerSeatsAfterThe
 // for players over again, or a lone player would never get his computer opponent.
 TEST(NetworkMatchTest, ALonePlayerIsGivenAComputerOpponentAfterOneWaitThoughHeLooksForOtherRooms) {
     backend::testing::LiveBackend server(true);
-    std::vector<std::unique_ptr<NetworkPhone>> phones;
-    phones.push_back(std::make_unique<NetworkPhone>(server, 0, match::MyGameType::TwoPlayer));
-    ASSERT_TRUE(allInLobby(phones));
+    auto phones = apps::testing::makePhones(server, 1);
+    ASSERT_TRUE(reachLobby(phones));
     constexpr double kWait = 20;  // several looks for another room fall inside it
     ASSERT_TRUE(phones[0]->in([&] {
         auto& matchmaker = online::Matchmaker::of(phones[0]->device);
@@ -291,10 +202,8 @@ TEST(NetworkMatchTest, ALonePlayerIsGivenAComputerOpponentAfterOneWaitThoughHeLo
 
 TEST(NetworkMatchTest, AMasterWhoLeavesBeforeTheStartHandsTheWaitToTheOtherAndAFailedJoinMakesARoom) {
     backend::testing::LiveBackend server(true);
-    std::vector<std::unique_ptr<NetworkPhone>> phones;
-    for (int i = 0; i < 2; ++i)
-        phones.push_back(std::make_unique<NetworkPhone>(server, i, match::MyGameType::FourPlayer));
-    ASSERT_TRUE(allInLobby(phones));
+    auto phones = apps::testing::makePhones(server, 2, {match::MyGameType::FourPlayer});
+    ASSERT_TRUE(reachLobby(phones));
     const auto search = [](NetworkPhone& p) {
         return p.in([&] {
             auto& matchmaker = online::Matchmaker::of(p.device);
@@ -339,10 +248,8 @@ TEST(NetworkMatchTest, AMasterWhoLeavesBeforeTheStartHandsTheWaitToTheOtherAndAF
 
 TEST(NetworkMatchTest, APlayerWhoLeavesTheMatchLosesAndTheOtherIsRecordedTheWinner) {
     backend::testing::LiveBackend server(true);
-    std::vector<std::unique_ptr<NetworkPhone>> phones;
-    for (int i = 0; i < 2; ++i)
-        phones.push_back(std::make_unique<NetworkPhone>(server, i, match::MyGameType::TwoPlayer));
-    ASSERT_TRUE(allInLobby(phones));
+    auto phones = apps::testing::makePhones(server, 2);
+    ASSERT_TRUE(reachLobby(phones));
     for (auto& p : phones) ASSERT_TRUE(p->in([&] { return online::Matchmaker::of(p->device).JoinRoomAndStartGame(); }));
     ASSERT_TRUE(allStarted(phones));
     const std::string room = phones[0]->rooms->roomName();

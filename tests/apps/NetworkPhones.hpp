@@ -1,45 +1,81 @@
 #pragma once
-// Phones against the real services on loopback: each has the real game-backend client and
-// an ENet room client, logs in at once and is stepped in virtual time beside the others.
+// Phones against the real services on loopback: each has the login screen's APIManager,
+// the real game-backend client and an ENet room client, logs in at once and is stepped in
+// virtual time beside the others.
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "backend/BackendCoinLedger.hpp"
+#include "match/CoinLedger.hpp"
 #include "match/GameManager.hpp"
+#include "match/StaticStrings.hpp"
 #include "matchflow/GameGUIController.hpp"
 #include "online/GameBackendClient.hpp"
 #include "online/OnlineManager.hpp"
 #include "platform/Device.hpp"
+#include "platform/SceneObject.hpp"
 #include "platform/realtime/EnetRealtimeClient.hpp"
 #include "platform/web/WebClient.hpp"
 #include "scenes/GameSceneBuilder.hpp"
+#include "tests/backend/ClientDevice.hpp"
+#include "tests/backend/LiveBackend.hpp"
 
 namespace apps::testing {
 
+struct PhoneSetup {
+    match::MyGameType type = match::MyGameType::TwoPlayer;
+    // With an account the phone signs up (50 coins from the operator) and logs in through the
+    // login screen's APIManager, whose start-up links its game-backend player to the account,
+    // and pays its fee and claims its winning through the REST backend as the game does;
+    // without one it only logs in to the game backend.
+    bool account = false;
+};
+
 struct NetworkPhone {
-    NetworkPhone(const std::string& url, int index)
-        : device(platform::Device::Options{
-              "phone" + std::to_string(index), 40u + static_cast<unsigned>(index), {}, true}) {
+    NetworkPhone(backend::testing::LiveBackend& server, int index, PhoneSetup setup = {})
+        : client(
+              server.baseUrl(),
+              platform::Device::Options{"phone" + std::to_string(index), 40u + static_cast<unsigned>(index), {}, true}),
+          device(client.device),
+          name("net" + std::to_string(index)) {
         platform::WebClient::of(device).setFrameWait(std::chrono::milliseconds(1));
-        device.installService<match::GameBackend>(std::make_unique<online::GameBackendClient>(device, url));
+        device.installService<match::GameBackend>(
+            std::make_unique<online::GameBackendClient>(device, server.baseUrl()));
         auto realtime = std::make_unique<platform::EnetRealtimeClient>(device);
         realtime->setFrameWait(std::chrono::milliseconds(1));
         rooms = realtime.get();
         device.installService<platform::RealtimeClient>(std::move(realtime));
         scenes::GameSceneBuilder::registerScenes(device);
         platform::Device::Scope scope(device);
+        if (setup.account) {
+            // The login screen's manager lives across scenes, as in the game.
+            device.keepAcrossLoads(*device.findPath("Login"));
+            device.installService<match::CoinLedger>(std::make_unique<backend::BackendCoinLedger>(device));
+            // As the start scene has it: a login goes on with the online start-up.
+            client.api->onSignedIn = [](const match::DeploymentSettings& deployment, const std::string& session) {
+                online::OnlineManager::instance().Login(deployment, session);
+            };
+            client.signUp(name);
+            server.credit(name, "50");
+            client.logIn(name);  // reads the record and starts the online start-up with its session
+            client.api->Betting();
+            EXPECT_TRUE(client.settle());
+            device.preferences().setInt(match::StaticStrings::FinishingKey, 1);  // as the menu's table button
+        } else {
+            online::OnlineManager::instance().Login(match::DeploymentSettings{});
+        }
         auto& gm = match::GameManager::Instance();
         gm.mode = match::MyGameMode::Quick;
-        gm.type = match::MyGameType::TwoPlayer;
+        gm.type = setup.type;
         gm.currentBetAmount = platform::Money::coins(10);
-        gm.currentWinningAmount = gm.payoutCoins = platform::Money::coins(18);
+        gm.currentWinningAmount = gm.payoutCoins = platform::Money::coins(18);  // the first two-player table
         gm.coinsCount = platform::Money::coins(50);
         gm.nameMy = "Player " + std::to_string(index + 1);
         rooms->setLocalPlayerProperty("name", gm.nameMy);
         rooms->setLocalPlayerProperty("avatarId", std::to_string(index));
-        online::OnlineManager::instance().Login(match::DeploymentSettings{});
     }
     template <class F>
     decltype(auto) in(F f) {
@@ -50,16 +86,21 @@ struct NetworkPhone {
     bool inLobby() {
         return in([] { return online::OnlineManager::instance().isInLobby(); });
     }
+    std::string playerId() {
+        return in([] { return match::GameManager::Instance().localPlayerId; });
+    }
 
-    platform::Device device;
+    backend::testing::ClientDevice client;
+    platform::Device& device;
+    std::string name;  // the account's user name
     platform::EnetRealtimeClient* rooms = nullptr;
 };
 
 using Phones = std::vector<std::unique_ptr<NetworkPhone>>;
 
-inline Phones makePhones(const std::string& url, int count) {
+inline Phones makePhones(backend::testing::LiveBackend& server, int count, PhoneSetup setup = {}) {
     Phones phones;
-    for (int i = 0; i < count; ++i) phones.push_back(std::make_unique<NetworkPhone>(url, i));
+    for (int i = 0; i < count; ++i) phones.push_back(std::make_unique<NetworkPhone>(server, i, setup));
     return phones;
 }
 
@@ -75,6 +116,12 @@ inline bool allInLobby(Phones& phones) {
     for (auto& p : phones)
         if (!p->inLobby()) return false;
     return true;
+}
+
+// Steps until every phone is in the lobby.
+inline bool reachLobby(Phones& phones) {
+    return stepUntil(
+        phones, [&] { return allInLobby(phones); }, 3000);
 }
 
 }  // namespace apps::testing

@@ -40,12 +40,9 @@ bool bothPlaying(Phones& phones) {
 
 struct PrivateRoomTest : ::testing::Test {
     backend::testing::LiveBackend server{true};
-    Phones phones = apps::testing::makePhones(server.baseUrl(), 3);
+    Phones phones = apps::testing::makePhones(server, 3);
 
-    void SetUp() override {
-        ASSERT_TRUE(stepUntil(
-            phones, [&] { return apps::testing::allInLobby(phones); }, 3000));
-    }
+    void SetUp() override { ASSERT_TRUE(apps::testing::reachLobby(phones)); }
 
     // Phone 0 makes a Master room of its table: fee 10, payout 18.
     std::string createRoom() {
@@ -185,10 +182,9 @@ TEST_F(PrivateRoomTest, AnInvitationRefusedKeepsThePlayerInHisRoomAndOneAccepted
 
 TEST(RoomServiceStopTest, TheRoomServiceGoneInTheMiddleOfAMatchShowsTheConnectionLostWindowAndMovesNoCoins) {
     backend::testing::LiveBackend server(true);
-    auto phones = apps::testing::makePhones(server.baseUrl(), 2);
+    auto phones = apps::testing::makePhones(server, 2);
     for (auto& p : phones) p->in([&] { scenes::OnlineScreensBuilder::connectionWindows(p->device); });
-    ASSERT_TRUE(stepUntil(
-        phones, [&] { return apps::testing::allInLobby(phones); }, 3000));
+    ASSERT_TRUE(apps::testing::reachLobby(phones));
     for (auto& p : phones) ASSERT_TRUE(p->in([&] { return Matchmaker::of(p->device).JoinRoomAndStartGame(); }));
     ASSERT_TRUE(stepUntil(
         phones, [&] { return bothPlaying(phones); }, 3000));
