@@ -36,6 +36,9 @@ namespace {
 
 using platform::setText;
 using platform::show;
+using Form = LoginStep::Form;
+using Place = LoginStep::Place;
+using Tone = LoginStep::Tone;
 
 std::chrono::year_month_day clockToday() {
     return std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
@@ -49,13 +52,16 @@ std::optional<std::string_view> firstBlank(
     return std::nullopt;
 }
 
-void empty(std::initializer_list<platform::Text*> labels) {
-    for (auto* label : labels) setText(label, {});
+LoginStep say(Place place, std::string_view text, Tone tone = Tone::Error) {
+    LoginStep step;
+    step.message = LoginStep::Message{place, std::string(text), tone};
+    return step;
 }
 
-void empty(std::initializer_list<platform::InputField*> inputs) {
-    for (auto* input : inputs)
-        if (input) input->setText({});
+LoginStep loading(bool shown) {
+    LoginStep step;
+    step.loading = shown;
+    return step;
 }
 
 // The server says "Hard" or "Easy"; any case is taken, and an unknown word is not hard.
@@ -80,12 +86,20 @@ AccountFields& APIManager::account() const { return device().service<AccountFiel
 
 bool APIManager::isGuest() const { return game().userID.find("Guest") != std::string::npos; }
 
-void APIManager::setLoading(bool shown) { show(login_->loadinPanel, shown); }
+void APIManager::report(const LoginStep& step) { login_->showStep(step); }
 
-void APIManager::attach(LoginWidgets& widgets) { login_ = &widgets; }
+void APIManager::setLoading(bool shown) { report(loading(shown)); }
 
-void APIManager::detach(const LoginWidgets& widgets) {
-    if (login_ == &widgets) login_ = &noLogin_;
+void APIManager::refuseTyped(Place place, std::string_view message) {
+    auto step = say(place, message);
+    step.clearMessages = true;
+    report(step);
+}
+
+void APIManager::attach(LoginView& view) { login_ = &view; }
+
+void APIManager::detach(const LoginView& view) {
+    if (login_ == &view) login_ = &noLogin_;
 }
 
 void APIManager::attach(MenuWidgets& widgets) {
@@ -127,26 +141,17 @@ APIManager::Sent APIManager::send(Request request) {
     return {std::move(request), InFlight(inFlight_)};
 }
 
-// A message stays until the player's next action, so that he has time to read it.
-void APIManager::showMessage(platform::Text* label, std::string_view message, bool success) {
-    platform::Dialog::write(label, message, success ? platform::Dialog::Tone::Success : platform::Dialog::Tone::Error);
-}
-
-void APIManager::showError(platform::Text* label, std::string_view message) { showMessage(label, message, false); }
-
-void APIManager::clearMessages() {
-    const auto& w = *login_;
-    empty({w.errorMsg, w.loginerror, w.ferrorText, w.cerrorText});
-}
-
 // One account request at a time: a second tap while one is on its way sends nothing, and a
-// guest login cannot slip in under a login that has not answered yet.
+// guest login cannot slip in under a login that has not answered yet. A message stays until
+// the player's next action, so that he has time to read it.
 bool APIManager::startAccountRequest() {
     if (accountBusy_) {
         Log::info("backend: an account request is still on its way; the tap is ignored");
         return false;
     }
-    clearMessages();
+    LoginStep clear;
+    clear.clearMessages = true;
+    report(clear);
     accountBusy_ = true;
     return true;
 }
@@ -160,19 +165,20 @@ std::string_view APIManager::messageOf(const AccountAnswer& answer, std::string_
 void APIManager::CloseSplash() { show(onlineSplashCanvas, true); }
 
 void APIManager::Delayforloading() {
-    show(login_->LoadingPage, false);
-    show(login_->splashCanvas, false);
+    LoginStep step;
+    step.loadingPage = false;
+    step.hideSplash = true;
+    report(step);
 }
 
 // ---- login ----
 
-void APIManager::OnLoginBtnClick(std::string username, std::string password) {
-    if (accountBusy_) return;
-    clearMessages();
+bool APIManager::OnLoginBtnClick(std::string username, std::string password) {
+    if (accountBusy_) return false;
     if (const auto blank =
             firstBlank({{&username, "UserName Can't be Blank"}, {&password, "Password Can't be Blank"}})) {
-        showError(login_->loginerror, *blank);
-        return;
+        refuseTyped(Place::Login, *blank);
+        return false;
     }
     // A new login must not travel with the previous player's session.
     preferences().deleteKey(kSessionKey);
@@ -181,7 +187,7 @@ void APIManager::OnLoginBtnClick(std::string username, std::string password) {
     CloseSplash();
     setLoading(true);
     startSequence(loginAnswer(std::move(request)));
-    invoke("Delayforloading", kDelayForLoadingSeconds, [this] { Delayforloading(); });
+    return true;
 }
 
 platform::Task APIManager::loginAnswer(Sent sent) {
@@ -193,8 +199,9 @@ platform::Task APIManager::loginAnswer(Sent sent) {
     status = answer.status;
     if (!answer.accepted()) {
         if (request->failed()) Log::info(cat("backend: login failed: ", request->error()));
-        if (answer.outcome == AccountOutcome::Unreachable || answer.refusedOutright) setLoading(false);
-        showError(login_->loginerror, messageOf(answer, "Invalid Login"));
+        auto step = say(Place::Login, messageOf(answer, "Invalid Login"));
+        if (answer.outcome == AccountOutcome::Unreachable || answer.refusedOutright) step.loading = false;
+        report(step);
         co_return;
     }
     auto& gm = game();
@@ -205,9 +212,11 @@ platform::Task APIManager::loginAnswer(Sent sent) {
     auto& fields = account();
     fields.onlineAmount = AmountText::read(answer.onlineAmount, "online amount").value_or(platform::Money{});
     fields.offlineAmount = AmountText::read(answer.offlineAmount, "offline amount").value_or(platform::Money{});
-    const auto& w = *login_;
-    for (auto* panel : {w.LoginPanel, w.choosePanel, w.splashCanvas, w.loadinPanel}) show(panel, false);
-    empty({w.emailId, w.password});
+    LoginStep signedIn = loading(false);
+    signedIn.form = Form::None;
+    signedIn.hideSplash = true;
+    signedIn.emptied = {Form::Login};
+    report(signedIn);
     gm.userID = answer.referralCode;
     fields.Uid = answer.uid;
     fields.friendrefferalCode = answer.referenceCode;
@@ -237,7 +246,6 @@ bool APIManager::readLoginRecord(const JsonAnswer& answer) {
 
 void APIManager::OnRegisterBtnClick(SignUpForm form) {
     if (accountBusy_) return;
-    clearMessages();
     if (const auto blank = firstBlank({{&form.username, "Name Can't be Blank"},
                                        {&form.password, "Password Can't be Blank"},
                                        {&form.fullname, "Full Name Can't be Blank"},
@@ -246,7 +254,7 @@ void APIManager::OnRegisterBtnClick(SignUpForm form) {
                                        {&form.year, "Year Can't be Blank"},
                                        {&form.mobile, "Mobile Number Can't be Blank"},
                                        {&form.email, "Email Id Can't be Blank"}})) {
-        showError(login_->errorMsg, *blank);
+        refuseTyped(Place::SignUp, *blank);
         return;
     }
     if (!adult(form)) return;
@@ -277,8 +285,7 @@ bool APIManager::adult(const SignUpForm& form) {
     }
     if (y >= *by) age = y - *by;
     if (age >= kAdultAge) return true;
-    show(login_->error, true);
-    setText(login_->disText, "You are not +18.");
+    refuseTyped(Place::AgeNotice, "You are not +18.");
     return false;
 }
 
@@ -290,36 +297,36 @@ platform::Task APIManager::signupAnswer(Sent sent) {
     const auto answer = AccountClient::readSignup(*request);
     if (answer.outcome == AccountOutcome::Unreachable || answer.outcome == AccountOutcome::Unreadable ||
         request->failed()) {
-        setLoading(false);
-        showError(login_->errorMsg, messageOf(answer, kNoSense));
+        auto step = say(Place::SignUp, messageOf(answer, kNoSense));
+        step.loading = false;
+        report(step);
         co_return;
     }
     results = answer.message;
     status = answer.status;
     // Only a created account carries its codes.
     if (answer.referenceCode) account().friendrefferalCode = *answer.referenceCode;
-    const auto& w = *login_;
     if (answer.accepted()) {
         Log::info("backend: signed up");
-        show(w.SignupPanel, false);
-        setLoading(false);
-        show(w.successPanel, true);
-        invoke("RegisterDone", kRegisterDoneSeconds, [this] { RegisterDone(); });
-        empty({w.name, w.SignUppassword, w.confirmPassword, w.date, w.month, w.year, w.mobileNumber, w.emailIdR});
-        empty({w.emailId, w.password});
-        showMessage(w.errorMsg, results, true);
+        // The login screen goes back to its login form after kRegisterDoneSeconds.
+        auto step = say(Place::SignUp, results, Tone::Success);
+        step.form = Form::SignUpDone;
+        step.loading = false;
+        step.emptied = {Form::SignUp, Form::Login};
+        report(step);
         co_return;
     }
     // A refusal ("False" or "false") says why in its message; the spinner goes either way.
-    setLoading(false);
-    showError(w.errorMsg, results.empty() ? std::string_view(kNoSense) : std::string_view(results));
+    auto step = say(Place::SignUp, results.empty() ? std::string_view(kNoSense) : std::string_view(results));
+    step.loading = false;
+    report(step);
 }
 
 // A sign-up does not log the player in: back to the login panel.
 void APIManager::RegisterDone() {
-    show(login_->LoginPanel, true);
-    show(login_->successPanel, false);
-    show(login_->SignupPanel, false);
+    LoginStep step;
+    step.form = Form::Login;
+    report(step);
     show(onlineSplashCanvas, false);
 }
 
@@ -330,8 +337,10 @@ void APIManager::GuestLogin() {
         Log::info("backend: a login is on its way; guest play waits for its answer");
         return;
     }
-    show(login_->LoginPanel, false);
-    show(login_->LoadingPage, false);
+    LoginStep step;
+    step.form = Form::None;
+    step.loadingPage = false;
+    report(step);
     auto& prefs = preferences();
     if (!prefs.hasKey(kCoinsKey)) {
         prefs.setString(kGuestKey, cat("Guest", device().random().range(1000, 10000)));
@@ -353,9 +362,8 @@ void APIManager::GuestLogin() {
 
 void APIManager::ResetPassword(std::string email) {
     if (accountBusy_) return;
-    clearMessages();
     if (email.empty()) {
-        showError(login_->ferrorText, "Email Id Can't be Blank");
+        refuseTyped(Place::ForgotPassword, "Email Id Can't be Blank");
         return;
     }
     startAccountRequest();
@@ -368,30 +376,30 @@ platform::Task APIManager::forgotAnswer(Sent sent) {
     const auto& request = sent.request;
     co_await platform::until([&] { return request->done(); });
     accountBusy_ = false;
-    setLoading(false);
     const auto answer = AccountClient::readForgotPassword(*request);
     results = answer.message;
     status = answer.status;
-    const auto& w = *login_;
     if (answer.accepted()) {
-        showMessage(w.ferrorText, "OTP sent to email id", true);
-        show(w.forgetPasswordPanel, false);
-        show(w.changePasswordPanel, true);
-        empty({w.forgotPasswordEmail});
+        auto step = say(Place::ForgotPassword, "OTP sent to email id", Tone::Success);
+        step.loading = false;
+        step.form = Form::ChangePassword;
+        step.emptied = {Form::ForgotPassword};
+        report(step);
     } else {
-        showError(w.ferrorText, messageOf(answer, kNoSense));
+        auto step = say(Place::ForgotPassword, messageOf(answer, kNoSense));
+        step.loading = false;
+        report(step);
     }
 }
 
 void APIManager::OnChangePasswordBtnClick(std::string email, std::string otp, std::string password,
                                           std::string confirm) {
     if (accountBusy_) return;
-    clearMessages();
     if (const auto blank = firstBlank({{&email, "Email Id Can't be Blank"},
                                        {&otp, "OTP Can't be Blank"},
                                        {&password, "Password Can't be Blank"},
                                        {&confirm, "Confirm Password Can't be Blank"}})) {
-        showError(login_->cerrorText, *blank);
+        refuseTyped(Place::ChangePassword, *blank);
         return;
     }
     startAccountRequest();
@@ -404,19 +412,20 @@ platform::Task APIManager::resetAnswer(Sent sent) {
     const auto& request = sent.request;
     co_await platform::until([&] { return request->done(); });
     accountBusy_ = false;
-    setLoading(false);
     const auto answer = AccountClient::readResetPassword(*request);
     results = answer.message;
     status = answer.status;
-    const auto& w = *login_;
     if (answer.accepted()) {
-        show(w.changePasswordPanel, false);
-        show(w.LoginPanel, true);
-        empty({w.changeForgetPasswordEmail, w.otp, w.changedPassword, w.changedPasswordAgain});
-        showMessage(w.cerrorText, results, true);
+        auto step = say(Place::ChangePassword, results, Tone::Success);
+        step.loading = false;
+        step.form = Form::Login;
+        step.emptied = {Form::ChangePassword};
+        report(step);
     } else {
         // Refused ("False" or "false"): what was typed stays, to be corrected.
-        showError(w.cerrorText, messageOf(answer, kNoSense));
+        auto step = say(Place::ChangePassword, messageOf(answer, kNoSense));
+        step.loading = false;
+        report(step);
     }
 }
 
@@ -431,10 +440,13 @@ void APIManager::LogOut() {
     gm.avatarMyIndex = 0;
     gm.coinsCount = {};
     forgetRecord();
-    show(login_->LoginPanel, true);
+    // Nothing the previous player typed or was told stays on a login screen in sight.
+    LoginStep step;
+    step.form = Form::Login;
+    step.clearMessages = true;
+    step.emptied = {Form::Login, Form::SignUp, Form::ForgotPassword, Form::ChangePassword};
+    report(step);
     preferences().deleteAll();
-    show(menu_->playerStatsPanel, false);
-    empty({login_->name, login_->password});
     CloseSplash();
     Log::info("Log out");
 }
@@ -482,10 +494,11 @@ platform::Task APIManager::recordAnswer(Sent sent) {
         offerRecordRetry(answer.outcome == RecordAnswer::Outcome::Unreachable ? kUnreachable : kNoSense);
         co_return;
     }
-    const auto& w = *login_;
-    show(w.LoginPanel, false);
-    show(w.splashCanvas, false);
-    show(w.LoadingPage, true);
+    LoginStep step;
+    step.form = Form::None;
+    step.hideSplash = true;
+    step.loadingPage = true;
+    report(step);
     show(onlineSplashCanvas, false);
     loadMenu();
     co_await fetchPictures(std::move(*answer.record));
@@ -519,28 +532,33 @@ void APIManager::forgetSavedLogin() {
     preferences().deleteKey(kLoginKey);
     preferences().deleteKey(kSessionKey);
     game().userID.clear();
-    show(login_->LoginPanel, true);
+    LoginStep step;
+    step.form = Form::Login;
+    report(step);
 }
 
 // The saved login is kept: the player may try again or log in afresh.
 void APIManager::offerRecordRetry(std::string_view why) {
-    const auto& w = *login_;
-    show(w.LoadingPage, false);
-    show(w.splashCanvas, false);
-    show(w.LoginPanel, true);
-    if (!w.dialog) return;
-    w.dialog->ask(
-        why, "Retry",
-        [this] {
-            show(login_->LoginPanel, false);
-            show(login_->LoadingPage, true);
-            GetPlayerData();
-        },
-        "Log in");
+    LoginStep step;
+    step.form = Form::Login;
+    step.loadingPage = false;
+    step.hideSplash = true;
+    step.question = LoginStep::Question{std::string(why), "Retry",
+                                        [this] {
+                                            LoginStep again;
+                                            again.form = Form::None;
+                                            again.loadingPage = true;
+                                            report(again);
+                                            GetPlayerData();
+                                        },
+                                        "Log in", Tone::Error};
+    report(step);
 }
 
 void APIManager::OnBtn() {
-    show(login_->LoginPanel, false);
+    LoginStep step;
+    step.form = Form::None;
+    report(step);
     show(menu_->notificationPanel, false);
     if (device().sceneRegistry().has(kMenuScene)) device().loadScene(kMenuScene);
     startSequence(notificationRefresh(send(RecordClient::record(settings, game().userID))));
@@ -779,36 +797,29 @@ platform::Task APIManager::botAnswer(Sent sent, std::string key) {
     }
 }
 
-void APIManager::PlayerStats() {
+bool APIManager::PlayerStats() {
     auto& gm = game();
     Log::info(cat("backend: statistics of ", gm.userID, " guest ", isGuest()));
-    // A guest has no statistics: the login panel is offered instead.
-    if (isGuest()) {
-        show(login_->LoginPanel, true);
-        return;
-    }
+    // The menu offers a guest the login instead.
+    if (isGuest()) return false;
     setText(menu_->playerNameTxt, gm.nameMy);
     show(menu_->playerStatsPanel, true);
     startSequence(statsAnswer(send(RecordClient::statistics(settings, gm.userID))));
+    return true;
 }
 
 platform::Task APIManager::statsAnswer(Sent sent) {
     const auto& request = sent.request;
     co_await platform::until([&] { return request->done(); });
     const auto stats = RecordClient::readStatistics(*request);
-    if (!stats) {
-        Log::info("error");
-        co_return;
-    }
-    status = stats->status;
-    if (!stats->accepted) {
-        setText(login_->errorMsg, results);
-        co_return;
-    }
+    if (stats) status = stats->status;
     const auto& w = *menu_;
-    setText(w.gamesWonTxt, stats->gamesPlayed);
-    setText(w.twoWonTxt, stats->twoPlayerWins);
-    setText(w.fourWonTxt, stats->fourPlayerWins);
+    // Unanswered or refused: the panel shows no figures rather than an earlier player's.
+    const bool read = stats && stats->accepted;
+    if (!read) Log::info(cat("backend: the statistics were not given (status ", request->status(), ")"));
+    setText(w.gamesWonTxt, read ? stats->gamesPlayed : kNoFigure);
+    setText(w.twoWonTxt, read ? stats->twoPlayerWins : kNoFigure);
+    setText(w.fourWonTxt, read ? stats->fourPlayerWins : kNoFigure);
 }
 
 }  // namespace backend

@@ -13,7 +13,7 @@
 #include "backend/AccountClient.hpp"
 #include "backend/AccountFields.hpp"
 #include "backend/BackendSettings.hpp"
-#include "backend/LoginWidgets.hpp"
+#include "backend/LoginStep.hpp"
 #include "backend/MenuWidgets.hpp"
 #include "backend/ProfileChoice.hpp"
 #include "backend/RecordClient.hpp"
@@ -60,6 +60,8 @@ public:
     static constexpr std::string_view kNoPicture = "0";
     static constexpr std::string_view kUnreachable = "Cannot reach the server. Check your connection and try again.";
     static constexpr std::string_view kNoSense = "The server's answer could not be read. Try again later.";
+    // A statistic the server did not give.
+    static constexpr std::string_view kNoFigure = "-";
     static constexpr double kRegisterDoneSeconds = 2.0;
     static constexpr double kDelayForLoadingSeconds = 3.0;
     static constexpr int kAdultAge = 18;
@@ -97,15 +99,17 @@ public:
     std::vector<TableEntry> twoPlayerBetting;
     std::vector<TableEntry> fourPlayerBetting;
 
-    void OnLoginBtnClick(std::string username, std::string password);
+    // Each account flow reports what the login screen shows as steps to the attached view.
+    // True when the login request went out.
+    bool OnLoginBtnClick(std::string username, std::string password);
     void OnRegisterBtnClick(SignUpForm form);
     void GuestLogin();
     void ResetPassword(std::string email);
     void OnChangePasswordBtnClick(std::string email, std::string otp, std::string password, std::string confirm);
     void LogOut();
-    // Back from the sign-up's success panel to the login panel.
+    // Back from the sign-up's success panel to the login panel (the login screen's timer).
     void RegisterDone();
-    // Hides the login path's loading page and splash.
+    // The login path's loading page and splash go (the login screen's timer).
     void Delayforloading();
     // Shows the online manager's splash.
     void CloseSplash();
@@ -126,21 +130,17 @@ public:
     std::function<void()> onTablesRead;
     void BotDifficulty();
     void BotMatch();
-    void PlayerStats();
+    // False for a guest, who has no statistics: nothing is asked.
+    bool PlayerStats();
 
     // Requests sent and not yet answered (or abandoned with their sequence).
     int requestsInFlight() const { return inFlight_; }
-    // The screens hand over their widgets while they exist; the record is shown at once.
-    void attach(LoginWidgets& widgets);
-    void detach(const LoginWidgets& widgets);
+    // The login screen takes the flows' steps while it exists; the menu hands over its
+    // widgets, and the record is shown on them at once.
+    void attach(LoginView& view);
+    void detach(const LoginView& view);
     void attach(MenuWidgets& widgets);
     void detach(const MenuWidgets& widgets);
-
-    // Writes the message into a label of the login screen in the colour of its kind.
-    void showError(platform::Text* label, std::string_view message);
-    void showMessage(platform::Text* label, std::string_view message, bool success);
-    // Empties the login screen's messages: the player acts again.
-    void clearMessages();
 
 private:
     // Counts a request from its sending until the sequence reading it is gone, whether it
@@ -168,7 +168,10 @@ private:
     platform::DownloadedPictures& pictures() const;
     bool isGuest() const;
     void moveGuestCoins(platform::Money change);
+    void report(const LoginStep& step);
     void setLoading(bool shown);
+    // A form's message after the player acted: the older messages go.
+    void refuseTyped(LoginStep::Place place, std::string_view message);
     // Shows what is known of the record on the menu's widgets.
     void showRecord();
     void showPicture(platform::SceneObject* widget, const std::string& url, std::string_view slot);
@@ -205,9 +208,12 @@ private:
     platform::Task statsAnswer(Sent sent);
 
     // Stand-ins while no screen is attached, so the flows never test for one.
-    LoginWidgets noLogin_;
+    struct NoLoginView final : LoginView {
+        void showStep(const LoginStep&) override {}
+    };
+    NoLoginView noLogin_;
     MenuWidgets noMenu_;
-    LoginWidgets* login_ = &noLogin_;
+    LoginView* login_ = &noLogin_;
     MenuWidgets* menu_ = &noMenu_;
     bool accountBusy_ = false;
     int inFlight_ = 0;

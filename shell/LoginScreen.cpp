@@ -1,10 +1,12 @@
 #include "shell/LoginScreen.hpp"
 
+#include <initializer_list>
 #include <string>
 
 #include "backend/APIManager.hpp"
 #include "match/GameManager.hpp"
 #include "platform/Device.hpp"
+#include "platform/Dialog.hpp"
 #include "platform/InputField.hpp"
 #include "platform/Keyboard.hpp"
 #include "platform/Log.hpp"
@@ -19,6 +21,8 @@ namespace shell {
 namespace {
 
 using platform::show;
+using Form = backend::LoginStep::Form;
+using Place = backend::LoginStep::Place;
 
 std::string typed(const platform::InputField* field) { return field ? field->text() : std::string(); }
 
@@ -26,14 +30,14 @@ std::string typed(const platform::InputField* field) { return field ? field->tex
 
 void LoginScreen::onCreate() {
     platform::Log::info(platform::cat("API Manager", object().name()));
-    if (api) api->attach(widgets);
+    if (api) api->attach(static_cast<backend::LoginView&>(*this));
     // Both wait the same time; started in this order, the first one's effects land first.
     startSequence(openLogin());
     startSequence(loginMenu());
 }
 
 void LoginScreen::onDestroy() {
-    if (api) api->detach(widgets);
+    if (api) api->detach(static_cast<const backend::LoginView&>(*this));
 }
 
 // The back key closes the newest dialog, then goes back from a sign-up or password panel to
@@ -43,6 +47,79 @@ void LoginScreen::onUpdate() {
     if (device().service<platform::PanelStack>().closeTop()) return;
     for (auto* panel : {widgets.SignupPanel, widgets.forgetPasswordPanel, widgets.changePasswordPanel})
         if (panel && panel->activeSelf()) return showLogin();
+}
+
+void LoginScreen::showStep(const backend::LoginStep& step) {
+    const auto& w = widgets;
+    if (step.form) showOnly(*step.form);
+    if (step.clearMessages) clearMessages();
+    if (step.hideSplash) {
+        show(w.splashCanvas, false);
+        show(w.choosePanel, false);
+    }
+    if (step.loadingPage) show(w.LoadingPage, *step.loadingPage);
+    if (step.loading) show(w.loadinPanel, *step.loading);
+    for (const auto form : step.emptied) empty(form);
+    if (const auto& message = step.message) {
+        platform::Dialog::write(labelOf(message->place), message->text, message->tone);
+        if (message->place == Place::AgeNotice) show(w.error, true);
+    }
+    if (const auto& question = step.question; question && w.dialog)
+        w.dialog->ask(question->text, question->actionText, question->action, question->closeText, question->tone);
+    // A sign-up does not log the player in: its success notice gives way to the login form.
+    if (step.form == Form::SignUpDone)
+        invoke("registerDone", backend::APIManager::kRegisterDoneSeconds, [this] {
+            if (api) api->RegisterDone();
+        });
+}
+
+platform::SceneObject* LoginScreen::panelOf(Form form) const {
+    const auto& w = widgets;
+    switch (form) {
+        case Form::Login: return w.LoginPanel;
+        case Form::SignUp: return w.SignupPanel;
+        case Form::SignUpDone: return w.successPanel;
+        case Form::ForgotPassword: return w.forgetPasswordPanel;
+        case Form::ChangePassword: return w.changePasswordPanel;
+        case Form::None: break;
+    }
+    return nullptr;
+}
+
+platform::Text* LoginScreen::labelOf(Place place) const {
+    const auto& w = widgets;
+    switch (place) {
+        case Place::Login: return w.loginerror;
+        case Place::SignUp: return w.errorMsg;
+        case Place::ForgotPassword: return w.ferrorText;
+        case Place::ChangePassword: return w.cerrorText;
+        case Place::AgeNotice: return w.disText;
+    }
+    return nullptr;
+}
+
+void LoginScreen::empty(Form form) {
+    const auto& w = widgets;
+    const auto emptied = [](std::initializer_list<platform::InputField*> inputs) {
+        for (auto* input : inputs)
+            if (input) input->setText({});
+    };
+    switch (form) {
+        case Form::Login: return emptied({w.emailId, w.password});
+        case Form::SignUp:
+            return emptied(
+                {w.name, w.SignUppassword, w.confirmPassword, w.date, w.month, w.year, w.mobileNumber, w.emailIdR});
+        case Form::ForgotPassword: return emptied({w.forgotPasswordEmail});
+        case Form::ChangePassword:
+            return emptied({w.changeForgetPasswordEmail, w.otp, w.changedPassword, w.changedPasswordAgain});
+        case Form::SignUpDone:
+        case Form::None: return;
+    }
+}
+
+void LoginScreen::clearMessages() {
+    const auto& w = widgets;
+    for (auto* label : {w.errorMsg, w.loginerror, w.ferrorText, w.cerrorText}) platform::setText(label, {});
 }
 
 platform::Task LoginScreen::openLogin() {
@@ -71,12 +148,18 @@ void LoginScreen::continueWithSavedLogin() {
     show(widgets.LoginPanel, false);
     if (!api) return;
     // The same step as after the login button: the loading page and splash go.
-    invoke("hideLoading", backend::APIManager::kDelayForLoadingSeconds, [this] { api->Delayforloading(); });
+    hideStartUpLater();
     api->GetPlayerData();
 }
 
+void LoginScreen::hideStartUpLater() {
+    invoke("hideLoading", backend::APIManager::kDelayForLoadingSeconds, [this] {
+        if (api) api->Delayforloading();
+    });
+}
+
 void LoginScreen::logIn() {
-    if (api) api->OnLoginBtnClick(typed(widgets.emailId), typed(widgets.password));
+    if (api && api->OnLoginBtnClick(typed(widgets.emailId), typed(widgets.password))) hideStartUpLater();
 }
 
 void LoginScreen::submitSignUp() {
@@ -101,16 +184,16 @@ void LoginScreen::changePassword() {
                                   typed(w.changedPasswordAgain));
 }
 
-void LoginScreen::showOnly(platform::SceneObject* panel) {
-    for (auto* p : {widgets.LoginPanel, widgets.SignupPanel, widgets.forgetPasswordPanel, widgets.changePasswordPanel})
-        show(p, p == panel);
+void LoginScreen::showOnly(Form shown) {
+    for (const auto form : {Form::Login, Form::SignUp, Form::SignUpDone, Form::ForgotPassword, Form::ChangePassword})
+        show(panelOf(form), form == shown);
 }
 
-void LoginScreen::showSignUp() { showOnly(widgets.SignupPanel); }
+void LoginScreen::showSignUp() { showOnly(Form::SignUp); }
 
-void LoginScreen::showLogin() { showOnly(widgets.LoginPanel); }
+void LoginScreen::showLogin() { showOnly(Form::Login); }
 
-void LoginScreen::showForgotPassword() { showOnly(widgets.forgetPasswordPanel); }
+void LoginScreen::showForgotPassword() { showOnly(Form::ForgotPassword); }
 
 void LoginScreen::closeAgeNotice() { show(widgets.error, false); }
 

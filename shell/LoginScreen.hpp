@@ -1,9 +1,11 @@
 #pragma once
 // The login screen's behaviour: the start-up sequences that reveal the login panel (or, with
 // a saved login, fetch the player record and go on to the menu), the panels' buttons, which
-// hand what was typed to the persistent APIManager, and the back key.
-#include "backend/LoginWidgets.hpp"
+// hand what was typed to the persistent APIManager, the back key, and the account flows'
+// steps shown on its widgets, with the timers that follow a login and a sign-up.
+#include "backend/LoginStep.hpp"
 #include "platform/Component.hpp"
+#include "shell/LoginWidgets.hpp"
 
 namespace backend {
 class APIManager;
@@ -11,13 +13,13 @@ class APIManager;
 
 namespace shell {
 
-class LoginScreen : public platform::Component {
+class LoginScreen : public platform::Component, public backend::LoginView {
 public:
     static constexpr double kRevealSeconds = 3.1;
 
     // Set by the scene before the screen is created; every widget may be absent.
     backend::APIManager* api = nullptr;
-    backend::LoginWidgets widgets;
+    LoginWidgets widgets;
 
     // The buttons' actions.
     void logIn();
@@ -30,6 +32,8 @@ public:
     void showForgotPassword();
     void closeAgeNotice();
 
+    void showStep(const backend::LoginStep& step) override;
+
 protected:
     void onCreate() override;
     void onUpdate() override;
@@ -40,8 +44,14 @@ private:
     platform::Task openLogin();
     platform::Task loginMenu();
     void continueWithSavedLogin();
-    // Shows one of the login screen's panels and hides the others.
-    void showOnly(platform::SceneObject* panel);
+    // Shows one of the login screen's forms and hides the others.
+    void showOnly(backend::LoginStep::Form form);
+    platform::SceneObject* panelOf(backend::LoginStep::Form form) const;
+    platform::Text* labelOf(backend::LoginStep::Place place) const;
+    void empty(backend::LoginStep::Form form);
+    void clearMessages();
+    // The login path's loading page and splash go a while after the request went out.
+    void hideStartUpLater();
 };
 
 }  // namespace shell

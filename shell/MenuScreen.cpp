@@ -234,8 +234,10 @@ void MenuScreen::playerProfile() {
     if (api) api->OnMyProfile();
 }
 
+// The login scene opens on its login form, with nothing typed.
 void MenuScreen::LogOut() {
     if (api) api->LogOut();
+    show(widgets.playerStatsPanel, false);
     device().loadScene(kLoginScene);
 }
 

@@ -16,6 +16,7 @@
 namespace {
 
 using backend::APIManager;
+using Place = backend::LoginStep::Place;
 using backend::testing::ClientDevice;
 using backend::testing::LogCapture;
 using backend::testing::LoopbackHttpServer;
@@ -68,7 +69,7 @@ TEST(APIManagerAnswerTest, LoginSucceedsOnTheMessageOrTheStatusComparedExactly) 
         const auto label = std::string(c.message) + " " + c.status;
         EXPECT_EQ(phone.game().userID, c.loggedIn ? "KIM42" : "") << label;
         EXPECT_EQ(phone.preferences().hasKey(APIManager::kLoginKey), c.loggedIn) << label;
-        EXPECT_EQ(phone.widgets.loginerror->text, c.loggedIn ? "" : c.message) << label;
+        EXPECT_EQ(phone.shown.message(Place::Login), c.loggedIn ? "" : c.message) << label;
         EXPECT_EQ(phone.game().nameMy, c.loggedIn ? "kim" : "") << label << ": only an accepted login names the player";
         if (c.loggedIn) {
             EXPECT_EQ(phone.game().coinsCount.text(), "12.5") << label;
@@ -332,10 +333,34 @@ TEST(APIManagerAnswerTest, ARefusalInEitherSpellingHidesTheSpinnerAndShowsTheSer
             phone.api->OnChangePasswordBtnClick("k@mail.test", "123456", "pw", "pw");
         }
         ASSERT_TRUE(phone.settle());
-        const auto* label = signup ? phone.widgets.errorMsg : phone.widgets.cerrorText;
-        EXPECT_FALSE(phone.widgets.loadinPanel->activeSelf()) << c.flow << " " << c.status;
-        EXPECT_EQ(label->text, std::string("Nope ") + c.status) << c.flow;
-        EXPECT_EQ(label->colour, platform::Dialog::kErrorInk) << c.flow;
+        const auto place = signup ? Place::SignUp : Place::ChangePassword;
+        EXPECT_FALSE(phone.shown.loading) << c.flow << " " << c.status;
+        EXPECT_EQ(phone.shown.message(place), std::string("Nope ") + c.status) << c.flow;
+        EXPECT_EQ(phone.shown.tone(place), platform::Dialog::Tone::Error) << c.flow;
+    }
+}
+
+// Refused or unreadable: no figure is shown (an earlier player's would mislead), and nothing
+// reaches the login screen, whose last account message is long out of date.
+TEST(APIManagerAnswerTest, StatisticsTheServerDoesNotGiveShowNoFigures) {
+    for (const char* body : {R"({"status":"False","message":"Registration successfull"})", "not an answer"}) {
+        SCOPED_TRACE(body);
+        Answered answered(body);
+        auto& phone = answered.phone;
+        phone.api->results = "Registration successfull";
+        platform::Text played, two, four;
+        played.text = two.text = four.text = "12";
+        backend::MenuWidgets menu;
+        menu.gamesWonTxt = &played;
+        menu.twoWonTxt = &two;
+        menu.fourWonTxt = &four;
+        phone.api->attach(menu);
+        const int steps = phone.shown.steps;
+        ASSERT_TRUE(phone.api->PlayerStats());
+        ASSERT_TRUE(phone.settle());
+        EXPECT_EQ(played.text + two.text + four.text, "---");
+        EXPECT_EQ(phone.shown.steps, steps);
+        phone.api->detach(menu);
     }
 }
 

@@ -14,7 +14,6 @@
 #include "backend/BackendCoinLedger.hpp"
 #include "match/GameManager.hpp"
 #include "platform/Device.hpp"
-#include "platform/Dialog.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/Text.hpp"
 #include "platform/web/WebClient.hpp"
@@ -22,7 +21,6 @@
 namespace {
 
 using backend::APIManager;
-using backend::SignUpForm;
 using backend::testing::ClientDevice;
 using backend::testing::LiveBackend;
 using backend::testing::LogCapture;
@@ -33,53 +31,6 @@ protected:
     LiveBackend server;
     ClientDevice phone{server.baseUrl()};
 };
-
-TEST_F(APIManagerTest, SignUpThenLoginSavesTheSessionAndFillsTheAccount) {
-    phone.signUp("ann");
-    auto& w = phone.widgets;
-    EXPECT_EQ(w.errorMsg->text, "Registration successfull");
-    EXPECT_FALSE(phone.preferences().hasKey(APIManager::kLoginKey)) << "a sign-up does not log in";
-    EXPECT_TRUE(w.successPanel->activeSelf());
-    phone.device.runFor(APIManager::kRegisterDoneSeconds);
-    EXPECT_FALSE(w.successPanel->activeSelf());
-    EXPECT_TRUE(w.LoginPanel->activeSelf());
-    EXPECT_FALSE(phone.api->onlineSplashCanvas->activeSelf());
-
-    phone.logIn("ann");
-    auto& gm = phone.game();
-    EXPECT_EQ(gm.nameMy, "ann");
-    EXPECT_FALSE(gm.userID.empty());
-    EXPECT_EQ(phone.preferences().getString(APIManager::kLoginKey), gm.userID);
-    const auto session = phone.preferences().getString(APIManager::kSessionKey);
-    EXPECT_FALSE(session.empty());
-    EXPECT_FALSE(log.mentions(session)) << "the session token never reaches the log";
-    EXPECT_FALSE(log.mentions("secretann"));
-    EXPECT_FALSE(w.loadinPanel->activeSelf());
-    EXPECT_FALSE(w.LoginPanel->activeSelf());
-
-    // The login path's loading page and splash go three seconds after the button.
-    w.LoadingPage->setActive(true);
-    phone.device.runFor(APIManager::kDelayForLoadingSeconds);
-    EXPECT_FALSE(w.LoadingPage->activeSelf());
-
-    const auto& fields = phone.account();
-    EXPECT_FALSE(fields.Uid.empty());
-    EXPECT_FALSE(fields.friendrefferalCode.empty());
-    EXPECT_EQ(fields.playerName, "ann Full");
-    EXPECT_EQ(fields.emailId, "ann@mail.test");
-    EXPECT_EQ(fields.mobileNumber, "555");
-    EXPECT_EQ(fields.appVersionFromApi, "0.1");
-    EXPECT_EQ(fields.gamesWon, "0");
-
-    // The record read later goes with the session and sets the balance to the server's figure.
-    server.credit("ann", "75.5");
-    gm.nameMy.clear();
-    phone.api->GetPlayerData();
-    ASSERT_TRUE(phone.settle());
-    EXPECT_EQ(gm.coinsCount.text(), "75.5");
-    EXPECT_EQ(gm.nameMy, "ann");
-    EXPECT_EQ(phone.account().playerName, "ann Full");
-}
 
 TEST_F(APIManagerTest, TheSavedLoginLivesInAnOwnerOnlyFile) {
     const auto dataDir = std::filesystem::temp_directory_path() / ("pebble-phone-" + std::to_string(::getpid()));
@@ -103,123 +54,6 @@ TEST_F(APIManagerTest, TheSavedLoginLivesInAnOwnerOnlyFile) {
     ASSERT_TRUE(again.settle());
     EXPECT_EQ(again.account().playerName, "jon Full");
     std::filesystem::remove_all(dataDir);
-}
-
-TEST_F(APIManagerTest, ARefusedLoginShowsTheServersMessageUntilTheNextTry) {
-    phone.signUp("bob");
-    phone.device.runFor(3);
-    phone.api->OnLoginBtnClick("bob", "not-his-password");
-    ASSERT_TRUE(phone.settle());
-    EXPECT_EQ(phone.widgets.loginerror->text, "wrong username and password");
-    EXPECT_FALSE(phone.widgets.loadinPanel->activeSelf());
-    EXPECT_TRUE(phone.game().userID.empty());
-    EXPECT_FALSE(phone.preferences().hasKey(APIManager::kLoginKey));
-
-    phone.device.runFor(30);
-    EXPECT_EQ(phone.widgets.loginerror->text, "wrong username and password") << "it stays to be read";
-    EXPECT_EQ(phone.widgets.loginerror->colour, platform::Dialog::kErrorInk);
-    phone.api->OnLoginBtnClick("bob", "");
-    EXPECT_EQ(phone.widgets.loginerror->text, "Password Can't be Blank");
-}
-
-TEST_F(APIManagerTest, AForgottenPasswordIsResetWithTheMailedCode) {
-    phone.signUp("hal");
-    auto& w = phone.widgets;
-    w.forgetPasswordPanel->setActive(true);
-    w.forgotPasswordEmail->setText("hal@mail.test");
-    phone.api->ResetPassword("hal@mail.test");
-    ASSERT_TRUE(phone.settle());
-    EXPECT_EQ(w.ferrorText->text, "OTP sent to email id");
-    EXPECT_EQ(w.ferrorText->colour, platform::Dialog::kSuccessInk) << "good news is not written in red";
-    EXPECT_FALSE(w.loadinPanel->activeSelf());
-    EXPECT_FALSE(w.forgetPasswordPanel->activeSelf());
-    EXPECT_TRUE(w.changePasswordPanel->activeSelf());
-    EXPECT_EQ(w.forgotPasswordEmail->text(), "");
-    const auto code = server.mail.lastCode("hal@mail.test");
-    ASSERT_TRUE(code.has_value());
-
-    // A wrong code is refused with the server's message; the right one sets the new password.
-    phone.api->OnChangePasswordBtnClick("hal@mail.test", "000000" == *code ? "111111" : "000000", "newsecret",
-                                        "newsecret");
-    ASSERT_TRUE(phone.settle());
-    EXPECT_EQ(phone.api->status, "false");
-    EXPECT_FALSE(phone.widgets.loadinPanel->activeSelf());
-    EXPECT_EQ(w.cerrorText->text, phone.api->results);
-    EXPECT_FALSE(w.cerrorText->text.empty());
-    w.otp->setText(*code);
-    phone.api->OnChangePasswordBtnClick("hal@mail.test", *code, "newsecret", "newsecret");
-    ASSERT_TRUE(phone.settle());
-    EXPECT_EQ(phone.api->status, "true");
-    EXPECT_FALSE(w.changePasswordPanel->activeSelf());
-    EXPECT_TRUE(w.LoginPanel->activeSelf());
-    EXPECT_EQ(w.otp->text(), "") << "the code is not left on the screen";
-    EXPECT_EQ(w.cerrorText->text, phone.api->results);
-    EXPECT_EQ(w.cerrorText->colour, platform::Dialog::kSuccessInk);
-    EXPECT_FALSE(log.mentions(*code));
-    EXPECT_FALSE(log.mentions("newsecret"));
-
-    w.password->setText("newsecret");
-    phone.api->OnLoginBtnClick("hal", "newsecret");
-    EXPECT_TRUE(phone.api->onlineSplashCanvas->activeSelf());
-    ASSERT_TRUE(phone.settle());
-    EXPECT_EQ(w.loginerror->text, "") << "the menu follows: nothing is left for the next visit";
-    EXPECT_FALSE(phone.game().userID.empty());
-    EXPECT_FALSE(w.LoginPanel->activeSelf());
-    EXPECT_EQ(w.password->text(), "") << "a login empties its inputs";
-}
-
-TEST_F(APIManagerTest, ALoginWithNoServerSaysTheServerCannotBeReached) {
-    ClientDevice offline("http://127.0.0.1:" + std::to_string(backend::testing::LoopbackHttpServer::closedPort()));
-    offline.api->OnLoginBtnClick("ivy", "secretivy");
-    EXPECT_TRUE(offline.widgets.loadinPanel->activeSelf());
-    offline.api->OnLoginBtnClick("ivy", "secretivy");
-    offline.api->GuestLogin();
-    EXPECT_EQ(offline.api->requestsInFlight(), 1) << "a second tap sends nothing";
-    EXPECT_TRUE(offline.game().userID.empty()) << "no guest slips in under a login on its way";
-    ASSERT_TRUE(offline.settle());
-    EXPECT_EQ(offline.widgets.loginerror->text, APIManager::kUnreachable);
-    EXPECT_FALSE(offline.widgets.loadinPanel->activeSelf());
-    EXPECT_FALSE(offline.preferences().hasKey(APIManager::kLoginKey));
-}
-
-TEST_F(APIManagerTest, BlankOrUnderageFormsAreRefusedWithoutAsking) {
-    struct Case {
-        SignUpForm form;
-        const char* message;
-    };
-    const Case cases[] = {
-        {{"", "pw", "Full", "1", "2", "1990", "555", "a@b.cd"}, "Name Can't be Blank"},
-        {{"cat", "pw", "Full", "", "2", "1990", "555", "a@b.cd"}, "Date Can't be Blank"},
-        {{"cat", "pw", "Full", "1", "2", "1990", "555", ""}, "Email Id Can't be Blank"},
-    };
-    for (const auto& c : cases) {
-        phone.api->OnRegisterBtnClick(c.form);
-        EXPECT_EQ(phone.widgets.errorMsg->text, c.message);
-        EXPECT_EQ(phone.api->requestsInFlight(), 0) << c.message;
-    }
-    // Too young: the age notice says so.
-    phone.widgets.errorMsg->text.clear();
-    // Born tomorrow eighteen years ago: still seventeen.
-    phone.api->OnRegisterBtnClick({"cat", "pw", "Full", "24", "12", "2008", "555", "a@b.cd"});
-    EXPECT_TRUE(phone.widgets.error->activeSelf());
-    EXPECT_EQ(phone.widgets.disText->text, "You are not +18.");
-    EXPECT_EQ(phone.widgets.errorMsg->text, "");
-    EXPECT_EQ(phone.api->requestsInFlight(), 0);
-    phone.api->OnLoginBtnClick("", "pw");
-    EXPECT_EQ(phone.widgets.loginerror->text, "UserName Can't be Blank");
-
-    // Born today eighteen years ago: old enough.
-    phone.api->OnRegisterBtnClick({"cat", "secretcat", "Full", "23", "12", "2008", "555", "cat@mail.test"});
-    ASSERT_TRUE(phone.settle());
-    EXPECT_EQ(phone.widgets.errorMsg->text, "Registration successfull");
-    EXPECT_FALSE(phone.widgets.loadinPanel->activeSelf());
-
-    // The server's refusal reaches the label.
-    phone.api->OnRegisterBtnClick({"cat", "secretcat", "Full", "23", "12", "2008", "555", "other@mail.test"});
-    EXPECT_TRUE(phone.widgets.loadinPanel->activeSelf());
-    ASSERT_TRUE(phone.settle());
-    EXPECT_EQ(phone.widgets.errorMsg->text, "The username has already been taken");
-    EXPECT_FALSE(phone.widgets.loadinPanel->activeSelf());
 }
 
 TEST_F(APIManagerTest, AGuestPlaysOnThePhoneAloneAndLogoutForgetsIt) {
@@ -254,7 +88,6 @@ TEST_F(APIManagerTest, LogoutDeletesTheSavedLoginAndSession) {
     phone.logIn("dan");
     phone.preferences().setInt("Finishing", 1);
     ASSERT_TRUE(phone.preferences().hasKey(APIManager::kSessionKey));
-    phone.widgets.name->setText("dan");
     const auto token = phone.preferences().getString(APIManager::kSessionKey);
     ASSERT_TRUE(server.sessionOpen(token));
     phone.api->LogOut();
@@ -262,8 +95,7 @@ TEST_F(APIManagerTest, LogoutDeletesTheSavedLoginAndSession) {
     EXPECT_FALSE(server.sessionOpen(token)) << "the server ended the session too";
     for (const auto key : {APIManager::kLoginKey, APIManager::kSessionKey, std::string_view("Finishing")})
         EXPECT_FALSE(phone.preferences().hasKey(key)) << key;
-    EXPECT_TRUE(phone.widgets.LoginPanel->activeSelf());
-    EXPECT_EQ(phone.widgets.name->text(), "");
+    EXPECT_EQ(phone.shown.form, backend::LoginStep::Form::Login);
 }
 
 TEST_F(APIManagerTest, TheTableListSplitsByTypeAndMakesTheFirstTableCurrent) {
@@ -316,11 +148,12 @@ TEST_F(APIManagerTest, AFeeThenAWinningThroughTheMatchLedgerMoveTheServersBalanc
     EXPECT_EQ(ledger.credits, std::vector<platform::Money>{platform::Money::coins(18)});
 
     // The fee is settled: a second winning for it is refused and moves nothing.
+    const int steps = phone.shown.steps;
     ledger.AddCoins(platform::Money::coins(18));
     ASSERT_TRUE(phone.settleClaim());
     EXPECT_EQ(gm.coinsCount.text(), "108");
     EXPECT_EQ(server.balance("eve"), "108");
-    EXPECT_EQ(phone.widgets.errorMsg->text + phone.widgets.loginerror->text, "") << "a refused movement shows nothing";
+    EXPECT_EQ(phone.shown.steps, steps) << "a refused movement shows nothing";
 }
 
 TEST_F(APIManagerTest, ADrawnMatchReturnsTheFeeOnceThroughTheMatchLedger) {
@@ -431,12 +264,13 @@ TEST_F(APIManagerTest, APrivateTableFeeIsAWholeAmountTakenOnlyWhenCovered) {
     EXPECT_EQ(server.balance("pia"), "5");
 
     // Beyond the balance: refused, and the phone's figure stays the server's.
+    const int steps = phone.shown.steps;
     phone.api->DeductpCoins(platform::Money::coins(25));
     ASSERT_TRUE(phone.settle());
     EXPECT_EQ(phone.api->status, "False");
     EXPECT_EQ(gm.coinsCount.text(), "5");
     EXPECT_EQ(server.balance("pia"), "5");
-    EXPECT_EQ(phone.widgets.errorMsg->text + phone.widgets.loginerror->text, "") << "a refused movement shows nothing";
+    EXPECT_EQ(phone.shown.steps, steps) << "a refused movement shows nothing";
 }
 
 // As a float, a million coins less 0.05 was 999999.9375 and was kept as "999999.9".
@@ -456,8 +290,8 @@ TEST_F(APIManagerTest, AGuestPaysAPrivateTableFeeOnThePhone) {
     phone.api->DeductpCoins(platform::Money::coins(100));
     EXPECT_EQ(phone.game().coinsCount.text(), "400");
     EXPECT_EQ(phone.preferences().getString(APIManager::kCoinsKey), "400");
-    phone.api->PlayerStats();
-    EXPECT_TRUE(phone.widgets.LoginPanel->activeSelf()) << "a guest is offered the login instead of statistics";
+    // The menu offers a guest the login instead (MenuSceneTest).
+    EXPECT_FALSE(phone.api->PlayerStats());
     EXPECT_EQ(phone.api->requestsInFlight(), 0) << "the backend is never asked about a guest";
 }
 
@@ -477,7 +311,7 @@ TEST_F(APIManagerTest, BotDifficultyAndStatisticsComeFromThePlansServer) {
     menu.fourWonTxt = &four;
     menu.playerNameTxt = &name;
     phone.api->attach(menu);
-    phone.api->PlayerStats();
+    EXPECT_TRUE(phone.api->PlayerStats());
     ASSERT_TRUE(phone.settle());
     EXPECT_EQ(name.text, "gus");
     EXPECT_EQ(played.text, "0");

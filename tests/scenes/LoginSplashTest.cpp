@@ -112,6 +112,7 @@ TEST(LoginSplashTest, ASavedLoginWithNoServerSaysSoAndOffersRetryBesideTheLoginP
     auto& dialog = *phone.at("Dialog").get<platform::Dialog>();
     EXPECT_TRUE(dialog.shown());
     EXPECT_EQ(dialog.text(), APIManager::kUnreachable);
+    EXPECT_EQ(dialog.message->colour, platform::Dialog::kErrorInk) << "a failure is not told as news";
     EXPECT_TRUE(phone.at("LoginPanel").activeSelf());
     EXPECT_FALSE(phone.at("LoadingPage").activeSelf());
     EXPECT_TRUE(phone.device.preferences().hasKey(APIManager::kLoginKey)) << "the saved login is kept for a retry";

@@ -1,7 +1,6 @@
 #pragma once
-// The login screen's panels, message labels and inputs that the account flows show, hide,
-// fill and empty. The screen that owns them hands them to the APIManager while it exists;
-// every member may be absent.
+// The login screen's panels, message labels and inputs, which it shows, hides, fills and
+// empties as the account flows' steps say; every member may be absent.
 namespace platform {
 class Dialog;
 class InputField;
@@ -9,7 +8,7 @@ class SceneObject;
 class Text;
 }  // namespace platform
 
-namespace backend {
+namespace shell {
 
 struct LoginWidgets {
     platform::SceneObject* LoginPanel = nullptr;
@@ -50,4 +49,4 @@ struct LoginWidgets {
     platform::InputField* changedPasswordAgain = nullptr;
 };
 
-}  // namespace backend
+}  // namespace shell
