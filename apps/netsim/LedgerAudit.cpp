@@ -51,7 +51,7 @@ std::map<std::string, Recorded> recordedMatches(server::Database& db, const std:
         r.matchId = q.text(0);
         r.players.insert(q.text(1));
         if (q.integer(2) == 1) r.winner = q.text(1);
-        r.draw = q.integer(3) != 0;
+        r.draw = r.draw || q.integer(3) != 0;  // a drawn match marks only the seats still racing
     }
     return byId;
 }

@@ -10,8 +10,9 @@ bool MatchResults::record(const Result& result) {
     auto& db = store_.db();
     bool changed = false;
     for (std::size_t seat = 0; seat < result.seats.size(); ++seat) {
-        const int placing = result.seats[seat].placing;
-        // A place once told stays; a seat still unplaced when the board deadlocked gets its fee back.
+        const auto& told = result.seats[seat];
+        const int placing = told.placing;
+        // A place once told stays; a seat still racing when the board deadlocked gets its fee back.
         auto row = db.prepare(
             "INSERT INTO match_results (match_id, room, seat, player_id, placing, draw, created) "
             "VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (match_id, seat) DO UPDATE SET "
@@ -22,9 +23,9 @@ bool MatchResults::record(const Result& result) {
         row.bind(1, result.matchId)
             .bind(2, result.room)
             .bind(3, static_cast<std::int64_t>(seat))
-            .bind(4, result.seats[seat].playerId)
+            .bind(4, told.playerId)
             .bind(5, std::int64_t{placing})
-            .bind(6, std::int64_t{result.draw && placing == 0 ? 1 : 0})
+            .bind(6, std::int64_t{result.draw && told.feeReturned && placing == 0 ? 1 : 0})
             .bind(7, store_.now())
             .run();
         changed = db.changes() > 0 || changed;
@@ -40,8 +41,9 @@ std::optional<MatchResults::Result> MatchResults::find(const std::string& matchI
     std::optional<Result> out;
     while (query.step()) {
         if (!out) out = Result{query.text(0), matchId, false, {}};
-        out->draw = out->draw || query.integer(3) == 1;
-        out->seats.push_back({query.text(1), static_cast<int>(query.integer(2))});
+        const bool feeReturned = query.integer(3) == 1;
+        out->draw = out->draw || feeReturned;
+        out->seats.push_back({query.text(1), static_cast<int>(query.integer(2)), feeReturned});
     }
     return out;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The results of the matches the room service checked, kept in the store: each seat's
 // game-backend player id and placing (1 for the winner, 0 unplaced), and for a deadlocked
-// board the seats still unplaced, whose fees come back. A match may be told twice (when its
+// board the seats still racing, whose fees come back (a leaver's stays lost). A match may be told twice (when its
 // winner is known, then with every place): a later telling only fills in places and draws
 // still open, so nothing told is ever taken back.
 #include <cstdint>
@@ -19,6 +19,7 @@ public:
     struct Seat {
         std::string playerId;
         int placing = 0;
+        bool feeReturned = false;  // still racing when the board froze
     };
     struct Result {
         std::string room;
@@ -42,7 +43,7 @@ public:
     // unsettled; only that match when `matchId` names one.
     std::optional<std::string> unclaimedWin(std::int64_t userId, std::string_view table, std::string_view matchId = {});
     void claimWin(const std::string& matchId, std::int64_t userId);
-    // The oldest recorded draw a player of this account sat in unplaced and whose fee at
+    // The oldest recorded draw a player of this account was still racing in and whose fee at
     // that table this account paid and has not had back yet.
     std::optional<std::string> unrefundedDraw(std::int64_t userId, std::string_view table);
     void refundDraw(const std::string& matchId, std::int64_t userId);

@@ -76,7 +76,7 @@ struct BackendService::Running {
         // Results go to the store on its own thread, like every other write.
         rooms->setResultNotifier([this](const MatchResult& result) {
             MatchResults::Result kept{result.room, result.matchId, result.draw, {}};
-            for (const auto& seat : result.seats) kept.seats.push_back({seat.playerId, seat.placing});
+            for (const auto& seat : result.seats) kept.seats.push_back({seat.playerId, seat.placing, seat.feeReturned});
             storeThread.post({[this, kept] { MatchResults(store).record(kept); },
                               [matchId = result.matchId](bool durable) {
                                   if (!durable) spdlog::error("rooms: the result of match {} was not stored", matchId);

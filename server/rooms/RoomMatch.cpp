@@ -185,7 +185,8 @@ MatchResult RoomMatch::result() const {
     MatchResult r{room_, matchId_, decided.drawn(), decided.decided(), {}};
     // A seat that finished before the board deadlocked keeps its place.
     for (int seat = 0; seat < static_cast<int>(seats_.size()); ++seat)
-        r.seats.push_back({seats_[static_cast<std::size_t>(seat)], decided.placeOf(seat)});
+        r.seats.push_back({seats_[static_cast<std::size_t>(seat)], decided.placeOf(seat),
+                           decided.paymentOf(seat) == rules::Payment::FeeReturned});
     return r;
 }
 

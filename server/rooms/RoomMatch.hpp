@@ -21,7 +21,8 @@ struct MatchResult {
     bool over = false;  // false: only the places decided so far (the winner is known)
     struct Seat {
         std::string playerId;
-        int placing = 0;  // 1 for the winner; 0 unplaced (yet, in a draw, or a seat that left)
+        int placing = 0;           // 1 for the winner; 0 unplaced (yet, in a draw, or a seat that left)
+        bool feeReturned = false;  // still racing when the board froze; a leaver's fee is lost
     };
     std::vector<Seat> seats;  // in seat order
 };

@@ -41,16 +41,15 @@ protected:
         return login.json.value("player_id", "");
     }
     // A match the room service saw, with each seat's placing; the seats' fees paid so far pay for it.
-    void recordResult(const std::vector<std::pair<std::string, int>>& seats, bool draw = false) {
-        server::MatchResults::Result result{"table", "match-" + std::to_string(++matches_), draw, {}};
-        for (const auto& [id, placing] : seats) result.seats.push_back({id, placing});
+    void recordResult(const std::vector<server::MatchResults::Seat>& seats, bool draw = false) {
+        const server::MatchResults::Result result{"table", "match-" + std::to_string(++matches_), draw, seats};
         server::Store store(operatorOptions());
         testing_support::recordAsTheRooms(store, result);
     }
     void recordWin(const Reply& player) { recordResult({{gamePlayer(player), 1}, {"FFFFFFFFFFFFFFFF", 2}}); }
     void recordDraw(const std::vector<std::string>& players) {
-        std::vector<std::pair<std::string, int>> seats;
-        for (const auto& id : players) seats.push_back({id, 0});
+        std::vector<server::MatchResults::Seat> seats;
+        for (const auto& id : players) seats.push_back({id, 0, true});
         recordResult(seats, true);
     }
     int matches_ = 0;
@@ -228,18 +227,20 @@ TEST_F(BackendLedgerTest, OnlyADrawTheRoomServiceRecordedReturnsAFee) {
     EXPECT_EQ(differences(), 0u);
 }
 
-// Four seats: eve finished first, then the board froze with fay and gus still racing.
-TEST_F(BackendLedgerTest, InADrawAFirstPlaceTakenBeforeKeepsItsWinAndHasNoFeeBack) {
+// Four seats: eve finished first, gus left, then the board froze with fay and a computer still racing.
+TEST_F(BackendLedgerTest, InADrawOnlyTheSeatsStillRacingHaveTheirFeeBack) {
     const auto eve = newPlayer("eve");
     const auto fay = newPlayer("fay");
-    credit("eve", "100");
-    credit("fay", "100");
-    ASSERT_EQ(fee(eve, "10", "1").field("coins"), "90");
-    ASSERT_EQ(fee(fay, "10", "1").field("coins"), "90");
-    recordResult({{gamePlayer(eve), 1}, {gamePlayer(fay), 0}, {"FFFFFFFFFFFFFFFF", 0}}, true);
+    const auto gus = newPlayer("gus");
+    for (const auto* name : {"eve", "fay", "gus"}) credit(name, "100");
+    for (const auto* player : {&eve, &fay, &gus}) ASSERT_EQ(fee(*player, "10", "1").field("coins"), "90");
+    recordResult(
+        {{gamePlayer(eve), 1}, {gamePlayer(fay), 0, true}, {gamePlayer(gus), 0}, {"FFFFFFFFFFFFFFFF", 0, true}}, true);
     EXPECT_EQ(drawRefund(eve, "1").field("message"), "No recorded draw to refund");
     EXPECT_EQ(winning(eve, "18", "1").field("status"), "True");
     EXPECT_EQ(drawRefund(fay, "1").field("coins"), "100");
+    EXPECT_EQ(drawRefund(gus, "1").field("message"), "No recorded draw to refund") << "a leaver's fee is lost";
+    EXPECT_EQ(balance(gus), "90");
     EXPECT_EQ(differences(), 0u);
 }
 

@@ -55,7 +55,8 @@ TEST_F(MatchResultsTest, AWinnerToldFirstKeepsHisPlaceAndTheOthersAreFilledInWhe
     server::Store store(options());
     server::MatchResults results(store);
     EXPECT_TRUE(results.record({"t4", "t4/1.1", false, {{"AAAA", 0}, {"BBBB", 1}, {"_BOT1", 0}, {"_BOT2", 0}}}));
-    EXPECT_TRUE(results.record({"t4", "t4/1.1", true, {{"AAAA", 2}, {"BBBB", 0}, {"_BOT1", 0}, {"_BOT2", 0}}}));
+    EXPECT_TRUE(
+        results.record({"t4", "t4/1.1", true, {{"AAAA", 2}, {"BBBB", 0}, {"_BOT1", 0, true}, {"_BOT2", 0, true}}}));
     EXPECT_FALSE(results.record({"t4", "t4/1.1", false, {{"AAAA", 3}, {"BBBB", 2}, {"_BOT1", 1}, {"_BOT2", 4}}}));
     const auto found = results.find("t4/1.1");
     ASSERT_TRUE(found.has_value());
