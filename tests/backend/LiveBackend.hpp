@@ -105,7 +105,7 @@ public:
         server::MatchResults results(store);
         results.linkAccount(player->playerId, user->id);
         testing_support::recordAsTheRooms(
-            store, {"table", "match-" + std::to_string(++matches_), draw, {{player->playerId, draw ? 0 : 1}}});
+            store, {"table", "match-" + std::to_string(++matches_), draw, {{player->playerId, draw ? 0 : 1, draw}}});
     }
     std::string balance(const std::string& username) {
         server::Store store(options());
