@@ -11,6 +11,7 @@
 #include "backend/RequestSender.hpp"
 #include "backend/SuccessTest.hpp"
 #include "platform/Device.hpp"
+#include "platform/Dialog.hpp"
 #include "platform/Log.hpp"
 #include "platform/Preferences.hpp"
 #include "platform/SceneObject.hpp"
@@ -184,7 +185,7 @@ void SignupScript::readProfile(const WebRequest& request) {
 }
 
 void SignupScript::showError(std::string_view message) {
-    if (errorMsg) errorMsg->text = std::string(message);
+    platform::Dialog::write(errorMsg, message, platform::Dialog::Tone::Error);
     restartErrorClear();
 }
 

@@ -5,8 +5,9 @@
 #include "platform/Component.hpp"
 
 namespace platform {
+class Dialog;
 class SceneObject;
-}
+}  // namespace platform
 
 namespace matchflow {
 
@@ -15,7 +16,7 @@ public:
     // Builds one item: an object with a ChatShopController somewhere in it.
     std::function<void(platform::SceneObject&)> itemTemplate;
     platform::SceneObject* parent = nullptr;
-    platform::SceneObject* dialog = nullptr;  // handed to items that have no not-enough-coins dialog
+    platform::Dialog* dialog = nullptr;  // handed to items that have no not-enough-coins dialog
 
 protected:
     void onStart() override;

@@ -9,6 +9,7 @@
 
 namespace platform {
 class Button;
+class Dialog;
 class SceneObject;
 class Text;
 }  // namespace platform
@@ -22,7 +23,7 @@ public:
     platform::Button* button = nullptr;
     platform::Text* buttonText = nullptr;
     std::vector<platform::SceneObject*> bubbles;  // previews; each first child has a Text
-    platform::SceneObject* dialog = nullptr;      // shown when the player cannot afford the pack
+    platform::Dialog* dialog = nullptr;           // shown when the player cannot afford the pack
     platform::Money price;
     int index = -1;  // the pack shown; -1 until fillData
 

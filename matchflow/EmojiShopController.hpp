@@ -10,6 +10,7 @@
 
 namespace platform {
 class Button;
+class Dialog;
 class SceneObject;
 class Text;
 }  // namespace platform
@@ -23,7 +24,7 @@ public:
     platform::Text* buttonText = nullptr;
     std::function<void(platform::SceneObject&)> emojiTemplate;  // one preview: an object with an Image
     platform::SceneObject* parent = nullptr;                    // where the previews go
-    platform::SceneObject* dialog = nullptr;                    // shown when the player cannot afford the pack
+    platform::Dialog* dialog = nullptr;                         // shown when the player cannot afford the pack
     platform::Money price;
     int index = -1;  // the shop item shown; -1 until fillData
 

@@ -2,6 +2,7 @@
 
 #include "platform/Button.hpp"
 #include "platform/Device.hpp"
+#include "platform/Dialog.hpp"
 #include "platform/Log.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/Text.hpp"
@@ -30,9 +31,7 @@ void PackShop::buy(match::PackPurchases::Kind kind, int index, platform::Money p
                       if (alive.expired()) return;
                       if (answer.bought) return markOwned(item.button, item.buttonText);
                       if (item.button) item.button->interactable = true;
-                      if (!item.dialog) return;
-                      if (auto* message = item.dialog->find("Message")) setText(message, answer.message);
-                      item.dialog->setActive(true);
+                      if (item.dialog) item.dialog->show(answer.message, platform::Dialog::Tone::Error);
                   });
 }
 

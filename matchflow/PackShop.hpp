@@ -10,6 +10,7 @@
 
 namespace platform {
 class Button;
+class Dialog;
 class SceneObject;
 class Text;
 }  // namespace platform
@@ -27,7 +28,7 @@ public:
     struct ItemWidgets {
         platform::Button* button = nullptr;
         platform::Text* buttonText = nullptr;
-        platform::SceneObject* dialog = nullptr;  // says why a pack was not bought
+        platform::Dialog* dialog = nullptr;  // says why a pack was not bought
     };
 
     // Asks the device's pack purchases for the pack. Once it is bought `recordPack` notes it in

@@ -8,6 +8,7 @@
 #include "match/MyPlayerData.hpp"
 #include "match/StaticStrings.hpp"
 #include "platform/Device.hpp"
+#include "platform/Dialog.hpp"
 #include "platform/Log.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/Text.hpp"
@@ -66,12 +67,17 @@ void PlayerInfoController::ShowPlayerInfo(const platform::Sprite& picture, const
 void PlayerInfoController::addFriend() {
     if (befriend_.empty()) return;
     platform::show(addFriendButton, false);  // one request per opening
-    setText(message, "Sending the friend request...");
+    platform::Dialog::write(message, "Sending the friend request...", platform::Dialog::Tone::Info);
     device().service<match::GameBackend>().addFriend(
         befriend_, [this, alive = std::weak_ptr<int>(alive_), id = befriend_](bool ok, const std::string& error) {
             if (alive.expired()) return;
             if (!ok) platform::Log::warn(platform::cat("friend request refused: ", error));
-            setText(message, ok ? "Friend request sent." : "The friend request did not go through. Try again later.");
+            if (ok) {
+                platform::Dialog::write(message, "Friend request sent.", platform::Dialog::Tone::Success);
+            } else {
+                platform::Dialog::write(message, "The friend request did not go through. Try again later.",
+                                        platform::Dialog::Tone::Error);
+            }
             if (ok && onFriendAdded) onFriendAdded(id);
         });
 }

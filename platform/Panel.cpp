@@ -13,6 +13,7 @@ void Panel::onDisable() { device().service<PanelStack>().remove(this); }
 
 bool PanelStack::closeTop() {
     if (open_.empty()) return false;
+    if (!open_.back()->closedByBack) return true;
     open_.back()->object().setActive(false);  // its onDisable takes it off the stack
     return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// A panel or dialog laid over a screen. Shown panels stack in the order they were shown,
-// so the back key closes the newest one first, whoever showed it; a hidden or destroyed
-// panel leaves the stack by itself.
+// A panel, dialog or loading overlay laid over a screen. Shown panels stack in the order they
+// were shown, so the back key closes the newest one first, whoever showed it; a hidden or
+// destroyed panel leaves the stack by itself.
 #include <vector>
 
 #include "platform/Component.hpp"
@@ -9,6 +9,10 @@
 namespace platform {
 
 class Panel : public Component {
+public:
+    // False for a loading overlay: its request's answer closes it, not the player.
+    bool closedByBack = true;
+
 protected:
     void onEnable() override;
     void onDisable() override;
@@ -17,7 +21,8 @@ protected:
 // A device service: device.service<PanelStack>().
 class PanelStack {
 public:
-    // Hides the newest shown panel; false when none is shown.
+    // Hides the newest shown panel; false when none is shown. A loading overlay on top takes
+    // the press and stays, so that nothing beneath it acts before its answer.
     bool closeTop();
     Panel* top() const { return open_.empty() ? nullptr : open_.back(); }
     bool empty() const { return open_.empty(); }

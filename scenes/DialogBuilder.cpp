@@ -29,6 +29,16 @@ platform::SceneObject& DialogBuilder::panel(platform::SceneObject& parent, const
     return p;
 }
 
+platform::SceneObject& DialogBuilder::loadingOverlay(platform::SceneObject& parent, const std::string& name) {
+    auto& o = parent.addChild(name);
+    o.transform().size = kScreen;
+    o.addComponent<platform::Image>("loading");
+    o.addComponent<platform::Panel>().closedByBack = false;
+    blockTaps(o);
+    o.setActive(false);
+    return o;
+}
+
 platform::Dialog& DialogBuilder::add(platform::SceneObject& parent, const std::string& name) {
     auto& root = panel(parent, name);
     auto& dialog = root.addComponent<platform::Dialog>();

@@ -1,7 +1,7 @@
 #pragma once
 // The screens' shared overlays: the dialog (a dimmed backdrop, a box with the message, an
-// action and a close button) and the tap blocker that keeps taps from what lies beneath a
-// loading overlay or a panel.
+// action and a close button), the loading overlay, and the tap blocker that keeps taps from
+// what lies beneath an overlay or a panel.
 #include <string>
 
 namespace platform {
@@ -17,6 +17,8 @@ public:
     static platform::Dialog& add(platform::SceneObject& parent, const std::string& name = "Dialog");
     // A hidden full-screen panel with the dimmed backdrop, closed by the back key.
     static platform::SceneObject& panel(platform::SceneObject& parent, const std::string& name);
+    // A hidden full-screen loading picture that takes every tap and the back key while shown.
+    static platform::SceneObject& loadingOverlay(platform::SceneObject& parent, const std::string& name);
     // Taps on the object (or anything beneath it) reach nothing.
     static void blockTaps(platform::SceneObject& object);
 };

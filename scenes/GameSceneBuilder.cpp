@@ -216,10 +216,7 @@ void addShop(SceneObject& root, SceneObject& bar) {
     P::box(shop, "Shop", kSize);
     auto& coins = picture(shop, "Coins", "coin_bar", {0, 530}, {320, 88});
     coins.addComponent<matchflow::ShopBalance>().label = &P::label(coins, "Balance", {30, 0}, {230, 70}, "0", 40);
-    auto& notEnough = DialogBuilder::panel(root, "NotEnoughCoins");
-    picture(notEnough, "Box", "dialog_panel", {}, {900, 620});
-    P::label(notEnough, "Message", {0, 90}, {780, 300}, "You do not have enough coins for this pack.", 40);
-    TextButton::add(notEnough, "Close", "OK", {0, -200}, [&notEnough] { notEnough.setActive(false); });
+    auto& notEnough = DialogBuilder::add(root, "NotEnoughCoins");
 
     auto& tabs = shop.addComponent<shell::TabRow>();
     tabs.selected = "chat_text_button";
@@ -305,8 +302,7 @@ void addControls(SceneObject& root, matchflow::GameGUIController& gui) {
     gui.TIPButtonObject = &picture(bar, "TipButton", "button_tip", {140, 0}, {120, 120}, false);
     gui.TIPButtonObject->addComponent<platform::Button>().addListener([&gui] { gui.TIPButton(); });
     gui.TIPObject = &picture(root, "Tip", "tip_panel", {0, 0}, {800, 400}, false);
-    gui.loadingPanel = &picture(root, "LoadingPanel", "loading", {}, {1080, 1920}, false);
-    DialogBuilder::blockTaps(*gui.loadingPanel);
+    gui.loadingPanel = &DialogBuilder::loadingOverlay(root, "LoadingPanel");
     addShop(root, bar);
     gui.pImage = &picture(root, "ProfilePicture", "avatar_01", {0, -700}, {120, 120}, false);
 }

@@ -4,6 +4,7 @@
 
 #include "backend/APIManager.hpp"
 #include "platform/Button.hpp"
+#include "platform/Dialog.hpp"
 #include "platform/GridLayout.hpp"
 #include "platform/Image.hpp"
 #include "platform/InputField.hpp"
@@ -63,7 +64,7 @@ void InfoPanelsBuilder::buildWallet(platform::SceneObject& root, shell::MenuScre
         &P::inputField(*form.forms[2], "Account", "Account number", {0, 10}, kFieldWidth, Content::Number);
     form.ifsc = &P::inputField(*form.forms[2], "Ifsc", "IFSC code", {0, -130}, kFieldWidth);
     form.amount = &P::inputField(panel, "Amount", "Coins to withdraw", {0, -250}, kFieldWidth, Content::Number);
-    form.error = &P::label(panel, "Error", {0, -370}, {860, 60}, "", 32, platform::Colour{1, 0.45f, 0.45f, 1});
+    form.error = &P::label(panel, "Error", {0, -370}, {860, 60}, "", 32, platform::Dialog::kErrorInk);
     auto& withdraw =
         TextButton::add(panel, "Withdraw", "Withdraw", {-kSide, -kTall.y / 2 + 100}, [&form] { form.withdraw(); });
     form.withdrawButton = withdraw.get<platform::Button>();

@@ -12,6 +12,7 @@
 #include "online/GameBackendClient.hpp"
 #include "online/OnlineManager.hpp"
 #include "platform/Device.hpp"
+#include "platform/Dialog.hpp"
 #include "platform/Image.hpp"
 #include "platform/InputField.hpp"
 #include "platform/SceneObject.hpp"
@@ -35,7 +36,6 @@ constexpr float kRowGap = 20;
 // Panels hang from just below the logo's plate (centred at 720, 360 high), so that even the
 // sign-up form, the tallest, leaves the game's name in sight.
 constexpr float kPanelTop = 720 - 180 - 20;
-constexpr platform::Colour kErrorInk{1, 0.45f, 0.45f, 1};
 
 constexpr float panelHeight(int rows) { return static_cast<float>(rows) * (kRowHeight + kRowGap) + kRowGap; }
 
@@ -146,12 +146,8 @@ LoginSplash LoginSplashBuilder::build(platform::Device& device) {
     // The start-up's loading page, then the requests' loading panel over everything.
     // Both take the taps meant for the panels beneath: nothing is sent twice, and no guest
     // login slips in under a login on its way.
-    w.LoadingPage = &fullScreen(canvas, "LoadingPage", "loading");
-    w.loadinPanel = &fullScreen(canvas, "LoadingPanel", "loading");
-    for (auto* page : {w.LoadingPage, w.loadinPanel}) {
-        DialogBuilder::blockTaps(*page);
-        page->setActive(false);
-    }
+    w.LoadingPage = &DialogBuilder::loadingOverlay(canvas, "LoadingPage");
+    w.loadinPanel = &DialogBuilder::loadingOverlay(canvas, "LoadingPanel");
     w.dialog = &DialogBuilder::add(canvas);
     return scene;
 }
@@ -163,7 +159,7 @@ void LoginSplashBuilder::buildLoginPanel(platform::SceneObject& canvas, shell::L
     w.emailId = field(login, "Username", "User name", 0);
     w.password = field(login, "Password", "Password", 1, Content::Password);
     w.password->addSubmitListener([&screen] { screen.logIn(); });
-    w.loginerror = &label(login, "Error", 2, kErrorInk);
+    w.loginerror = &label(login, "Error", 2, platform::Dialog::kErrorInk);
     button(login, "Login", "Login", 3, 0, [&screen] { screen.logIn(); });
     button(login, "SignUp", "Sign up", 3, 1, [&screen] { screen.showSignUp(); });
     button(login, "Guest", "Guest", 4, 0, [&screen] { screen.playAsGuest(); });
@@ -183,7 +179,7 @@ void LoginSplashBuilder::buildSignUpPanels(platform::SceneObject& canvas, shell:
     w.mobileNumber = field(signUp, "Mobile", "Mobile number", 6, Content::Number);
     w.emailIdR = field(signUp, "Email", "E-mail", 7, Content::Email);
     w.emailIdR->addSubmitListener([&screen] { screen.submitSignUp(); });
-    w.errorMsg = &label(signUp, "Error", 8, kErrorInk);
+    w.errorMsg = &label(signUp, "Error", 8, platform::Dialog::kErrorInk);
     button(signUp, "Register", "Sign up", 9, 0, [&screen] { screen.submitSignUp(); });
     button(signUp, "Back", "Back", 9, 1, [&screen] { screen.showLogin(); });
 
@@ -193,15 +189,15 @@ void LoginSplashBuilder::buildSignUpPanels(platform::SceneObject& canvas, shell:
 
     auto& notice = panel(canvas, "AgeNotice", 2);
     w.error = &notice;
-    w.disText = &label(notice, "Text", 0, kErrorInk);
+    w.disText = &label(notice, "Text", 0, platform::Dialog::kErrorInk);
     button(notice, "Close", "OK", 1, 0, [&screen] { screen.closeAgeNotice(); });
 }
 
 void LoginSplashBuilder::buildPasswordPanels(platform::SceneObject& canvas, shell::LoginScreen& screen) {
     auto& w = screen.widgets;
     // The password messages stay in sight when their panel gives way to the next one.
-    w.ferrorText = &label(canvas, "PasswordNotice", 1, kErrorInk);
-    w.cerrorText = &label(canvas, "NewPasswordNotice", 2, kErrorInk);
+    w.ferrorText = &label(canvas, "PasswordNotice", 1, platform::Dialog::kErrorInk);
+    w.cerrorText = &label(canvas, "NewPasswordNotice", 2, platform::Dialog::kErrorInk);
     auto& forgot = panel(canvas, "ForgotPasswordPanel", 2);
     w.forgetPasswordPanel = &forgot;
     w.forgotPasswordEmail = field(forgot, "Email", "E-mail of your account", 0, Content::Email);

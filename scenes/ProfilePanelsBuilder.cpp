@@ -162,6 +162,7 @@ void ProfilePanelsBuilder::buildKyc(platform::SceneObject& root, shell::MenuScre
     const float side = (TextButton::kSize.x + 40) / 2;
     TextButton::add(panel, "Upload", "Upload", {-side, -kSize.y / 2 + 100}, [&kyc] { kyc.upload(); });
     TextButton::add(panel, "Close", "Close", {side, -kSize.y / 2 + 100}, [&panel] { panel.setActive(false); });
+    kyc.loading = &DialogBuilder::loadingOverlay(panel, "Loading");
     // Filled by the screen once the menu's dialog exists.
     screen.kyc = &kyc;
 }

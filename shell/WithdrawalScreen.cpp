@@ -85,13 +85,13 @@ std::string WithdrawalScreen::detailsProblem() const {
 void WithdrawalScreen::checkAmount() {
     const std::string problem = amountProblem();
     if (withdrawButton) withdrawButton->interactable = problem.empty();
-    platform::setText(error, problem);
+    platform::Dialog::write(error, problem, platform::Dialog::Tone::Error);
 }
 
 void WithdrawalScreen::withdraw() {
     std::string problem = blank(amount) ? std::string("Type the amount to withdraw.") : amountProblem();
     if (problem.empty()) problem = detailsProblem();
-    platform::setText(error, problem);
+    platform::Dialog::write(error, problem, platform::Dialog::Tone::Error);
     if (!problem.empty()) return;
     platform::Log::info("withdrawal form complete; the server takes no withdrawals yet");
     if (dialog) dialog->show(kNotOpenYet);

@@ -10,6 +10,7 @@
 #include "matchflow/EmojiShopController.hpp"
 #include "matchflow/PackShop.hpp"
 #include "platform/Button.hpp"
+#include "platform/Dialog.hpp"
 #include "platform/Image.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/Text.hpp"
@@ -58,8 +59,9 @@ protected:
     void openShop() {
         device.build([&] {
             auto& root = device.createRoot("Shop");
-            dialog = &root.addChild("NotEnoughCoins");
-            dialog->setActive(false);
+            dialog = &root.addChild("NotEnoughCoins").addComponent<platform::Dialog>();
+            dialog->message = &root.addChild("Message").addComponent<platform::Text>();
+            dialog->object().setActive(false);
             auto& chats = root.addComponent<matchflow::AddChatBubbles>();
             chats.parent = &root.addChild("Chats");
             chats.itemTemplate = chatItem;
@@ -76,7 +78,7 @@ protected:
     ChatShopController& chatShop(int i) { return *chatList->childAt(i)->get<ChatShopController>(); }
     EmojiShopController& emojiShop(int i) { return *emojiList->childAt(i)->get<EmojiShopController>(); }
 
-    SceneObject* dialog = nullptr;
+    platform::Dialog* dialog = nullptr;
     SceneObject* chatList = nullptr;
     SceneObject* emojiList = nullptr;
 };
@@ -138,7 +140,9 @@ TEST_F(PackShopTest, TooFewCoinsShowTheDialogAndMoveNothing) {
     chatShop(0).buyChat();
     emojiShop(0).buyEmoji();
 
-    EXPECT_TRUE(dialog->activeSelf());
+    EXPECT_TRUE(dialog->shown());
+    EXPECT_FALSE(dialog->text().empty()) << "it says why";
+    EXPECT_EQ(dialog->message->colour, platform::Dialog::kErrorInk);
     EXPECT_TRUE(backend().userDataUpdates.empty());
     EXPECT_TRUE(chatShop(0).button->interactable);
     EXPECT_EQ(emojiShop(0).buttonText->text, "BUY");
@@ -152,7 +156,7 @@ TEST_F(PackShopTest, BuyingPaysOnceRecordsThePackAndShowsOwned) {
 
     chatShop(2).buyChat();
 
-    EXPECT_FALSE(dialog->activeSelf());
+    EXPECT_FALSE(dialog->shown());
     ASSERT_EQ(backend().userDataUpdates.size(), 2u);
     EXPECT_EQ(backend().userDataUpdates[0].values, (GameBackend::Values{{"Coins", "10000"}}));
     EXPECT_EQ(backend().userDataUpdates[1].values, (GameBackend::Values{{"Chats", ";'1';'2'"}}));

@@ -13,6 +13,7 @@
 #include "platform/DownloadedPictures.hpp"
 #include "platform/ImagePicker.hpp"
 #include "platform/InputField.hpp"
+#include "platform/Keyboard.hpp"
 #include "platform/Text.hpp"
 #include "scenes/GameSceneBuilder.hpp"
 #include "scenes/MenuSceneBuilder.hpp"
@@ -76,8 +77,13 @@ TEST(AccountServerPanelsTest, DocumentsSentFromTheKycPanelComeBackWithTheRecord)
         player.phone.device.service<platform::ImagePicker>().finish(file);
     }
     ASSERT_TRUE(player.tap("Kyc/Upload"));
+    EXPECT_TRUE(player.at("Kyc/Loading")->activeSelf());
+    player.phone.device.service<platform::Keyboard>().press("back");
+    player.phone.device.step();
+    EXPECT_TRUE(player.at("Kyc/Loading")->activeInHierarchy()) << "the back key waits for the answer";
     ASSERT_TRUE(player.phone.device.runUntil([&] { return player.dialog().shown(); }, 60.0));
     EXPECT_EQ(player.dialog().text(), "Your documents were sent for checking.");
+    EXPECT_FALSE(player.at("Kyc/Loading")->activeSelf());
 
     // The record names the server's copies, and they are fetched for the player with his session.
     player.phone.api()->GetPlayerData();
@@ -152,7 +158,7 @@ TEST(AccountServerPanelsTest, APackIsPaidOnTheServerWhichSaysWhenTheBalanceIsSho
     ASSERT_TRUE(answered(gags));
     const auto* notEnough = device.findPath(game + "/NotEnoughCoins");
     EXPECT_TRUE(notEnough->activeSelf());
-    EXPECT_EQ(notEnough->find("Message")->get<platform::Text>()->text, "Not enough coins for this pack");
+    EXPECT_EQ(notEnough->find("Box/Message")->get<platform::Text>()->text, "Not enough coins for this pack");
     EXPECT_TRUE(gags->find("Buy")->get<platform::Button>()->interactable);
     EXPECT_EQ(server.balance("packann"), "1000");
     EXPECT_EQ(server.ledgerRows("packann", "chat pack 1"), 1);

@@ -214,7 +214,9 @@ TEST(ProfilePanelsTest, ThePlayerInfoWindowOffersEditingToThePlayerAndAFriendReq
     ASSERT_TRUE(tap(box + "AddFriend"));
     const auto& calls = menu.device.service<match::GameBackend>().calls;
     EXPECT_EQ(calls.back(), "add friend " + gm.playerObjects[1].id);
-    EXPECT_EQ(menu.device.findPath(box + "Message")->get<platform::Text>()->text, "Friend request sent.");
+    const auto* message = menu.device.findPath(box + "Message")->get<platform::Text>();
+    EXPECT_EQ(message->text, "Friend request sent.");
+    EXPECT_EQ(message->colour, platform::Dialog::kSuccessInk) << "in the ink of every message";
     EXPECT_FALSE(shown(box + "AddFriend")) << "one request per opening";
     gm.isLocalMultiplayer = true;
     gm.playerObjects[1].isBot = true;
