@@ -22,7 +22,6 @@
 #include "match/DeploymentSettings.hpp"
 #include "match/MatchTypes.hpp"
 #include "platform/Component.hpp"
-#include "platform/Text.hpp"
 #include "platform/money/Money.hpp"
 
 namespace platform {

@@ -11,6 +11,7 @@
 #include "platform/Dialog.hpp"
 #include "platform/DownloadedPictures.hpp"
 #include "platform/Image.hpp"
+#include "platform/Text.hpp"
 #include "platform/realtime/RealtimeClient.hpp"
 
 namespace {
