@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include <boost/asio.hpp>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +43,7 @@ struct Options {
     std::string key, value;
     std::size_t maxConnections = server::ConnectionLimits{}.total;
     std::size_t maxConnectionsPerAddress = server::ConnectionLimits{}.perAddress;
+    std::int64_t waitingGraceMs = server::ConnectionLimits{}.waitingGrace.count();
     std::size_t hashingQueue = server::HashingLimits{}.queued;
     std::size_t hashingPerAddress = server::HashingLimits{}.perAddress;
     server::RealtimeOptions realtime{true, 5055, 6, "00000000-0000-0000-0000-000000000001", ""};
@@ -60,7 +62,8 @@ int serve(server::StoreOptions storeOptions, const Options& options) {
     // Every connection takes a descriptor: the soft limit (often 1,024) would run out first.
     const auto descriptors = server::HttpServer::raiseDescriptorLimit();
     server::ServiceLimits limits;
-    limits.connections = {options.maxConnections, options.maxConnectionsPerAddress};
+    limits.connections = {options.maxConnections, options.maxConnectionsPerAddress,
+                          std::chrono::milliseconds(options.waitingGraceMs)};
     limits.hashing.queued = options.hashingQueue;
     limits.hashing.perAddress = options.hashingPerAddress;
     // The store, the log and the spare descriptor need a few beyond the connections.
@@ -201,6 +204,10 @@ static int run(int argc, char** argv) {
                    "open connections of one client address at most")
         ->capture_default_str()
         ->check(CLI::PositiveNumber);
+    app.add_option("--idle-grace-ms", o.waitingGraceMs,
+                   "when full, a connection waiting this long for a request is closed to let a new one in")
+        ->capture_default_str()
+        ->check(CLI::NonNegativeNumber);
     app.add_option("--hashing-queue", o.hashingQueue, "password checks waiting at most; more are asked to try again")
         ->capture_default_str();
     app.add_option("--hashing-per-address", o.hashingPerAddress, "password checks of one client address at most")

@@ -9,12 +9,14 @@ AddressQuota::Slot::~Slot() {
     if (count_) count_->give(address_);
 }
 
+std::size_t AddressQuota::heldBy(const std::string& address) const {
+    const auto it = perAddress_.find(address);
+    return it == perAddress_.end() ? 0 : it->second;
+}
+
 std::optional<AddressQuota::Slot> AddressQuota::take(const std::string& address) {
     std::lock_guard lock(mutex_);
-    if (total_ >= totalCap_) return std::nullopt;
-    const auto it = perAddress_.find(address);
-    const std::size_t mine = it == perAddress_.end() ? 0 : it->second;
-    if (mine >= perAddressCap_) return std::nullopt;
+    if (total_ >= totalCap_ || heldBy(address) >= perAddressCap_) return std::nullopt;
     ++total_;
     ++perAddress_[address];
     return Slot(shared_from_this(), address);
@@ -30,6 +32,11 @@ void AddressQuota::give(const std::string& address) {
 std::size_t AddressQuota::total() const {
     std::lock_guard lock(mutex_);
     return total_;
+}
+
+bool AddressQuota::fullButFor(const std::string& address) const {
+    std::lock_guard lock(mutex_);
+    return total_ >= totalCap_ && heldBy(address) < perAddressCap_;
 }
 
 }  // namespace server

@@ -32,9 +32,12 @@ public:
     // Nothing when either cap is reached.
     std::optional<Slot> take(const std::string& address);
     std::size_t total() const;
+    // The total cap is reached while the address still has its share.
+    bool fullButFor(const std::string& address) const;
 
 private:
     void give(const std::string& address);
+    std::size_t heldBy(const std::string& address) const;  // with the mutex held
 
     std::size_t totalCap_;
     std::size_t perAddressCap_;

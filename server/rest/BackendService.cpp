@@ -163,6 +163,8 @@ BackendService::~BackendService() = default;
 
 std::uint16_t BackendService::port() const { return running_->http.port(); }
 
+std::size_t BackendService::openConnections() const { return running_->http.openConnections(); }
+
 std::uint16_t BackendService::realtimePort() const { return running_->rooms ? running_->rooms->port() : 0; }
 
 EnetRoomServer* BackendService::rooms() { return running_->rooms.get(); }

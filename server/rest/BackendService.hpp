@@ -40,6 +40,8 @@ public:
     BackendService& operator=(const BackendService&) = delete;
 
     std::uint16_t port() const;
+    // HTTP connections holding a place now.
+    std::size_t openConnections() const;
     // 0 when no room service runs.
     std::uint16_t realtimePort() const;
     // The room service, when it runs.

@@ -17,6 +17,7 @@
 
 #include "server/rest/AddressQuota.hpp"
 #include "server/rest/HttpSession.hpp"
+#include "server/rest/WaitingConnections.hpp"
 
 namespace server {
 
@@ -57,6 +58,7 @@ public:
           handler_(std::make_shared<const Handler>(std::move(handler))),
           bodies_(std::make_shared<BodyPolicy>(std::move(bodies))),
           count_(std::make_shared<AddressQuota>(limits.total, limits.perAddress)),
+          waiting_(std::make_shared<WaitingConnections>(limits.waitingGrace)),
           reserve_(openReserve()) {
         acceptor_.open(endpoint.protocol());
         acceptor_.set_option(asio::socket_base::reuse_address(true));
@@ -105,12 +107,19 @@ private:
         beast::error_code ec;
         const auto remote = socket.remote_endpoint(ec);
         const auto address = ec ? std::string("unknown") : remote.address().to_string();
-        auto slot = count_->take(address);
+        auto slot = placeFor(address);
         if (!slot) {
             spdlog::debug("http: connection from {} refused: too many open", address);
             return answerBusyAndClose(socket.release());
         }
-        std::make_shared<HttpSession>(std::move(socket), address, handler_, bodies_, std::move(*slot))->start();
+        std::make_shared<HttpSession>(std::move(socket), address, handler_, bodies_, waiting_, std::move(*slot))
+            ->start();
+    }
+
+    std::optional<AddressQuota::Slot> placeFor(const std::string& address) {
+        if (auto slot = count_->take(address)) return slot;
+        if (count_->fullButFor(address) && waiting_->evictOldest()) return count_->take(address);
+        return std::nullopt;
     }
 
     void onAcceptError(const beast::error_code& ec) {
@@ -139,6 +148,7 @@ private:
     std::shared_ptr<const Handler> handler_;
     std::shared_ptr<BodyPolicy> bodies_;
     std::shared_ptr<AddressQuota> count_;
+    std::shared_ptr<WaitingConnections> waiting_;
     int reserve_;
 };
 

@@ -5,8 +5,10 @@
 // answers 500 and the connection lives on.
 //
 // Connections are capped in total and per client address; past a cap a new connection is
-// answered 503 and closed. A descriptor is kept in reserve so that even with none left the
-// server can accept, answer 503 and close, and accept errors back off instead of spinning.
+// answered 503 and closed, except that with every place taken the connection that has waited
+// longest for a request (at least the grace) is closed to let the new one in. A descriptor is kept in reserve so that
+// even with none left the server can accept, answer 503 and close, and accept errors back off instead of spinning.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -25,6 +27,8 @@ namespace server {
 struct ConnectionLimits {
     std::size_t total = 8192;
     std::size_t perAddress = 512;
+    // How long a connection that has sent no complete request keeps its place once the server is full.
+    std::chrono::milliseconds waitingGrace{5000};
 };
 
 // Bodies are capped at kMaxBodyBytes, except on the paths that forPath raises (an upload);

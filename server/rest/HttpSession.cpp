@@ -21,14 +21,34 @@ std::string pathOnly(const std::string& target) { return target.substr(0, target
 
 HttpSession::HttpSession(asio::ip::tcp::socket socket, std::string remoteAddress,
                          std::shared_ptr<const HttpServer::Handler> handler,
-                         std::shared_ptr<HttpServer::BodyPolicy> bodies, AddressQuota::Slot slot)
+                         std::shared_ptr<HttpServer::BodyPolicy> bodies, std::shared_ptr<WaitingConnections> waiting,
+                         AddressQuota::Slot slot)
     : stream_(std::move(socket)),
       handler_(std::move(handler)),
       bodies_(std::move(bodies)),
       remoteAddress_(std::move(remoteAddress)),
+      waiting_(std::move(waiting)),
       slot_(std::move(slot)) {}
 
-HttpSession::~HttpSession() { releaseLargeBody(); }
+HttpSession::~HttpSession() {
+    stopWaiting();
+    releaseLargeBody();
+}
+
+void HttpSession::stopWaiting() {
+    if (waitingTicket_) waiting_->leave(*waitingTicket_);
+    waitingTicket_.reset();
+}
+
+// The place is free at once, for the newcomer; the pending read ends aborted.
+void HttpSession::giveUpPlace() {
+    waitingTicket_.reset();  // the waiting list let go of it already
+    slot_.reset();
+    spdlog::debug("http: idle connection from {} closed to make room", remoteAddress_);
+    beast::error_code ignored;
+    stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+    stream_.socket().close(ignored);
+}
 
 void HttpSession::releaseLargeBody() {
     if (!readingLargeBody_) return;
@@ -43,11 +63,13 @@ void HttpSession::readRequest() {
     parser_->body_limit(std::numeric_limits<std::uint64_t>::max());  // held to its path's cap once the header is read
     parser_->header_limit(HttpServer::kMaxHeaderBytes);
     stream_.expires_after(kIdleTimeout);
+    waitingTicket_ = waiting_->enter([this] { giveUpPlace(); });
     http::async_read_header(stream_, buffer_, *parser_,
                             [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onHeader(ec); });
 }
 
 void HttpSession::onHeader(beast::error_code ec) {
+    stopWaiting();
     if (ec) return onRead(ec);
     const auto limit = bodies_->limitFor(pathOnly(std::string(parser_->get().target())));
     const auto declared = parser_->content_length();
@@ -69,7 +91,8 @@ void HttpSession::onHeader(beast::error_code ec) {
 }
 
 void HttpSession::onRead(beast::error_code ec) {
-    if (ec == http::error::end_of_stream || ec == beast::error::timeout || ec == asio::error::connection_reset) {
+    if (ec == http::error::end_of_stream || ec == beast::error::timeout || ec == asio::error::connection_reset ||
+        !slot_) {
         return close();
     }
     if (ec) {

@@ -2,7 +2,7 @@
 // One client connection: reads requests one after another (keep-alive), hands each to the
 // handler and writes its answer once the handler's responder is called. Lives as long as its
 // pending asynchronous operation or an answer it waits for, holding its place under the
-// server's connection caps.
+// server's connection caps; while it waits for a request it may be asked to give that place up.
 #include <utility>  // Boost 1.74 asio uses std::exchange without including it
 
 #include <boost/asio/ip/tcp.hpp>
@@ -14,6 +14,7 @@
 
 #include "server/rest/AddressQuota.hpp"
 #include "server/rest/HttpServer.hpp"
+#include "server/rest/WaitingConnections.hpp"
 
 namespace server {
 
@@ -30,7 +31,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
     HttpSession(boost::asio::ip::tcp::socket socket, std::string remoteAddress,
                 std::shared_ptr<const HttpServer::Handler> handler, std::shared_ptr<HttpServer::BodyPolicy> bodies,
-                AddressQuota::Slot slot);
+                std::shared_ptr<WaitingConnections> waiting, AddressQuota::Slot slot);
     ~HttpSession();
     void start() { readRequest(); }
 
@@ -42,6 +43,8 @@ private:
     };
 
     void readRequest();
+    void stopWaiting();
+    void giveUpPlace();
     void onHeader(boost::beast::error_code ec);
     void onRead(boost::beast::error_code ec);
     void refuse(int status, std::string_view message);
@@ -59,7 +62,9 @@ private:
     std::shared_ptr<HttpServer::BodyPolicy> bodies_;
     bool readingLargeBody_ = false;
     std::string remoteAddress_;
-    AddressQuota::Slot slot_;
+    std::shared_ptr<WaitingConnections> waiting_;
+    std::optional<WaitingConnections::Ticket> waitingTicket_;
+    std::optional<AddressQuota::Slot> slot_;
 };
 
 }  // namespace server

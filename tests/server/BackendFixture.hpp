@@ -21,11 +21,11 @@
 #include <thread>
 #include <vector>
 
+#include "platform/money/MinorUnits.hpp"
 #include "server/players/MatchResults.hpp"
 #include "server/rest/BackendApi.hpp"
 #include "server/rest/BackendService.hpp"
 #include "server/rest/HttpServer.hpp"
-#include "platform/money/MinorUnits.hpp"
 #include "server/store/Accounts.hpp"
 #include "server/store/Ledger.hpp"
 #include "server/store/MailSender.hpp"
@@ -199,6 +199,7 @@ protected:
         service_.emplace(operatorOptions(), "127.0.0.1", 0, limits);
     }
     std::uint16_t port() const { return service_->port(); }
+    std::size_t openConnections() const { return service_->openConnections(); }
 
     ~BackendFixture() override {
         service_.reset();

@@ -2,12 +2,14 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <boost/asio.hpp>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -41,6 +43,14 @@ public:
     Reply get(const std::string& target) {
         try {
             http::write(socket_, requestOf(http::verb::get, target, "", "", ""));
+        } catch (const boost::system::system_error& error) {
+            return {0, error.code().message(), {}};
+        }
+        return reply();
+    }
+    void send(const std::string& bytes) { asio::write(socket_, asio::buffer(bytes)); }
+    Reply reply() {
+        try {
             boost::beast::flat_buffer buffer;
             http::response<http::string_body> res;
             http::read(socket_, buffer, res);
@@ -48,6 +58,13 @@ public:
         } catch (const boost::system::system_error& error) {
             return {0, error.code().message(), {}};
         }
+    }
+    // The server ended the connection without a word.
+    bool closedUnanswered() {
+        pollfd ready{socket_.native_handle(), POLLIN, 0};
+        if (::poll(&ready, 1, 2000) != 1) return false;
+        char byte = 0;
+        return ::recv(socket_.native_handle(), &byte, 1, 0) <= 0;
     }
     void close() { socket_.close(); }
 
@@ -155,6 +172,36 @@ TEST_F(BackendLimitsTest, IdleConnectionsPastTheCapsAreAnswered503AndNormalReque
 
     for (auto& peer : idle) peer->close();
     EXPECT_EQ(answeredOnANewConnection("127.0.0.4"), 200);
+}
+
+// Connections from many addresses that send nothing fill the server; once they have waited
+// the grace, each newcomer takes the place of the one that has waited longest, and a slow
+// client that came after them still finishes its request.
+TEST_F(BackendLimitsTest, WhenFullTheLongestSilentConnectionMakesRoomAndASlowClientStillGetsIn) {
+    constexpr auto kGrace = std::chrono::milliseconds(100);
+    restartWith({{4, 4, kGrace}, {}});
+    std::vector<std::unique_ptr<Peer>> silent;
+    for (const char* source : {"127.0.0.2", "127.0.0.3", "127.0.0.4"}) {
+        silent.push_back(std::make_unique<Peer>(source));
+        silent.back()->connect(port());
+    }
+    Peer slow("127.0.0.5");
+    slow.connect(port());
+    const std::string request = std::string("GET ") + kTrivial + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    slow.send(request.substr(0, 20));
+    for (int wait = 0; wait < 400 && openConnections() < 4; ++wait) ::usleep(5000);
+    ASSERT_EQ(openConnections(), 4u);
+    ::usleep(static_cast<useconds_t>(std::chrono::microseconds(kGrace * 2).count()));
+
+    std::vector<std::unique_ptr<Peer>> newcomers;
+    for (int i = 0; i < 3; ++i) {
+        newcomers.push_back(std::make_unique<Peer>("127.0.0.6"));
+        newcomers.back()->connect(port());
+        EXPECT_EQ(newcomers.back()->get(kTrivial).status, 200) << "newcomer " << i;
+    }
+    for (auto& peer : silent) EXPECT_TRUE(peer->closedUnanswered());
+    slow.send(request.substr(20));
+    EXPECT_EQ(slow.reply().status, 200);
 }
 
 TEST_F(BackendLimitsTest, WithNoDescriptorLeftTheServerStillAnswers503ThenRecovers) {
