@@ -237,7 +237,6 @@ void MenuScreen::playerProfile() {
 // The login scene opens on its login form, with nothing typed.
 void MenuScreen::LogOut() {
     if (api) api->LogOut();
-    show(widgets.playerStatsPanel, false);
     device().loadScene(kLoginScene);
 }
 

@@ -318,6 +318,20 @@ TEST(MenuSceneTest, MutedWinsOverTheSoundSettingAndTheButtonFlipsIt) {
     EXPECT_FALSE(menu.at("Menu/SoundOff")->activeSelf());
 }
 
+TEST(MenuSceneTest, LogOutForgetsTheLoginAndOpensAnEmptyLoginForm) {
+    Menu menu;
+    menu.device.preferences().setString(backend::APIManager::kLoginKey, "ABC123");
+    ASSERT_TRUE(menu.tap("Menu/LogOut"));
+    menu.device.step();
+    EXPECT_EQ(menu.device.activeScene(), scenes::LoginSplashBuilder::kName);
+    EXPECT_FALSE(menu.device.preferences().hasKey(backend::APIManager::kLoginKey));
+    menu.device.runFor(shell::LoginScreen::kRevealSeconds + 0.1);
+    const std::string login = std::string(scenes::LoginSplashBuilder::kCanvasRoot) + "/LoginPanel";
+    EXPECT_TRUE(menu.device.findPath(login)->activeSelf());
+    EXPECT_EQ(menu.device.findPath(login + "/Username")->get<platform::InputField>()->text(), "");
+    EXPECT_EQ(menu.api().requestsInFlight(), 0) << "no record is asked for the logged-out player";
+}
+
 TEST(MenuSceneTest, SwitchUserLeavesNoPreferenceAndNothingOfThePlayer) {
     Menu menu;
     auto& prefs = menu.device.preferences();
