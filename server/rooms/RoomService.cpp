@@ -290,6 +290,12 @@ RoomOutcome RoomService::setActorProperty(PeerId peer, std::string key, std::str
 std::optional<std::string> RoomService::refereeEvent(Room& room, const Peer& sender, int code,
                                                      const platform::EventContent& content) {
     namespace rules = match::rules;
+    const bool startsOrFills =
+        code == rules::StartWithBots || code == rules::StartTableMatch || code == rules::StartPrivateMatch;
+    // Only the master client decides when the room fills up and starts: another member's word
+    // would close the room or start a match the master does not know of.
+    if (startsOrFills && actorOfPeer(room, sender) != &room.actors.front())
+        return "only the room's master client starts the match or fills it with computer seats";
     if (code == rules::StartWithBots) {
         // The phones seat computers for the people missing now; a later joiner would miss this
         // message and play a smaller table than the room's, so nobody else joins.

@@ -264,6 +264,31 @@ TEST(RoomMatchComputerSeatsTest, ARoomFillingUpWithComputersTakesNobodyAfterThe1
     EXPECT_TRUE(rooms.raiseEvent(a, 50, std::string("6;0"))) << "the match is checked";
 }
 
+// Any other member's 173 closed the room and his 174 started a match its master did not know of.
+TEST(RoomMatchStartTest, OnlyTheMasterClientFillsOrStartsTheRoom) {
+    testing_support::LogCapture log;
+    server::RoomService rooms;
+    const PeerId a = *rooms.connect("AAAA"), b = *rooms.connect("BBBB"), c = *rooms.connect("CCCC");
+    server::RoomOptions options;
+    options.maxPlayers = 4;
+    options.properties = {{"m", "QuickFourPlayer10"}, {"bt", "6,2,5;1.5"}, {"fp", "0"}};
+    rooms.createRoom(a, "table", options);
+    rooms.joinRoom(b, "table");
+    rooms.poll(a);
+    for (const int code : {173, 174, 171}) {
+        const auto outcome = rooms.raiseEvent(b, code, std::monostate{});
+        EXPECT_FALSE(outcome.ok) << code;
+        EXPECT_NE(outcome.reason.find("master client"), std::string::npos) << outcome.reason;
+    }
+    EXPECT_TRUE(describeAll(rooms.poll(a)).empty()) << "nothing relayed";
+    EXPECT_TRUE(rooms.joinRoom(c, "table").ok) << "the room is still open";
+    EXPECT_TRUE(rooms.raiseEvent(b, 50, std::string("6;1")).ok) << "no match was started, so nothing is checked";
+    EXPECT_TRUE(rooms.commandLog("table").empty());
+
+    ASSERT_TRUE(rooms.raiseEvent(a, 174, std::monostate{}).ok);
+    EXPECT_FALSE(rooms.raiseEvent(b, 50, std::string("6;1")).ok) << "the master's start begins the checked match";
+}
+
 TEST(RoomMatchStartTest, APrivateRoomIsCheckedAndRoomsWithoutRulesOrScriptAreNot) {
     testing_support::LogCapture log;
     server::RoomService rooms;
