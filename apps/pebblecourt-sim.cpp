@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 
@@ -46,8 +47,9 @@ static int run(int argc, char** argv) {
         std::cerr << "pebblecourt-sim: " << *problem << "\n";
         return 2;
     }
-    // The simulator's output is its summary and transcript; the game's own log stays quiet.
-    platform::Log::setLevel(platform::LogLevel::Error);
+    // The simulator's output is its summary and transcript; the game's own log stays quiet
+    // unless PEBBLE_LOG_LEVEL asks for it (a fault run's reader).
+    if (!std::getenv("PEBBLE_LOG_LEVEL")) platform::Log::setLevel(platform::LogLevel::Error);
 
     std::ofstream transcript;
     if (!transcriptPath.empty()) {

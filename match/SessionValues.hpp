@@ -23,9 +23,10 @@ struct SessionValues {
     platform::Money winAmount;   // winnings he may withdraw
     bool logged = false;
 
-    // The backend's answers: computer seats lean to 4-6 ("Hard"), computer seats may fill a room.
+    // The backend's answers: computer seats lean to 4-6 ("Hard"), computer seats may fill a room
+    // (only once the operator's switch was read as "On"; the server's own default is "Off").
     bool isHard = false;
-    bool isMultiplayerBot = true;
+    bool isMultiplayerBot = false;
 
     // Matchmaking's count of the players in the room being filled.
     int currentPlayersCount = 0;

@@ -110,6 +110,11 @@ int Matchmaker::othersInRoom() const {
     return static_cast<int>(rooms->players().size()) - 1;
 }
 
+bool Matchmaker::waitingWithoutComputers() const {
+    return searching_ && !started_ && !starting_ && !isPrivate() && !GameManager::Instance().isMultiplayerBot &&
+           device().time() >= waitStartedAt_ + playerWaitSeconds;
+}
+
 bool Matchmaker::canStartPrivate() const {
     if (!searching_ || started_ || starting_ || !createdPrivateRoom()) return false;
     auto* rooms = client();

@@ -79,6 +79,9 @@ public:
     static std::string describe(Failure failure);
     // People in the room besides this phone.
     int othersInRoom() const;
+    // A random search waited its whole wait and the operator allows no computer seats: it goes
+    // on looking for people until the player cancels.
+    bool waitingWithoutComputers() const;
 
     void onCreate() override;
     void onDestroy() override;

@@ -86,11 +86,12 @@ void MatchmakingScreen::showButtons() {
         show(&startButton->object(), searching && ownRoom);
         startButton->interactable = matchmaker.canStartPrivate();
     }
-    const char* status = !searching              ? ""
-                         : matchmaker.starting() ? "Starting..."
-                         : ownRoom               ? "Invite friends or share the code, then press Start."
-                         : isPrivate             ? "Waiting for the room's creator to start."
-                                                 : "Looking for players...";
+    const char* status = !searching                             ? ""
+                         : matchmaker.starting()                ? "Starting..."
+                         : ownRoom                              ? "Invite friends or share the code, then press Start."
+                         : isPrivate                            ? "Waiting for the room's creator to start."
+                         : matchmaker.waitingWithoutComputers() ? "No players yet. Keep waiting, or press Cancel."
+                                                                : "Looking for players...";
     setText(statusText, status);
 }
 

@@ -109,8 +109,10 @@ void MenuScreen::onFirstEnable() {
             if (tables && tables->object().activeInHierarchy()) tables->OnPlan(tables->indexxx == 0);
         };
         api->Betting();
-        // The computer seats' dice follow the operator's difficulty, asked again at every visit.
+        // The computer seats' dice follow the operator's difficulty, and whether they may fill a
+        // room follows his switch: both asked again at every visit.
         api->BotDifficulty();
+        api->BotMatch();
     }
     show(FourPlayerMenuButton, StaticStrings::isFourPlayerModeEnabled);
     show(FacebookLinkButton, prefs.getString(kLoggedTypeKey) != "Facebook");

@@ -145,6 +145,7 @@ TEST(NetworkMatchTest, TwoPhonesPickTheSameTableMeetAndPlayToTheEnd) {
 TEST(NetworkMatchTest, AFourSeatRoomOfTwoPeopleIsFilledWithComputerSeatsAfterTheWaitAndPlayedAlike) {
     backend::testing::LiveBackend server(true);
     auto phones = apps::testing::makePhones(server, 2, {match::MyGameType::FourPlayer});
+    ASSERT_TRUE(apps::testing::allowComputerSeats(server, phones));
     ASSERT_TRUE(reachLobby(phones));
     for (auto& p : phones)
         ASSERT_TRUE(p->in([&] {
@@ -181,28 +182,49 @@ TEST(NetworkMatchTest, AFourSeatRoomOfTwoPeopleIsFilledWithComputerSeatsAfterThe
 }
 
 // A creator still alone looks for another room now and then; that must not start the wait
-// for players over again, or a lone player would never get his computer opponent.
-TEST(NetworkMatchTest, ALonePlayerIsGivenAComputerOpponentAfterOneWaitThoughHeLooksForOtherRooms) {
+// for players over again, or a lone player would never get his computer opponent. Without the
+// operator's switch he gets none: he keeps looking, and Cancel takes him out.
+TEST(NetworkMatchTest, ALonePlayerIsGivenAComputerOpponentAfterOneWaitOnlyWhenTheOperatorAllowsIt) {
     backend::testing::LiveBackend server(true);
     auto phones = apps::testing::makePhones(server, 1);
+    auto& phone = *phones[0];
+    ASSERT_TRUE(phone.readComputerSwitch()) << "\"Off\", the server's default";
     ASSERT_TRUE(reachLobby(phones));
     constexpr double kWait = 20;  // several looks for another room fall inside it
-    ASSERT_TRUE(phones[0]->in([&] {
-        auto& matchmaker = online::Matchmaker::of(phones[0]->device);
-        matchmaker.playerWaitSeconds = kWait;
-        return matchmaker.JoinRoomAndStartGame();
-    }));
-    const double searchedAt = phones[0]->device.time();
+    const auto matchmaker = [&]() -> online::Matchmaker& {
+        return phone.in([&]() -> online::Matchmaker& { return online::Matchmaker::of(phone.device); });
+    };
+    const auto search = [&] {
+        return phone.in([&] {
+            matchmaker().playerWaitSeconds = kWait;
+            return matchmaker().JoinRoomAndStartGame();
+        });
+    };
+    ASSERT_TRUE(search());
+    stepUntil(
+        phones, [&] { return phone.controller() != nullptr; }, static_cast<int>(4 * kWait / 0.1));
+    EXPECT_EQ(phone.controller(), nullptr) << "no computer opponent while the switch is off";
+    EXPECT_TRUE(matchmaker().searching());
+    EXPECT_TRUE(phone.in([&] { return matchmaker().waitingWithoutComputers(); }));
+    EXPECT_FALSE(phone.in([] { return GameManager::Instance().opponentsIDs[0].has_value(); }));
+    ASSERT_TRUE(phone.in([&] { return matchmaker().cancel(); })) << "the way out";
     ASSERT_TRUE(stepUntil(
-        phones, [&] { return phones[0]->controller() != nullptr; }, 3000))
+        phones, [&] { return !phone.rooms->inRoom() && !phone.rooms->awaitingJoin(); }, 600));
+
+    ASSERT_TRUE(apps::testing::allowComputerSeats(server, phones));
+    ASSERT_TRUE(search());
+    const double searchedAt = phone.device.time();
+    ASSERT_TRUE(stepUntil(
+        phones, [&] { return phone.controller() != nullptr; }, 3000))
         << "the computer takes the empty seat after the wait";
-    EXPECT_LT(phones[0]->device.time() - searchedAt, 3 * kWait) << "after one wait, not one per look";
-    EXPECT_TRUE(phones[0]->in([] { return GameManager::Instance().opponentsIDs[0].value_or("").starts_with("_BOT"); }));
+    EXPECT_LT(phone.device.time() - searchedAt, 3 * kWait) << "after one wait, not one per look";
+    EXPECT_TRUE(phone.in([] { return GameManager::Instance().opponentsIDs[0].value_or("").starts_with("_BOT"); }));
 }
 
 TEST(NetworkMatchTest, AMasterWhoLeavesBeforeTheStartHandsTheWaitToTheOtherAndAFailedJoinMakesARoom) {
     backend::testing::LiveBackend server(true);
     auto phones = apps::testing::makePhones(server, 2, {match::MyGameType::FourPlayer});
+    ASSERT_TRUE(apps::testing::allowComputerSeats(server, phones));
     ASSERT_TRUE(reachLobby(phones));
     const auto search = [](NetworkPhone& p) {
         return p.in([&] {

@@ -89,6 +89,12 @@ struct NetworkPhone {
     std::string playerId() {
         return in([] { return match::GameManager::Instance().localPlayerId; });
     }
+    // The operator's computer-player switch as the phone reads it from the backend (the menu asks
+    // at every visit).
+    bool readComputerSwitch() {
+        in([&] { client.api->BotMatch(); });
+        return client.settle();
+    }
 
     backend::testing::ClientDevice client;
     platform::Device& device;
@@ -115,6 +121,14 @@ inline bool stepUntil(Phones& phones, const std::function<bool()>& done, int fra
 inline bool allInLobby(Phones& phones) {
     for (auto& p : phones)
         if (!p->inLobby()) return false;
+    return true;
+}
+
+// Computer seats come after the wait only when the operator switches them on.
+inline bool allowComputerSeats(backend::testing::LiveBackend& server, Phones& phones) {
+    server.setSetting("botswinning", "On");
+    for (auto& p : phones)
+        if (!p->readComputerSwitch()) return false;
     return true;
 }
 
