@@ -184,6 +184,17 @@ std::optional<std::string> PlayerDirectory::addFriend(std::string_view player, s
     return refusal;
 }
 
+std::optional<std::string> PlayerDirectory::removeFriend(std::string_view player, std::string_view friendId) {
+    if (!validPlayerId(friendId)) return "No such player";
+    auto& db = store_.db();
+    db.prepare("DELETE FROM player_friends WHERE player_id = ? AND friend_id = ?")
+        .bind(1, player)
+        .bind(2, friendId)
+        .run();
+    if (db.changes() == 0) return "Not a friend";
+    return std::nullopt;
+}
+
 std::optional<std::string> PlayerDirectory::addToStatistic(std::string_view player, std::string_view name,
                                                            std::int64_t amount) {
     if (std::find(kStatistics.begin(), kStatistics.end(), name) == kStatistics.end()) return "Unknown statistic";

@@ -50,6 +50,8 @@ public:
 
     std::vector<Friend> friends(std::string_view player);
     std::optional<std::string> addFriend(std::string_view player, std::string_view friendId);
+    // Takes friendId off player's own list; nobody else's list is touched.
+    std::optional<std::string> removeFriend(std::string_view player, std::string_view friendId);
 
     // Adds to the statistic (the only one the game keeps is "MaxWin", a count of wins).
     std::optional<std::string> addToStatistic(std::string_view player, std::string_view name, std::int64_t amount);

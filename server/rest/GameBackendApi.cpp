@@ -63,6 +63,7 @@ HttpResponse GameBackendApi::handle(const HttpRequest& request, const std::strin
     if (name == "user-data/update") return updateUserData(*player, form);
     if (name == "friends") return friends(*player);
     if (name == "friends/add") return addFriend(*player, form);
+    if (name == "friends/remove") return removeFriend(*player, form);
     if (name == "statistics/update") return updateStatistic(*player, form);
     if (name == "link-account") return linkAccount(*player, form);
     return refusal("Not found", 404);
@@ -125,6 +126,12 @@ HttpResponse GameBackendApi::friends(const std::string& player) {
 HttpResponse GameBackendApi::addFriend(const std::string& player, const FormFields& form) {
     if (auto bad = players_.addFriend(player, form.get("player_id"))) return refusal(*bad);
     return answer(ok("Friend added"));
+}
+
+// The list is the ticket holder's own: the ticket, not a field, says whose friend goes.
+HttpResponse GameBackendApi::removeFriend(const std::string& player, const FormFields& form) {
+    if (auto bad = players_.removeFriend(player, form.get("player_id"))) return refusal(*bad);
+    return answer(ok("Friend removed"));
 }
 
 HttpResponse GameBackendApi::updateStatistic(const std::string& player, const FormFields& form) {

@@ -44,6 +44,7 @@ private:
     HttpResponse updateUserData(const std::string& player, const FormFields& form);
     HttpResponse friends(const std::string& player);
     HttpResponse addFriend(const std::string& player, const FormFields& form);
+    HttpResponse removeFriend(const std::string& player, const FormFields& form);
     HttpResponse updateStatistic(const std::string& player, const FormFields& form);
     HttpResponse linkAccount(const std::string& player, const FormFields& form);
 

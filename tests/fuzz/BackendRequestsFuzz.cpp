@@ -51,6 +51,7 @@ constexpr const char* kPaths[] = {
     "/gamebackend/user-data/update",
     "/gamebackend/friends",
     "/gamebackend/friends/add",
+    "/gamebackend/friends/remove",
     "/gamebackend/statistics/update",
     "/public/api/kyc-upload",
     "/public/api/documents/",

@@ -134,6 +134,28 @@ TEST_F(GameBackendServiceTest, FriendsCarryTheirDisplayNames) {
     EXPECT_TRUE(call(friendly, "friends").json["friends"].empty());  // adding is one way
 }
 
+// A list is changed only by its owner: the ticket names whose list loses the friend.
+TEST_F(GameBackendServiceTest, AFriendIsRemovedFromTheTicketHoldersOwnListOnly) {
+    const auto me = player("device-a");
+    const auto other = player("device-b");
+    const auto friendly = player("device-c");
+    for (const auto* owner : {&me, &other})
+        ASSERT_EQ(call(*owner, "friends/add", "player_id=" + friendly.id).json.value("status", ""), "True");
+
+    EXPECT_EQ(call(friendly, "friends/remove", "player_id=" + me.id).json.value("message", ""), "Not a friend")
+        << "the friend cannot take himself off another's list";
+    EXPECT_EQ(call(other, "friends/remove", "player_id=" + friendly.id).json.value("status", ""), "True");
+    EXPECT_TRUE(call(other, "friends").json["friends"].empty());
+    EXPECT_EQ(call(me, "friends").json["friends"].size(), 1u) << "another's list is untouched";
+    EXPECT_EQ(call(other, "friends/remove", "player_id=" + friendly.id).json.value("message", ""), "Not a friend");
+    for (const char* bad : {"player_id=", "player_id=x%27%20OR%201", ""})
+        EXPECT_EQ(call(me, "friends/remove", bad).json.value("status", ""), "False") << bad;
+    EXPECT_EQ(call(me, "friends").json["friends"].size(), 1u);
+    EXPECT_EQ(post("/gamebackend/friends/remove", "player_id=" + friendly.id).status, 401);
+    // Removed, he may be added again.
+    EXPECT_EQ(call(other, "friends/add", "player_id=" + friendly.id).json.value("status", ""), "True");
+}
+
 TEST_F(GameBackendServiceTest, MaxWinIsSummed) {
     const auto p = player("device-a");
     EXPECT_EQ(call(p, "statistics/update", "name=MaxWin&value=1").json.value("value", 0), 1);
