@@ -67,6 +67,11 @@ public:
         calls.push_back("add friend " + playerId);
         if (done) done(true, {});
     }
+    // Takes a player off this player's own friend list.
+    virtual void removeFriend(const std::string& playerId, const Done& done) {
+        calls.push_back("remove friend " + playerId);
+        if (done) done(true, {});
+    }
     // Links this player to the backend account whose session token is given, so the
     // account is paid for the matches the room service saw this player win.
     virtual void linkAccount(const std::string& /*accountToken*/, const Done& done) {

@@ -169,6 +169,16 @@ void GameBackendClient::addFriend(const std::string& playerId, const Done& done)
     });
 }
 
+void GameBackendClient::removeFriend(const std::string& playerId, const Done& done) {
+    if (refuseLoggedOut("remove friend", [&](const std::string& e) {
+            if (done) done(false, e);
+        }))
+        return;
+    send("friends/remove", platform::WebForm().add("player_id", playerId), [done](const Answer& a) {
+        if (done) done(a.ok, a.error);
+    });
+}
+
 void GameBackendClient::linkAccount(const std::string& accountToken, const Done& done) {
     if (refuseLoggedOut("account link", [&](const std::string& e) {
             if (done) done(false, e);

@@ -34,6 +34,7 @@ public:
     void updateUserData(const Values& values, bool publicPermission, const Done& done) override;
     void getFriends(const FriendsDone& done) override;
     void addFriend(const std::string& playerId, const Done& done) override;
+    void removeFriend(const std::string& playerId, const Done& done) override;
     void updatePlayerStatistic(const std::string& name, int value, const Done& done) override;
     void linkAccount(const std::string& accountToken, const Done& done) override;
 

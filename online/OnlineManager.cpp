@@ -240,7 +240,7 @@ void OnlineManager::DisconnectFromService() {
     friends_.clear();
     followed_.clear();
     online_.clear();
-    alreadyGotFriends = friendsRequested_ = false;
+    alreadyGotFriends = friendsRequested_ = friendsStale_ = false;
 }
 
 std::optional<OnlineManager::Invitation> OnlineManager::readInvitation(const std::string& sender,
@@ -291,18 +291,28 @@ std::optional<OnlineManager::Invitation> OnlineManager::takeInvitation() {
 }
 
 void OnlineManager::GetServiceFriends(bool reload) {
-    if ((alreadyGotFriends && !reload) || friendsRequested_ || !device_) return;
+    if (!device_ || (alreadyGotFriends && !reload)) return;
+    if (friendsRequested_) {
+        // The answer on its way may predate the change that asks for this read.
+        friendsStale_ = friendsStale_ || reload;
+        return;
+    }
     friendsRequested_ = true;
+    friendsStale_ = false;
     Log::info("game backend: reading the friend list");
     device_->service<match::GameBackend>().getFriends(
         [this](bool ok, const std::string& error, const std::vector<match::GameBackend::Friend>& list) {
             friendsRequested_ = false;
-            if (!ok) return Log::error(cat("game backend: the friend list could not be read: ", error));
-            Log::info(cat("Friends count: ", list.size()));
-            friends_ = list;
-            alreadyGotFriends = true;
-            ++friendsLoaded_;
-            followFriends();
+            if (!ok) {
+                Log::error(cat("game backend: the friend list could not be read: ", error));
+            } else {
+                Log::info(cat("Friends count: ", list.size()));
+                friends_ = list;
+                alreadyGotFriends = true;
+                ++friendsLoaded_;
+                followFriends();
+            }
+            if (friendsStale_) GetServiceFriends(true);
         });
 }
 
@@ -322,13 +332,39 @@ bool OnlineManager::isOnline(const std::string& playerId) const {
     return at != online_.end() && at->second;
 }
 
-void OnlineManager::addFriend(const std::string& playerId) {
-    if (!device_ || playerId.empty() || playerId == playerServiceId_) return;
-    device_->service<match::GameBackend>().addFriend(playerId, [this](bool ok, const std::string& error) {
-        if (!ok) return Log::error(cat("Error adding friend: ", error));
-        Log::info("Added friend successfully");
-        GetServiceFriends(true);
+void OnlineManager::addFriend(const std::string& playerId, const match::GameBackend::Done& done) {
+    const auto refuse = [&](const char* why) {
+        if (done) done(false, why);
+    };
+    if (!device_) return refuse("not signed in to the game service");
+    if (playerId.empty()) return refuse("No such player");
+    if (playerId == playerServiceId_) return refuse("A player cannot be his own friend");
+    device_->service<match::GameBackend>().addFriend(playerId, [this, done](bool ok, const std::string& error) {
+        if (ok) {
+            Log::info("Added friend successfully");
+            GetServiceFriends(true);
+        } else {
+            Log::error(cat("Error adding friend: ", error));
+        }
+        if (done) done(ok, error);
     });
+}
+
+void OnlineManager::removeFriend(const std::string& playerId, const match::GameBackend::Done& done) {
+    if (!device_) {
+        if (done) done(false, "not signed in to the game service");
+        return;
+    }
+    device_->service<match::GameBackend>().removeFriend(
+        playerId, [this, playerId, done](bool ok, const std::string& error) {
+            if (ok) {
+                Log::info(cat("game backend: ", playerId, " is no longer a friend"));
+                GetServiceFriends(true);
+            } else {
+                Log::error(cat("game backend: the friend could not be removed: ", error));
+            }
+            if (done) done(ok, error);
+        });
 }
 
 match::rules::DiceScript OnlineManager::drawBotScript() {

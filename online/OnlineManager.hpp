@@ -101,8 +101,10 @@ public:
     const std::vector<match::GameBackend::Friend>& friends() const { return friends_; }
     int friendsLoaded() const { return friendsLoaded_; }
     bool isOnline(const std::string& playerId) const;
-    // Adds a player as a friend on the game-backend service; the list is read again after.
-    void addFriend(const std::string& playerId);
+    // Adds a player as a friend on the game-backend service, or takes one off the list; the
+    // list is read again after either. `done` hears how it went (the service's refusal).
+    void addFriend(const std::string& playerId, const match::GameBackend::Done& done = {});
+    void removeFriend(const std::string& playerId, const match::GameBackend::Done& done = {});
 
     // Draws a new script for the current device and returns its text.
     std::string generateBotMoves();
@@ -148,6 +150,7 @@ private:
     std::map<std::string, bool> online_;
     bool alreadyGotFriends = false;
     bool friendsRequested_ = false;
+    bool friendsStale_ = false;  // changed while a read was on its way: read once more
     int friendsLoaded_ = 0;
 
     void fillEmptySeats(const std::string& namePrefix);

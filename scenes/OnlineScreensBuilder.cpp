@@ -2,20 +2,26 @@
 
 #include <string>
 
+#include "match/GameManager.hpp"
 #include "matchflow/PlayerInfoController.hpp"
 #include "online/ConnectionWindows.hpp"
+#include "online/FriendChallenge.hpp"
 #include "online/FriendRequest.hpp"
 #include "online/FriendsPanel.hpp"
 #include "online/InvitationDialog.hpp"
+#include "online/Matchmaker.hpp"
 #include "online/MatchmakingScreen.hpp"
+#include "online/OnlineManager.hpp"
 #include "online/PrivateRoomDialog.hpp"
 #include "online/ReferenceManager.hpp"
 #include "platform/AudioSource.hpp"
 #include "platform/Button.hpp"
 #include "platform/Device.hpp"
+#include "platform/Dialog.hpp"
 #include "platform/Image.hpp"
 #include "platform/InputField.hpp"
 #include "platform/SceneObject.hpp"
+#include "platform/ScrollView.hpp"
 #include "platform/Text.hpp"
 #include "scenes/DialogBuilder.hpp"
 #include "scenes/SceneParts.hpp"
@@ -63,12 +69,35 @@ OnlineScreens OnlineScreensBuilder::build(platform::SceneObject& root, shell::Me
     };
     if (menu.tablesCanvas) {
         auto* privateRoom = &screens.privateRoom->object();
-        // A low chip between the list and the row of buttons.
+        // Two low chips between the list and the row of buttons.
         P::button(
-            *menu.tablesCanvas, "Private", "chip", {0, -582}, {360, 76},
+            *menu.tablesCanvas, "Private", "chip", {-200, -582}, {360, 76},
             [privateRoom] { privateRoom->setActive(true); }, "Private room", 34, P::kInk);
+        P::button(
+            *menu.tablesCanvas, "Friends", "chip", {200, -582}, {360, 76}, [friends] { friends->open(); }, "Friends",
+            34, P::kInk);
     }
+    if (menu.tables) wireChallenges(*menu.tables, *friends, root.addChild("FriendChallenge"), dialog);
     return screens;
+}
+
+// A friend challenged from the list is asked to the private room the next table played makes.
+void OnlineScreensBuilder::wireChallenges(shell::TableSelectionScreen& tables, online::FriendsPanel& friends,
+                                          platform::SceneObject& holder, platform::Dialog& dialog) {
+    auto& challenge = holder.addComponent<online::FriendChallenge>();
+    friends.onChallenge = [&tables](const std::string& id, const std::string& name) {
+        tables.challengeFriend(id, name);
+    };
+    auto& device = holder.device();
+    tables.startChallenge = [&device, &challenge, &dialog](const std::string& friendId) {
+        platform::Device::Scope scope(device);
+        if (!online::OnlineManager::instance().realtimeReachable())
+            return dialog.show("Not connected to the game server, so no friend can be challenged now.",
+                               platform::Dialog::Tone::Error);
+        if (!online::Matchmaker::of(device).CreatePrivateRoom()) return;
+        // The invitation names the fee of the table, as the friend pays it to join.
+        challenge.begin(friendId, match::GameManager::Instance().currentBetAmount.wholeCoins());
+    };
 }
 
 online::MatchmakingScreen& OnlineScreensBuilder::buildMatchmaking(platform::SceneObject& root) {
@@ -132,25 +161,43 @@ online::MatchmakingScreen& OnlineScreensBuilder::buildMatchmaking(platform::Scen
 
 online::FriendsPanel& OnlineScreensBuilder::buildFriends(platform::SceneObject& root) {
     constexpr Vec2 kSize = P::kPanelBox;
+    // Five rows and a half in sight, the half telling that more lie below.
+    constexpr float kListHeight = 5.5f * kFriendRowStep, kListTop = 470;
     auto& panel = window(root, "Friends", "Friends", kSize);
     auto& friends = panel.addComponent<online::FriendsPanel>();
-    auto& list = panel.addChild("List");
-    list.transform().position = {0, 420};
+    auto& view = panel.addChild("FriendList");
+    view.transform().position = {0, kListTop - kListHeight / 2};
+    view.transform().size = {900, kListHeight};
+    auto& list = view.addChild("List");
+    list.transform().position = {0, kListHeight / 2 - kFriendRowStep / 2};
     friends.list = &list;
-    friends.emptyNote = &P::label(panel, "Empty", {0, 100}, {760, 200}, "", 38);
+    friends.listView = &view.addComponent<platform::ScrollView>();
+    friends.listView->content = &list;
+    friends.emptyNote = &P::label(panel, "Empty", {0, 250}, {760, 200}, "", 38);
     friends.makeRow = [](platform::SceneObject& parent, int position) {
         online::FriendsPanel::Row row;
         auto& o = P::picture(parent, "Friend" + std::to_string(position), "settings_row",
                              {0, -kFriendRowStep * static_cast<float>(position)}, {860, 104});
         row.root = &o;
-        row.name = &P::label(o, "Name", {-210, 0}, {400, 60}, "", 36);
-        row.status = &P::label(o, "Status", {80, 0}, {180, 50}, "", 28, P::kGold);
+        row.name = &P::label(o, "Name", {-250, 0}, {340, 60}, "", 34);
+        row.status = &P::label(o, "Status", {-25, 0}, {130, 50}, "", 26, P::kGold);
         auto& invite = P::button(
-            o, "Invite", "chip", {300, 0}, {220, 80}, [] {}, "Invite", 32, P::kInk);
+            o, "Invite", "chip", {170, 0}, {210, 80}, [] {}, "Invite", 28, P::kInk);
         row.invite = invite.get<platform::Button>();
         row.inviteCaption = invite.find("Label")->get<platform::Text>();
+        row.remove = P::button(
+                         o, "Remove", "chip", {355, 0}, {140, 80}, [] {}, "Remove", 26, P::kInk)
+                         .get<platform::Button>();
         return row;
     };
+    friends.ownIdText = &P::label(panel, "OwnId", {0, -170}, {860, 50}, "", 30, P::kGold);
+    auto& field = P::inputField(panel, "FriendId", "Friend's player id", {-120, -300}, 560);
+    field.characterLimit = static_cast<int>(online::FriendsPanel::kPlayerIdLength) + 4;
+    field.addSubmitListener([&friends] { friends.addById(); });
+    friends.idField = &field;
+    P::button(
+        panel, "Add", "chip", {320, -300}, {200, 84}, [&friends] { friends.addById(); }, "Add", 32, P::kInk);
+    friends.message = &P::label(panel, "Message", {0, -400}, {860, 80}, "", 30);
     P::closeButton(panel, {0, -kSize.y / 2 + 90});
     return friends;
 }

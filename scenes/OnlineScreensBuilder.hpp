@@ -1,6 +1,7 @@
 #pragma once
 // The screens of online play: in the menu scene the matchmaking screen with its join-failed
-// window, the private-room dialog, the friend list and the invitation dialog; and, kept
+// window, the private-room dialog, the friend list (opened from the table selection and from
+// an empty seat of one's own private room) and the invitation dialog; and, kept
 // across scenes, the connection-lost and reconnecting windows.
 namespace platform {
 class Device;
@@ -23,7 +24,8 @@ class PrivateRoomDialog;
 
 namespace shell {
 class MenuScreen;
-}
+class TableSelectionScreen;
+}  // namespace shell
 
 namespace scenes {
 
@@ -49,6 +51,8 @@ private:
     static online::PrivateRoomDialog& buildPrivateRoom(platform::SceneObject& root);
     static online::FriendsPanel& buildFriends(platform::SceneObject& root);
     static online::InvitationDialog& buildInvitation(platform::SceneObject& root);
+    static void wireChallenges(shell::TableSelectionScreen& tables, online::FriendsPanel& friends,
+                               platform::SceneObject& holder, platform::Dialog& dialog);
 };
 
 }  // namespace scenes

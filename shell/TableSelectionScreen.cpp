@@ -1,5 +1,7 @@
 #include "shell/TableSelectionScreen.hpp"
 
+#include <utility>
+
 #include "backend/APIManager.hpp"
 #include "match/GameManager.hpp"
 #include "online/ReferenceManager.hpp"
@@ -29,6 +31,7 @@ void TableSelectionScreen::onEnable() {
 void TableSelectionScreen::showTitle() {
     platform::Device::Scope scope(device());
     const auto type = GameManager::Instance().type;
+    if (inviteFriendActivated()) return setText(TitleText, cat("Challenge ", challengedFriendName_));
     setText(TitleText, type == MyGameType::TwoPlayer    ? "Two Players"
                        : type == MyGameType::FourPlayer ? "Four Players"
                                                         : "Private Room");
@@ -192,11 +195,24 @@ void TableSelectionScreen::startGame() {
         }
         return;
     }
+    if (inviteFriendActivated()) {
+        const auto friendId = std::exchange(challengedFriendID_, {});
+        showTitle();
+        if (startChallenge) startChallenge(friendId);
+        return;
+    }
     Log::info("not Private");
     if (startMatch) startMatch();
 }
 
+void TableSelectionScreen::challengeFriend(const std::string& friendId, const std::string& name) {
+    challengedFriendID_ = friendId;
+    challengedFriendName_ = name;
+    showTitle();
+}
+
 void TableSelectionScreen::HideThisScreen() {
+    challengedFriendID_.clear();
     ChangeGameMode(0);
     object().setActive(false);
 }

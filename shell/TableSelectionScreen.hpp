@@ -59,6 +59,8 @@ public:
     std::function<TableButton(platform::SceneObject& list, int position)> makeTableButton;
     // Starts the match once the guards pass; the menu gives it.
     std::function<void()> startMatch;
+    // With a friend challenged, the table chosen makes a private room for him instead.
+    std::function<void(const std::string& friendId)> startChallenge;
     // Opens the store from the not-enough-coins dialog.
     std::function<void()> openStore;
     // The phone's clock as date and time texts; tests fix them.
@@ -83,6 +85,10 @@ public:
     // The fixed table button: plays the first open table of the list shown, with the same
     // guards as a chosen table; answers false when no table of that list is open.
     bool playFirstOpenTable();
+    // The next table played challenges this friend (the friend list's "Challenge"); leaving
+    // the screen forgets the challenge.
+    void challengeFriend(const std::string& friendId, const std::string& name);
+    bool inviteFriendActivated() const { return !challengedFriendID_.empty(); }
     // The table at this position of the list was tapped.
     void tapTable(int position);
     const std::vector<TableButton>& tableButtons() const { return buttons_; }
@@ -96,6 +102,8 @@ private:
     bool isOpen(const backend::TableEntry& table) const;
     void showTitle();
     std::vector<TableButton> buttons_;
+    std::string challengedFriendID_;
+    std::string challengedFriendName_;
 };
 
 }  // namespace shell
