@@ -74,7 +74,7 @@ OnlineScreens OnlineScreensBuilder::build(platform::SceneObject& root, shell::Me
             *menu.tablesCanvas, "Private", "chip", {-200, -582}, {360, 76},
             [privateRoom] { privateRoom->setActive(true); }, "Private room", 34, P::kInk);
         P::button(
-            *menu.tablesCanvas, "Friends", "chip", {200, -582}, {360, 76}, [friends] { friends->open(); }, "Friends",
+            *menu.tablesCanvas, "OpenFriends", "chip", {200, -582}, {360, 76}, [friends] { friends->open(); }, "Friends",
             34, P::kInk);
     }
     if (menu.tables) wireChallenges(*menu.tables, *friends, root.addChild("FriendChallenge"), dialog);

@@ -92,7 +92,7 @@ struct FriendsTest : ::testing::Test {
     }
 
     void openFriends(NetworkPhone& p) {
-        tap(p, "Tables/Friends");
+        tap(p, "Tables/OpenFriends");
         ASSERT_TRUE(shown(p, "Friends"));
     }
 
