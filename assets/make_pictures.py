@@ -1947,14 +1947,26 @@ def confetti(x, y, w, h, count, seed):
     return out
 
 
-@picture("results_panel", 900, 1200)
-def results_panel(doc):
+def results_box(doc, glow, ribbon_colours, celebrate):
     doc.add(panel(doc, 0, 0, 900, 1200, 50, border=12))
-    doc.add(rect(12, 12, 876, 300, 38, fill=doc.lin([(0, "#7a5cff", 0.55), (1, "#7a5cff", 0)])))
-    doc.add(confetti(40, 200, 820, 80, 18, 7))
-    doc.add(ribbon(doc, 70, 56, 760, 118, ("#ff6fa0", "#d91e63"), 48))
+    doc.add(rect(12, 12, 876, 300, 38, fill=doc.lin([(0, glow, 0.55), (1, glow, 0)])))
+    if celebrate:
+        doc.add(confetti(40, 200, 820, 80, 18, 7))
+    doc.add(ribbon(doc, 70, 56, 760, 118, ribbon_colours, 48))
     doc.add(line(120, 985, 780, 985, stroke=GOLD[1], stroke_width=3, opacity=0.5, stroke_linecap="round"))
     doc.add(path(rounded_star(450, 985, 14, 6), fill=GOLD[1]))
+
+
+@picture("results_panel", 900, 1200)
+def results_panel(doc):
+    # A win: confetti under a festive ribbon.
+    results_box(doc, "#7a5cff", ("#ff6fa0", "#d91e63"), True)
+
+
+@picture("results_panel_plain", 900, 1200)
+def results_panel_plain(doc):
+    # A loss or a draw: nothing to celebrate, a calm ribbon.
+    results_box(doc, "#5c7cff", ("#7d8cc4", "#434f8a"), False)
 
 
 @picture("result_row", 800, 136)
@@ -1962,6 +1974,14 @@ def result_row(doc):
     # One seat's row of the results; only the seats of the match have one.
     doc.add(rect(0, 0, 800, 136, 30, fill="#ffffff", opacity=0.07, stroke="#ffffff", stroke_width=2,
                  stroke_opacity=0.12))
+
+
+@picture("result_mine", 800, 150)
+def result_mine(doc):
+    # The player's own row when he did not win: marked, but not in the winner's gold.
+    doc.add(rect(2, 2, 796, 146, 34, fill=doc.lin([(0, "#8fb3ff", 0.32), (1, "#5c7cff", 0.22)], 0, 0, 1, 0),
+                 stroke="#c9d8ff", stroke_width=4, stroke_opacity=0.8))
+    doc.add(rect(12, 10, 776, 48, 24, fill="#ffffff", opacity=0.1))
 
 
 @picture("result_highlight", 800, 150)

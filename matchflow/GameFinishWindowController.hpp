@@ -1,6 +1,8 @@
 #pragma once
 // The results window: the finished seats by placing, then the seats still playing; in a
-// draw those have no placing and no prize is shown for them.
+// draw those have no placing and no prize is shown for them. Only a win is celebrated (the
+// confetti box, the winner's row in gold); a loss or a draw shows the plain box, and the
+// player's own row is only marked as his.
 #include <array>
 #include <string>
 #include <vector>
@@ -21,7 +23,12 @@ namespace matchflow {
 class GameFinishWindowController : public platform::Component {
 public:
     static constexpr int kSlots = 4;
+    static constexpr const char* kWinBox = "results_panel";
+    static constexpr const char* kPlainBox = "results_panel_plain";
+    static constexpr const char* kWinnerRow = "result_highlight";
+    static constexpr const char* kOwnRow = "result_mine";
     platform::SceneObject* Window = nullptr;
+    platform::SceneObject* Box = nullptr;       // shows kWinBox or kPlainBox
     platform::SceneObject* Headline = nullptr;  // "You won", "You Lost", or on one phone who won
     platform::SceneObject* Note = nullptr;      // the match controller's line beneath it
     std::array<platform::SceneObject*, kSlots> AvatarsMain{};
@@ -43,7 +50,12 @@ protected:
 private:
     std::string headlineFor(const match::MatchConfig& match, const std::vector<match::PlayerObject*>& playersFinished,
                             bool drawn) const;
-    void fillSlot(int slot, const match::PlayerObject& seat);
+    // The seat whose win this phone celebrates: the local player's first place, or on one
+    // phone passed round whoever came first.
+    static const match::PlayerObject* celebratedWinner(const match::MatchConfig& match,
+                                                       const std::vector<match::PlayerObject*>& playersFinished);
+    void fillSlot(int slot, const match::PlayerObject& seat, const match::MatchConfig& match,
+                  const match::PlayerObject* winner);
 };
 
 }  // namespace matchflow

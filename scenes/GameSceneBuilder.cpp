@@ -140,7 +140,7 @@ matchflow::GameFinishWindowController& addFinishWindow(SceneObject& root, matchf
     // The window dims the board and takes every tap beneath it; its box is drawn first.
     SceneObject& panel = picture(holder, "Window", "dim", {0, 0}, {1080, 1920}, false);
     DialogBuilder::blockTaps(panel);
-    picture(panel, "Box", "results_panel", {0, 0}, {900, 1200});
+    window.Box = &picture(panel, "Box", matchflow::GameFinishWindowController::kWinBox, {0, 0}, {900, 1200});
     window.Window = &panel;
     window.Headline = &label(panel, "Headline", "", {0, 480});
     window.Headline->get<platform::Text>()->fontSize = 48;
@@ -155,7 +155,8 @@ matchflow::GameFinishWindowController& addFinishWindow(SceneObject& root, matchf
             child(panel, "Slot" + std::to_string(slot + 1), {0, 220.f - 170.f * static_cast<float>(slot)}, {800, 150});
         window.AvatarsMain[slot] = &row;
         picture(row, "Row", "result_row", {}, {800, 136});
-        window.Backgrounds[slot] = &picture(row, "Mine", "result_highlight", {}, {800, 150}, false);
+        window.Backgrounds[slot] =
+            &picture(row, "Mine", matchflow::GameFinishWindowController::kOwnRow, {}, {800, 150}, false);
         window.AvatarsImage[slot] = &picture(row, "Picture", "avatar_01", {-300, 0}, {120, 120});
         window.Names[slot] = &label(row, "Name", "", {-60, 0});
         window.placeIndicators[slot] = &picture(row, "Place", "place_" + std::to_string(slot + 1), {300, 0}, {90, 90});

@@ -291,6 +291,56 @@ TEST(Placings, TheHeadlineSaysWhoWonAndOnePhonePassedRoundNamesTheSeat) {
     EXPECT_FALSE(m.gui->positionText->activeSelf()) << "no seat of a phone passed round is told it lost";
 }
 
+// Only a win is celebrated: the confetti box and the winner's gold row. Otherwise the box is
+// plain and the player's own row is marked without gold; on one phone passed round no row is
+// anybody's own.
+TEST(Placings, TheWindowCelebratesOnlyAWin) {
+    using Window = matchflow::GameFinishWindowController;
+    struct Case {
+        const char* what;
+        LocalMatch::Kind kind;
+        const char* firstId;  // "" for a draw with nobody placed; "other" for the other person
+        const char* box;
+        const char* ownRow;     // the background of the local seat's row, "" for none
+        const char* winnerRow;  // the background of the first-placed seat's row, "" for none
+    };
+    const Case cases[] = {
+        {"a win", LocalMatch::Kind::Computer, "me", Window::kWinBox, Window::kWinnerRow, Window::kWinnerRow},
+        {"a loss", LocalMatch::Kind::Computer, "_BOT0", Window::kPlainBox, Window::kOwnRow, ""},
+        {"a draw", LocalMatch::Kind::Computer, "", Window::kPlainBox, Window::kOwnRow, ""},
+        {"one phone", LocalMatch::Kind::PassAndPlay, "other", Window::kWinBox, "", Window::kWinnerRow},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LocalMatch m(c.kind, MyGameType::TwoPlayer);
+        platform::Device::Scope scope(m.device);
+        std::string first = c.firstId;
+        if (first == "other") first = m.gm().playerObjects[m.gui->GetPlayerPosition("me") == 0 ? 1 : 0].id;
+        if (first.empty())
+            m.gui->Stalemate();
+        else
+            m.gui->SetFinishGame(first, first == "me");
+        ASSERT_TRUE(m.gui->FinishWindowActive);
+        const auto& window = *m.gui->GameFinishWindow;
+        auto backgroundOf = [&](const std::string& id) -> std::string {
+            const auto& name = m.gm().playerObjects[m.gui->GetPlayerPosition(id)].name;
+            for (int slot = 0; slot < Window::kSlots; ++slot) {
+                if (!window.AvatarsMain[slot]->activeSelf() || window.Names[slot]->get<platform::Text>()->text != name)
+                    continue;
+                const auto* row = window.Backgrounds[slot];
+                return row->activeSelf() ? row->get<platform::Image>()->sprite : "";
+            }
+            ADD_FAILURE() << "no row for " << id;
+            return "?";
+        };
+        EXPECT_EQ(window.Box->get<platform::Image>()->sprite, c.box);
+        EXPECT_EQ(backgroundOf("me"), c.ownRow);
+        if (!first.empty()) {
+            EXPECT_EQ(backgroundOf(first), c.winnerRow);
+        }
+    }
+}
+
 TEST(Placings, BackAsksBeforeLeavingAndAPaidMatchSaysTheFeeIsLost) {
     for (const int finishing : {0, 1}) {
         Placing p(MyGameType::TwoPlayer, finishing);
