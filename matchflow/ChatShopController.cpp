@@ -54,12 +54,4 @@ void ChatShopController::buyChat() {
                   [pack] { MyPlayerData::updateBoughtChats(pack); });
 }
 
-void ChatShopController::buyEmoji() {
-    if (!filled()) return;
-    if (MyPlayerData::ownsPack(match::GameManager::Instance().myPlayerData.GetEmoji(), index)) return;
-    const int pack = index;
-    PackShop::buy(match::PackPurchases::Kind::Emoji, pack, price, {button, buttonText, dialog}, alive_,
-                  [pack] { MyPlayerData::UpdateBoughtEmojis(pack); });
-}
-
 }  // namespace matchflow

@@ -29,7 +29,6 @@ public:
 
     void fillData(int i);
     void buyChat();
-    void buyEmoji();
 
 private:
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // a purchase's answer may outlive the item
