@@ -222,11 +222,24 @@ void GameGUIController::seatPlayers(GameManager& gm) {
         PlayerAvatarController* avatar = p < static_cast<int>(avatars.size()) ? avatars[p] : nullptr;
         seatAvatar_[s] = avatar;
         seat.AvatarObject = avatar ? &avatar->object() : nullptr;
-        if (avatar) {
-            avatar->setName(seat.name);
-            if (config().isLocalMultiplayer && !seat.avatar.empty()) avatar->setPicture(seat.avatar);
-        }
+        if (avatar) showSeatOn(*avatar, seat);
     }
+}
+
+// Online the corner's picture is not set from the seat.
+void GameGUIController::showSeatOn(PlayerAvatarController& avatar, const PlayerObject& seat) const {
+    avatar.setName(seat.name);
+    if (config().isLocalMultiplayer && !seat.avatar.empty()) avatar.setPicture(seat.avatar);
+}
+
+void GameGUIController::showLocalProfile() {
+    auto& gm = GameManager::Instance();
+    PlayerObject* seat = gm.seat(myIndex);
+    if (!seat || seat->id != myId) return;
+    seat->name = gm.nameMy;
+    seat->avatar = gm.avatarMy;
+    // A seat that finished or left shows no name any more.
+    if (auto* avatar = avatarOf(myIndex); avatar && avatar->Active) showSeatOn(*avatar, *seat);
 }
 
 void GameGUIController::markAbsentPlayers(GameManager& gm) {

@@ -132,6 +132,8 @@ public:
     void TIPButton();
     void ButtonClick(const std::string& id);
     void ShareScreenShot();
+    // The player's name and picture as the profile editor just saved them, on his own seat.
+    void showLocalProfile();
 
     PlayerAvatarController* avatarOf(int seat) const;
     // The board corner a seat sits at (0 nearest the local player) and the colour it shows.
@@ -153,6 +155,7 @@ private:
     void buildSeats(match::GameManager& gm);
     std::vector<PlayerAvatarController*> cornerAvatars(const match::GameManager& gm);
     void seatPlayers(match::GameManager& gm);
+    void showSeatOn(PlayerAvatarController& avatar, const match::PlayerObject& seat) const;
     void markAbsentPlayers(match::GameManager& gm);
     void showPrizes();
     void applyRuleSet(match::GameManager& gm);

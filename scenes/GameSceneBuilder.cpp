@@ -41,6 +41,7 @@
 #include "scenes/SceneParts.hpp"
 #include "scenes/TextButton.hpp"
 #include "shell/GameInitScript.hpp"
+#include "shell/ProfileEditor.hpp"
 #include "shell/TabRow.hpp"
 
 namespace scenes {
@@ -349,11 +350,12 @@ void addPlayerInfo(SceneObject& root, matchflow::GameGUIController& gui) {
     info.editButton = &edit;
     // The local player's edit button opens the profile editor over the match, built with its
     // keyboard at the first opening: most matches never need them.
-    info.editProfile = [&root, editor = static_cast<SceneObject*>(nullptr)]() mutable {
+    info.editProfile = [&root, &gui, editor = static_cast<SceneObject*>(nullptr)]() mutable {
         if (!editor) {
             auto& keyboard = OnScreenKeyboardBuilder::attach(root);
             platform::Device& device = root.device();
             editor = &ProfilePanelsBuilder::buildProfileEditor(root, LoginSplashBuilder::existingApi(device));
+            editor->get<shell::ProfileEditor>()->saved = [&gui] { gui.showLocalProfile(); };
             OnScreenKeyboardBuilder::layOut(root, keyboard);
         }
         editor->setActive(true);

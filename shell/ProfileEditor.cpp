@@ -146,6 +146,7 @@ void ProfileEditor::apply(const std::string& name, int avatar) {
     ProfileChoice::keep(device().preferences(), account ? account() : std::string(), name, avatar);
     platform::Log::info("profile saved");
     platform::show(&object(), false);
+    if (saved) saved();
 }
 
 }  // namespace shell

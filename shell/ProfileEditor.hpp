@@ -32,6 +32,8 @@ public:
     platform::Text* message = nullptr;
     // The account the choice is kept for (the login name); empty keeps nothing on the phone.
     std::function<std::string()> account;
+    // Told once a choice is kept, so a screen showing the player (a match) shows it at once.
+    std::function<void()> saved;
 
     void ClickButton(int avatarIndex);
     // False (with the reason shown) when the name cannot be used; a player with an account

@@ -12,6 +12,7 @@
 #include "match/BoardTheme.hpp"
 #include "match/GameBackend.hpp"
 #include "match/StaticStrings.hpp"
+#include "matchflow/PlayerAvatarController.hpp"
 #include "matchflow/PlayerInfoController.hpp"
 #include "platform/AudioMixer.hpp"
 #include "platform/DownloadedPictures.hpp"
@@ -233,6 +234,18 @@ TEST(ProfilePanelsTest, ThePlayerInfoWindowOffersEditingToThePlayerAndAFriendReq
                                                 platform::TextInput::Pointer::Touch));
     menu.device.step();
     EXPECT_TRUE(shown(root + "/Keyboard/Panel")) << "with the game's keyboard for its field";
+
+    // Saved, the new name and picture show on the player's own seat at once.
+    name->get<platform::InputField>()->setText("Renamed");
+    ASSERT_TRUE(tap(root + "/EditProfile/Avatar5"));
+    ASSERT_TRUE(tap(root + "/EditProfile/Save"));
+    menu.device.step();
+    const auto& mine = gm.playerObjects[gm.myPlayerIndex];
+    EXPECT_EQ(mine.name, "Renamed");
+    ASSERT_NE(mine.AvatarObject, nullptr);
+    const auto& avatar = *mine.AvatarObject->get<matchflow::PlayerAvatarController>();
+    EXPECT_EQ(avatar.Name->get<platform::Text>()->text, "Renamed");
+    EXPECT_EQ(avatar.Avatar->get<platform::Image>()->sprite, gm.avatarMy);
 }
 
 TEST(ProfilePanelsTest, TheMatchShopSellsPacksAndABoughtPackLowersTheShownBalance) {
