@@ -16,6 +16,7 @@
 #include "server/store/Accounts.hpp"
 #include "server/store/Documents.hpp"
 #include "server/store/Ledger.hpp"
+#include "server/store/OtherGames.hpp"
 #include "server/store/SafeLogFormatter.hpp"
 #include "server/store/Settings.hpp"
 #include "server/store/Store.hpp"
@@ -41,6 +42,8 @@ struct Options {
     std::string fee, winning;
     std::string username, amount, reason;
     std::string key, value;
+    std::string gameName, gameImage;
+    std::int64_t gameId = 0;
     std::size_t maxConnections = server::ConnectionLimits{}.total;
     std::size_t maxConnectionsPerAddress = server::ConnectionLimits{}.perAddress;
     std::int64_t waitingGraceMs = server::ConnectionLimits{}.waitingGrace.count();
@@ -153,8 +156,37 @@ int listDocuments(server::Store& store, const Options& o) {
 
 int listSettings(server::Store& store) {
     server::Settings settings(store);
-    for (const char* key : {"difficulty", "botswinning", "version"})
+    for (const char* key :
+         {"difficulty", "botswinning", "version", "about_us", "video_reward", "video_rewards_per_day"})
         std::printf("%s = %s\n", key, settings.get(key).c_str());
+    return 0;
+}
+
+int listGames(server::Store& store) {
+    for (const auto& game : server::OtherGames(store).list())
+        std::printf("%lld  %s  %s\n", static_cast<long long>(game.id), game.name.c_str(),
+                    game.imageUrl.empty() ? "-" : game.imageUrl.c_str());
+    return 0;
+}
+
+int addGame(server::Store& store, const Options& o) {
+    const auto id = server::OtherGames(store).add(o.gameName, o.gameImage);
+    if (!id) {
+        std::fprintf(stderr,
+                     "pebblecourt-server: refused; a name of 1-%zu bytes, a picture's http(s) URL or none, and at most "
+                     "%zu games\n",
+                     server::OtherGames::kMaxNameBytes, server::OtherGames::kMostGames);
+        return 1;
+    }
+    std::printf("game %lld added\n", static_cast<long long>(*id));
+    return 0;
+}
+
+int removeGame(server::Store& store, const Options& o) {
+    if (!server::OtherGames(store).remove(o.gameId)) {
+        std::fprintf(stderr, "pebblecourt-server: no game %lld\n", static_cast<long long>(o.gameId));
+        return 1;
+    }
     return 0;
 }
 
@@ -162,7 +194,9 @@ int setSetting(server::Store& store, const Options& o) {
     if (!server::Settings(store).set(o.key, o.value)) {
         std::fprintf(
             stderr,
-            "pebblecourt-server: refused; difficulty is Easy or Hard, botswinning On or Off, version a short text\n");
+            "pebblecourt-server: refused; difficulty is Easy or Hard, botswinning On or Off, version a short text, "
+            "about_us a text of at most %zu bytes, video_reward 1-100000 coins, video_rewards_per_day 0-%d\n",
+            server::Settings::kMaxAboutBytes, server::Settings::kMostVideoRewardsPerDay);
         return 1;
     }
     return 0;
@@ -235,12 +269,23 @@ static int run(int argc, char** argv) {
     auto* documentsCommand = app.add_subcommand("documents", "where a player's identity documents are kept");
     documentsCommand->add_option("username", o.username)->required();
     auto* checkCommand = app.add_subcommand("check", "recompute every balance from the ledger");
-    auto* settings = app.add_subcommand("settings", "the computer players' settings and the app version");
+    auto* settings = app.add_subcommand(
+        "settings", "the computer players' settings, the app version, the about text and the video reward");
     settings->require_subcommand(1);
     auto* settingsList = settings->add_subcommand("list", "show the settings");
     auto* settingsSet = settings->add_subcommand("set", "change one setting");
-    settingsSet->add_option("key", o.key, "difficulty, botswinning or version")->required();
+    settingsSet
+        ->add_option("key", o.key, "difficulty, botswinning, version, about_us, video_reward or video_rewards_per_day")
+        ->required();
     settingsSet->add_option("value", o.value)->required();
+    auto* games = app.add_subcommand("games", "the other games the menu's \"More games\" lists");
+    games->require_subcommand(1);
+    auto* gamesList = games->add_subcommand("list", "show the games in their order");
+    auto* gamesAdd = games->add_subcommand("add", "add a game at the end of the list");
+    gamesAdd->add_option("name", o.gameName)->required();
+    gamesAdd->add_option("image", o.gameImage, "the URL of its picture (optional)");
+    auto* gamesRemove = games->add_subcommand("remove", "remove a game");
+    gamesRemove->add_option("id", o.gameId)->required();
     app.require_subcommand(0, 1);
     CLI11_PARSE(app, argc, argv);
 
@@ -258,6 +303,9 @@ static int run(int argc, char** argv) {
         if (*documentsCommand) return listDocuments(store, o);
         if (*settingsList) return listSettings(store);
         if (*settingsSet) return setSetting(store, o);
+        if (*gamesList) return listGames(store);
+        if (*gamesAdd) return addGame(store, o);
+        if (*gamesRemove) return removeGame(store, o);
         return 0;
     } catch (const std::exception& error) {
         spdlog::error("pebblecourt-server: {}", error.what());

@@ -2422,6 +2422,15 @@ def table_button(doc):
                  stroke_width=2))
 
 
+@picture("game_card", 420, 330)
+def game_card(doc):
+    # One of the studio's other games: its picture above its name.
+    doc.add(rect(5, 12, 410, 316, 34, fill="#000000", opacity=0.3))
+    doc.add(rect(0, 0, 420, 320, 34, fill=doc.lin([(0, "#ffffff"), (1, "#d8d2f2")]), stroke="#6a5bb0", stroke_width=3))
+    doc.add(rect(14, 14, 392, 232, 24, fill=doc.lin([(0, "#e9e4ff"), (1, "#c9bff0")]), stroke="#ffffff",
+                 stroke_width=2, stroke_opacity=0.7))
+
+
 @picture("coin", 100, 100)
 def coin_icon(doc):
     doc.add(coin(doc, 50, 48, 44))

@@ -24,6 +24,7 @@ struct BackendPaths {
     static constexpr std::string_view avatarList = "/public/api/avatars";
     static constexpr std::string_view updateProfile = "/public/api/update-profile";
     static constexpr std::string_view buyPack = "/public/api/buy-pack";
+    static constexpr std::string_view videoReward = "/public/api/video-reward";
     static constexpr std::string_view cashfreePay = "/cashfree/pay.php";
     static constexpr std::string_view cashfreeSuccess = "/cashfree/success_payment.php";
     static constexpr std::string_view cashfreeFailed = "/cashfree/payment_failed.php";
@@ -36,9 +37,6 @@ struct BackendPaths {
     static constexpr std::string_view aboutUs = "/about-us/";
     static constexpr std::string_view privacyPolicy = "/privacy-policy/";
     static constexpr std::string_view termsAndConditions = "/terms-and-conditions/";
-    // The in-game about page's text and the list of the studio's other games (JSON "result").
-    static constexpr std::string_view aboutText = "/public/api/about-us";
-    static constexpr std::string_view gameList = "/public/api/game-list";
 
     // Plans server.
     static constexpr std::string_view coinPlans = "/api/client_plan.php";

@@ -55,7 +55,9 @@ constexpr ScreenDefault kScreenDefaults[] = {
     {"preview_url", Server::Account, "/public/api/choose-preview"},
     {"avatar_list_url", Server::Account, "/public/api/avatars"},
     {"kyc_url", Server::Account, "/public/api/kyc-documents"},
-    {"about_url", Server::Site, "/public/api/about"},
+    // The about page's text and the other games, served by the account server.
+    {"about_url", Server::Account, "/public/api/about-us"},
+    {"game_list_url", Server::Account, "/public/api/game-list"},
 };
 
 std::string_view trim(std::string_view s) {

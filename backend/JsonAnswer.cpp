@@ -40,6 +40,11 @@ std::optional<std::string> JsonAnswer::field(std::string_view key) const {
     return textOf(*value);
 }
 
+bool JsonAnswer::hasArray(std::string_view array) const {
+    const auto* value = member(document_, array);
+    return value && value->is_array();
+}
+
 std::size_t JsonAnswer::count(std::string_view array) const {
     const auto* value = member(document_, array);
     return value && value->is_array() ? value->size() : 0;

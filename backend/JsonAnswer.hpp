@@ -24,6 +24,8 @@ public:
 
     // A member of the top-level object, as text.
     std::optional<std::string> field(std::string_view key) const;
+    // Whether the top-level object has an array `array`.
+    bool hasArray(std::string_view array) const;
     // Number of elements of the top-level array `array` (0 when there is none).
     std::size_t count(std::string_view array) const;
     // Member `key` of element `index` of the top-level array `array`, as text.

@@ -39,6 +39,10 @@ LedgerClient::Request LedgerClient::drawRefund(const BackendSettings& settings, 
                             WebForm().add("user_id", uid).add("table_id", tableId));
 }
 
+LedgerClient::Request LedgerClient::videoReward(const BackendSettings& settings, const std::string& uid) {
+    return WebRequest::post(settings.url(Server::Account, BackendPaths::videoReward), WebForm().add("user_id", uid));
+}
+
 bool LedgerAnswer::awaitsResult() const {
     return !accepted && (message == "No recorded win to claim" || message == "No recorded draw to refund");
 }
@@ -52,6 +56,7 @@ std::optional<LedgerAnswer> LedgerClient::read(std::string_view body) {
     result.message = answer->record("message").value_or("");
     result.accepted = success::deduction.passes({}, result.status);
     if (const auto booked = answer->record("amount")) result.booked = AmountText::read(*booked, "booked amount");
+    if (const auto coins = answer->record("coins")) result.balance = AmountText::read(*coins, "balance");
     return result;
 }
 

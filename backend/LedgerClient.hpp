@@ -20,7 +20,8 @@ struct LedgerAnswer {
     std::string status;
     std::string message;
     bool accepted = false;
-    std::optional<platform::Money> booked;  // what the server moved, which may be less than asked
+    std::optional<platform::Money> booked;   // what the server moved, which may be less than asked
+    std::optional<platform::Money> balance;  // the coins after it, where the answer says
 
     // A winning or draw refund refused because the room service has not recorded that
     // result yet: it may still come, a moment after the phone saw the match end.
@@ -47,6 +48,9 @@ public:
     static Request drawRefund(const BackendSettings& settings, const std::string& uid, const std::string& tableId);
     // Nothing when the answer carries no status.
     static std::optional<LedgerAnswer> read(std::string_view body);
+
+    // A watched video's reward, at the server's amount; the answer reads as a fee's.
+    static Request videoReward(const BackendSettings& settings, const std::string& uid);
 
     // A chat or emoji pack at the server's price ("chat" or "emoji", the shop's index).
     static Request buyPack(const BackendSettings& settings, const std::string& uid, std::string_view kind, int pack);

@@ -82,6 +82,7 @@ void InfoPanelsBuilder::buildAbout(platform::SceneObject& root, shell::MenuScree
                                  "Pebblecourt is Ludo played for coins: race your four pawns home against friends, "
                                  "players from everywhere or the computer, in Classic, Quick and Master rules.",
                                  36);
+    page.note = &P::label(panel, "Note", {0, -290}, {820, 80}, "", 30);
     TextButton::add(panel, "Website", "Website", {-kSide, -400}, [&screen] { screen.OnAboutUs(); });
     TextButton::add(panel, "Privacy", "Privacy", {kSide, -400}, [&screen] { screen.OnPrivacyPolicy(); });
     TextButton::add(panel, "Terms", "Terms", {-kSide, -kTall.y / 2 + 100},
@@ -109,9 +110,9 @@ void InfoPanelsBuilder::buildGameList(platform::SceneObject& root, shell::MenuSc
     list.content = &content;
     list.note = &P::label(panel, "Note", {0, 20}, {800, 120}, "", 38);
     list.makeEntry = [](platform::SceneObject& parent, int position) {
-        auto& entry = P::picture(parent, "Game" + std::to_string(position), "table_button", {}, {420, 330});
+        auto& entry = P::picture(parent, "Game" + std::to_string(position), "game_card", {}, {420, 330});
         shell::GameList::Entry e;
-        e.picture = P::picture(entry, "Picture", "icon_games", {0, 40}, {200, 200}).get<platform::Image>();
+        e.picture = P::picture(entry, "Picture", "icon_games", {0, 45}, {200, 200}).get<platform::Image>();
         e.name = &P::label(entry, "Name", {0, -120}, {400, 60}, "", 34, P::kInk);
         return e;
     };

@@ -1,7 +1,7 @@
 #include "shell/GameList.hpp"
 
 #include "backend/APIManager.hpp"
-#include "backend/BackendPaths.hpp"
+#include "backend/BackendSettings.hpp"
 #include "backend/JsonAnswer.hpp"
 #include "backend/RequestSender.hpp"
 #include "platform/Device.hpp"
@@ -17,14 +17,10 @@ namespace shell {
 
 using platform::cat;
 
-namespace {
-constexpr const char* kNoGames = "No other games to show right now.";
-}
-
-std::vector<GameList::Game> GameList::gamesIn(std::string_view answer) {
-    std::vector<Game> games;
+std::optional<std::vector<GameList::Game>> GameList::gamesIn(std::string_view answer) {
     const auto json = backend::JsonAnswer::parse(answer);
-    if (!json) return games;
+    if (!json || !json->hasArray("result")) return std::nullopt;
+    std::vector<Game> games;
     for (std::size_t i = 0, n = json->count("result"); i < n && games.size() < kMostGames; ++i) {
         auto name = json->element("result", i, "game_name");
         if (!name || name->empty()) continue;
@@ -33,8 +29,8 @@ std::vector<GameList::Game> GameList::gamesIn(std::string_view answer) {
     return games;
 }
 
-// The list is asked for once a run; a later opening shows what came. Closing the panel
-// stops a load on its way, and the next opening starts it over.
+// The list is asked for once a run; a later opening shows what came. Closing the panel stops
+// a load on its way, and the next opening starts it over, as it does after a failed one.
 void GameList::onEnable() {
     if (loaded_ || !api) return;
     if (content)
@@ -44,11 +40,21 @@ void GameList::onEnable() {
 }
 
 platform::Task GameList::load() {
-    auto request = platform::WebRequest::get(api->settings.url(backend::Server::Site, backend::BackendPaths::gameList));
+    auto request = platform::WebRequest::get(api->settings.screenUrl("game_list_url"));
     backend::RequestSender::send(device(), api->settings, request);
     co_await platform::until([&request] { return request->done(); });
-    const auto games = request->failed() ? std::vector<Game>{} : gamesIn(request->body());
-    if (request->failed()) platform::Log::info("game list: the site gave no list");
+    if (request->status() == 0) {
+        platform::Log::info("game list: the server could not be reached");
+        platform::setText(note, kUnreachable);
+        co_return;
+    }
+    const auto read = request->failed() ? std::nullopt : gamesIn(request->body());
+    if (!read) {
+        platform::Log::warn(cat("game list: an answer that holds no list (HTTP ", request->status(), ")"));
+        platform::setText(note, kUnreadable);
+        co_return;
+    }
+    const auto& games = *read;
     platform::setText(note, games.empty() ? kNoGames : "");
     for (std::size_t i = 0; i < games.size() && content && makeEntry; ++i) {
         const Entry entry = makeEntry(*content, static_cast<int>(i));

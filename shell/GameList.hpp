@@ -1,9 +1,12 @@
 #pragma once
-// The list of the studio's other games: asked from the site when the panel first opens, one
+// The list of the studio's other games: asked from the server when the panel first opens, one
 // entry per element of the answer's "result" (its "game_name" and "game_image"), made in
-// order, each after the previous entry's picture has arrived. With no list the note says so.
+// order, each after the previous entry's picture has arrived. The note says when there are
+// none, when the server could not be reached (the next opening asks again) and when its
+// answer could not be read.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,8 +43,13 @@ public:
     platform::Text* note = nullptr;
     std::function<Entry(platform::SceneObject& content, int position)> makeEntry;
 
-    // The games an answer lists (at most kMostGames, nameless ones left out); nothing for an answer that is not a list.
-    static std::vector<Game> gamesIn(std::string_view answer);
+    static constexpr std::string_view kNoGames = "No other games to show right now.";
+    static constexpr std::string_view kUnreachable = "The games could not be loaded. Try again later.";
+    static constexpr std::string_view kUnreadable = "The list of games could not be read.";
+
+    // The games an answer lists (at most kMostGames, nameless ones left out); nothing for an
+    // answer that holds no "result" list.
+    static std::optional<std::vector<Game>> gamesIn(std::string_view answer);
     bool loaded() const { return loaded_; }
 
 protected:

@@ -6,6 +6,8 @@
 #include "backend/APIManager.hpp"
 #include "backend/AccountFields.hpp"
 #include "backend/BackendPaths.hpp"
+#include "backend/LedgerClient.hpp"
+#include "backend/RequestSender.hpp"
 #include "match/CoinLedger.hpp"
 #include "match/GameManager.hpp"
 #include "match/MyPlayerData.hpp"
@@ -30,6 +32,7 @@
 #include "platform/Text.hpp"
 #include "platform/Widgets.hpp"
 #include "platform/realtime/RealtimeClient.hpp"
+#include "platform/web/WebRequest.hpp"
 #include "shell/HouseVideo.hpp"
 #include "shell/TableSelectionScreen.hpp"
 
@@ -380,15 +383,41 @@ void MenuScreen::rewardVideo(platform::RewardedVideo::Result result) {
     using Result = platform::RewardedVideo::Result;
     if (result == Result::Skipped) return Log::info("The ad was skipped before reaching the end.");
     if (result == Result::Failed) return Log::error("The ad failed to be shown.");
+    const auto& uid = device().service<backend::AccountFields>().Uid;
+    if (api && !isGuest() && !uid.empty()) {
+        auto request = backend::LedgerClient::videoReward(api->settings, uid);
+        backend::RequestSender::send(device(), api->settings, request);
+        startSequence(serverReward(std::move(request)));
+        return;
+    }
+    // A guest's coins live on the phone.
     {
         platform::Device::Scope scope(device());
         match::MyPlayerData::addCoinsRequest(StaticStrings::rewardForVideoAd);
     }
-    Log::info(cat("video watched: ", StaticStrings::rewardForVideoAd, " coins earned"));
+    showReward(StaticStrings::rewardForVideoAd);
+}
+
+platform::Task MenuScreen::serverReward(std::shared_ptr<platform::WebRequest> request) {
+    co_await platform::until([&request] { return request->done(); });
+    const auto answer = request->status() == 0 ? std::nullopt : backend::LedgerClient::read(request->body());
+    if (!answer || !answer->accepted) {
+        const std::string_view why = request->status() == 0               ? backend::APIManager::kUnreachable
+                                     : !answer || answer->message.empty() ? backend::APIManager::kNoSense
+                                                                          : std::string_view(answer->message);
+        Log::info(cat("video reward refused: ", why));
+        if (dialog) dialog->show(std::string(why), platform::Dialog::Tone::Error);
+        co_return;
+    }
+    // The balance is the server's figure.
+    if (answer->balance) gameOf(device()).coinsCount = *answer->balance;
+    showReward(answer->booked.value_or(StaticStrings::rewardForVideoAd));
+}
+
+void MenuScreen::showReward(platform::Money coins) {
+    Log::info(cat("video watched: ", coins, " coins earned"));
     showBalances();
-    if (dialog)
-        dialog->show(cat("+", StaticStrings::rewardForVideoAd, " coins for watching."),
-                     platform::Dialog::Tone::Success);
+    if (dialog) dialog->show(cat("+", coins, " coins for watching."), platform::Dialog::Tone::Success);
 }
 
 void MenuScreen::openAbout() { show(aboutPanel, true); }

@@ -4,12 +4,15 @@
 // the dice, sound and vibration; and every account, wallet and information screen. Made
 // when the menu scene loads, it also takes down the online manager's splash.
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "backend/MenuWidgets.hpp"
 #include "platform/Component.hpp"
 #include "platform/RewardedVideo.hpp"
+#include "platform/Task.hpp"
+#include "platform/money/Money.hpp"
 
 namespace backend {
 class APIManager;
@@ -19,6 +22,7 @@ class Dialog;
 class Image;
 class SceneObject;
 class Text;
+class WebRequest;
 }  // namespace platform
 
 namespace shell {
@@ -149,6 +153,9 @@ private:
     void playForNothing();
     void startAgainstTheComputer();
     void rewardVideo(platform::RewardedVideo::Result result);
+    // A player with an account is paid by the server, which bounds the rewards and says the balance.
+    platform::Task serverReward(std::shared_ptr<platform::WebRequest> request);
+    void showReward(platform::Money coins);
 };
 
 }  // namespace shell

@@ -207,6 +207,7 @@ std::string_view movementMessage(Ledger::Outcome outcome) {
         case Ledger::Outcome::NoUnsettledFee: return "No unsettled entry fee for this table";
         case Ledger::Outcome::NoSuchPack: return "No such pack";
         case Ledger::Outcome::AlreadyOwned: return "Pack already owned";
+        case Ledger::Outcome::LimitReached: return "No more video rewards today";
     }
     return "Refused";
 }
@@ -239,6 +240,7 @@ BackendApi::BackendApi(Store& store, RealtimeEndpoint realtime)
       notifications_(store),
       documents_(store),
       profiles_(store),
+      otherGames_(store),
       gameBackend_(store, std::move(realtime)),
       results_(store) {}
 
@@ -271,6 +273,8 @@ HttpResponse BackendApi::handleGet(const HttpRequest& request, const std::string
         return document(request, std::string_view(path).substr(Documents::kServedPrefix.size()));
     }
     if (path == "/public/api/avatars") return avatarList();
+    if (path == "/public/api/about-us") return aboutText();
+    if (path == "/public/api/game-list") return gameList();
     if (path == "/public/api/betting") return bettingTables();
     if (path == "/quillfen/api/gamedifficulty.php") return botSetting("difficulty", "Easy");
     if (path == "/quillfen/api/botswinning.php") return botSetting("botswinning", "Off");
@@ -305,6 +309,7 @@ HttpAnswer BackendApi::handlePost(const HttpRequest& request, const std::string&
     if (path == kKycUploadPath) return kycUpload(request, *form);
     if (path == "/public/api/update-profile") return updateProfile(request, *form);
     if (path == "/public/api/buy-pack") return buyPack(request, *form);
+    if (path == "/public/api/video-reward") return videoReward(request, *form);
     return refusal("Not found", 404);
 }
 
@@ -707,6 +712,30 @@ HttpResponse BackendApi::buyPack(const HttpRequest& request, const FormFields& f
         case Ledger::Outcome::NoSuchPack: return refusal("No such pack");
         default: return refusal(movementMessage(movement.outcome));
     }
+}
+
+// The about page's text as the operator set it; an empty list leaves the game's own.
+HttpResponse BackendApi::aboutText() {
+    json list = json::array();
+    if (auto text = settings_.get("about_us"); !text.empty()) list.push_back(json{{"about_us", std::move(text)}});
+    return answer(json{{"result", std::move(list)}});
+}
+
+HttpResponse BackendApi::gameList() {
+    json list = json::array();
+    for (auto& game : otherGames_.list())
+        list.push_back(json{{"game_name", std::move(game.name)}, {"game_image", std::move(game.imageUrl)}});
+    return answer(json{{"result", std::move(list)}});
+}
+
+// The phone cannot prove that a video was watched, so the reward is the server's amount and
+// only a few a day.
+HttpResponse BackendApi::videoReward(const HttpRequest& request, const FormFields& form) {
+    const auto who = owner(request, form);
+    if (const auto* refused = std::get_if<HttpResponse>(&who)) return *refused;
+    const auto movement =
+        ledger_.videoReward(std::get<std::int64_t>(who), settings_.videoReward(), settings_.videoRewardsPerDay());
+    return movementAnswer(movement, "Reward Added Successfully");
 }
 
 }  // namespace server

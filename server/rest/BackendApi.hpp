@@ -1,6 +1,7 @@
 #pragma once
 // The game's REST endpoints: accounts, the player record, table plans, entry fees,
-// winnings and draw refunds, bot settings, statistics and notifications. Answers keep the shapes and the
+// winnings and draw refunds, bot settings, statistics and notifications, the about text, the
+// other games and the video reward. Answers keep the shapes and the
 // success texts the game reads; identity comes from the bearer token of a login. Answers
 // that hash a password are deferred: the hashing runs on a worker thread, every use of the
 // store stays on the thread that calls handle() and the deferred answers' finish.
@@ -19,6 +20,7 @@
 #include "server/store/Documents.hpp"
 #include "server/store/Ledger.hpp"
 #include "server/store/Notifications.hpp"
+#include "server/store/OtherGames.hpp"
 #include "server/store/Profiles.hpp"
 #include "server/store/Settings.hpp"
 #include "server/store/Store.hpp"
@@ -75,6 +77,9 @@ private:
     HttpResponse fetchAvatar(const HttpRequest& request, std::string_view id);
     HttpResponse updateProfile(const HttpRequest& request, const FormFields& form);
     HttpResponse buyPack(const HttpRequest& request, const FormFields& form);
+    HttpResponse aboutText();
+    HttpResponse gameList();
+    HttpResponse videoReward(const HttpRequest& request, const FormFields& form);
     // The caller's own id when the form's user_id names him; else the refusal to answer.
     std::variant<std::int64_t, HttpResponse> owner(const HttpRequest& request, const FormFields& form);
 
@@ -88,6 +93,7 @@ private:
     Notifications notifications_;
     Documents documents_;
     Profiles profiles_;
+    OtherGames otherGames_;
     GameBackendApi gameBackend_;
     MatchResults results_;
     MatchOfPlayer matchOfPlayer_;

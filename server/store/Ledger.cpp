@@ -168,6 +168,24 @@ Ledger::Movement Ledger::buyPack(std::int64_t user, std::string_view kind, std::
     return movement;
 }
 
+Ledger::Movement Ledger::videoReward(std::int64_t user, std::int64_t amount, int perDay) {
+    if (amount <= 0) return {Outcome::WrongAmount};
+    auto& db = store_.db();
+    Movement movement{Outcome::LimitReached};
+    db.transaction([&] {
+        auto paid = db.prepare("SELECT COUNT(*) FROM ledger WHERE user_id = ? AND kind = 'reward' AND created > ?");
+        paid.bind(1, user).bind(2, store_.now() - kRewardWindowSeconds);
+        if (paid.step() && paid.integer(0) >= perDay) {
+            auto balance = db.prepare("SELECT coins FROM users WHERE id = ?");
+            balance.bind(1, user);
+            movement.balance = balance.step() ? balance.integer(0) : 0;
+            return;
+        }
+        movement = book(user, {amount, "reward", "", 0, "video reward", std::nullopt});
+    });
+    return movement;
+}
+
 Ledger::Movement Ledger::operatorCredit(std::int64_t user, std::int64_t amount, std::string_view reason) {
     if (amount == 0) return {Outcome::WrongAmount};
     return book(user, {amount, "operator", "", 0, reason, std::nullopt});

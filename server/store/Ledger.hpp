@@ -27,7 +27,8 @@ public:
         InsufficientBalance,
         NoUnsettledFee,
         NoSuchPack,
-        AlreadyOwned
+        AlreadyOwned,
+        LimitReached
     };
 
     struct Movement {
@@ -69,6 +70,10 @@ public:
     // A chat or emoji pack at its listed price, paid once: a pack already bought answers
     // AlreadyOwned with the balance and moves nothing.
     Movement buyPack(std::int64_t user, std::string_view kind, std::int64_t pack);
+    // A watched video's reward, booked only while the player has had fewer than `perDay` in
+    // the last 24 hours, so the coins cannot be farmed.
+    static constexpr std::int64_t kRewardWindowSeconds = std::int64_t{24} * 60 * 60;
+    Movement videoReward(std::int64_t user, std::int64_t amount, int perDay);
     // An operator's adjustment; a debit needs the balance.
     Movement operatorCredit(std::int64_t user, std::int64_t amount, std::string_view reason);
 

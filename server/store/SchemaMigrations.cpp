@@ -305,7 +305,18 @@ CREATE VIEW unsettled_fees AS
     WHERE f.kind IN ('fee', 'private_fee') AND NOT EXISTS (SELECT 1 FROM ledger w WHERE w.settles = f.id);
 )sql";
 
-constexpr std::array<std::string_view, 14> kSteps{kAccountsAndLedger,
+// The studio's other games the menu lists, in the operator's order; the video rewards of a
+// player are counted by their ledger rows.
+constexpr std::string_view kOtherGames = R"sql(
+CREATE TABLE other_games (
+    id INTEGER PRIMARY KEY,
+    name TEXT NOT NULL,
+    image_url TEXT NOT NULL
+);
+CREATE INDEX ledger_by_kind ON ledger(user_id, kind, created);
+)sql";
+
+constexpr std::array<std::string_view, 15> kSteps{kAccountsAndLedger,
                                                   kStartingPlans,
                                                   kSignupsByAddress,
                                                   kFeeTerms,
@@ -318,7 +329,8 @@ constexpr std::array<std::string_view, 14> kSteps{kAccountsAndLedger,
                                                   kProfiles,
                                                   kDocuments,
                                                   kPacks,
-                                                  kFeeMatches};
+                                                  kFeeMatches,
+                                                  kOtherGames};
 
 }  // namespace
 

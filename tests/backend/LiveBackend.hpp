@@ -17,6 +17,7 @@
 #include "server/rest/BackendService.hpp"
 #include "server/store/Accounts.hpp"
 #include "server/store/Ledger.hpp"
+#include "server/store/OtherGames.hpp"
 #include "server/store/Settings.hpp"
 #include "server/store/Store.hpp"
 
@@ -81,6 +82,10 @@ public:
     void setSetting(const std::string& key, const std::string& value) {
         server::Store store(options());
         ASSERT_TRUE(server::Settings(store).set(key, value));
+    }
+    void addOtherGame(const std::string& name, const std::string& imageUrl) {
+        server::Store store(options());
+        ASSERT_TRUE(server::OtherGames(store).add(name, imageUrl).has_value());
     }
     // How many of the player's ledger rows carry this reason.
     int ledgerRows(const std::string& username, const std::string& reason) {

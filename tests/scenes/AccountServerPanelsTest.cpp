@@ -1,6 +1,7 @@
 // The panels that keep what the player gives on the account server, against the real backend
 // on loopback: the identity documents, the profile's name and avatar that come back at the
-// next login on another phone, and the packs of the match's shop, paid on the server.
+// next login on another phone, the packs of the match's shop and the video reward, paid on
+// the server; and the menu's pages the operator fills.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "platform/Text.hpp"
 #include "scenes/GameSceneBuilder.hpp"
 #include "scenes/MenuSceneBuilder.hpp"
+#include "shell/HouseVideo.hpp"
 #include "shell/KycScreen.hpp"
 #include "shell/ProfileEditor.hpp"
 
@@ -162,6 +164,40 @@ TEST(AccountServerPanelsTest, APackIsPaidOnTheServerWhichSaysWhenTheBalanceIsSho
     EXPECT_TRUE(gags->find("Buy")->get<platform::Button>()->interactable);
     EXPECT_EQ(server.balance("packann"), "1000");
     EXPECT_EQ(server.ledgerRows("packann", "chat pack 1"), 1);
+}
+
+TEST(AccountServerPanelsTest, TheMenuShowsTheOperatorsPagesAndTheServerPaysAVideoAFewTimesADay) {
+    backend::testing::LiveBackend server;
+    server.setSetting("about_us", "Made for coin Ludo nights.");
+    server.addOtherGame("Carrom Court", "");
+    server.setSetting("video_rewards_per_day", "1");
+    signUp(server, "videoann");
+    LoggedInPhone player(server, "videoann");
+    auto& device = player.phone.device;
+
+    ASSERT_TRUE(player.tap("Menu/AboutUs"));
+    const auto text = [&](const std::string& path) { return player.at(path)->get<platform::Text>()->text; };
+    ASSERT_TRUE(device.runUntil([&] { return text("About/Description") == "Made for coin Ludo nights."; }, 60.0));
+    EXPECT_EQ(text("About/Note"), "");
+    player.phone.device.service<platform::Keyboard>().press("back");
+    device.step();
+    ASSERT_TRUE(player.tap("Menu/Games"));
+    ASSERT_TRUE(device.runUntil([&] { return player.at("Games/ListView/List/Game0") != nullptr; }, 60.0));
+    EXPECT_EQ(text("Games/ListView/List/Game0/Name"), "Carrom Court");
+    EXPECT_EQ(text("Games/Note"), "");
+    player.phone.device.service<platform::Keyboard>().press("back");
+    device.step();
+
+    for (const bool paid : {true, false}) {
+        ASSERT_TRUE(player.tap("Menu/FreeCoins"));
+        device.runFor(shell::HouseVideo::kSeconds + 0.5);
+        ASSERT_TRUE(device.runUntil([&] { return player.dialog().shown(); }, 60.0));
+        EXPECT_EQ(player.dialog().text(), paid ? "+250 coins for watching." : "No more video rewards today");
+        EXPECT_EQ(server.balance("videoann"), "250");
+        EXPECT_EQ(player.phone.game().coinsCount, platform::Money::coins(250)) << "the balance is the server's";
+        player.phone.device.service<platform::Keyboard>().press("back");
+        device.step();
+    }
 }
 
 }  // namespace

@@ -281,26 +281,31 @@ TEST(MenuSceneTest, TheGamesVideoScreenshotAndAboutButtonsEachAnswer) {
 
     ASSERT_TRUE(menu.tap("Menu/Games"));
     EXPECT_TRUE(menu.at("Games")->activeSelf());
-    ASSERT_TRUE(
-        menu.device.runUntil([&] { return menu.text("Games/Note") == "No other games to show right now."; }, 30));
+    ASSERT_TRUE(menu.device.runUntil([&] { return menu.text("Games/Note") == shell::GameList::kUnreachable; }, 30))
+        << "no server here";
     menu.key("back");
     ASSERT_TRUE(menu.tap("Menu/AboutUs"));
     EXPECT_TRUE(menu.at("About")->activeSelf());
+    ASSERT_TRUE(menu.device.runUntil([&] { return menu.text("About/Note") == shell::AboutPage::kUnreachable; }, 30));
     EXPECT_NE(menu.text("About/Description").find("Pebblecourt"), std::string::npos)
-        << "the game's own text while the site gives none";
+        << "the game's own text while the server gives none";
 }
 
 TEST(MenuSceneTest, TheAboutPageAndTheGameListReadTheSitesAnswers) {
     EXPECT_EQ(shell::AboutPage::descriptionIn(R"({"result":[{"about_us":"first"},{"about_us":"last"}]})"), "last");
-    EXPECT_EQ(shell::AboutPage::descriptionIn(R"({"result":[]})"), std::nullopt);
-    EXPECT_EQ(shell::AboutPage::descriptionIn("not json"), std::nullopt);
+    EXPECT_EQ(shell::AboutPage::descriptionIn(R"({"result":[]})"), "") << "none set: the game's own stays";
+    for (const char* unreadable : {"not json", "[]", R"({"result":"text"})", R"({"about_us":"x"})"}) {
+        EXPECT_EQ(shell::AboutPage::descriptionIn(unreadable), std::nullopt) << unreadable;
+        EXPECT_EQ(shell::GameList::gamesIn(unreadable), std::nullopt) << unreadable;
+    }
     const auto games = shell::GameList::gamesIn(
         R"({"result":[{"game_name":"Carrom","game_image":"http://x/c.png"},{"game_image":"http://x/n.png"},{"game_name":"Chess"}]})");
-    ASSERT_EQ(games.size(), 2u) << "a game without a name is left out";
-    EXPECT_EQ(games[0].name, "Carrom");
-    EXPECT_EQ(games[0].image, "http://x/c.png");
-    EXPECT_EQ(games[1].image, "");
-    EXPECT_TRUE(shell::GameList::gamesIn("[]").empty());
+    ASSERT_TRUE(games);
+    ASSERT_EQ(games->size(), 2u) << "a game without a name is left out";
+    EXPECT_EQ((*games)[0].name, "Carrom");
+    EXPECT_EQ((*games)[0].image, "http://x/c.png");
+    EXPECT_EQ((*games)[1].image, "");
+    EXPECT_TRUE(shell::GameList::gamesIn(R"({"result":[]})")->empty());
 }
 
 TEST(MenuSceneTest, MutedWinsOverTheSoundSettingAndTheButtonFlipsIt) {
