@@ -27,6 +27,7 @@ static int run(int argc, char** argv) {
     app.add_option("--server-data", options.serverData, "network: the data folder of the server --server names");
     app.add_option("--server-program", options.serverProgram,
                    "network: the pebblecourt-server to run (default: the one beside this program)");
+    app.add_option("--server-log", options.serverLog, "network: write the started server's log to this file");
     app.add_option("--loss", options.faults.loss,
                    "network: chance that a datagram to or from the room service is lost");
     app.add_option("--delay", options.faults.delayMs, "network: milliseconds each such datagram is held");

@@ -1,6 +1,7 @@
 #include "match/GameDiceController.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "match/DiceSelectionScript.hpp"
 #include "match/GameManager.hpp"
@@ -71,7 +72,31 @@ void GameDiceController::RollDice() {
     show(arrowObject, false);
     RollDiceStart(value);
     const int seat = controller ? controller->currentPlayerIndex() : 0;
-    realtime.raiseEvent(rules::DiceRolled, rules::encode(rules::RollMessage{value, seat}));
+    // Back to this phone too: the room's echo says it took the roll before any takeover of
+    // the turn, and only then does the board resolve it.
+    awaitingRoom_ = realtime.raiseEvent(rules::DiceRolled, rules::encode(rules::RollMessage{value, seat}),
+                                        platform::Audience::Everyone);
+}
+
+void GameDiceController::rollTakenByRoom() {
+    if (!std::exchange(awaitingRoom_, false)) return;
+    if (!resultPending_) resolveShownRoll();
+}
+
+void GameDiceController::abandonRoll() {
+    awaitingRoom_ = false;
+    resultPending_ = false;
+    cancelInvoke();
+    show(diceAnim, false);
+    show(diceValueObject, true);
+    DisableShot();
+}
+
+void GameDiceController::rollAsTheRoomTookIt(int value) {
+    abandonRoll();
+    show(arrowObject, false);
+    if (controller && controller->gUIController) controller->gUIController->PauseTimers();
+    RollDiceStart(value);
 }
 
 void GameDiceController::RollDiceBot(int value) {
@@ -106,6 +131,11 @@ void GameDiceController::SetDiceValue() {
     device().service<MatchObserver>().rollShown(seatIndex(), steps);
     if (!controller) return;
     if (controller->gUIController) controller->gUIController->restartTimer();
+    if (!awaitingRoom_) resolveShownRoll();
+}
+
+void GameDiceController::resolveShownRoll() {
+    if (!controller) return;
     // Only a roll of the seat whose turn it is gets resolved: a phone still showing an
     // earlier turn's roll must not hand that value to the seat playing now.
     const int mine = seatIndex();

@@ -53,8 +53,18 @@ public:
     void DisableDiceShadow();
     void AdjustPriority();
     bool isDiceRolled() const;
-    // A roll is animating and its value has not reached the board yet.
-    bool rollPending() const { return resultPending_; }
+    // A roll is animating, or waits for the room, and its value has not reached the board yet.
+    bool rollPending() const { return resultPending_ || awaitingRoom_; }
+    // This phone's roll went to the room and has not come back: another phone may have
+    // taken the turn over before it, and then the room refused it.
+    bool rollAwaitsRoom() const { return awaitingRoom_; }
+    // The room took the roll: the board resolves it once its value shows.
+    void rollTakenByRoom();
+    // The room handed the turn on before the roll reached it: the roll is void.
+    void abandonRoll();
+    // A roll of this phone's seat the room took although this phone had given it up: shown
+    // and resolved as if just rolled, without sending it again.
+    void rollAsTheRoomTookIt(int value);
     // The seat this dice belongs to in the running match, or -1.
     int seatIndex() const;
 
@@ -67,7 +77,10 @@ private:
     bool computerDiceSetup() const;
     // The running match's configuration, through the board once the dice has one.
     const MatchConfig& config() const;
+    // The tail of SetDiceValue: the board hears the roll shown.
+    void resolveShownRoll();
     bool resultPending_ = false;
+    bool awaitingRoom_ = false;
 };
 
 }  // namespace match

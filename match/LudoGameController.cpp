@@ -374,7 +374,34 @@ void LudoGameController::applyDiceRolled(const rules::RollMessage& roll, int sen
         Log::warn(cat("dice message dropped: actor ", senderid, " does not sit at seat ", seatIndex));
         return;
     }
+    if (s->diceController()->isMyDice) return ownRollRelayed(seatIndex, value);
     deliverInOrder(senderid, [this, seatIndex, value] { return rollFromAnotherPhone(seatIndex, value); });
+}
+
+void LudoGameController::ownRollRelayed(int seatIndex, int value) {
+    GameDiceController* own = GameManager::Instance().seat(seatIndex)->diceController();
+    if (own->rollAwaitsRoom() && own->steps == value && seatIndex == currentPlayerIndex()) {
+        own->rollTakenByRoom();
+        return;
+    }
+    // The room took a roll this phone had given up (its turn was taken over before the roll
+    // reached the room, and the roll came in a later turn): the room's order holds here too.
+    Log::warn(cat("the room took roll ", value, " of seat ", seatIndex, " that this phone had given up"));
+    const double since = device().time();
+    deliverAfterEveryEarlierMessage([this, own, seatIndex, value, since] {
+        if (seatIndex != currentPlayerIndex() || seatWalking(seatIndex)) {
+            if (device().time() - since <= kHoldLimit) return Delivery::Wait;
+            Log::warn(cat("own roll of seat ", seatIndex, " dropped: its turn never came here"));
+            return Delivery::Done;
+        }
+        ensureBoard();
+        if (const auto refusal = referee_.checkRoll(seatIndex, value); refusal != rules::Refusal::None) {
+            Log::warn(cat("own roll of seat ", seatIndex, " dropped: ", rules::describe(refusal)));
+            return Delivery::Done;
+        }
+        own->rollAsTheRoomTookIt(value);
+        return Delivery::Done;
+    });
 }
 
 LudoGameController::Delivery LudoGameController::rollFromAnotherPhone(int seatIndex, int value) {

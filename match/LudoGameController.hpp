@@ -67,6 +67,8 @@ public:
     int sixesThisTurn() const { return referee_.board().sixes; }
     // The current seat's last move earned it another roll, not rolled yet.
     bool rulesBoardExtraRollDue() const { return referee_.extraRollDue(); }
+    // The current seat has not rolled in its turn yet (nor since its last move).
+    bool currentSeatAwaitsRoll() const { return referee_.phase() == rules::MatchReferee::Phase::AwaitingRoll; }
 
     // Messages of another phone are applied in the order that phone sent them, each once this
     // phone has caught up with it (the seat's turn has begun here, its last walk is shown).
@@ -128,6 +130,8 @@ private:
     void applyDiceRolled(const rules::RollMessage& roll, int senderid);
     void applyPawnMoved(const rules::MoveMessage& move, int senderid);
     Delivery rollFromAnotherPhone(int seat, int value);
+    // The room relays a roll of this phone's own seat back to it.
+    void ownRollRelayed(int seat, int value);
     Delivery moveFromAnotherPhone(int seat, int pawn, int value);
     void deliverHeld();
     void retryHeldSoon();

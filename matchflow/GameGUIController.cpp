@@ -294,6 +294,7 @@ void GameGUIController::SetTurn() {
     auto& gm = GameManager::Instance();
     PlayerObject* seat = gm.seat(currentPlayerIndex);
     if (!seat) return;
+    ++turnsStarted_;
     for (auto& s : gm.playerObjects)
         if (auto* d = s.diceController()) d->EnableDiceShadow();
     if (auto* d = seat->diceController()) d->DisableDiceShadow();
@@ -363,7 +364,10 @@ void GameGUIController::BotDelay() {
 void GameGUIController::SendingFinishSlowly(int seat) {
     if (!canCallFinishAgain) return;
     canCallFinishAgain = false;
-    invoke("SendFinishTurnManually", kManualHandOverDelay, [this, seat] { SendFinishTurnManually(seat); });
+    // Only for the turn that timed out: by the time it fires the seat may play a new one.
+    invoke("SendFinishTurnManually", kManualHandOverDelay, [this, seat, turn = turnsStarted_] {
+        if (turn == turnsStarted_) SendFinishTurnManually(seat);
+    });
     invoke("CanCallFinishAgainTrue", kManualHandOverGate, [this] { CanCallFinishAgainTrue(); });
 }
 
@@ -378,8 +382,20 @@ void GameGUIController::SendFinishTurnManually(int seat) {
         return;
     }
     Log::info("Sent Manually");
+    // Only asked here: the seat's own roll may be on its way and reach the room first. The
+    // room takes whichever comes first, and this phone, like every other, hands the turn on
+    // when the room relays the takeover back, in the room's order.
+    auto& realtime = device().service<platform::RealtimeClient>();
+    if (!realtime.raiseEvent(match::rules::TurnPassed, seat, platform::Audience::Everyone)) handOnTakenOverTurn(seat);
+}
+
+void GameGUIController::handOnTakenOverTurn(int seat) {
     auto& gm = GameManager::Instance();
-    device().service<platform::RealtimeClient>().raiseEvent(match::rules::TurnPassed, seat);
+    // The seat is this phone's own: whatever its turn still had pending is void.
+    if (seat == myIndex) {
+        if (auto* dice = gm.seat(seat) ? gm.seat(seat)->diceController() : nullptr) dice->abandonRoll();
+        if (auto* board = dynamic_cast<match::LudoGameController*>(gm.miniGame)) board->abandonTurn();
+    }
     setCurrentPlayerIndex(seat);
     SetTurn();
     // SetTurn has enabled the local dice when the turn came to the local player.
@@ -387,10 +403,34 @@ void GameGUIController::SendFinishTurnManually(int seat) {
     if (gm.miniGame && now && now->id != myId) gm.miniGame->setOpponentTurn();
 }
 
+void GameGUIController::onTurnTakenOver(int seat) {
+    auto* board = dynamic_cast<match::LudoGameController*>(GameManager::Instance().miniGame);
+    if (!board) {
+        if (!FinishWindowActive) handOnTakenOverTurn(seat);
+        return;
+    }
+    // The room took it after every message it relayed before, the seat's own among them:
+    // here it waits for the same point, the seat's turn with its last walk shown.
+    const double since = device().time();
+    board->deliverAfterEveryEarlierMessage([this, board, seat, since] {
+        using Delivery = match::LudoGameController::Delivery;
+        if (FinishWindowActive) return Delivery::Done;
+        if (seat != currentPlayerIndex || board->seatWalking(seat) || board->capturesReturning()) {
+            if (device().time() - since <= match::LudoGameController::kHoldLimit) return Delivery::Wait;
+            Log::warn(cat("takeover of seat ", seat, " dropped: that turn never came here"));
+            return Delivery::Done;
+        }
+        handOnTakenOverTurn(seat);
+        return Delivery::Done;
+    });
+}
+
 bool GameGUIController::turnGoesOnByItself() const {
     auto* board = dynamic_cast<match::LudoGameController*>(GameManager::Instance().miniGame);
     if (!board) return false;
     if (board->rulesBoardExtraRollDue() || board->finishTurnPending() || board->capturesReturning()) return true;
+    // A roll seen here: the seat plays, and the room would refuse the takeover anyway.
+    if (!board->currentSeatAwaitsRoll()) return true;
     const auto pawns = board->allPawns();
     return std::any_of(pawns.begin(), pawns.end(), [](const auto* p) { return p && p->inMotion(); });
 }
@@ -733,6 +773,9 @@ void GameGUIController::onTurnPassed(const platform::EventContent& content, int 
         return;
     }
     const int ended = *seat;
+    // Another phone's takeover of a seat whose clock ran out there (this phone's own, relayed
+    // back, among them).
+    if (!senderIs(sender, GameManager::Instance().playerObjects[ended].id)) return onTurnTakenOver(ended);
     // The hand-over comes after the sender's roll and move: this phone shows those first.
     deliverAfterTheSendersMoves(sender, ended, [this, ended] {
         if (FinishWindowActive) return;

@@ -164,13 +164,16 @@ private:
     void BotTurn();
     void BotDelay();
     bool seatTakesTurns(int seat) const;
-    // A roll the current seat earned, a move still walking or a hand-over on its way.
+    // A roll the current seat earned or made, a move still walking or a hand-over on its way.
     bool turnGoesOnByItself() const;
     void reportLocalFinish(int placing);
     // What the match's end owes this phone's seat, through the coin ledger.
     void settleLocalSeat();
     void applyLeave(const std::string& nickname);
     void onTurnPassed(const platform::EventContent& content, int sender);
+    // A takeover the room took and relayed, applied where the room applied it.
+    void onTurnTakenOver(int seat);
+    void handOnTakenOverTurn(int seat);
     // Runs `apply` once this phone has shown every roll and move the sender sent before, and
     // `seat` has no walk still showing.
     void deliverAfterTheSendersMoves(int sender, int seat, std::function<void()> apply);
@@ -184,6 +187,7 @@ private:
     std::vector<PlayerAvatarController*> seatAvatar_;
     int eventListener_ = 0;
     int leftListener_ = 0;
+    int turnsStarted_ = 0;
 };
 
 }  // namespace matchflow

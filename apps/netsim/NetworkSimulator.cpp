@@ -24,8 +24,9 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// How long the phones' clocks stand still for one message at most: a message the room
-// refused is never delivered, and the match must go on without it.
+// How long the phones' clocks stand still for one message at most: a refused message is
+// counted once its refusal is back, but one lost for good (a dropped connection) must not
+// hold the match for ever.
 constexpr double kHoldRealSeconds = 20;
 constexpr std::chrono::microseconds kBusyPause{200};
 // Virtual seconds a phone may take to sign up, log in and reach the lobby, and to meet.
@@ -79,7 +80,8 @@ bool NetworkSimulator::startServer(SimSummary& summary) {
     }
     work_ = pattern;
     dataDir_ = work_ / "data";
-    server_ = std::make_unique<ServerProcess>(program_, dataDir_, work_ / "server.log");
+    server_ = std::make_unique<ServerProcess>(
+        program_, dataDir_, options_.serverLog.empty() ? work_ / "server.log" : fs::path(options_.serverLog));
     if (!server_->start(0, {"--realtime-port", "0", "--realtime-shards", "1"})) {
         summary.faults.push_back(cat("pebblecourt-server did not start; its log is ", server_->log().string()));
         work_.clear();  // kept for the reader
@@ -94,14 +96,17 @@ bool NetworkSimulator::every(const std::function<bool(NetworkPhone&)>& test) {
 }
 
 // Messages between the phones still on their way (each event a phone sends in the room
-// reaches every other person there), a connection, lobby or join awaiting its answer, REST
-// requests awaiting theirs. The phones meet in one room before anyone raises an event in it.
+// reaches every other person there, and the sender too when it went to everyone; one the
+// room refused reaches nobody once its refusal is back), a connection, lobby or join
+// awaiting its answer, REST requests awaiting theirs. The phones meet in one room before
+// anyone raises an event in it.
 bool NetworkSimulator::networkBusy() {
-    std::uint64_t sent = 0, inFlight = 0, waiting = 0;
-    for (auto& p : phones_) sent += p->rooms().eventsSent();
+    std::uint64_t toOthers = 0, inFlight = 0, waiting = 0;
+    for (auto& p : phones_) toOthers += p->rooms().traffic().toOthers;
     for (auto& p : phones_) {
-        const std::uint64_t owed = sent - p->rooms().eventsSent(), handed = p->rooms().eventsReceived();
-        inFlight += owed > handed ? owed - handed : 0;
+        const auto own = p->rooms().traffic();
+        const std::uint64_t owed = toOthers - own.toOthers + own.toSelf;
+        inFlight += owed > own.received ? owed - own.received : 0;
         const auto& rooms = p->rooms();
         const bool answerDue =
             rooms.awaitingJoin() || rooms.isConnecting() || (rooms.isInMaster() && !rooms.isInLobby());
@@ -112,7 +117,7 @@ bool NetworkSimulator::networkBusy() {
         heldSince_ = -1;
         return false;
     }
-    // Held too long on the same messages: one was refused on purpose, or lost for good.
+    // Held too long on the same messages: one was lost for good.
     const double now = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
     if (heldSince_ < 0 || busy != lastBusy_) {
         heldSince_ = now;

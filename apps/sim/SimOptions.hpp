@@ -30,6 +30,7 @@ struct SimOptions {
     std::string server;
     std::string serverData;
     std::string serverProgram;
+    std::string serverLog;  // network: where the fresh server writes its log; empty: its work folder
     LinkFaultOptions faults;
     std::string transcriptPath;     // empty: no transcript
     double matchTimeLimit = 20000;  // virtual seconds before a match counts as stuck

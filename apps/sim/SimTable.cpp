@@ -159,7 +159,8 @@ void SimTable::step() {
     for (auto& dev : devices_) frame = std::min(frame, dev->idleAwareFrame(kMotionFrame, kMaxJump));
     // A message on its way is delivered in the receiver's next frame: no long jump past it.
     for (auto* client : clients_)
-        if (client->connected() && rooms_.pendingDeliveries(client->peer()) > 0) frame = std::min(frame, kMessageFrame);
+        if (client->sendsHeld() || (client->connected() && rooms_.pendingDeliveries(client->peer()) > 0))
+            frame = std::min(frame, kMessageFrame);
     for (auto& dev : devices_) dev->step(frame);
 }
 

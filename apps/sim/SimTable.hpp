@@ -70,6 +70,7 @@ public:
     bool finishedEverywhere();
     const MatchTally& tally() const { return tally_; }
     server::RoomService& rooms() { return rooms_; }
+    server::InProcessRealtimeClient& client(int d) { return *clients_[d]; }
 
 private:
     double now();  // phone 0's game time

@@ -14,6 +14,7 @@ const char* describe(Refusal refusal) {
         case Refusal::NoSuchPawn: return "no such pawn";
         case Refusal::PawnCannotMove: return "that pawn cannot move by the roll";
         case Refusal::NotTheLastRoll: return "the move's roll is not the seat's last roll";
+        case Refusal::TurnUnderWay: return "the seat has rolled in this turn";
     }
     return "refused";
 }
@@ -116,6 +117,11 @@ Refusal MatchReferee::passTurn(int seat) {
     extraRollDue_ = false;
     phase_ = Phase::AwaitingRoll;
     return Refusal::None;
+}
+
+Refusal MatchReferee::takeOverTurn(int seat) {
+    if (phase_ == Phase::AwaitingRoll || phase_ == Phase::Over || seat != board_.currentSeat) return passTurn(seat);
+    return Refusal::TurnUnderWay;
 }
 
 void MatchReferee::leave(int seat) {

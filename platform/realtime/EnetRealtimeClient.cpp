@@ -1,5 +1,7 @@
 #include "platform/realtime/EnetRealtimeClient.hpp"
 
+#include <algorithm>
+
 #include "platform/FramePump.hpp"
 #include "platform/Log.hpp"
 
@@ -75,18 +77,18 @@ void EnetRealtimeClient::onMessage(const ServerMessage& message) {
     }
     if (const auto* refused = std::get_if<Refused>(&message)) {
         Log::warn(cat("realtime: ", refused->request, " refused: ", refused->reason));
+        countRefusal(refused->request);
         if (onRefused) onRefused(refused->request, refused->reason);
         return;
     }
     if (const auto* joined = std::get_if<RoomJoined>(&message)) {
         // An answer to a join made before the last leave: the service has let go of that room too.
         if (++joinsAnswered_ <= staleJoins_) return;
-        eventsSent_ = eventsReceived_ = 0;
+        sentToOthers_ = sentToAll_ = refusedToOthers_ = refusedToAll_ = received_ = 0;
         apply(*joined);
         return;
     }
-    if (std::holds_alternative<RealtimeEvent>(message) || std::holds_alternative<RemoteCall>(message))
-        ++eventsReceived_;
+    if (std::holds_alternative<RealtimeEvent>(message) || std::holds_alternative<RemoteCall>(message)) ++received_;
     std::visit(
         [this](const auto& m) {
             using M = std::decay_t<decltype(m)>;
@@ -151,12 +153,27 @@ void EnetRealtimeClient::sendActorProperty(const std::string& key, const std::st
     connection_.send(SetActorProperty{key, value});
 }
 
-void EnetRealtimeClient::sendEvent(int code, const EventContent& content) {
-    if (connection_.send(RaiseEvent{code, content})) ++eventsSent_;
+void EnetRealtimeClient::sendEvent(int code, const EventContent& content, Audience audience) {
+    if (audience == Audience::Everyone) {
+        if (connection_.send(RaiseEventToAll{code, content})) ++sentToAll_;
+    } else if (connection_.send(RaiseEvent{code, content})) {
+        ++sentToOthers_;
+    }
 }
 
 void EnetRealtimeClient::sendCall(const std::string& name, const EventContent& argument, bool buffered) {
-    if (connection_.send(CallRemote{name, argument, buffered})) ++eventsSent_;
+    if (connection_.send(CallRemote{name, argument, buffered})) ++sentToAll_;
+}
+
+void EnetRealtimeClient::countRefusal(std::string_view request) {
+    if (request == RoomWire::nameOf(RaiseEvent{})) ++refusedToOthers_;
+    if (request == RoomWire::nameOf(RaiseEventToAll{}) || request == RoomWire::nameOf(CallRemote{})) ++refusedToAll_;
+}
+
+EnetRealtimeClient::Traffic EnetRealtimeClient::traffic() const {
+    const std::uint64_t toAll = sentToAll_ - std::min(refusedToAll_, sentToAll_);
+    const std::uint64_t toOthers = sentToOthers_ - std::min(refusedToOthers_, sentToOthers_);
+    return {toOthers + toAll, toAll, received_};
 }
 
 }  // namespace platform

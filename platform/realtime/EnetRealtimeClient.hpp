@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/realtime/EnetConnection.hpp"
@@ -63,11 +64,16 @@ public:
     // Later connections cross a lossy relay (fault runs).
     void setLinkFaults(LinkFaults faults) { connection_.setFaults(faults); }
     LossyRelay::Counts relayCounts() const { return connection_.relayCounts(); }
-    // Events and remote calls this client sent in its current room, and those of others it
-    // was handed there: a simulator holding several phones knows from them what is still
-    // on its way.
-    std::uint64_t eventsSent() const { return eventsSent_; }
-    std::uint64_t eventsReceived() const { return eventsReceived_; }
+    // The events and remote calls of this client's current room: a simulator holding several
+    // phones knows from them what is still on its way. Each one the service takes reaches
+    // the other actors (and this client too when it went to everyone, as remote calls do);
+    // each one it refuses comes back as a refusal and reaches nobody.
+    struct Traffic {
+        std::uint64_t toOthers = 0;  // taken or not yet answered, owed to every other actor
+        std::uint64_t toSelf = 0;    // of those, owed back to this client
+        std::uint64_t received = 0;  // events and calls handed to this client, its own included
+    };
+    Traffic traffic() const;
     // A join, create or random join was sent and its answer has not come yet.
     bool awaitingJoin() const { return joinsAnswered_ < joinsSent_; }
     // Moves traffic on and hands what arrived to the listeners (the pump calls it).
@@ -75,7 +81,7 @@ public:
 
 protected:
     void sendActorProperty(const std::string& key, const std::string& value) override;
-    void sendEvent(int code, const EventContent& content) override;
+    void sendEvent(int code, const EventContent& content, Audience audience) override;
     void sendCall(const std::string& name, const EventContent& argument, bool buffered) override;
 
 private:
@@ -83,6 +89,7 @@ private:
     bool sendJoin(const char* what, const ClientMessage& message);
     void onMessage(const ServerMessage& message);
     void onLost();
+    void countRefusal(std::string_view request);
 
     Device& device_;
     FramePump* pump_ = nullptr;
@@ -98,8 +105,10 @@ private:
     unsigned joinsAnswered_ = 0;
     unsigned staleJoins_ = 0;
     std::chrono::milliseconds frameWait_{0};
-    std::uint64_t eventsSent_ = 0;
-    std::uint64_t eventsReceived_ = 0;
+    // Sent to the others only, and to everyone; refused of each kind; handed to this client.
+    std::uint64_t sentToOthers_ = 0, sentToAll_ = 0;
+    std::uint64_t refusedToOthers_ = 0, refusedToAll_ = 0;
+    std::uint64_t received_ = 0;
 };
 
 }  // namespace platform

@@ -28,7 +28,7 @@ std::optional<std::string> RealtimeClient::localPlayerProperty(std::string_view 
     return it->second;
 }
 
-bool RealtimeClient::raiseEvent(int code, EventContent content) {
+bool RealtimeClient::raiseEvent(int code, EventContent content, Audience audience) {
     if (code < 0 || code > kMaxEventCode) {
         Log::warn(cat("event code ", code, " is outside 0..199; nothing sent"));
         return false;
@@ -37,7 +37,7 @@ bool RealtimeClient::raiseEvent(int code, EventContent content) {
         Log::debug(cat("not in a room; event ", code, " not sent"));
         return false;
     }
-    sendEvent(code, content);
+    sendEvent(code, content, audience);
     return true;
 }
 

@@ -28,6 +28,10 @@ struct RemoteCall {
     int senderActor = 0;
 };
 
+// Who of the room an event reaches: the other actors, or every actor, the sender included
+// (the sender then learns that the room took it, and where among the others' messages).
+enum class Audience : std::uint8_t { Others, Everyone };
+
 struct RoomPlayer {
     int actor = 0;
     std::string nickname;
@@ -76,10 +80,11 @@ public:
     virtual void setBackgroundTimeout(double seconds);
     double backgroundTimeout() const { return backgroundTimeout_; }
 
-    // Reliable, in order, to every other actor of the room. Outside a room nothing is sent
-    // (matches on one phone send this way all the time; a debug line says so); with a code
-    // above 199, nothing is sent and a warning is logged. Answers whether it was sent.
-    bool raiseEvent(int code, EventContent content);
+    // Reliable, in order, to every other actor of the room (or to everyone, the sender
+    // included). Outside a room nothing is sent (matches on one phone send this way all the
+    // time; a debug line says so); with a code above 199, nothing is sent and a warning is
+    // logged. Answers whether it was sent.
+    bool raiseEvent(int code, EventContent content, Audience audience = Audience::Others);
     // A remote call to everybody in the room; `buffered` keeps it for actors who join later.
     bool callRemote(std::string name, EventContent argument, bool buffered);
 
@@ -104,7 +109,7 @@ public:
 protected:
     const std::map<std::string, std::string, std::less<>>& localPlayerProperties() const { return localProperties_; }
     virtual void publishLocalPlayerProperty(const std::string& /*key*/, const std::string& /*value*/) {}
-    virtual void sendEvent(int /*code*/, const EventContent& /*content*/) {}
+    virtual void sendEvent(int /*code*/, const EventContent& /*content*/, Audience /*audience*/) {}
     virtual void sendCall(const std::string& /*name*/, const EventContent& /*argument*/, bool /*buffered*/) {}
 
 private:

@@ -197,6 +197,7 @@ PEBBLE_WIRE_FIELDS(SetRoomVisible, m.visible)
 PEBBLE_WIRE_FIELDS(SetRoomProperty, m.key, m.value)
 PEBBLE_WIRE_FIELDS(SetActorProperty, m.key, m.value)
 PEBBLE_WIRE_FIELDS(RaiseEvent, m.code, m.content)
+PEBBLE_WIRE_FIELDS(RaiseEventToAll, m.code, m.content)
 PEBBLE_WIRE_FIELDS(CallRemote, m.name, m.argument, m.buffered)
 PEBBLE_WIRE_FIELDS(SetBackgroundTimeout, m.seconds)
 PEBBLE_WIRE_FIELDS(Subscribe, m.channel)
@@ -276,12 +277,11 @@ ServerMessage RoomWire::toMessage(const ChatDelivery& delivery) {
 
 const char* RoomWire::nameOf(const ClientMessage& message) {
     static constexpr std::array<const char*, std::variant_size_v<ClientMessage>> kNames{
-        "authenticate",     "join lobby",         "room list",          "create room",
-        "join room",        "join random room",   "leave room",         "set room open",
-        "set room visible", "set room property",  "set actor property", "event",
-        "remote call",      "background timeout", "subscribe",          "unsubscribe",
-        "publish",          "private message",    "set status",         "follow",
-        "unfollow"};
+        "authenticate",       "join lobby",  "room list",       "create room",        "join room",
+        "join random room",   "leave room",  "set room open",   "set room visible",   "set room property",
+        "set actor property", "event",       "remote call",     "background timeout", "subscribe",
+        "unsubscribe",        "publish",     "private message", "set status",         "follow",
+        "unfollow",           "event to all"};
     return kNames[message.index()];
 }
 

@@ -57,6 +57,11 @@ struct RaiseEvent {
     int code = 0;
     EventContent content;
 };
+// The same, to every actor of the room, the sender included.
+struct RaiseEventToAll {
+    int code = 0;
+    EventContent content;
+};
 struct CallRemote {
     std::string name;
     EventContent argument;
@@ -93,7 +98,7 @@ struct Unfollow {
 using ClientMessage =
     std::variant<Authenticate, JoinLobby, RequestRoomList, CreateRoom, JoinRoom, JoinRandomRoom, LeaveRoom, SetRoomOpen,
                  SetRoomVisible, SetRoomProperty, SetActorProperty, RaiseEvent, CallRemote, SetBackgroundTimeout,
-                 Subscribe, Unsubscribe, Publish, SendPrivate, SetStatus, Follow, Unfollow>;
+                 Subscribe, Unsubscribe, Publish, SendPrivate, SetStatus, Follow, Unfollow, RaiseEventToAll>;
 
 // ---- service to client ----
 struct Authenticated {

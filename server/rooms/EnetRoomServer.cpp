@@ -309,6 +309,8 @@ void EnetRoomServer::Shard::roomRequest(ENetPeer* peer, Connection& connection, 
                 outcome = rooms.setActorProperty(id, m.key, m.value);
             } else if constexpr (std::is_same_v<M, wire::RaiseEvent>) {
                 outcome = rooms.raiseEvent(id, m.code, m.content);
+            } else if constexpr (std::is_same_v<M, wire::RaiseEventToAll>) {
+                outcome = rooms.raiseEvent(id, m.code, m.content, platform::Audience::Everyone);
             } else if constexpr (std::is_same_v<M, wire::CallRemote>) {
                 outcome = rooms.callRemote(id, m.name, m.argument, m.buffered);
             } else {

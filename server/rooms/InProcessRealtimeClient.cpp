@@ -78,15 +78,32 @@ void InProcessRealtimeClient::leaveRoom() {
     forgetRoom();
 }
 
-void InProcessRealtimeClient::sendEvent(int code, const platform::EventContent& content) {
-    service_.raiseEvent(peer_, code, content);
+void InProcessRealtimeClient::sendEvent(int code, const platform::EventContent& content, platform::Audience audience) {
+    send([this, code, content, audience] { service_.raiseEvent(peer_, code, content, audience); });
 }
 
 void InProcessRealtimeClient::sendCall(const std::string& name, const platform::EventContent& argument, bool buffered) {
-    service_.callRemote(peer_, name, argument, buffered);
+    send([this, name, argument, buffered] { service_.callRemote(peer_, name, argument, buffered); });
+}
+
+void InProcessRealtimeClient::send(std::function<void()> request) {
+    if (sendDelay_ <= 0 && held_.empty()) {
+        request();
+        return;
+    }
+    held_.push_back({device_.time() + sendDelay_, std::move(request)});
+}
+
+void InProcessRealtimeClient::sendDue() {
+    while (!held_.empty() && held_.front().due <= device_.time()) {
+        auto request = std::move(held_.front().request);
+        held_.pop_front();
+        if (peer_) request();
+    }
 }
 
 void InProcessRealtimeClient::pump() {
+    sendDue();
     if (!peer_) return;
     if (!service_.connected(peer_)) {
         Log::warn("realtime: the room service dropped this connection");

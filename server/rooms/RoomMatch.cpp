@@ -105,14 +105,17 @@ std::optional<std::string> RoomMatch::check(const std::string& sender, int code,
     const int own = seatOf(sender);
     if (own < 0 || isComputer(own)) return "the sender has no seat in this match";
     if (code == rules::TurnPassed) {
-        // Any phone may hand on the turn of an absent player; the referee checks whose turn it is.
         const auto* seat = std::get_if<std::int32_t>(&content);
         if (!seat) return "a hand-over names its seat as an integer";
         // The computer hands on its own turns, here as on every phone.
         if (isComputer(*seat)) return "a computer seat's turn is handed on by the room";
-        if (const auto refusal = referee_.passTurn(*seat); refusal != rules::Refusal::None)
+        // Any phone may take over the turn of a player whose clock ran out there, but only
+        // before he rolled: a roll of his that came first wins, and the takeover is void.
+        const bool takeover = *seat != own;
+        if (const auto refusal = takeover ? referee_.takeOverTurn(*seat) : referee_.passTurn(*seat);
+            refusal != rules::Refusal::None)
             return rules::describe(refusal);
-        log_.push_back(cat("seat ", *seat, " passes"));
+        log_.push_back(cat("seat ", *seat, takeover ? " is taken over" : " passes"));
         playComputerSeats();
         return std::nullopt;
     }

@@ -50,10 +50,12 @@ public:
     bool over() const { return referee_.phase() == match::rules::MatchReferee::Phase::Over; }
     bool winnerKnown() const { return referee_.board().turns.seatAt(1) >= 0 || over(); }
     MatchResult result() const;
-    // "seat 0 rolls 6", "seat 0 moves pawn 2 by 6", "seat 0 passes", "seat 1 leaves"; a
-    // computer seat's steps end with " (computer)"
+    // "seat 0 rolls 6", "seat 0 moves pawn 2 by 6", "seat 0 passes", "seat 1 is taken over"
+    // (another phone handed on its turn), "seat 1 leaves"; a computer seat's steps end with
+    // " (computer)"
     const std::vector<std::string>& commandLog() const { return log_; }
     const std::string& matchId() const { return matchId_; }
+    const match::rules::Board& board() const { return referee_.board(); }
     const std::vector<std::string>& seats() const { return seats_; }
 
 private:

@@ -370,6 +370,11 @@ std::optional<std::string> RoomService::matchOfPlayer(std::string_view nickname)
     return std::nullopt;
 }
 
+const RoomMatch* RoomService::match(std::string_view room) const {
+    const Room* r = findRoom(room);
+    return r && r->match ? &*r->match : nullptr;
+}
+
 std::vector<std::string> RoomService::commandLog(std::string_view room) const {
     const Room* r = findRoom(room);
     return r && r->match ? r->match->commandLog() : std::vector<std::string>{};
@@ -377,7 +382,8 @@ std::vector<std::string> RoomService::commandLog(std::string_view room) const {
 
 // ---- messages ----
 
-RoomOutcome RoomService::raiseEvent(PeerId peer, int code, platform::EventContent content) {
+RoomOutcome RoomService::raiseEvent(PeerId peer, int code, platform::EventContent content,
+                                    platform::Audience audience) {
     constexpr std::string_view request = "event";
     const Peer* p = findPeer(peer);
     if (!p) return refuse(request, peer, "unknown peer");
@@ -388,7 +394,8 @@ RoomOutcome RoomService::raiseEvent(PeerId peer, int code, platform::EventConten
     if (auto bad = badContent(cat("event ", code), content)) return refuse(request, peer, *bad);
     if (auto refusal = refereeEvent(*room, *p, code, content))
         return refuse(request, peer, cat("event ", code, " of ", room->name, " not relayed: ", *refusal));
-    enqueueToRoom(*room, platform::RealtimeEvent{code, std::move(content), p->actor}, peer);
+    enqueueToRoom(*room, platform::RealtimeEvent{code, std::move(content), p->actor},
+                  audience == platform::Audience::Everyone ? PeerId{0} : peer);
     tellResultIfDecided(*room);
     return finish({true, {}});
 }

@@ -68,10 +68,12 @@ public:
     RoomOutcome setRoomProperty(PeerId peer, std::string key, std::string value);
     RoomOutcome setActorProperty(PeerId peer, std::string key, std::string value);
 
-    // To every other actor of the peer's room. A table's start (171, 174) in a room of people
-    // only begins a checked match: from then on each roll, move and hand-over is checked with
-    // the rules core, and one it refuses is dropped with a warning, not relayed.
-    RoomOutcome raiseEvent(PeerId peer, int code, platform::EventContent content);
+    // To every other actor of the peer's room (or to every actor, the sender included). A
+    // table's start (171, 174) in a room of people only begins a checked match: from then on
+    // each roll, move and hand-over is checked with the rules core, and one it refuses is
+    // dropped with a warning, not relayed to anyone.
+    RoomOutcome raiseEvent(PeerId peer, int code, platform::EventContent content,
+                           platform::Audience audience = platform::Audience::Others);
     // To every actor of the room, the sender included; a buffered call is also replayed to
     // actors who join later, until its sender leaves.
     RoomOutcome callRemote(PeerId peer, std::string name, platform::EventContent argument, bool buffered);
@@ -96,6 +98,8 @@ public:
     std::optional<std::string> matchOfPlayer(std::string_view nickname) const;
     // The command log of the room's checked match, empty when none runs.
     std::vector<std::string> commandLog(std::string_view room) const;
+    // The room's checked match, none when none runs.
+    const RoomMatch* match(std::string_view room) const;
 
 private:
     struct Actor {

@@ -25,6 +25,7 @@
 #include "platform/Log.hpp"
 #include "platform/Text.hpp"
 #include "platform/realtime/RealtimeClient.hpp"
+#include "server/rooms/InProcessRealtimeClient.hpp"
 #include "server/rooms/RoomMatch.hpp"
 
 namespace {
@@ -148,9 +149,9 @@ TEST(OnlineMatch, FiveMissedTurnsTakeTheSilentPlayerOut) {
     EXPECT_EQ(a->matchEnd().placedSeats(), std::vector<int>{a->myIndex});
 }
 
-// The other phone takes an idle person's turn over only while that turn is still his and
+// The other phone takes a silent person's turn over only while that turn is still his and
 // holds no roll he earned; a takeover that fired late used to cut whichever seat was current.
-TEST(OnlineMatch, TakingOverAnIdleTurnHandsOnOnlyThatSeat) {
+TEST(OnlineMatch, TakingOverASilentTurnHandsOnOnlyThatSeat) {
     int takeovers = 0;
     std::vector<std::string> wrong;
     for (std::uint64_t seed = 1; seed <= 6; ++seed) {
@@ -167,6 +168,8 @@ TEST(OnlineMatch, TakingOverAnIdleTurnHandsOnOnlyThatSeat) {
         auto* a = table.controller(0);
         auto* board = table.device(0).findComponent<match::LudoGameController>(true);
         table.runUntil([&] { return !a->PlayersIDs.empty(); }, 5);  // seated at the scene's first frame
+        // Nothing phone 1 sends reaches the room, not even the rolls its clock makes for it.
+        table.client(1).delaySends(1e6);
         const int idle = [&] {
             platform::Device::Scope scope(table.device(0));
             return a->GetPlayerPosition("p1");
@@ -270,6 +273,86 @@ INSTANTIATE_TEST_SUITE_P(Rooms, LeaveDuringAComputersTurnTest,
                              return "seed" + std::to_string(c.seed) + "turn" + std::to_string(c.computerTurn) +
                                     "people" + std::to_string(c.humans);
                          });
+
+// A person's phone goes quiet on his turn; the other phone's clock for him runs out and
+// takes the turn over while his own clock's automatic roll is on a slow link to the room.
+// The room takes whichever reaches it first, and every phone, the takeover's sender and the
+// person whose roll lost among them, must end on the room's board.
+struct TakeoverCrossing {
+    const char* name;
+    double watcherDelay;  // seconds each phone's messages take to reach the room, from his turn on
+    double ownerDelay;
+    const char* refused;  // the one message of the crossing the room refuses ("" when none)
+};
+
+class TakeoverCrossingTest : public ::testing::TestWithParam<TakeoverCrossing> {};
+
+TEST_P(TakeoverCrossingTest, EveryPhoneAndTheRoomStayOnOneBoard) {
+    const auto& c = GetParam();
+    std::ostringstream transcript;
+    auto setup = twoPhones();
+    setup.refereed = true;
+    setup.transcript = &transcript;
+    std::vector<server::MatchResult> results;
+    SimTable table(setup);
+    table.rooms().setResultNotifier([&](const server::MatchResult& r) { results.push_back(r); });
+    std::vector<std::string> refusals;
+    const int sink = platform::Log::addSink([&](platform::LogLevel, std::string_view, std::string_view line) {
+        if (line.find("not relayed") != std::string_view::npos) refusals.emplace_back(line);
+    });
+    auto* watcher = table.controller(0);
+    auto* owner = table.controller(1);
+    ASSERT_TRUE(table.runUntil([&] { return !owner->PlayersIDs.empty(); }, 5));
+    const int silent = owner->myIndex;
+    const auto turnEverywhere = [&](int seat) {
+        return watcher->currentPlayerIndex == seat && owner->currentPlayerIndex == seat;
+    };
+    // His person stops before a turn of his begins, so that nothing of his is under way.
+    auto& ownerPlayer = *table.device(1).findComponent<matchflow::AutoPlayer>(true);
+    ASSERT_TRUE(table.runUntil([&] { return turnEverywhere(watcher->myIndex); }, 300));
+    ownerPlayer.enabledPlay = false;
+    ASSERT_TRUE(table.runUntil([&] { return turnEverywhere(silent); }, 300));
+    table.client(0).delaySends(c.watcherDelay);
+    table.client(1).delaySends(c.ownerDelay);
+    // Both clocks run out (20 s), the automatic roll and the takeover cross; then the turn
+    // goes on either way and the links are good again.
+    table.runUntil([&] { return !turnEverywhere(silent); }, 30);
+    table.runUntil([&] { return !table.client(0).sendsHeld() && !table.client(1).sendsHeld(); }, 5);
+    table.client(0).delaySends(0);
+    table.client(1).delaySends(0);
+    ownerPlayer.enabledPlay = true;
+    const bool over =
+        table.runUntil([&] { return table.finishedEverywhere() && !results.empty() && results.back().over; }, 20000);
+    platform::Log::removeSink(sink);
+    ASSERT_TRUE(over) << "the match did not end on the phones and in the room";
+    if (*c.refused) {
+        ASSERT_EQ(refusals.size(), 1u) << refusals.size() << " refused";
+        EXPECT_NE(refusals[0].find(c.refused), std::string::npos) << refusals[0];
+    } else {
+        EXPECT_TRUE(refusals.empty()) << refusals.size() << " refused, first: " << refusals.front();
+    }
+    for (const auto& [step, devices] : digests(transcript.str()))
+        for (const auto& [device, value] : devices) EXPECT_EQ(value, devices.at(0)) << "step " << step;
+    const auto* roomMatch = table.rooms().match("table");
+    ASSERT_NE(roomMatch, nullptr);
+    for (int d = 0; d < 2; ++d) {
+        platform::Device::Scope scope(table.device(d));
+        auto* board = table.device(d).findComponent<match::LudoGameController>(true);
+        EXPECT_TRUE(board->rulesBoard().pawns == roomMatch->board().pawns) << "phone " << d << "'s board";
+        for (const auto& seat : results.back().seats)
+            EXPECT_EQ(seat.placing,
+                      table.controller(d)->matchEnd().placeOf(table.controller(d)->GetPlayerPosition(seat.playerId)))
+                << seat.playerId << "'s place in the room and on phone " << d;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, TakeoverCrossingTest,
+                         // The watcher's takeover leaves 21 s into the turn and reaches the room half a second
+                         // later; the owner's automatic roll leaves at 20 s.
+                         ::testing::Values(TakeoverCrossing{"theRollWins", 0.5, 1.25, "event 172"},
+                                           TakeoverCrossing{"theTakeoverWins", 0.5, 3, "event 50"},
+                                           TakeoverCrossing{"onTimeLinksCrossNothing", 0, 0, ""}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // Puts two pawns of a seat on one square of its path as a joint, without a walk.
 void placeJoint(match::PlayerObject& seat, int first, int second, int pathIndex) {

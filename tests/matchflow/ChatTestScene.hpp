@@ -26,7 +26,9 @@ public:
     bool inRoom() const override { return true; }
 
 protected:
-    void sendEvent(int code, const platform::EventContent& content) override { sent.push_back({code, content}); }
+    void sendEvent(int code, const platform::EventContent& content, platform::Audience) override {
+        sent.push_back({code, content});
+    }
 };
 
 class ChatTestScene : public ::testing::Test {

@@ -27,7 +27,7 @@ public:
     bool inRoom() const override { return joined; }
 
 protected:
-    void sendEvent(int code, const EventContent&) override { sentCodes.push_back(code); }
+    void sendEvent(int code, const EventContent&, platform::Audience) override { sentCodes.push_back(code); }
     void sendCall(const std::string& name, const EventContent&, bool buffered) override {
         sentCalls.push_back(name + (buffered ? " (buffered)" : ""));
     }

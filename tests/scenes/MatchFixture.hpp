@@ -24,7 +24,7 @@
 
 namespace testing_support {
 
-// Every phone of a test room: events go to the other members, delivered in their next frame.
+// Every phone of a test room: events go to the other members (or to all), delivered in their next frame.
 class TestRoom;
 
 class TestRealtime : public platform::RealtimeClient {
@@ -41,7 +41,7 @@ public:
     std::vector<platform::RemoteCall> calls;
 
 protected:
-    void sendEvent(int code, const platform::EventContent& content) override;
+    void sendEvent(int code, const platform::EventContent& content, platform::Audience audience) override;
     void sendCall(const std::string& name, const platform::EventContent& argument, bool buffered) override;
 
 private:
@@ -79,10 +79,10 @@ inline std::vector<platform::RoomPlayer> TestRealtime::players() const {
     return out;
 }
 
-inline void TestRealtime::sendEvent(int code, const platform::EventContent& content) {
+inline void TestRealtime::sendEvent(int code, const platform::EventContent& content, platform::Audience audience) {
     sent.push_back({code, content, actor_});
     for (auto* m : room_->members)
-        if (m != this) {
+        if (m != this || audience == platform::Audience::Everyone) {
             platform::RealtimeEvent e{code, content, actor_};
             m->device().postInput([m, e] { m->deliverEvent(e); });
         }

@@ -120,6 +120,41 @@ TEST_F(RoomMatchTest, AWholeMatchIsCheckedAndItsResultToldOnce) {
     EXPECT_EQ(results.size(), 1u);
 }
 
+// Another phone takes over a turn whose clock ran out there while the seat's own roll may be
+// on its way: the room takes whichever comes first. A takeover is taken only while the seat
+// still waits for its roll, and goes to everyone, its sender too, so every phone hands the
+// turn on where the room did.
+struct TakeoverCase {
+    const char* name;
+    std::vector<std::pair<int, std::string>> before;  // seat 0's messages first: code, content
+    bool taken;
+};
+
+class RoomTakeoverTest : public RoomMatchTest, public ::testing::WithParamInterface<TakeoverCase> {};
+
+TEST_P(RoomTakeoverTest, IsTakenOnlyWhileTheSeatStillWaitsForItsRoll) {
+    const auto& c = GetParam();
+    for (const auto& [code, content] : c.before) ASSERT_TRUE(rooms.raiseEvent(a, code, content));
+    heardBy(b);
+    const bool taken = rooms.raiseEvent(b, 172, std::int32_t{0}, platform::Audience::Everyone).ok;
+    EXPECT_EQ(taken, c.taken);
+    const Lines relayed = taken ? Lines{"event 172 0 from 2"} : Lines{};
+    EXPECT_EQ(heardBy(a), relayed);
+    EXPECT_EQ(heardBy(b), relayed) << "the sender hears it back, in the room's order";
+    // The seat's roll that crossed a takeover is refused; a takeover that came too late leaves
+    // the seat its turn.
+    EXPECT_EQ(rooms.raiseEvent(a, 50, std::string("6;0")).ok, !taken && c.before.empty());
+    EXPECT_EQ(rooms.raiseEvent(b, 50, std::string("1;1")).ok, taken);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RoomTakeoverTest,
+                         ::testing::Values(TakeoverCase{"beforeTheSeatRolled", {}, true},
+                                           TakeoverCase{"afterARollThatMovesNothing", {{50, "3;0"}}, false},
+                                           TakeoverCase{"whileTheRollWaitsForItsMove", {{50, "6;0"}}, false},
+                                           TakeoverCase{
+                                               "onceAMoveEarnedAnotherRoll", {{50, "6;0"}, {51, "0;0;6"}}, true}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
 TEST(RoomMatchIdTest, AFeeBelongsToTheMatchItsPayerSitsInOrToHisRoomsNextMatch) {
     testing_support::LogCapture log;
     server::RoomService rooms;

@@ -18,7 +18,7 @@ public:
     bool inRoom() const override { return true; }
 
 protected:
-    void sendEvent(int code, const platform::EventContent& content) override {
+    void sendEvent(int code, const platform::EventContent& content, platform::Audience) override {
         EXPECT_TRUE(std::holds_alternative<std::monostate>(content));
         sentCodes.push_back(code);
     }
