@@ -56,15 +56,13 @@ struct BackendService::Running {
 
     // Before the I/O thread runs, so no request sees the endpoint change.
     void startRooms(const std::string& address, const RealtimeOptions& realtime) {
-        const RealtimeTokens tokens(realtimeSecret);
-        rooms =
-            std::make_unique<EnetRoomServer>(EnetRoomServer::Options{address, realtime.port, realtime.shards, 4095, 10},
-                                             tokens.checker(realtime.application, [this] { return store.now(); }));
+        roomsAddress = address;
+        roomsOptions = realtime;
+        openRooms(realtime.port);
         api.gameBackend().setEndpoint(
             {realtime.application, realtime.publicHost.empty() ? address : realtime.publicHost, rooms->port()});
         // A fee belongs to the match its payer sits in. Asked on the store's thread; the
         // rooms never wait for the store while they hold their lock, they only post to it.
-        roomsForFees = rooms.get();
         api.setMatchOfPlayer([this](const std::string& playerId) {
             std::optional<std::string> match;
             const std::lock_guard gate(roomsForFeesGate);
@@ -73,6 +71,17 @@ struct BackendService::Running {
                     [&](RoomService& service, ChatService&) { match = service.matchOfPlayer(playerId); });
             return match;
         });
+    }
+
+    void openRooms(std::uint16_t port) {
+        const RealtimeTokens tokens(realtimeSecret);
+        rooms =
+            std::make_unique<EnetRoomServer>(EnetRoomServer::Options{roomsAddress, port, roomsOptions.shards, 4095, 10},
+                                             tokens.checker(roomsOptions.application, [this] { return store.now(); }));
+        {
+            const std::lock_guard gate(roomsForFeesGate);
+            roomsForFees = rooms.get();
+        }
         // Results go to the store on its own thread, like every other write.
         rooms->setResultNotifier([this](const MatchResult& result) {
             MatchResults::Result kept{result.room, result.matchId, result.draw, {}};
@@ -83,6 +92,16 @@ struct BackendService::Running {
                               }});
         });
     }
+
+    // The store's thread asks the rooms about fees: it must never reach rooms that are gone.
+    void closeRooms() {
+        {
+            const std::lock_guard gate(roomsForFeesGate);
+            roomsForFees = nullptr;
+        }
+        rooms.reset();
+    }
+
     ~Running() {
         boost::asio::post(io, [this] { http.stop(); });
         work.reset();
@@ -152,6 +171,8 @@ struct BackendService::Running {
     std::mutex roomsForFeesGate;
     EnetRoomServer* roomsForFees = nullptr;  // what the store's thread may ask, until shutdown
     std::unique_ptr<EnetRoomServer> rooms;   // stops before the store's thread: it posts results there
+    std::string roomsAddress;
+    RealtimeOptions roomsOptions;
     std::thread worker;
 };
 
@@ -169,6 +190,13 @@ std::uint16_t BackendService::realtimePort() const { return running_->rooms ? ru
 
 EnetRoomServer* BackendService::rooms() { return running_->rooms.get(); }
 
-void BackendService::stopRooms() { running_->rooms.reset(); }
+void BackendService::stopRooms() { running_->closeRooms(); }
+
+bool BackendService::restartRooms() {
+    if (running_->rooms || running_->roomsAddress.empty()) return false;
+    // The port the token answers name, so the phones find the service where it was.
+    running_->openRooms(running_->api.gameBackend().endpoint().port);
+    return true;
+}
 
 }  // namespace server

@@ -49,6 +49,9 @@ public:
     // Stops the room service and its chat alone (every connection is told); the REST
     // backend goes on. Tests of a room service gone in the middle of a match use it.
     void stopRooms();
+    // Starts the stopped room service again on its port (a service that comes back); false
+    // when it runs or never ran.
+    bool restartRooms();
 
 private:
     struct Running;
