@@ -10,6 +10,7 @@
 #include "online/InvitationDialog.hpp"
 #include "online/Matchmaker.hpp"
 #include "platform/SceneObject.hpp"
+#include "platform/Text.hpp"
 #include "scenes/OnlineScreensBuilder.hpp"
 #include "tests/apps/NetworkPhones.hpp"
 #include "tests/backend/LiveBackend.hpp"
@@ -53,6 +54,16 @@ struct PrivateRoomTest : ::testing::Test {
             phones, [&] { return peopleIn(creator) == 1; }, 500))
             << "the room is made";
         return codeOf(creator);
+    }
+
+    // The menu's invitation dialog, alone.
+    static online::InvitationDialog& invitationsOn(NetworkPhone& p) {
+        return p.in([&]() -> online::InvitationDialog& {
+            online::InvitationDialog* made = nullptr;
+            p.device.build(
+                [&] { made = &p.device.createRoot("Invitations").addComponent<online::InvitationDialog>(); });
+            return *made;
+        });
     }
 };
 
@@ -143,12 +154,7 @@ TEST_F(PrivateRoomTest, AnInvitationRefusedKeepsThePlayerInHisRoomAndOneAccepted
         phones, [&] { return peopleIn(invited) == 1; }, 500));
     const auto randomRoom = invited.rooms->roomName();
     const auto code = createRoom();
-    auto& listener = invited.in([&]() -> online::InvitationDialog& {
-        online::InvitationDialog* made = nullptr;
-        invited.device.build(
-            [&] { made = &invited.device.createRoot("Invitations").addComponent<online::InvitationDialog>(); });
-        return *made;
-    });
+    auto& listener = invitationsOn(invited);
     const auto invite = [&] {
         const auto invitedId = invited.in([] { return GameManager::Instance().localPlayerId; });
         EXPECT_TRUE(
@@ -178,6 +184,48 @@ TEST_F(PrivateRoomTest, AnInvitationRefusedKeepsThePlayerInHisRoomAndOneAccepted
         phones, [&] { return matchmakerOf(invited).failure() != Matchmaker::Failure::None; }, 500));
     EXPECT_EQ(matchmakerOf(invited).failure(), Matchmaker::Failure::CreatorLeft);
     EXPECT_FALSE(invited.rooms->inRoom());
+}
+
+// An invitation answered late, when its room's match has started: the service refuses the
+// join, the join-failed window says so, and the player is back at his own table's search.
+TEST_F(PrivateRoomTest, AJoinTheServiceRefusesEndsTheSearchAndThePlayerCanLookForATableAgain) {
+    const auto code = createRoom();
+    auto& creator = *phones[0];
+    auto& joiner = *phones[1];
+    auto& late = *phones[2];
+    auto& listener = invitationsOn(late);
+    const auto lateId = late.playerId();
+    EXPECT_TRUE(creator.in([&] { return online::OnlineManager::instance().challengeFriend(lateId, "18;" + code); }));
+    ASSERT_TRUE(stepUntil(
+        phones, [&] { return listener.roomName() == code; }, 500))
+        << "the invitation arrives";
+
+    ASSERT_TRUE(joiner.in([&] { return matchmakerOf(joiner).JoinPrivateByCode(code); }));
+    ASSERT_TRUE(stepUntil(
+        phones, [&] { return creator.in([&] { return matchmakerOf(creator).canStartPrivate(); }); }, 500));
+    creator.in([&] { matchmakerOf(creator).StartGamePrivate(); });
+    ASSERT_TRUE(stepUntil(
+        phones, [&] { return creator.controller() && joiner.controller(); }, 500))
+        << "the match starts and the room is closed";
+
+    late.in([&] { listener.accept(); });
+    ASSERT_TRUE(stepUntil(
+        phones, [&] { return matchmakerOf(late).failure() != Matchmaker::Failure::None; }, 500));
+    EXPECT_EQ(matchmakerOf(late).failure(), Matchmaker::Failure::JoinRefused);
+    EXPECT_FALSE(late.rooms->inRoom());
+    EXPECT_FALSE(matchmakerOf(late).searching());
+    EXPECT_EQ(late.in([] { return GameManager::Instance().type; }), match::MyGameType::TwoPlayer)
+        << "his own table's player count is back";
+
+    late.in([&] { matchmakerOf(late).dismissFailure(); });
+    ASSERT_TRUE(late.in([&] { return matchmakerOf(late).JoinRoomAndStartGame(); }));
+    ASSERT_TRUE(stepUntil(
+        phones, [&] { return peopleIn(late) == 1; }, 500))
+        << "a room of his table, as no other waits";
+    EXPECT_FALSE(matchmakerOf(late).isPrivate());
+    EXPECT_EQ(late.rooms->roomProperty("m"),
+              Matchmaker::roomKey(static_cast<int>(match::MyGameMode::Quick),
+                                  static_cast<int>(match::MyGameType::TwoPlayer), platform::Money::coins(18)));
 }
 
 TEST(RoomServiceStopTest, TheRoomServiceGoneInTheMiddleOfAMatchShowsTheConnectionLostWindowAndMovesNoCoins) {
@@ -218,6 +266,50 @@ TEST(RoomServiceStopTest, TheRoomServiceGoneInTheMiddleOfAMatchShowsTheConnectio
         EXPECT_TRUE(p->device.service<match::CoinLedger>().refunds.empty());
     }
     EXPECT_EQ(server.recordedResults(), 0);
+}
+
+// The service goes while one player waits in a room: each phone shows the reconnecting banner
+// (no match was cut short), the search ends saying why, and once the service is back every
+// phone reaches it again by itself and the players meet at a table.
+TEST(RoomServiceStopTest, WhenTheRoomServiceComesBackThePhonesReconnectAndThePlayersMeetAtATable) {
+    backend::testing::LiveBackend server(true);
+    auto phones = apps::testing::makePhones(server, 2);
+    for (auto& p : phones) p->in([&] { scenes::OnlineScreensBuilder::connectionWindows(p->device); });
+    ASSERT_TRUE(apps::testing::reachLobby(phones));
+    auto& waiting = *phones[0];
+    ASSERT_TRUE(waiting.in([&] { return matchmakerOf(waiting).JoinRoomAndStartGame(); }));
+    ASSERT_TRUE(stepUntil(
+        phones, [&] { return peopleIn(waiting) == 1; }, 500));
+
+    server.stopRooms();
+    const auto windowsOf = [](NetworkPhone& p) {
+        return p.in([&] { return online::ConnectionWindows::of(p.device); });
+    };
+    const auto banner = [&](NetworkPhone& p) { return windowsOf(p)->reconnectingWindow->activeInHierarchy(); };
+    ASSERT_TRUE(stepUntil(
+        phones, [&] { return banner(*phones[0]) && banner(*phones[1]); }, 300))
+        << "the reconnecting banner";
+    auto* bannerText = windowsOf(waiting)->reconnectingWindow->find("Text")->get<platform::Text>();
+    EXPECT_NE(bannerText->text.find("Reconnecting..."), std::string::npos) << bannerText->text;
+    for (auto& p : phones)
+        EXPECT_EQ(windowsOf(*p)->shown(), online::ConnectionWindows::Reason::None) << "no match was cut short";
+    EXPECT_EQ(matchmakerOf(waiting).failure(), Matchmaker::Failure::ConnectionLost);
+    EXPECT_FALSE(matchmakerOf(waiting).searching());
+    // Several attempts go unanswered while the service is away.
+    stepUntil(
+        phones, [] { return false; }, 200);
+    EXPECT_TRUE(banner(waiting));
+
+    ASSERT_TRUE(server.restartRooms());
+    ASSERT_TRUE(stepUntil(
+        phones, [&] { return apps::testing::allInLobby(phones) && !banner(*phones[0]) && !banner(*phones[1]); }, 600))
+        << "every phone is back in the lobby and the banner is gone";
+    waiting.in([&] { matchmakerOf(waiting).dismissFailure(); });
+    for (auto& p : phones) ASSERT_TRUE(p->in([&] { return matchmakerOf(*p).JoinRoomAndStartGame(); }));
+    ASSERT_TRUE(stepUntil(
+        phones, [&] { return bothPlaying(phones); }, 3000))
+        << "the players meet at their table again";
+    EXPECT_EQ(phones[0]->rooms->roomName(), phones[1]->rooms->roomName());
 }
 
 }  // namespace

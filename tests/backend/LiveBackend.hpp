@@ -62,6 +62,8 @@ public:
     std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(service_->port()); }
     // The room service stops while the REST backend goes on.
     void stopRooms() { service_->stopRooms(); }
+    // And comes back where it was.
+    bool restartRooms() { return service_->restartRooms(); }
     // Results the room service recorded, over every match.
     int recordedResults() {
         server::Store store(options());
