@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/APIManager.hpp"
 #include "match/CoinLedger.hpp"
 #include "match/GameManager.hpp"
 #include "matchflow/AutoPlayer.hpp"
@@ -179,6 +180,58 @@ TEST(NetworkMatchTest, AFourSeatRoomOfTwoPeopleIsFilledWithComputerSeatsAfterThe
     ASSERT_TRUE(record.result.has_value()) << "the room recorded the match it checked";
     for (const auto& seat : record.result->seats)
         EXPECT_EQ(seat.placing == 1, seat.playerId == placings[0]) << "the room's winner is the phones' winner";
+}
+
+// Two people with accounts at the four-player table of fee 10 and winning 36, two computer
+// seats after the wait: each person's fee is taken through the REST backend, and the only
+// money that comes back is what the room's recorded result allows (the winning to a person
+// placed first, a fee to a person still racing on a frozen board; nothing for a computer's win).
+TEST(NetworkMatchTest, AFourSeatRoomTakesEachPersonsFeeThroughTheBackendAndPaysOnlyWhatItsResultAllows) {
+    backend::testing::LiveBackend server(true);
+    auto phones = apps::testing::makePhones(server, 2, {match::MyGameType::FourPlayer, true});
+    ASSERT_TRUE(apps::testing::allowComputerSeats(server, phones));
+    ASSERT_TRUE(reachLobby(phones));
+    for (auto& p : phones)
+        ASSERT_TRUE(p->in([&] {
+            auto& gm = GameManager::Instance();
+            gm.currentWinningAmount = gm.payoutCoins = platform::Money::coins(36);
+            auto& matchmaker = online::Matchmaker::of(p->device);
+            matchmaker.playerWaitSeconds = 20;
+            return matchmaker.JoinRoomAndStartGame();
+        }));
+    ASSERT_TRUE(allStarted(phones));
+    const std::string room = phones[0]->rooms->roomName();
+    EXPECT_EQ(phones[1]->rooms->roomName(), room);
+    for (auto& p : phones)
+        EXPECT_TRUE(stepUntil(
+            phones, [&] { return server.balance(p->name) == "40"; }, 600))
+            << "the fee is taken: " << server.balance(p->name);
+    ASSERT_TRUE(playedOut(phones));
+    const auto record = recordOf(server, room, phones[0]->playerId());
+    ASSERT_TRUE(record.result.has_value());
+    ASSERT_EQ(record.result->seats.size(), 4u);
+
+    const auto expectedOf = [&](NetworkPhone& p) {
+        const auto id = p.playerId();
+        for (const auto& seat : record.result->seats)
+            if (seat.playerId == id)
+                return std::to_string(40 + (seat.placing == 1 ? 36 : 0) +
+                                      (record.result->draw && seat.feeReturned ? 10 : 0));
+        return std::string("<no seat of ") + id + ">";
+    };
+    for (auto& p : phones)
+        EXPECT_TRUE(stepUntil(
+            phones, [&] { return server.balance(p->name) == expectedOf(*p); }, 600))
+            << p->name << ": " << server.balance(p->name) << ", not " << expectedOf(*p);
+    // Once every claim has had its answer (one refused as no recorded win gives up in the end),
+    // nothing more was paid.
+    EXPECT_TRUE(stepUntil(
+        phones,
+        [&] {
+            return phones[0]->client.api->requestsInFlight() == 0 && phones[1]->client.api->requestsInFlight() == 0;
+        },
+        static_cast<int>(backend::APIManager::kResultClaimPatienceSeconds) + 120, 1.0));
+    for (auto& p : phones) EXPECT_EQ(server.balance(p->name), expectedOf(*p)) << p->name;
 }
 
 // A creator still alone looks for another room now and then; that must not start the wait
