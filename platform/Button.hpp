@@ -11,6 +11,9 @@ namespace platform {
 class Button : public Component {
 public:
     bool interactable = true;
+    // Drawn dimmed, with what lies on it, while it cannot be tapped: the screens' buttons do
+    // (a board's pawns and dice, which are mostly not tappable, keep their look).
+    bool dimsWhenDisabled = false;
     // A tap here leaves the typing where it is (the keys of an on-screen keyboard).
     bool keepsFocus = false;
 

@@ -37,7 +37,9 @@ platform::SceneObject& SceneParts::button(platform::SceneObject& parent, const s
                                           std::function<void()> action, const std::string& caption, float fontSize,
                                           platform::Colour colour) {
     auto& b = picture(parent, name, sprite, at, size);
-    b.addComponent<platform::Button>().addListener(std::move(action));
+    auto& button = b.addComponent<platform::Button>();
+    button.addListener(std::move(action));
+    button.dimsWhenDisabled = true;
     if (!caption.empty()) label(b, "Label", {0, 0}, size, caption, fontSize, colour);
     return b;
 }

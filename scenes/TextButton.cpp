@@ -16,7 +16,9 @@ platform::SceneObject& TextButton::add(platform::SceneObject& parent, const std:
     b.transform().position = position;
     b.transform().size = kSize;
     b.addComponent<platform::Image>("chat_text_button");
-    b.addComponent<platform::Button>().addListener(std::move(action));
+    auto& button = b.addComponent<platform::Button>();
+    button.addListener(std::move(action));
+    button.dimsWhenDisabled = true;
     auto& label = b.addChild("Label");
     label.transform().size = kSize;
     label.addComponent<platform::Text>(caption);

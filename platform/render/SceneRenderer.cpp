@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/Button.hpp"
 #include "platform/Device.hpp"
 #include "platform/DownloadedPictures.hpp"
 #include "platform/Image.hpp"
@@ -357,7 +358,16 @@ struct SceneRenderer::Impl {
     std::unordered_map<std::string, std::list<Label>::iterator> labelIndex;
     FontMeasure fonts;
     const InputField* focusedField = nullptr;  // for the length of one draw
+    int dimmed = 0;                            // disabled buttons around the object being drawn
+    // What a disabled button and everything on it are drawn in: darker and fainter.
+    SDL_Color shade(SDL_Color colour) const;
 };
+
+SDL_Color SceneRenderer::Impl::shade(SDL_Color colour) const {
+    if (dimmed == 0) return colour;
+    const auto part = [](Uint8 v, float f) { return static_cast<Uint8>(static_cast<float>(v) * f); };
+    return {part(colour.r, 0.6f), part(colour.g, 0.6f), part(colour.b, 0.6f), part(colour.a, 0.55f)};
+}
 
 void SceneRenderer::Impl::draw(const Device& device) {
     SDL_RenderSetLogicalSize(target, kReferenceWidth, kReferenceHeight);
@@ -377,6 +387,9 @@ void SceneRenderer::Impl::draw(const Device& device) {
 
 void SceneRenderer::Impl::drawTree(const SceneObject& object) {
     if (!object.activeSelf()) return;
+    const auto* button = object.get<Button>();
+    const int disabled = button && button->dimsWhenDisabled && !button->interactable ? 1 : 0;
+    dimmed += disabled;
     for (const auto& component : object.components()) {
         if (!component->enabled()) continue;
         if (const auto* image = dynamic_cast<const Image*>(component.get()))
@@ -390,6 +403,7 @@ void SceneRenderer::Impl::drawTree(const SceneObject& object) {
     if (clipped) pushClip(ScreenGeometry::rectOf(object));
     for (const auto& child : object.children()) drawTree(*child);
     if (clipped) popClip();
+    dimmed -= disabled;
 }
 
 void SceneRenderer::Impl::pushClip(const ScreenRect& rect) {
@@ -413,7 +427,7 @@ void SceneRenderer::Impl::drawImage(const SceneObject& object, const Image& imag
     if (image.sprite.empty()) return;
     const ScreenRect rect = ScreenGeometry::rectOf(object);
     if (!(rect.w > 0 && rect.h > 0)) return;
-    const SDL_Color tint = toSdl(image.colour);
+    const SDL_Color tint = shade(toSdl(image.colour));
     if (tint.a == 0) return;
     bool opaque = false;
     SDL_Texture* texture = nullptr;
@@ -560,7 +574,7 @@ void SceneRenderer::Impl::rasterise(const std::string& sprite, Picture& picture,
 
 void SceneRenderer::Impl::drawText(const SceneObject& object, const Text& text) {
     if (text.text.empty() || !ttfReady) return;
-    const SDL_Color colour = toSdl(text.colour);
+    const SDL_Color colour = shade(toSdl(text.colour));
     if (colour.a == 0) return;
     const Vec2 scale = worldScaleOf(object);
     const float exact = std::min(text.fontSize * std::abs(scale.y), kLargestFontPixels);

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Button.hpp"
 #include "platform/Device.hpp"
 #include "platform/DownloadedPictures.hpp"
 #include "platform/Image.hpp"
@@ -270,6 +271,36 @@ TEST_F(SceneRendererTest, MissingPictureIsOutlinedInMagentaAndReportedOncePerNam
     };
     EXPECT_EQ(mentioning("no_such_picture"), 1);
     EXPECT_GE(mentioning("../pictures/white"), 1);
+}
+
+// A screen's button that cannot be pressed, and its label, are drawn darker and fainter; a
+// button that does not ask for it (a pawn) keeps its look whether it can be tapped or not.
+TEST_F(SceneRendererTest, ADisabledButtonLooksDisabled) {
+    platform::Button* shown = nullptr;
+    platform::Button* plain = nullptr;
+    device.build([&] {
+        SceneObject& root = device.createRoot("Scene");
+        SceneObject& button = picture(root, "Button", "white", {-200, 0}, {200, 200});
+        shown = &button.addComponent<platform::Button>();
+        shown->dimsWhenDisabled = true;
+        picture(button, "OnIt", "white", {0, 0}, {60, 60}, {0, 0, 1, 1});
+        SceneObject& pawn = picture(root, "Pawn", "white", {200, 0}, {200, 200});
+        plain = &pawn.addComponent<platform::Button>();
+    });
+    SoftwareTarget target(assets.catalog());
+    const Pixels enabled = target.draw(device);
+    EXPECT_TRUE(near(enabled.atWorld({-200 + 70, 0}), kWhite));
+    EXPECT_TRUE(near(enabled.atWorld({-200, 0}), kBlue));
+
+    shown->interactable = false;
+    plain->interactable = false;
+    const Pixels disabled = target.draw(device);
+    const SDL_Color face = disabled.atWorld({-200 + 70, 0});
+    EXPECT_LT(face.r, 190) << show(face);
+    EXPECT_GT(face.r, kBackground.r + 40) << "still there: " << show(face);
+    const SDL_Color onIt = disabled.atWorld({-200, 0});
+    EXPECT_LT(onIt.b, 190) << "what lies on it is dimmed too: " << show(onIt);
+    EXPECT_TRUE(near(disabled.atWorld({200, 0}), kWhite)) << show(disabled.atWorld({200, 0}));
 }
 
 TEST_F(SceneRendererTest, ScreenshotRefusesBadSizesAndUnwritablePaths) {
