@@ -227,7 +227,10 @@ HttpDeferred afterWork(std::function<Result()> work, std::function<HttpResponse(
                        std::function<HttpResponse()> busy) {
     auto result = std::make_shared<Result>();
     return {[result, work = std::move(work)] { *result = work(); },
-            [result, finish = std::move(finish)] { return finish(std::move(*result)); }, std::move(busy)};
+            [result, finish = std::move(finish)] { return finish(std::move(*result)); },
+            std::move(busy),
+            HttpDeferred::Worker::Hashing,
+            {}};
 }
 
 }  // namespace
@@ -607,15 +610,13 @@ HttpResponse BackendApi::statistics(const HttpRequest& request, const std::strin
     return answer(body);
 }
 
-HttpResponse BackendApi::kycUpload(const HttpRequest& request, const FormFields& form) {
+// Up to 6 MB to write and sync: that happens on a worker, so the batch that records the files
+// (and every fee queued with it) never waits for it.
+HttpAnswer BackendApi::kycUpload(const HttpRequest& request, const FormFields& form) {
     const auto who = owner(request, form);
     if (const auto* refused = std::get_if<HttpResponse>(&who)) return *refused;
     const auto me = std::get<std::int64_t>(who);
-    struct Checked {
-        const char* slot;
-        std::string bytes, contentType;
-    };
-    std::vector<Checked> pictures;
+    auto uploads = std::make_shared<std::vector<Documents::Upload>>();
     // Every picture is checked before any is kept: a refused form changes nothing.
     for (const char* field : kDocumentFields) {
         const auto& text = form.get(field);
@@ -624,11 +625,26 @@ HttpResponse BackendApi::kycUpload(const HttpRequest& request, const FormFields&
         if (!bytes) return refusal(std::string("The ") + field + " picture is not Base64 text of at most 2 MB");
         auto type = Documents::contentTypeOf(*bytes);
         if (!type) return refusal(std::string("The ") + field + " picture is not a PNG or JPEG picture");
-        pictures.push_back({field, std::move(*bytes), std::move(*type)});
+        uploads->push_back({field, {std::move(*bytes), std::move(*type)}});
     }
-    if (pictures.empty()) return refusal("Choose a picture to upload");
-    for (const auto& picture : pictures) documents_.keep(me, picture.slot, picture.bytes, picture.contentType);
-    return row(statusRow("True", "Uploaded Successfully"));
+    if (uploads->empty()) return refusal("Choose a picture to upload");
+    struct Files {
+        std::vector<Documents::Written> written;
+        std::vector<std::string> replaced;
+    };
+    auto files = std::make_shared<Files>();
+    HttpDeferred deferred{
+        [uploads, files, folder = documents_.folderOf(me)] { files->written = Documents::write(folder, *uploads); },
+        [this, me, files] {
+            files->replaced = documents_.record(me, files->written);
+            return row(statusRow("True", "Uploaded Successfully"));
+        },
+        [] { return refusal(kBusy); }, HttpDeferred::Worker::Files,
+        // The replaced files go once their replacements are surely recorded; unrecorded ones go at once.
+        [files, folder = documents_.folderOf(me)](bool durable) {
+            Documents::removeFiles(folder, durable ? files->replaced : Documents::namesOf(files->written));
+        }};
+    return deferred;
 }
 
 HttpResponse BackendApi::document(const HttpRequest& request, std::string_view rest) {

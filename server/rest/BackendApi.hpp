@@ -71,7 +71,7 @@ private:
     HttpResponse notification(const HttpRequest& request, const FormFields& form);
     HttpResponse botSetting(const char* key, const char* fallback);
     HttpResponse statistics(const HttpRequest& request, const std::string& query);
-    HttpResponse kycUpload(const HttpRequest& request, const FormFields& form);
+    HttpAnswer kycUpload(const HttpRequest& request, const FormFields& form);
     HttpResponse document(const HttpRequest& request, std::string_view rest);
     HttpResponse avatarList();
     HttpResponse fetchAvatar(const HttpRequest& request, std::string_view id);

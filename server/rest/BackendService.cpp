@@ -17,18 +17,22 @@
 #include "server/rooms/RoomMatch.hpp"
 #include "server/rooms/RoomService.hpp"
 #include "server/store/Checkpointer.hpp"
+#include "server/store/Documents.hpp"
 #include "server/store/SafeLogFormatter.hpp"
 #include "server/store/StoreThread.hpp"
 
 namespace server {
 
 namespace {
+std::string pathOf(const HttpRequest& request) { return request.target.substr(0, request.target.find('?')); }
+
 // One request on its way through the store's thread and, for a password, the hashing queue.
 struct Pending {
     HttpRequest request;
     HttpServer::Responder respond;
     std::optional<HttpResponse> response;
     std::optional<HttpDeferred> deferred;
+    HashingQueue* workers = nullptr;  // the deferred work's kind
     std::optional<HashingQueue::Place> place;
 };
 }  // namespace
@@ -49,6 +53,8 @@ struct BackendService::Running {
                   dispatch(std::move(request), std::move(respond));
               },
               limits.connections, BodyLimits{&BackendApi::bodyLimitFor}) {
+        // Before any request: the store's thread has nothing to do yet.
+        Documents(store).removeUnnamed();
         store.db().onCommit([this](int logPages) { checkpointer.logGrew(logPages); });
         if (realtime.enabled) startRooms(address, realtime);
         worker = std::thread([this] { io.run(); });
@@ -107,15 +113,16 @@ struct BackendService::Running {
         work.reset();
         io.stop();
         worker.join();
-        // Hashing first: its finished work queues to the store's thread, which must still be there.
+        // The workers first: their finished work queues to the store's thread, which must still be there.
         hashing.stop();
+        fileWriting.stop();
         // The store's thread may still run queued fees after the rooms are gone.
         const std::lock_guard gate(roomsForFeesGate);
         roomsForFees = nullptr;
     }
 
     void dispatch(HttpRequest request, HttpServer::Responder respond) {
-        auto pending = std::make_shared<Pending>(Pending{std::move(request), std::move(respond), {}, {}, {}});
+        auto pending = std::make_shared<Pending>(Pending{std::move(request), std::move(respond), {}, {}, {}, {}});
         storeThread.post(
             {[this, pending] { handle(*pending); }, [this, pending](bool durable) { deliver(pending, durable); }});
     }
@@ -128,14 +135,17 @@ struct BackendService::Running {
             return;
         }
         auto& deferred = std::get<HttpDeferred>(answer);
-        auto place = hashing.reserve(pending.request.remoteAddress);
+        auto& workers = deferred.worker == HttpDeferred::Worker::Files ? fileWriting : hashing;
+        auto place = workers.reserve(pending.request.remoteAddress);
         if (!place) {
-            spdlog::info("http: hashing for {} refused: the queue or that address's share is full",
+            spdlog::info("http: {} for {} refused: the queue or that address's share is full",
+                         deferred.worker == HttpDeferred::Worker::Files ? "file writing" : "hashing",
                          pending.request.remoteAddress);
             pending.response = deferred.busy();
             return;
         }
         pending.place.emplace(std::move(*place));
+        pending.workers = &workers;
         pending.deferred = std::move(deferred);
     }
 
@@ -145,16 +155,21 @@ struct BackendService::Running {
         if (pending->response) return pending->respond(std::move(*pending->response));
         auto place = std::move(*pending->place);
         pending->place.reset();
-        hashing.run(std::move(place), pending->deferred->work, [this, pending](std::optional<std::string> failure) {
-            if (failure) {
-                spdlog::error("http: hashing failed: {}", *failure);
-                return pending->respond(serverError());
-            }
-            storeThread.post({[pending] { pending->response = pending->deferred->finish(); },
-                              [pending](bool finished) {
-                                  pending->respond(finished ? std::move(*pending->response) : serverError());
-                              }});
-        });
+        pending->workers->run(std::move(place), pending->deferred->work,
+                              [this, pending](std::optional<std::string> failure) {
+                                  if (failure) {
+                                      spdlog::error("http: {} {} failed: {}", pending->request.method,
+                                                    pathOf(pending->request), *failure);
+                                      return pending->respond(serverError());
+                                  }
+                                  storeThread.post({[pending] { pending->response = pending->deferred->finish(); },
+                                                    [pending](bool finished) { settle(*pending, finished); }});
+                              });
+    }
+
+    static void settle(Pending& pending, bool finished) {
+        if (pending.deferred->settled) pending.deferred->settled(finished);
+        pending.respond(finished ? std::move(*pending.response) : serverError());
     }
 
     bool logFormat;  // installed before anything of the server logs
@@ -165,6 +180,9 @@ struct BackendService::Running {
     BackendApi api;
     std::string realtimeSecret;  // read before the store's thread takes the database
     HashingQueue hashing;
+    // The identity documents' files, written and synced off the store's thread: one at a time,
+    // as many waiting as uploads may be read at once.
+    HashingQueue fileWriting{{1, BodyLimits{}.largeAtOnce, 2}};
     Checkpointer checkpointer;
     StoreThread storeThread;
     HttpServer http;

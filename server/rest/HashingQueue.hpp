@@ -2,7 +2,8 @@
 // Password hashing off the store's thread, bounded: a few workers (Argon2id takes 64 MiB a
 // hash), a queue of fixed length, and a cap on the hashes one client address may have
 // waiting or running. A place is reserved before the work is handed over, so a request that
-// would not fit is refused at once instead of waiting behind everyone else's.
+// would not fit is refused at once instead of waiting behind everyone else's. The identity
+// documents' file writing runs on a queue of this kind of its own.
 #include <cstddef>
 #include <functional>
 #include <memory>

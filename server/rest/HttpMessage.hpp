@@ -21,14 +21,19 @@ struct HttpResponse {
     std::string contentType = "application/json";
 };
 
-// An answer that needs slow work first (password hashing). work runs on a hashing worker and
-// must touch nothing it shares; finish runs back on the store's thread, after work. busy runs
-// instead of both, on the store's thread, when no worker can take the work now: it takes back
-// what the request held and answers that the player should try again.
+// An answer that needs slow work first (password hashing, writing files). work runs on a
+// worker of its kind and must touch nothing it shares; finish runs back on the store's thread,
+// after work, in a store transaction; settled, when given, runs on the store's thread once that
+// transaction has committed (true) or failed (false). busy runs instead of them all, on the
+// store's thread, when no worker can take the work now: it takes back what the request held
+// and answers that the player should try again.
 struct HttpDeferred {
+    enum class Worker { Hashing, Files };
     std::function<void()> work;
     std::function<HttpResponse()> finish;
     std::function<HttpResponse()> busy;
+    Worker worker = Worker::Hashing;
+    std::function<void(bool durable)> settled;
 };
 
 using HttpAnswer = std::variant<HttpResponse, HttpDeferred>;

@@ -3,11 +3,18 @@
 // JPEG pictures of at most 2 MB, told apart by their first bytes. Each is kept as a file of
 // the data folder's "documents/<player>/" under a name the server draws, owner-only, and its
 // record field names the path that serves it back to that player alone.
+//
+// Keeping one is three steps, so that the slow one holds up no other use of the store: the
+// files are written and synced away from the store's thread (write), recorded in a store
+// transaction (record), and once that has committed or failed, the files it replaced or the
+// ones it did not record are removed (removeFiles). A file left over by a crash between the
+// steps is named by no row and goes at the next start (removeUnnamed).
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "server/store/Store.hpp"
 
@@ -23,6 +30,18 @@ public:
         std::string bytes;
         std::string contentType;
     };
+    // A checked picture for a slot.
+    struct Upload {
+        std::string slot;
+        Picture picture;
+    };
+    // A picture's file, written and synced, not yet recorded.
+    struct Written {
+        std::string slot;
+        std::string file;  // its name in the player's folder
+        std::string contentType;
+        std::size_t size = 0;
+    };
 
     explicit Documents(Store& store) : store_(store) {}
 
@@ -32,16 +51,22 @@ public:
     // "image/png", "image/jpeg", or nothing for other bytes.
     static std::optional<std::string> contentTypeOf(std::string_view bytes);
 
-    // Keeps the picture (already checked) for the slot, replacing the one before.
-    void keep(std::int64_t user, std::string_view slot, std::string_view bytes, std::string_view contentType);
+    std::filesystem::path folderOf(std::int64_t user) const;
+    // Any thread; touches only the folder. Every file is whole and synced, under a name drawn
+    // here, when it returns; when it throws, none of them is left.
+    static std::vector<Written> write(const std::filesystem::path& folder, const std::vector<Upload>& uploads);
+    // Inside a store transaction: the written files become the player's pictures of their
+    // slots; answers the names of the files they replace.
+    std::vector<std::string> record(std::int64_t user, const std::vector<Written>& written);
+    static void removeFiles(const std::filesystem::path& folder, const std::vector<std::string>& names);
+    static std::vector<std::string> namesOf(const std::vector<Written>& written);
+    // While nothing else uses the folders (at start): removes every file no row names.
+    void removeUnnamed();
+
     std::optional<Picture> find(std::int64_t user, std::string_view slot);
     std::optional<std::filesystem::path> fileOf(std::int64_t user, std::string_view slot);
 
 private:
-    std::filesystem::path folderOf(std::int64_t user) const;
-    // Files of the folder that no row names: pictures replaced, or kept by a write rolled back.
-    void sweep(std::int64_t user);
-
     Store& store_;
 };
 

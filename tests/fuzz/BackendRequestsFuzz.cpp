@@ -61,13 +61,15 @@ constexpr const char* kPaths[] = {
     "/public/api/buy-pack",
 };
 
-// Every request answers at once: the hashing of a deferred one runs here, in line.
+// Every request answers at once: the slow work of a deferred one runs here, in line.
 server::HttpResponse answerOf(server::BackendApi& api, const server::HttpRequest& request) {
     auto answer = api.handle(request);
     if (auto* ready = std::get_if<server::HttpResponse>(&answer)) return *ready;
     auto& deferred = std::get<server::HttpDeferred>(answer);
     deferred.work();
-    return deferred.finish();
+    auto finished = deferred.finish();
+    if (deferred.settled) deferred.settled(true);
+    return finished;
 }
 
 std::string fieldOf(const server::HttpResponse& response, const char* key) {

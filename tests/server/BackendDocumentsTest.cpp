@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <boost/asio.hpp>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <stdexcept>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "BackendFixture.hpp"
@@ -120,13 +125,76 @@ TEST_F(BackendDocumentsTest, UploadedPicturesAreKeptUnderServerNamesAndServedToT
     }
     EXPECT_FALSE(std::filesystem::exists(dataDir() / "evil.png"));
 
-    // A new picture replaces the old one; the file it replaced stays until the next upload
-    // (its write may still be undone), which removes it.
+    // A new picture replaces the old one, whose file goes once the replacement is recorded.
     EXPECT_EQ(upload(player, "&aadhar_first=" + formEncoded(base64(kJpeg))).field("status"), "True");
     EXPECT_EQ(get(front, player.field("token")).body, kJpeg);
-    EXPECT_EQ(storedFiles(player).size(), 4u);
-    EXPECT_EQ(upload(player, "&pan_card=" + formEncoded(base64(kJpeg))).field("status"), "True");
-    EXPECT_EQ(storedFiles(player).size(), 4u);  // the first front gone, the first PAN card waiting
+    EXPECT_EQ(storedFiles(player).size(), 3u);
+}
+
+// The upload's steps one by one, as the service runs them: the step in the store's batch
+// writes nothing, the files are written and synced on a worker, then recorded in a later
+// batch; when that batch fails, or the write fails half way, no file of the upload is left.
+TEST_F(BackendDocumentsTest, TheFilesAreWrittenOutsideTheStoresBatchAndNoneIsLeftWhenAStepFails) {
+    const auto player = newPlayer("kycsteps");
+    server::Store store(operatorOptions());
+    server::BackendApi api(store);
+    const auto uploadRequest = [&](const std::string& fields) {
+        return server::HttpRequest{"POST",
+                                   std::string(server::BackendApi::kKycUploadPath),
+                                   "application/x-www-form-urlencoded",
+                                   "Bearer " + player.field("token"),
+                                   "user_id=" + player.field("uid") + fields,
+                                   "127.0.0.1"};
+    };
+    const auto request = uploadRequest(pictures(kPng, kJpeg, kPng));
+    const auto recordInATransactionThatFails = [&](server::HttpDeferred& deferred) {
+        EXPECT_THROW(store.db().transaction([&] {
+            deferred.finish();
+            throw std::runtime_error("the disk is full");
+        }),
+                     std::runtime_error);
+        deferred.settled(false);
+    };
+
+    auto answer = api.handle(request);
+    ASSERT_TRUE(std::holds_alternative<server::HttpDeferred>(answer));
+    auto& deferred = std::get<server::HttpDeferred>(answer);
+    EXPECT_EQ(deferred.worker, server::HttpDeferred::Worker::Files);
+    EXPECT_TRUE(storedFiles(player).empty()) << "the batch's step writes no file";
+    deferred.work();
+    EXPECT_EQ(storedFiles(player).size(), 3u);
+    EXPECT_EQ(record(player).field("aadhar_first"), "0") << "written, not yet recorded";
+    recordInATransactionThatFails(deferred);
+    EXPECT_TRUE(storedFiles(player).empty());
+    EXPECT_EQ(record(player).field("aadhar_first"), "0");
+
+    // A disk that fills up during the second picture: the first picture goes too.
+    auto cutShort =
+        std::get<server::HttpDeferred>(api.handle(uploadRequest(pictures(kPng, kJpeg + std::string(4096, 'x'), kPng))));
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1024;  // the first picture fits, the second is cut short
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    EXPECT_THROW(cutShort.work(), std::exception);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+    std::signal(SIGXFSZ, savedSignal);
+    EXPECT_TRUE(storedFiles(player).empty());
+
+    // Files a crash left between the steps are named by no record and go at the next start.
+    auto recorded = std::get<server::HttpDeferred>(api.handle(request));
+    recorded.work();
+    store.db().transaction([&] { recorded.finish(); });
+    recorded.settled(true);
+    auto orphaned = std::get<server::HttpDeferred>(api.handle(request));
+    orphaned.work();
+    const auto folder = dataDir() / "documents" / player.field("uid");
+    { std::ofstream(folder / "pan_card-0123456789abcdef.png.part") << "half"; }
+    EXPECT_EQ(storedFiles(player).size(), 7u);
+    restartWith({});
+    EXPECT_EQ(storedFiles(player).size(), 3u);
+    EXPECT_EQ(get(record(player).field("pan_pic"), player.field("token")).body, kPng);
 }
 
 TEST_F(BackendDocumentsTest, RefusedUploadsSayWhyAndKeepNothing) {
@@ -171,7 +239,8 @@ TEST_F(BackendDocumentsTest, OnlyTheUploadTakesABodyThreePicturesOfTwoMegabytesN
 
     EXPECT_EQ(declaredOnly(server::BackendApi::kKycUploadBodyBytes + 1), 413u);
     EXPECT_EQ(post("/public/api/update-profile",
-                   "user_id=" + player.field("uid") + "&fullname=" + std::string(70 * 1024, 'x'), player.field("token"))
+                   "user_id=" + player.field("uid") + "&fullname=" + std::string(std::size_t{70} * 1024, 'x'),
+                   player.field("token"))
                   .status,
               413);
 }
