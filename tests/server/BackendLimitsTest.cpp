@@ -210,13 +210,12 @@ TEST_F(BackendLimitsTest, WithNoDescriptorLeftTheServerStillAnswers503ThenRecove
     // have not seen (Beast's first error code did it) or to write a report. So the clients are
     // sockets opened beforehand, driven by plain system calls, and read only afterwards.
     const auto server = port();
-    // The service's threads must have made their first virtual calls before: a worker thread
-    // of the hashing pool scheduled late did its first one in the window and failed the test.
-    // A pool of the same kind run here first leaves that check cached; a request shows the
-    // I/O and store threads running.
+    // The service's threads must have made their first checked virtual calls before: a worker
+    // of a thread pool scheduled late did its first one in the window and failed the test. A
+    // pool of the same kind run here first leaves that check cached. (A request made here
+    // would leave a connection whose end the server would first handle in the window.)
     boost::asio::thread_pool sameKind(1);
     sameKind.join();
-    ASSERT_EQ(get(kTrivial).status, 200);
     std::vector<RawPeer> waiting;
     for (int i = 0; i < 3; ++i) waiting.emplace_back("127.0.0.5");
     rlimit saved{};
