@@ -13,8 +13,13 @@ void Panel::onDisable() { device().service<PanelStack>().remove(this); }
 
 bool PanelStack::closeTop() {
     if (open_.empty()) return false;
-    if (!open_.back()->closedByBack) return true;
-    open_.back()->object().setActive(false);  // its onDisable takes it off the stack
+    auto* top = open_.back();
+    if (!top->closedByBack) return true;
+    if (top->onBack) {
+        top->onBack();
+        return true;
+    }
+    top->object().setActive(false);  // its onDisable takes it off the stack
     return true;
 }
 

@@ -2,6 +2,7 @@
 // A panel, dialog or loading overlay laid over a screen. Shown panels stack in the order they
 // were shown, so the back key closes the newest one first, whoever showed it; a hidden or
 // destroyed panel leaves the stack by itself.
+#include <functional>
 #include <vector>
 
 #include "platform/Component.hpp"
@@ -10,8 +11,12 @@ namespace platform {
 
 class Panel : public Component {
 public:
-    // False for a loading overlay: its request's answer closes it, not the player.
+    // False for a loading overlay, or a window that waits for the player's choice: the back
+    // key is taken and the panel stays.
     bool closedByBack = true;
+    // Set for a window whose back key dismisses what it shows (the window then follows) rather
+    // than hiding the window.
+    std::function<void()> onBack;
 
 protected:
     void onEnable() override;

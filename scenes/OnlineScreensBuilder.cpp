@@ -20,6 +20,7 @@
 #include "platform/Dialog.hpp"
 #include "platform/Image.hpp"
 #include "platform/InputField.hpp"
+#include "platform/Panel.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/ScrollView.hpp"
 #include "platform/Text.hpp"
@@ -147,11 +148,9 @@ online::MatchmakingScreen& OnlineScreensBuilder::buildMatchmaking(platform::Scen
                              screen.StartGamePrivate();
                          }).get<platform::Button>();
 
-    auto& failed = canvas.addChild("JoinFailed");
-    failed.transform().size = kScreen;
-    failed.addComponent<platform::Image>("dim");
-    DialogBuilder::blockTaps(failed);
-    failed.setActive(false);
+    // Shown while the search's failure stands; the back key dismisses it as OK does.
+    auto& failed = DialogBuilder::panel(canvas, "JoinFailed");
+    failed.get<platform::Panel>()->onBack = [&screen] { screen.closeFailed(); };
     P::picture(failed, "Box", "dialog_panel", {0, 0}, {900, 620});
     screen.failedWindow = &failed;
     screen.failedText = &P::label(failed, "Message", {0, 90}, {780, 300}, "", 40);
@@ -263,11 +262,9 @@ online::ConnectionWindows& OnlineScreensBuilder::connectionWindows(platform::Dev
         device.keepAcrossLoads(root);
         auto& windows = root.addComponent<online::ConnectionWindows>();
         made = &windows;
-        auto& lost = root.addChild("ConnectionLost");
-        lost.transform().size = kScreen;
-        lost.addComponent<platform::Image>("dim");
-        DialogBuilder::blockTaps(lost);
-        lost.setActive(false);
+        // The player chooses (retry, the menu, quit): the back key waits for his choice.
+        auto& lost = DialogBuilder::panel(root, "ConnectionLost");
+        lost.get<platform::Panel>()->closedByBack = false;
         P::picture(lost, "Box", "dialog_panel", {0, 0}, {900, 620});
         windows.lostWindow = &lost;
         windows.lostText = &P::label(lost, "Message", {0, 90}, {780, 300}, "", 38);

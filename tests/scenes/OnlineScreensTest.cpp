@@ -61,6 +61,25 @@ TEST(OnlineScreensTest, TheMatchmakingScreenShowsWhileTheSearchRunsAndItsCancelE
     EXPECT_TRUE(shown(menu, "Tables")) << "back at the table selection";
 }
 
+// With no room service the code cannot be looked up: the search fails and says so.
+TEST(OnlineScreensTest, TheBackKeyDismissesTheJoinFailedWindowAsItsOkDoes) {
+    Menu menu;
+    menu.device.installService<platform::RealtimeClient>(std::make_unique<platform::EnetRealtimeClient>(menu.device));
+    menu.openTables();
+    auto& matchmaker = online::Matchmaker::of(menu.device);
+    {
+        platform::Device::Scope scope(menu.device);
+        ASSERT_TRUE(matchmaker.JoinPrivateByCode("1234"));
+    }
+    menu.device.runFor(online::Matchmaker::kRoomListSeconds + 1);
+    ASSERT_TRUE(shown(menu, "MatchmakingScreen/Canvas/JoinFailed"));
+    menu.key("back");
+    menu.device.step();
+    EXPECT_EQ(matchmaker.failure(), online::Matchmaker::Failure::None);
+    EXPECT_FALSE(shown(menu, "MatchmakingScreen/Canvas"));
+    EXPECT_TRUE(shown(menu, "Tables")) << "one press closes one window";
+}
+
 TEST(OnlineScreensTest, AFailedGameBackendLoginShowsTheConnectionLostWindowWithRetry) {
     Menu menu;
     auto backend = std::make_unique<RefusingBackend>();
@@ -78,6 +97,9 @@ TEST(OnlineScreensTest, AFailedGameBackendLoginShowsTheConnectionLostWindowWithR
         << windows.lostText->text;
     EXPECT_TRUE(windows.retryButton->activeInHierarchy());
     EXPECT_FALSE(windows.menuButton->activeInHierarchy()) << "no match to leave";
+    menu.key("back");
+    EXPECT_TRUE(windows.lostWindow->activeInHierarchy()) << "the back key waits for the player's choice";
+    EXPECT_FALSE(menu.dialog().shown()) << "nothing beneath it answers the key";
 
     // Retry runs the login again; it fails again and says so again.
     windows.retry();
