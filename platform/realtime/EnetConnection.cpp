@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/Log.hpp"
+#include "platform/realtime/EnetResends.hpp"
 
 namespace platform {
 
@@ -47,6 +48,7 @@ bool EnetConnection::open(const std::string& host, std::uint16_t port) {
         Log::error("realtime: ENet cannot start a connection");
         return false;
     }
+    enet_peer_timeout(peer_, enet_resends::kTimeoutLimit, kUnansweredMs, ENET_PEER_TIMEOUT_MAXIMUM);
     return true;
 }
 
@@ -96,7 +98,7 @@ void EnetConnection::setTimeout(double seconds) {
     const auto ms = static_cast<enet_uint32>(std::clamp(seconds, 5.0, 600.0) * 1000);
     // The long limit covers an app held in the background, which sends nothing meanwhile;
     // a running app whose resends go unanswered for a few seconds has lost the service.
-    enet_peer_timeout(peer_, ENET_PEER_TIMEOUT_LIMIT, std::min<enet_uint32>(ms, kUnansweredMs), ms);
+    enet_peer_timeout(peer_, enet_resends::kTimeoutLimit, std::min<enet_uint32>(ms, kUnansweredMs), ms);
 }
 
 void EnetConnection::service(const Handlers& handlers, int waitMs) {
@@ -132,6 +134,7 @@ void EnetConnection::service(const Handlers& handlers, int waitMs) {
         got = enet_host_service(host_, &event, 0);
     }
     if (got < 0) Log::warn("realtime: the network failed while serving the connection");
+    enet_resends::keepShort(*peer_);
 }
 
 }  // namespace platform

@@ -19,7 +19,9 @@ namespace platform {
 
 class EnetConnection {
 public:
-    static constexpr unsigned kUnansweredMs = 5000;
+    // A running app that has heard nothing back for this long, while resending at least
+    // once a second, has lost the service (a lossy link still answers some resends).
+    static constexpr unsigned kUnansweredMs = 15000;
     struct Handlers {
         std::function<void()> connected;
         std::function<void(const ServerMessage&)> message;

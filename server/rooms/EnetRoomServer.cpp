@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Log.hpp"
+#include "platform/realtime/EnetResends.hpp"
 #include "platform/realtime/RoomWire.hpp"
 #include "server/rooms/ChatService.hpp"
 #include "server/rooms/RoomService.hpp"
@@ -130,6 +131,10 @@ private:
     ENetHost* host_;
     std::unordered_map<ENetPeer*, Connection> connections_;
     enet_uint32 lastStaleCheck_ = 0;
+    enet_uint32 lastResendCheck_ = 0;
+    // Resend waits are kept short this often (a lost packet waits about a second anyway).
+    static constexpr enet_uint32 kResendCheckMs = 100;
+    void keepResendsShort();
 };
 
 // ---- the shard's loop ----
@@ -144,6 +149,7 @@ void EnetRoomServer::Shard::run() {
             got = enet_host_service(host_, &event, 0);
         }
         if (got < 0) Log::error("rooms: the network failed on a shard; going on");
+        keepResendsShort();
         Outgoing out;
         std::vector<ENetPeer*> closing;
         {
@@ -171,6 +177,8 @@ void EnetRoomServer::Shard::handle(const ENetEvent& event) {
     switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT:
             connections_[event.peer] = Connection{Kind::Unauthenticated, 0, {}, enet_time_get()};
+            enet_peer_timeout(event.peer, platform::enet_resends::kTimeoutLimit, ENET_PEER_TIMEOUT_MINIMUM,
+                              ENET_PEER_TIMEOUT_MAXIMUM);
             break;
         case ENET_EVENT_TYPE_RECEIVE:
             onReceive(event.peer,
@@ -360,7 +368,14 @@ void EnetRoomServer::Shard::chatRequest(ENetPeer* peer, Connection& connection, 
 void EnetRoomServer::Shard::setBackgroundTimeout(ENetPeer* peer, int seconds) {
     const int kept = std::clamp(seconds, kMinBackgroundSeconds, kMaxBackgroundSeconds);
     const auto ms = static_cast<enet_uint32>(kept) * 1000;
-    enet_peer_timeout(peer, ENET_PEER_TIMEOUT_LIMIT, ms, ms);
+    enet_peer_timeout(peer, platform::enet_resends::kTimeoutLimit, ms, ms);
+}
+
+void EnetRoomServer::Shard::keepResendsShort() {
+    const enet_uint32 now = enet_time_get();
+    if (now - lastResendCheck_ < kResendCheckMs) return;
+    lastResendCheck_ = now;
+    for (auto& [peer, connection] : connections_) platform::enet_resends::keepShort(*peer);
 }
 
 // ---- deliveries ----
