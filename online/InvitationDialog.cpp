@@ -1,5 +1,6 @@
 #include "online/InvitationDialog.hpp"
 
+#include "match/GameManager.hpp"
 #include "match/StaticStrings.hpp"
 #include "online/Matchmaker.hpp"
 #include "online/OnlineManager.hpp"
@@ -14,11 +15,11 @@ namespace online {
 
 using platform::cat;
 
-// An invitation waits in the online manager until a screen with this dialog is up; the
-// newest replaces one not answered yet.
+// An invitation waits in the online manager until a screen with this dialog is up and the
+// one it shows is answered.
 void InvitationDialog::onUpdate() {
     auto& online = OnlineManager::instance();
-    if (!online.hasInvitation()) return;
+    if (!online.hasInvitation() || (window && window->activeSelf())) return;
     const auto invitation = online.takeInvitation();
     if (device().preferences().getInt(match::StaticStrings::PrivateRoomKey, 0) == 1) {
         platform::Log::info("Invitations OFF");
@@ -26,14 +27,20 @@ void InvitationDialog::onUpdate() {
     }
     senderID_ = invitation->senderId;
     roomName_ = invitation->room;
+    payout_ = invitation->payout;
     platform::setText(text, cat(invitation->senderName, " invite you to private room."));
     platform::setText(payoutCoinsText, std::to_string(invitation->payout));
     platform::show(window, true);
 }
 
+// The room's payout stands until the joined room tells its own; an invitation this player
+// sent is void once he goes to another's room.
 void InvitationDialog::accept() {
     hide();
     if (roomName_.empty()) return;
+    auto& gm = match::GameManager::Instance();
+    gm.payoutCoins = platform::Money::coins(payout_);
+    gm.invitationID.clear();
     Matchmaker::of(device()).join(roomName_);
 }
 

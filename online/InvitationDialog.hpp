@@ -2,8 +2,9 @@
 // The invitation dialog: another player asks this one into his private room. Accepting
 // leaves any room the player is in and joins the invited one (the not-enough-coins
 // answer comes from the room's own fee once it is joined); refusing changes nothing, so a
-// player waiting in a room stays in it. Switched off in the settings, invitations are
-// dropped with a log line.
+// player waiting in a room stays in it. The invitations that waited (a match meanwhile)
+// come one after another, each once the one shown is answered. Switched off in the
+// settings, invitations are dropped with a log line.
 #include <string>
 
 #include "platform/Component.hpp"
@@ -35,6 +36,7 @@ private:
     void hide();
     std::string senderID_;
     std::string roomName_;
+    int payout_ = 0;
 };
 
 }  // namespace online

@@ -236,7 +236,7 @@ void OnlineManager::DisconnectFromService() {
     accountToken_.clear();
     stage_ = Stage::Idle;
     realtimeReached_ = realtimeLost_ = false;
-    invitation_.reset();
+    invitations_.clear();
     friends_.clear();
     followed_.clear();
     online_.clear();
@@ -281,13 +281,17 @@ void OnlineManager::OnPrivateMessage(const std::string& sender, const std::strin
     if (message.find(kInvitationTag) == std::string::npos) return;
     auto invitation = readInvitation(sender, message);
     if (!invitation) return Log::warn(cat("chat: an invitation from ", sender, " could not be read"));
-    GameManager::Instance().payoutCoins = platform::Money::coins(invitation->payout);
-    GameManager::Instance().invitationID.clear();
-    invitation_ = std::move(invitation);
+    // Nothing of the player's own stake changes until he accepts.
+    std::erase_if(invitations_, [&](const Invitation& waiting) { return waiting.senderId == sender; });
+    if (invitations_.size() >= kMostInvitations) invitations_.pop_front();
+    invitations_.push_back(std::move(*invitation));
 }
 
 std::optional<OnlineManager::Invitation> OnlineManager::takeInvitation() {
-    return std::exchange(invitation_, std::nullopt);
+    if (invitations_.empty()) return std::nullopt;
+    auto first = std::move(invitations_.front());
+    invitations_.pop_front();
+    return first;
 }
 
 void OnlineManager::GetServiceFriends(bool reload) {

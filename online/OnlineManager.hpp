@@ -5,6 +5,7 @@
 // the address the token answer names. It also carries the computer seats' dice script,
 // which the phone that creates a room (or starts a match against the computer) draws and
 // every other phone reads from the room.
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -89,11 +90,14 @@ public:
     void reconnect();
 
     // Invitations: sends "INVITE_TO_PLAY_PRIVATE;" + own name + ";" + message to a player
-    // (message = payout + ";" + room); what arrives from others waits here for the dialog.
+    // (message = payout + ";" + room); what arrives from others waits here for the dialog
+    // (during a match, till the menu), oldest first, one per sender (his newest), at most
+    // kMostInvitations (the oldest goes first).
+    static constexpr std::size_t kMostInvitations = 5;
     bool challengeFriend(const std::string& id, const std::string& message);
     void OnPrivateMessage(const std::string& sender, const std::string& message);
     std::optional<Invitation> takeInvitation();
-    bool hasInvitation() const { return invitation_.has_value(); }
+    bool hasInvitation() const { return !invitations_.empty(); }
 
     // Friends from the game-backend service, loaded once (again with `reload`); their chat
     // status is followed. friendsLoaded() counts the answers, so a screen sees a new list.
@@ -144,7 +148,7 @@ private:
     int loginFailures_ = 0;
     bool realtimeReached_ = false;
     bool realtimeLost_ = false;
-    std::optional<Invitation> invitation_;
+    std::deque<Invitation> invitations_;
     std::vector<match::GameBackend::Friend> friends_;
     std::vector<std::string> followed_;
     std::map<std::string, bool> online_;
