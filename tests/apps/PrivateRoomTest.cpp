@@ -195,6 +195,12 @@ TEST_F(PrivateRoomTest, AJoinTheServiceRefusesEndsTheSearchAndThePlayerCanLookFo
     auto& late = *phones[2];
     auto& listener = invitationsOn(late);
     const auto lateId = late.playerId();
+    // The lobby comes before the chat: both ends must be on it.
+    const auto onChat = [](NetworkPhone& p) {
+        return p.in([] { return online::OnlineManager::instance().chatSubscribed(); });
+    };
+    ASSERT_TRUE(stepUntil(
+        phones, [&] { return onChat(creator) && onChat(late); }, 500));
     EXPECT_TRUE(creator.in([&] { return online::OnlineManager::instance().challengeFriend(lateId, "18;" + code); }));
     ASSERT_TRUE(stepUntil(
         phones, [&] { return listener.roomName() == code; }, 500))
