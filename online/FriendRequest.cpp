@@ -36,6 +36,7 @@ void FriendRequest::onRequest(int senderActor) {
     if (id.empty()) return;
     const auto name = realtime.playerProperty(senderActor, "name").value_or(id);
     friendId_ = id;
+    friendName_ = name;
     platform::setText(text, cat(name, " want to add you to Friends"));
     platform::show(window, true);
 }
@@ -43,8 +44,14 @@ void FriendRequest::onRequest(int senderActor) {
 void FriendRequest::accept() {
     platform::show(window, false);
     if (friendId_.empty()) return;
-    OnlineManager::instance().addFriend(friendId_);
-    platform::show(addedWindow, true);
+    // Told only once the service took it: a refused add (a full list, say) is no friendship.
+    OnlineManager::instance().addFriend(
+        friendId_, [this, alive = std::weak_ptr<int>(alive_), name = friendName_](bool ok, const std::string& error) {
+            if (alive.expired()) return;
+            platform::setText(addedText, ok ? std::string("You are friends now.")
+                                            : cat("Could not add ", name, " as a friend: ", error));
+            platform::show(addedWindow, true);
+        });
 }
 
 void FriendRequest::reject() { platform::show(window, false); }

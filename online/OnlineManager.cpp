@@ -240,7 +240,7 @@ void OnlineManager::DisconnectFromService() {
     friends_.clear();
     followed_.clear();
     online_.clear();
-    alreadyGotFriends = friendsRequested_ = friendsStale_ = false;
+    alreadyGotFriends_ = friendsRequested_ = friendsStale_ = false;
 }
 
 std::optional<OnlineManager::Invitation> OnlineManager::readInvitation(const std::string& sender,
@@ -295,7 +295,7 @@ std::optional<OnlineManager::Invitation> OnlineManager::takeInvitation() {
 }
 
 void OnlineManager::GetServiceFriends(bool reload) {
-    if (!device_ || (alreadyGotFriends && !reload)) return;
+    if (!device_ || (alreadyGotFriends_ && !reload)) return;
     if (friendsRequested_) {
         // The answer on its way may predate the change that asks for this read.
         friendsStale_ = friendsStale_ || reload;
@@ -312,7 +312,7 @@ void OnlineManager::GetServiceFriends(bool reload) {
             } else {
                 Log::info(cat("Friends count: ", list.size()));
                 friends_ = list;
-                alreadyGotFriends = true;
+                alreadyGotFriends_ = true;
                 ++friendsLoaded_;
                 followFriends();
             }

@@ -152,7 +152,7 @@ private:
     std::vector<match::GameBackend::Friend> friends_;
     std::vector<std::string> followed_;
     std::map<std::string, bool> online_;
-    bool alreadyGotFriends = false;
+    bool alreadyGotFriends_ = false;
     bool friendsRequested_ = false;
     bool friendsStale_ = false;  // changed while a read was on its way: read once more
     int friendsLoaded_ = 0;

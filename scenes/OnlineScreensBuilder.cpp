@@ -75,8 +75,8 @@ OnlineScreens OnlineScreensBuilder::build(platform::SceneObject& root, shell::Me
             *menu.tablesCanvas, "Private", "chip", {-200, -582}, {360, 76},
             [privateRoom] { privateRoom->setActive(true); }, "Private room", 34, P::kInk);
         P::button(
-            *menu.tablesCanvas, "OpenFriends", "chip", {200, -582}, {360, 76}, [friends] { friends->open(); }, "Friends",
-            34, P::kInk);
+            *menu.tablesCanvas, "OpenFriends", "chip", {200, -582}, {360, 76}, [friends] { friends->open(); },
+            "Friends", 34, P::kInk);
     }
     if (menu.tables) wireChallenges(*menu.tables, *friends, root.addChild("FriendChallenge"), dialog);
     return screens;
@@ -247,7 +247,7 @@ online::FriendRequest& OnlineScreensBuilder::friendRequest(platform::SceneObject
     TextButton::add(dialog, "Accept", "Accept", {-kSide, -180}, [&request] { request.accept(); });
     TextButton::add(dialog, "Reject", "Reject", {kSide, -180}, [&request] { request.reject(); });
     auto& added = window(root, "FriendAdded", "Friends", kSize);
-    P::label(added, "Text", {0, 60}, {780, 160}, "You are friends now.", 40);
+    request.addedText = &P::label(added, "Text", {0, 60}, {780, 160}, "You are friends now.", 40);
     P::closeButton(added, {0, -180});
     request.addedWindow = &added;
     return request;

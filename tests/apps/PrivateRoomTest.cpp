@@ -143,6 +143,14 @@ TEST_F(PrivateRoomTest, AFriendJoinsByCodeForTheRoomsStakeAndTheCreatorStartsThe
         },
         500))
         << "each is the other's friend";
+    const auto told = [&] { return asked->addedText->text; };
+    EXPECT_TRUE(asked->addedWindow->activeInHierarchy());
+    EXPECT_EQ(told(), "You are friends now.");
+    // Accepted twice, the service refuses the second add, and the window says so.
+    joiner.in([&] { asked->accept(); });
+    ASSERT_TRUE(stepUntil(
+        phones, [&] { return told() != "You are friends now."; }, 500));
+    EXPECT_EQ(told(), "Could not add Player 1 as a friend: Already friends");
 }
 
 TEST_F(PrivateRoomTest, AnInvitationRefusedKeepsThePlayerInHisRoomAndOneAcceptedMovesHim) {
