@@ -77,10 +77,27 @@ std::optional<PeerId> RoomService::connect(std::string nickname) {
         Log::warn(cat("rooms: connect refused: ", *bad));
         return std::nullopt;
     }
+    replaceConnectionsOf(nickname);
     const PeerId id = nextPeer_++;
     byNickname_.emplace(nickname, id);
     peers_[id].nickname = std::move(nickname);
     return id;
+}
+
+// A phone has one connection to the rooms. One that connects again (its link failed before
+// the service noticed) would otherwise leave its old connection in a room for the length of
+// the background timeout, seated where the phone no longer is: the old one leaves at once.
+void RoomService::replaceConnectionsOf(const std::string& nickname) {
+    std::vector<PeerId> older;
+    const auto [first, last] = byNickname_.equal_range(nickname);
+    for (auto it = first; it != last; ++it) older.push_back(it->second);
+    for (const PeerId peer : older) {
+        Log::info(cat("rooms: ", nickname, " connected again; the older connection (peer ", peer, ") is closed"));
+        if (!peers_.at(peer).room.empty()) removeFromRoom(peer);
+        forget(peer);
+        if (dropNotifier_) dropNotifier_(peer);
+    }
+    dropOverflowedPeers();
 }
 
 void RoomService::disconnect(PeerId peer) {

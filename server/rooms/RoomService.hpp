@@ -153,9 +153,10 @@ private:
     void tellResultIfDecided(Room& room);
     std::string nextMatchId(const Room& room) const;
     void forget(PeerId peer);
+    void replaceConnectionsOf(const std::string& nickname);
 
     std::map<PeerId, Peer> peers_;
-    std::multimap<std::string, PeerId, std::less<>> byNickname_;  // a player may hold several connections
+    std::multimap<std::string, PeerId, std::less<>> byNickname_;
     std::map<std::string, Room, std::less<>> rooms_;
     std::function<void(PeerId)> deliveryNotifier_;
     std::function<void(PeerId)> dropNotifier_;

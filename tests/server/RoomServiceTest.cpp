@@ -228,6 +228,25 @@ TEST_F(RoomServiceTest, ADisconnectLeavesTheRoomAndAnEmptyRoomIsRemoved) {
     EXPECT_EQ(take(alice), (Lines{"joined table as 1 (master 1)"}));
 }
 
+// A phone whose link failed connects again before the service notices the old connection:
+// that one stayed seated in its room, where the phone no longer was, for the whole timeout.
+TEST_F(RoomServiceTest, APlayerWhoConnectsAgainLeavesTheRoomOfHisOlderConnectionAtOnce) {
+    std::vector<PeerId> dropped;
+    rooms.setDropNotifier([&](PeerId p) { dropped.push_back(p); });
+    const PeerId alice = connect("alice"), bob = connect("bob");
+    ASSERT_TRUE(rooms.createRoom(alice, "table", {}));
+    ASSERT_TRUE(rooms.joinRoom(bob, "table"));
+    drain({alice, bob});
+
+    const PeerId again = connect("alice");
+    EXPECT_FALSE(rooms.connected(alice));
+    EXPECT_EQ(dropped, std::vector<PeerId>{alice}) << "its transport closes it";
+    EXPECT_EQ(take(bob), (Lines{"left 1 alice", "master 2"}));
+    EXPECT_TRUE(rooms.joinRoom(again, "table")) << "the new connection is in no room";
+    EXPECT_EQ(rooms.players("table").size(), 2u);
+    EXPECT_EQ(rooms.matchOfPlayer("alice").has_value(), true);
+}
+
 TEST_F(RoomServiceTest, RandomJoinTakesTheOldestOpenVisibleRoomWithSpaceWhoseListedPropertiesMatch) {
     const PeerId owner[] = {connect("o1"), connect("o2"), connect("o3"), connect("o4"),
                             connect("o5"), connect("o6"), connect("o7")};
