@@ -180,6 +180,7 @@ bool Matchmaker::beginSearch(match::MyGameType type) {
     private_ = type == match::MyGameType::Private;
     searching_ = true;
     started_ = false;
+    computerFill_ = false;
     failure_ = Failure::None;
     waitStartedAt_ = device().time();
     gm.type = type;
@@ -424,7 +425,7 @@ void Matchmaker::onJoined(const platform::RoomJoinAnswer& answer) {
     for (const auto& player : players)
         if (player.actor != rooms->localActor()) seatOpponent(player);
     if (static_cast<int>(players.size()) >= gm.requiredPlayers) rooms->setRoomOpen(false);
-    for (std::size_t i = 1; i < players.size(); ++i) seatTaken();
+    seatTaken();
 }
 
 bool Matchmaker::seatOpponent(const platform::RoomPlayer& player) {
@@ -457,7 +458,7 @@ void Matchmaker::onPlayerJoined(const platform::RoomPlayer& player) {
 // One more seat is taken; the master starts once every seat is.
 void Matchmaker::seatTaken() {
     auto& gm = GameManager::Instance();
-    ++gm.currentPlayersCount;
+    countSeats();
     waitStartedAt_ = device().time();
     // A private room starts when its creator says so.
     if (isPrivate() || !client()->isMasterClient()) return;
@@ -472,15 +473,67 @@ void Matchmaker::onPlayerLeft(const platform::RoomPlayer& player) {
     if (!searching_ || started_) return;
     auto& gm = GameManager::Instance();
     Log::info(cat("PLAYER DISCONNECTED ", player.nickname));
-    client()->setRoomOpen(true);
+    // A room filling up with computers takes nobody new: a computer takes the seat left.
+    if (!computerFill_) client()->setRoomOpen(true);
     for (auto& id : gm.opponentsIDs)
         if (id && *id == player.nickname) {
             const auto slot = static_cast<std::size_t>(&id - gm.opponentsIDs.data());
             id.reset();
             gm.opponentsNames[slot].reset();
             gm.opponentsAvatars[slot].reset();
-            --gm.currentPlayersCount;
+            if (computerFill_) startSequence(addBot(static_cast<int>(slot), 1 + device().random().range(0.f, 0.9f)));
         }
+    countSeats();
+}
+
+void Matchmaker::countSeats() {
+    auto& gm = GameManager::Instance();
+    const int slots = std::min(gm.requiredPlayers - 1, static_cast<int>(gm.opponentsIDs.size()));
+    gm.currentPlayersCount = 1;
+    for (int slot = 0; slot < slots; ++slot)
+        if (const auto& id = gm.opponentsIDs[static_cast<std::size_t>(slot)]; id && !id->empty())
+            ++gm.currentPlayersCount;
+}
+
+// Every other person in the room, in the slots he holds here and anybody not seated yet after
+// them, then, in a room filled with computers, computer seat k in each slot k left: the room
+// seats its people and rules::computerSeatIds(people, seats), and a phone that hears the start
+// has heard every arrival and departure before it, so every phone names the seats alike.
+void Matchmaker::settleSeats() {
+    auto& gm = GameManager::Instance();
+    auto* rooms = client();
+    const auto present = rooms->players();
+    std::vector<platform::RoomPlayer> people;
+    const auto seated = [&](const std::string& id) {
+        return std::any_of(people.begin(), people.end(), [&](const auto& p) { return p.nickname == id; });
+    };
+    for (int slot = 0; slot < static_cast<int>(gm.opponentsIDs.size()); ++slot) {
+        if (!OpponentSeats::heldByPerson(gm.opponentsIDs, slot)) continue;
+        const auto& id = *gm.opponentsIDs[static_cast<std::size_t>(slot)];
+        for (const auto& p : present)
+            if (p.nickname == id && p.actor != rooms->localActor() && !seated(id)) people.push_back(p);
+    }
+    for (const auto& p : present)
+        if (p.actor != rooms->localActor() && !seated(p.nickname)) people.push_back(p);
+    const auto avatarsBefore = gm.opponentsAvatars;
+    const auto idsBefore = gm.opponentsIDs;
+    gm.opponentsIDs = {};
+    gm.opponentsNames = {};
+    gm.opponentsAvatars = {};
+    for (const auto& p : people) seatOpponent(p);
+    if (computerFill_) {
+        const int slots = std::min(gm.requiredPlayers - 1, static_cast<int>(gm.opponentsIDs.size()));
+        for (int slot = static_cast<int>(people.size()); slot < slots; ++slot) {
+            const auto s = static_cast<std::size_t>(slot);
+            gm.opponentsIDs[s] = match::rules::computerSeatId(slot);
+            gm.opponentsNames[s] = cat("Computer ", slot + 1);
+            // The picture the screen showed for this computer stays.
+            gm.opponentsAvatars[s] = idsBefore[s] == gm.opponentsIDs[s] && avatarsBefore[s]
+                                         ? *avatarsBefore[s]
+                                         : avatarPicture(device().random().range(0, kAvatarCount - 1));
+        }
+    }
+    countSeats();
 }
 
 void Matchmaker::onMasterSwitched(const platform::RoomPlayer& master) {
@@ -514,7 +567,7 @@ platform::Task Matchmaker::lookAgainWhileAlone() {
 platform::Task Matchmaker::waitForPlayers() {
     const int generation = waitGeneration_;
     co_await platform::seconds(std::max(0.0, waitStartedAt_ + playerWaitSeconds - device().time()));
-    if (generation != waitGeneration_ || started_ || !searching_) co_return;
+    if (generation != waitGeneration_ || started_ || !searching_ || computerFill_) co_return;
     if (!client()->isMasterClient() || !GameManager::Instance().isMultiplayerBot) co_return;
     // The wait is over: the computer fills this room, so a lone creator stops looking elsewhere.
     ++waitGeneration_;
@@ -532,13 +585,16 @@ void Matchmaker::StartGameWithBots() {
 
 void Matchmaker::LoadBots() {
     auto& gm = GameManager::Instance();
+    computerFill_ = true;
     // No more people: the room takes nobody else while the computer fills it.
     if (client()->isMasterClient()) client()->setRoomOpen(false);
-    for (int i = gm.currentPlayersCount - 1; i <= gm.requiredPlayers - 2; ++i) {
+    // Every slot no person holds, also one a leaver freed below the others.
+    for (int i = 0; i <= gm.requiredPlayers - 2; ++i) {
         if (OpponentSeats::heldByPerson(gm.opponentsIDs, i)) continue;
         gm.opponentsIDs[static_cast<std::size_t>(i)].reset();
         startSequence(addBot(i, static_cast<float>(i) + device().random().range(0.f, 0.9f)));
     }
+    countSeats();
 }
 
 platform::Task Matchmaker::addBot(int slot, double delay) {
@@ -563,12 +619,22 @@ void Matchmaker::StartGame() {
     client()->setRoomOpen(false);
     Log::info("calling start function");
     cancelInvoke("StartGameWithBots");
-    invoke("startGameScene", kStartDelaySeconds, [this] { startGameScene(); });
+    // Asked after the close: once its answer is here, so is every arrival and departure the
+    // room saw before it, however slow the network (the room lists those to this phone first).
+    const auto ticket = client()->requestRoomList();
+    startSequence(startAfterCountdown(ticket, ++startGeneration_));
+}
+
+platform::Task Matchmaker::startAfterCountdown(std::uint64_t answerTicket, int generation) {
+    co_await platform::seconds(kStartDelaySeconds);
+    co_await platform::until([this, answerTicket] { return client() && client()->answered(answerTicket); });
+    if (generation == startGeneration_) startGameScene();
 }
 
 void Matchmaker::startGameScene() {
     auto& gm = GameManager::Instance();
     starting_ = false;
+    if (!isPrivate()) settleSeats();
     if (isPrivate()) {
         const auto people = client()->players().size();
         if (people != 2 && people != 4) {
@@ -597,7 +663,7 @@ void Matchmaker::startGameScene() {
 // fee is paid at the terms of the table it was made from.
 void Matchmaker::loadMatch() {
     auto& gm = GameManager::Instance();
-    refreshOpponents();
+    settleSeats();
     // The table selection may have set its own player count meanwhile.
     if (isPrivate()) gm.type = match::MyGameType::Private;
     OnlineManager::instance().LoadGameScene();
@@ -611,7 +677,7 @@ void Matchmaker::loadMatch() {
 void Matchmaker::onEvent(const platform::RealtimeEvent& event) {
     if (!searching_) return;
     if (event.code == static_cast<int>(match::rules::MatchEventCode::StartWithBots)) {
-        if (!started_) LoadBots();
+        if (!started_ && !computerFill_) LoadBots();
         return;
     }
     if (!isStart(event.code) || started_) return;

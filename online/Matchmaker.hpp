@@ -6,6 +6,7 @@
 // name from an invitation, started by its creator. Lives on a root kept across scene loads,
 // so a room joined from the menu stays joined in the game scene. Works on the device's
 // EnetRealtimeClient. The matchmaking screen shows what it reads here.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,7 @@ private:
     platform::Task waitForPlayers();
     platform::Task lookAgainWhileAlone();
     platform::Task addBot(int slot, double delay);
+    platform::Task startAfterCountdown(std::uint64_t answerTicket, int generation);
     void onJoined(const platform::RoomJoinAnswer& answer);
     void onPlayerJoined(const platform::RoomPlayer& player);
     void onPlayerLeft(const platform::RoomPlayer& player);
@@ -112,6 +114,9 @@ private:
     // False when he took no new seat (none was left, or a computer gave him its place).
     bool seatOpponent(const platform::RoomPlayer& player);
     void refreshOpponents();
+    // The seats as the room plays them, from the room's people and whether it was filled up.
+    void settleSeats();
+    void countSeats();
     void seatTaken();
     void StartGame();
     void StartGameWithBots();
@@ -128,6 +133,9 @@ private:
     bool randomJoinPending_ = false;
     bool started_ = false;
     int waitGeneration_ = 0;
+    int startGeneration_ = 0;
+    // The master filled the room with computer seats (173), sent or heard.
+    bool computerFill_ = false;
     // When the present wait for players began: a lone creator's looks for another room keep
     // it, so computer seats still come after one wait; a person arriving starts a new one.
     double waitStartedAt_ = 0;

@@ -28,6 +28,7 @@ void EnetRealtimeClient::disconnect() {
     connection_.close();
     inMaster_ = inLobby_ = false;
     joinsSent_ = joinsAnswered_ = staleJoins_ = 0;
+    roomListsAsked_ = roomListsHeard_ = 0;
     if (inRoom()) forgetRoom();
 }
 
@@ -71,6 +72,7 @@ void EnetRealtimeClient::onMessage(const ServerMessage& message) {
         return;
     }
     if (const auto* list = std::get_if<RoomList>(&message)) {
+        ++roomListsHeard_;
         roomList_ = list->rooms;
         if (onRoomList) onRoomList(roomList_);
         return;
@@ -112,7 +114,10 @@ bool EnetRealtimeClient::sendJoin(const char* what, const ClientMessage& message
 }
 
 void EnetRealtimeClient::joinLobby() { sendInMaster("join lobby", JoinLobby{}); }
-void EnetRealtimeClient::requestRoomList() { sendInMaster("room list", RequestRoomList{}); }
+std::uint64_t EnetRealtimeClient::requestRoomList() {
+    if (sendInMaster("room list", RequestRoomList{})) ++roomListsAsked_;
+    return roomListsAsked_;
+}
 
 bool EnetRealtimeClient::createRoom(std::string name, RoomOptions options) {
     return sendJoin("create room", CreateRoom{std::move(name), std::move(options)});

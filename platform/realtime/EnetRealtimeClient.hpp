@@ -37,8 +37,11 @@ public:
     const std::string& playerId() const { return playerId_; }
 
     void joinLobby();
-    // The lobby's rooms as last heard (joinLobby and requestRoomList bring a new list).
-    void requestRoomList();
+    // The lobby's rooms as last heard (requestRoomList brings a new list). The list is also a
+    // round trip: once answered(ticket), everything the service queued for this client before
+    // it took the request has been handed over too.
+    std::uint64_t requestRoomList();
+    bool answered(std::uint64_t ticket) const { return roomListsHeard_ >= ticket; }
     const std::vector<RoomListing>& roomList() const { return roomList_; }
 
     // The client is in the room once the service's answer arrives (the joined-room
@@ -104,6 +107,8 @@ private:
     unsigned joinsSent_ = 0;
     unsigned joinsAnswered_ = 0;
     unsigned staleJoins_ = 0;
+    std::uint64_t roomListsAsked_ = 0;
+    std::uint64_t roomListsHeard_ = 0;
     std::chrono::milliseconds frameWait_{0};
     // Sent to the others only, and to everyone; refused of each kind; handed to this client.
     std::uint64_t sentToOthers_ = 0, sentToAll_ = 0;

@@ -72,6 +72,35 @@ std::vector<std::string> placingsOn(NetworkPhone& p) {
     });
 }
 
+// Random matchmaking for the phone's table, with its wait for people before computer seats.
+bool searchTable(NetworkPhone& p, double wait) {
+    return p.in([&] {
+        auto& matchmaker = online::Matchmaker::of(p.device);
+        matchmaker.playerWaitSeconds = wait;
+        return matchmaker.JoinRoomAndStartGame();
+    });
+}
+
+// The match's seats on a phone, in the board's order.
+std::vector<std::string> seatsOn(NetworkPhone& p) {
+    return p.in([] {
+        std::vector<std::string> ids;
+        for (const auto& seat : GameManager::Instance().playerObjects) ids.push_back(seat.id);
+        return ids;
+    });
+}
+
+// A few frames for the match scenes to seat their players.
+void settle(Phones& phones) {
+    stepUntil(
+        phones, [] { return false; }, 5);
+}
+
+std::vector<std::string> sorted(std::vector<std::string> ids) {
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
 // The room's own record of its match: its command log and the result it told.
 struct RoomRecord {
     std::vector<std::string> commands;
@@ -279,13 +308,8 @@ TEST(NetworkMatchTest, AMasterWhoLeavesBeforeTheStartHandsTheWaitToTheOtherAndAF
     auto phones = apps::testing::makePhones(server, 2, {match::MyGameType::FourPlayer});
     ASSERT_TRUE(apps::testing::allowComputerSeats(server, phones));
     ASSERT_TRUE(reachLobby(phones));
-    const auto search = [](NetworkPhone& p) {
-        return p.in([&] {
-            auto& matchmaker = online::Matchmaker::of(p.device);
-            matchmaker.playerWaitSeconds = 30;  // long enough for the second phone to join on a loaded machine
-            return matchmaker.JoinRoomAndStartGame();
-        });
-    };
+    // The wait is long enough for the second phone to join on a loaded machine.
+    const auto search = [](NetworkPhone& p) { return searchTable(p, 30); };
     // The first finds no room (its random join fails) and makes one; the second joins it.
     ASSERT_TRUE(search(*phones[0]));
     ASSERT_TRUE(stepUntil(
@@ -340,6 +364,61 @@ TEST(NetworkMatchTest, APlayerWhoLeavesTheMatchLosesAndTheOtherIsRecordedTheWinn
     ASSERT_TRUE(record.result.has_value());
     for (const auto& seat : record.result->seats)
         EXPECT_EQ(seat.placing == 1, seat.playerId == stayer) << seat.playerId;
+}
+
+// The master's link is slow: it hears of a person who joined just before its 173 reached the
+// room only after its own countdown, and started with a computer in his place while the room
+// and the other phones seated him. Its start now waits for an answer the room sends after all
+// it told before, so every phone seats him, and the one computer the room names.
+TEST(NetworkMatchTest, APersonTheMasterHearsOfLateIsSeatedOnEveryPhoneAsTheRoomSeatsHim) {
+    backend::testing::LiveBackend server(true);
+    auto phones = apps::testing::makePhones(server, 3, {match::MyGameType::FourPlayer});
+    phones[0]->rooms->setLinkFaults({0, 300, 1});  // every datagram of the master held 0.3 s
+    ASSERT_TRUE(apps::testing::allowComputerSeats(server, phones));
+    ASSERT_TRUE(reachLobby(phones));
+    auto& master = *phones[0];
+    ASSERT_TRUE(searchTable(master, 2));
+    ASSERT_TRUE(stepUntil(
+        phones, [&] { return master.rooms->inRoom(); }, 3000));
+    ASSERT_TRUE(searchTable(*phones[1], 1800));
+    // Short frames while the master waits to hear of him, so it does not look for another room.
+    ASSERT_TRUE(stepUntil(
+        phones, [&] { return master.rooms->players().size() == 2; }, 3000, 0.01));
+    ASSERT_TRUE(stepUntil(
+        phones, [&] { return master.rooms->eventsSent() > 0; }, 3000))
+        << "the master's wait ends and it sends 173";
+    ASSERT_TRUE(searchTable(*phones[2], 1800));
+    ASSERT_TRUE(allStarted(phones));
+    settle(phones);
+    const auto expected = sorted({phones[0]->playerId(), phones[1]->playerId(), phones[2]->playerId(), "_BOT2"});
+    for (auto& p : phones) EXPECT_EQ(sorted(seatsOn(*p)), expected) << p->name;
+}
+
+// A person who leaves while the room fills up with computers frees a seat below the computers'
+// ones: the phones used to leave it empty or name the computers apart from the room.
+TEST(NetworkMatchTest, APersonWhoLeavesDuringTheComputerFillLeavesTheSeatsAsTheRoomHasThem) {
+    backend::testing::LiveBackend server(true);
+    auto phones = apps::testing::makePhones(server, 3, {match::MyGameType::FourPlayer});
+    ASSERT_TRUE(apps::testing::allowComputerSeats(server, phones));
+    ASSERT_TRUE(reachLobby(phones));
+    ASSERT_TRUE(searchTable(*phones[0], 20));
+    ASSERT_TRUE(stepUntil(
+        phones, [&] { return phones[0]->rooms->inRoom(); }, 3000));
+    for (int i : {1, 2}) ASSERT_TRUE(searchTable(*phones[static_cast<std::size_t>(i)], 1800));
+    ASSERT_TRUE(stepUntil(
+        phones, [&] { return phones[0]->rooms->players().size() == 3; }, 3000));
+    ASSERT_TRUE(stepUntil(
+        phones, [&] { return phones[0]->rooms->eventsSent() > 0; }, 3000))
+        << "the master's wait ends and it sends 173";
+    ASSERT_TRUE(phones[1]->in([&] { return online::Matchmaker::of(phones[1]->device).cancel(); }));
+    auto& master = *phones[0];
+    auto& stayer = *phones[2];
+    ASSERT_TRUE(stepUntil(
+        phones, [&] { return master.controller() && stayer.controller(); }, 3000));
+    settle(phones);
+    const auto expected = sorted({master.playerId(), stayer.playerId(), "_BOT1", "_BOT2"});
+    for (auto* p : {&master, &stayer}) EXPECT_EQ(sorted(seatsOn(*p)), expected) << p->name;
+    EXPECT_EQ(phones[1]->controller(), nullptr);
 }
 
 }  // namespace
