@@ -385,7 +385,7 @@ TEST(NetworkMatchTest, APersonTheMasterHearsOfLateIsSeatedOnEveryPhoneAsTheRoomS
     ASSERT_TRUE(stepUntil(
         phones, [&] { return master.rooms->players().size() == 2; }, 3000, 0.01));
     ASSERT_TRUE(stepUntil(
-        phones, [&] { return master.rooms->eventsSent() > 0; }, 3000))
+        phones, [&] { return master.rooms->traffic().toOthers > 0; }, 3000))
         << "the master's wait ends and it sends 173";
     ASSERT_TRUE(searchTable(*phones[2], 1800));
     ASSERT_TRUE(allStarted(phones));
@@ -408,7 +408,7 @@ TEST(NetworkMatchTest, APersonWhoLeavesDuringTheComputerFillLeavesTheSeatsAsTheR
     ASSERT_TRUE(stepUntil(
         phones, [&] { return phones[0]->rooms->players().size() == 3; }, 3000));
     ASSERT_TRUE(stepUntil(
-        phones, [&] { return phones[0]->rooms->eventsSent() > 0; }, 3000))
+        phones, [&] { return phones[0]->rooms->traffic().toOthers > 0; }, 3000))
         << "the master's wait ends and it sends 173";
     ASSERT_TRUE(phones[1]->in([&] { return online::Matchmaker::of(phones[1]->device).cancel(); }));
     auto& master = *phones[0];
