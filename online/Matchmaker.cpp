@@ -66,16 +66,23 @@ platform::PropertyMap expectedRandomRoom() {
 
 }  // namespace
 
+namespace {
+// Where the device's matchmaker is, kept by the matchmaker itself: another object that
+// happens to bear its root's name is never taken for it.
+struct MatchmakerHome {
+    Matchmaker* matchmaker = nullptr;
+};
+}  // namespace
+
 Matchmaker& Matchmaker::of(platform::Device& device) {
-    if (auto* root = device.findPath(kRoot))
-        if (auto* found = root->get<Matchmaker>()) return *found;
-    Matchmaker* made = nullptr;
+    auto& home = device.service<MatchmakerHome>();
+    if (home.matchmaker) return *home.matchmaker;
     device.build([&] {
         auto& root = device.createRoot(kRoot);
         device.keepAcrossLoads(root);
-        made = &root.addComponent<Matchmaker>();
+        home.matchmaker = &root.addComponent<Matchmaker>();
     });
-    return *made;
+    return *home.matchmaker;
 }
 
 std::string Matchmaker::roomKey(int mode, int type, platform::Money payout) {
@@ -141,6 +148,8 @@ void Matchmaker::onCreate() {
 }
 
 void Matchmaker::onDestroy() {
+    if (auto* home = device().findService<MatchmakerHome>(); home && home->matchmaker == this)
+        home->matchmaker = nullptr;
     if (auto* rooms = client()) {
         for (int id : listeners_) rooms->removeListener(id);
         rooms->onRoomList = nullptr;
@@ -553,9 +562,18 @@ platform::Task Matchmaker::lookAgainWhileAlone() {
     const int generation = waitGeneration_;
     co_await platform::seconds(
         device().random().range(static_cast<float>(kLookAgainMinSeconds), static_cast<float>(kLookAgainMaxSeconds)));
+    const auto stillAlone = [this, generation] {
+        auto* rooms = client();
+        return generation == waitGeneration_ && !started_ && searching_ && rooms && rooms->inRoom() &&
+               rooms->players().size() == 1;
+    };
+    if (!stillAlone()) co_return;
+    // Somebody may be joining this room right now: once the service answers a question asked
+    // now, any arrival it saw before has been heard, and the room is left only if nobody came.
+    const auto ticket = client()->requestRoomList();
+    co_await platform::until([this, ticket] { return !client() || client()->answered(ticket); });
+    if (!stillAlone()) co_return;
     auto* rooms = client();
-    if (generation != waitGeneration_ || started_ || !searching_ || !rooms || !rooms->inRoom()) co_return;
-    if (rooms->players().size() != 1) co_return;
     Log::info("matchmaking: nobody came; looking for another room");
     ++waitGeneration_;
     rooms->leaveRoom();

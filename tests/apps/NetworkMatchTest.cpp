@@ -421,4 +421,23 @@ TEST(NetworkMatchTest, APersonWhoLeavesDuringTheComputerFillLeavesTheSeatsAsTheR
     EXPECT_EQ(phones[1]->controller(), nullptr);
 }
 
+// A creator alone looks for another room now and then. On a slow link he used to look just as
+// somebody had joined his room, leave it to him and hop to another: he now leaves only once the
+// service's answer to a question asked then shows that nobody came.
+TEST(NetworkMatchTest, ACreatorOnASlowLinkKeepsHisRoomForTheOneWhoJoinsIt) {
+    backend::testing::LiveBackend server(true);
+    auto phones = apps::testing::makePhones(server, 2);
+    auto& creator = *phones[0];
+    creator.rooms->setLinkFaults({0, 500, 1});  // every datagram of the creator held 0.5 s
+    ASSERT_TRUE(reachLobby(phones));
+    ASSERT_TRUE(searchTable(creator, 1800));
+    ASSERT_TRUE(stepUntil(
+        phones, [&] { return creator.rooms->inRoom(); }, 3000));
+    const std::string room = creator.rooms->roomName();
+    ASSERT_TRUE(searchTable(*phones[1], 1800));
+    ASSERT_TRUE(allStarted(phones));
+    for (auto& p : phones) EXPECT_EQ(p->rooms->roomName(), room) << p->name;
+    EXPECT_TRUE(creator.rooms->isMasterClient()) << "he never left the room he made";
+}
+
 }  // namespace
