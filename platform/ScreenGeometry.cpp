@@ -68,7 +68,12 @@ struct PointerState {
     bool dragging = false;
     Vec2 start;
     Vec2 last;
+    bool touch = false;
+    double downAt = 0;  // in the device's clock
+    bool held = false;  // a finger held still made the selection
 };
+
+bool pastDragStart(Vec2 from, Vec2 to) { return std::hypot(to.x - from.x, to.y - from.y) > ScreenGeometry::kDragStart; }
 }  // namespace
 
 ScreenRect ScreenGeometry::rectOf(const SceneObject& object) {
@@ -97,7 +102,7 @@ void ScreenGeometry::pointerDown(Device& device, Vec2 screenPoint, TextInput::Po
     SceneObject* hit = topmostAt(device, screenPoint);
     Device::Scope scope(device);
     auto& state = device.service<PointerState>();
-    state = {true, false, false, screenPoint, screenPoint};
+    state = {true, false, false, screenPoint, screenPoint, by == TextInput::Pointer::Touch, device.time()};
     auto* field = hit ? hit->get<InputField>() : nullptr;
     if (field && by == TextInput::Pointer::Mouse) {
         TextInput::of(device).pressed(*field, screenPoint, clicks, extend);
@@ -110,17 +115,31 @@ void ScreenGeometry::pointerMoved(Device& device, Vec2 screenPoint) {
     if (!state.down) return;
     Device::Scope scope(device);
     if (state.selecting) {
+        // A finger's jitter keeps the word it selected.
+        if (state.held && !pastDragStart(state.start, screenPoint)) return;
+        state.held = false;
         TextInput::of(device).dragged(screenPoint);
         return;
     }
     if (!state.dragging) {
-        const Vec2 moved{screenPoint.x - state.start.x, screenPoint.y - state.start.y};
-        if (std::hypot(moved.x, moved.y) <= kDragStart) return;
+        if (!pastDragStart(state.start, screenPoint)) return;
         state.dragging = true;
     }
     // Moving the finger up brings what lies further down into view.
     if (Scrollable* target = scrollableAt(device, state.start)) target->scrollBy(state.last.y - screenPoint.y);
     state.last = screenPoint;
+}
+
+void ScreenGeometry::pointerHeld(Device& device) {
+    auto* state = device.findService<PointerState>();
+    if (!state || !state->down || !state->touch || state->selecting || state->dragging) return;
+    if (device.time() - state->downAt < kLongPress) return;
+    SceneObject* hit = topmostAt(device, state->start);
+    auto* field = hit ? hit->get<InputField>() : nullptr;
+    if (!field) return;
+    Device::Scope scope(device);
+    TextInput::of(device).pressed(*field, state->start, 2, false);
+    state->selecting = state->held = true;
 }
 
 bool ScreenGeometry::pointerUp(Device& device, Vec2 screenPoint, TextInput::Pointer by) {

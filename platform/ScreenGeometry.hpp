@@ -45,6 +45,11 @@ public:
                             bool extend = false);
     static void pointerMoved(Device& device, Vec2 screenPoint);
     static bool pointerUp(Device& device, Vec2 screenPoint, TextInput::Pointer by);
+    // A finger held on a field for kLongPress seconds, moving less than a drag, selects the
+    // word under it, as a double click does; its moves then grow the selection and the release
+    // keeps it (with the keyboard up). The window asks this every frame.
+    static constexpr double kLongPress = 0.5;
+    static void pointerHeld(Device& device);
     // The mouse wheel: scrolls what lies under the point by dy; answers whether something did.
     static bool scrollAt(Device& device, Vec2 screenPoint, float dy);
     // The topmost object under the point that takes taps, or null.

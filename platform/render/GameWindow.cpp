@@ -345,6 +345,7 @@ bool GameWindow::frame(Device& device) {
         device.installService<Clipboard>(std::make_unique<SdlClipboard>());
     }
     if (!impl_->handleEvents(device)) return false;
+    device.postInput([&device] { ScreenGeometry::pointerHeld(device); });
     device.step(impl_->elapsedSeconds());
     if (device.service<Application>().quitRequested()) return false;
     impl_->followFocus(device);

@@ -354,6 +354,33 @@ TEST_F(InputFieldTest, AMousePressDragAndDoubleClickSelect) {
     EXPECT_EQ(password->selectedText(), "a b") << "a hidden password is one word";
 }
 
+// On a touch screen a finger held still selects the word under it; a short touch places the
+// caret and a finger that moves away scrolls instead.
+TEST_F(InputFieldTest, AFingerHeldOnAWordSelectsIt) {
+    name->setText("ann lee-2 x");
+    auto at = [&](int character) { return intoText(*name, 18.f * static_cast<float>(character) + 4); };
+    auto touch = [&](Vec2 down, double seconds, Vec2 up) {
+        ScreenGeometry::pointerDown(device, down, Pointer::Touch);
+        for (double held = 0; held < seconds; held += 0.1) {
+            device.runFor(0.1);
+            ScreenGeometry::pointerHeld(device);
+        }
+        ScreenGeometry::pointerMoved(device, up);
+        return ScreenGeometry::pointerUp(device, up, Pointer::Touch);
+    };
+    touch(at(5), 0.6, at(5));
+    EXPECT_EQ(name->selectedText(), "lee");
+    EXPECT_EQ(input().focused(), name);
+    EXPECT_TRUE(input().keyboardWanted()) << "the finger's focus brings the keyboard";
+    touch(at(1), 0.6, at(6));
+    EXPECT_EQ(name->selectedText(), "ann le") << "moving after the hold grows the selection";
+
+    touch(at(2), 0.2, at(2));
+    EXPECT_FALSE(name->hasSelection()) << "a short touch places the caret";
+    touch(at(1), 0.6, {at(1).x, at(1).y + 3 * ScreenGeometry::kDragStart});
+    EXPECT_FALSE(name->hasSelection()) << "a finger held after a drag began selects nothing";
+}
+
 TEST_F(InputFieldTest, TheCaretBlinksInTheDeviceClockAndShowsAgainOnEachKey) {
     EXPECT_FALSE(name->caretShown()) << "no caret out of focus";
     type(*name, "ab");
