@@ -208,8 +208,13 @@ void OnlineManager::connectToRealtime(const std::string& host, int port) {
 
 void OnlineManager::connectToChat(platform::Device& device, const std::string& host, int port) {
     chatSubscribed_ = false;
+    forgetFriendStatus();
     chat_ = std::make_unique<platform::EnetChatClient>(device);
     auto* chat = chat_.get();
+    chat->onDisconnected = [this] {
+        chatSubscribed_ = false;
+        forgetFriendStatus();
+    };
     chat->onConnected = [chat](bool ok, const std::string& reason) {
         if (!ok) return Log::warn(cat("chat: the service refused the login: ", reason));
         chat->subscribe(std::string(kInvitationsChannel));
@@ -318,6 +323,13 @@ void OnlineManager::GetServiceFriends(bool reload) {
             }
             if (friendsStale_) GetServiceFriends(true);
         });
+}
+
+// A new chat connection follows nobody yet, and a lost one tells nothing more: no status is
+// known until the service tells it again.
+void OnlineManager::forgetFriendStatus() {
+    followed_.clear();
+    online_.clear();
 }
 
 // The chat tells the status of the friends it follows; the previous ones are let go.

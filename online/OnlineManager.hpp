@@ -135,6 +135,7 @@ private:
     void connectToChat(platform::Device& device, const std::string& host, int port);
     platform::EnetRealtimeClient* realtime() const;
     void followFriends();
+    void forgetFriendStatus();
 
     Stage stage_ = Stage::Idle;
     match::DeploymentSettings settings_;

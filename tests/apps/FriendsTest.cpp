@@ -16,6 +16,7 @@
 #include "platform/SceneObject.hpp"
 #include "platform/Text.hpp"
 #include "scenes/MenuSceneBuilder.hpp"
+#include "scenes/OnlineScreensBuilder.hpp"
 #include "shell/MenuScreen.hpp"
 #include "shell/TableSelectionScreen.hpp"
 #include "tests/apps/NetworkPhones.hpp"
@@ -69,7 +70,10 @@ struct FriendsTest : ::testing::Test {
         ASSERT_TRUE(apps::testing::reachLobby(phones));
         ASSERT_TRUE(stepUntil(
             phones, [&] { return chatReady(me) && chatReady(pal); }, 500));
-        for (auto& p : phones) openMenu(*p);
+        for (auto& p : phones) {
+            p->in([&] { scenes::OnlineScreensBuilder::connectionWindows(p->device); });
+            openMenu(*p);
+        }
     }
 
     static bool chatReady(NetworkPhone& p) {
@@ -147,6 +151,31 @@ TEST_F(FriendsTest, AFriendAddedByHisIdShowsHisStatusAsHeComesAndGoesAndIsRemove
     EXPECT_TRUE(text(me, "Friends/Message").ends_with(" is no longer on your list.")) << text(me, "Friends/Message");
     EXPECT_FALSE(shown(me, "Friends/FriendList/List/Friend0"));
     EXPECT_EQ(addById(me, pal.playerId()), "Friend added.") << "removed, he may be added again";
+}
+
+// The chat connection made after the room service came back follows the friends again: the
+// new connection knows nobody's status until the service tells it.
+TEST_F(FriendsTest, AFriendsStatusIsFollowedAgainOnceTheServiceIsBack) {
+    openFriends(me);
+    ASSERT_EQ(addById(me, pal.playerId()), "Friend added.");
+    const auto status = [&] { return text(me, "Friends/FriendList/List/Friend0/Status"); };
+    ASSERT_TRUE(stepUntil(
+        phones, [&] { return status() == "Online"; }, 300));
+
+    server.stopRooms();
+    EXPECT_TRUE(stepUntil(
+        phones, [&] { return status() == "Offline"; }, 300))
+        << "with the chat gone nothing is known of him";
+    ASSERT_TRUE(server.restartRooms());
+    ASSERT_TRUE(stepUntil(
+        phones, [&] { return chatReady(me) && chatReady(pal); }, 600));
+    EXPECT_TRUE(stepUntil(
+        phones, [&] { return status() == "Online"; }, 300))
+        << "he is followed on the new connection";
+    pal.in([] { online::OnlineManager::instance().DisconnectFromService(); });
+    EXPECT_TRUE(stepUntil(
+        phones, [&] { return status() == "Offline"; }, 300))
+        << "and his going is told";
 }
 
 // The fixed table button with a friend challenged: a private room of that table, and the
