@@ -10,9 +10,9 @@ namespace online {
 
 using platform::cat;
 
-void FriendChallenge::begin(const std::string& friendId, std::int64_t fee) {
+void FriendChallenge::begin(const std::string& friendId, std::int64_t payout) {
     friendId_ = friendId;
-    fee_ = fee;
+    payout_ = payout;
     sent_ = false;
 }
 
@@ -26,7 +26,7 @@ void FriendChallenge::onUpdate() {
     }
     // The code is drawn before the room is made, and drawn again if it is taken.
     if (matchmaker.roomCode().empty() || !device().service<platform::RealtimeClient>().inRoom()) return;
-    sent_ = OnlineManager::instance().challengeFriend(friendId_, cat(fee_, ";", matchmaker.roomCode()));
+    sent_ = OnlineManager::instance().challengeFriend(friendId_, cat(payout_, ";", matchmaker.roomCode()));
     friendId_.clear();
 }
 

@@ -96,8 +96,8 @@ void OnlineScreensBuilder::wireChallenges(shell::TableSelectionScreen& tables, o
             return dialog.show("Not connected to the game server, so no friend can be challenged now.",
                                platform::Dialog::Tone::Error);
         if (!online::Matchmaker::of(device).CreatePrivateRoom()) return;
-        // The invitation names the fee of the table, as the friend pays it to join.
-        challenge.begin(friendId, match::GameManager::Instance().currentBetAmount.wholeCoins());
+        // The friend's dialog shows the room's payout, as for an invitation from the list.
+        challenge.begin(friendId, match::GameManager::Instance().payoutCoins.wholeCoins());
     };
 }
 

@@ -205,7 +205,7 @@ TEST_F(FriendsTest, AFriendChallengedAtATableIsInvitedToThePrivateRoomItMakes) {
         phones, [&] { return shown(pal, "Invitation"); }, 500))
         << "the invitation arrives";
     EXPECT_EQ(text(pal, "Invitation/Text"), "Player 1 invite you to private room.");
-    EXPECT_EQ(text(pal, "Invitation/Payout"), "10") << "the table's fee";
+    EXPECT_EQ(text(pal, "Invitation/Payout"), "18") << "the table's payout";
     tap(pal, "Invitation/Accept");
     ASSERT_TRUE(stepUntil(
         phones, [&] { return pal.rooms->inRoom() && pal.rooms->roomName() == code(); }, 500))
