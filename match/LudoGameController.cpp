@@ -381,7 +381,12 @@ void LudoGameController::applyDiceRolled(const rules::RollMessage& roll, int sen
 void LudoGameController::ownRollRelayed(int seatIndex, int value) {
     GameDiceController* own = GameManager::Instance().seat(seatIndex)->diceController();
     if (own->rollAwaitsRoom() && own->steps == value && seatIndex == currentPlayerIndex()) {
-        own->rollTakenByRoom();
+        // After whatever the room relayed before it, a player-left notice among them: the roll
+        // is resolved on the board the room checks its move against.
+        deliverAfterEveryEarlierMessage([own] {
+            own->rollTakenByRoom();
+            return Delivery::Done;
+        });
         return;
     }
     // The room took a roll this phone had given up (its turn was taken over before the roll

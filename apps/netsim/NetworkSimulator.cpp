@@ -150,8 +150,10 @@ void NetworkSimulator::step() {
 bool NetworkSimulator::runUntil(const std::function<bool()>& done, double virtualLimit) {
     const auto start = Clock::now();
     const double end = phones_.front()->device().time() + virtualLimit;
+    const bool faulty = options_.faults.loss > 0 || options_.faults.delayMs > 0;
+    const double realLimit = kStageRealSeconds * (faulty ? kFaultyLinkStages : 1);
     while (!done()) {
-        if (phones_.front()->device().time() >= end || seconds(start) > kStageRealSeconds) return false;
+        if (phones_.front()->device().time() >= end || seconds(start) > realLimit) return false;
         step();
     }
     return true;

@@ -34,8 +34,11 @@ public:
     // The whole run: server, accounts, matches, audit. `transcript` may be null.
     SimSummary run(std::ostream* transcript);
 
-    // How long a run may wait in real time for one stage (sign-ups, a meeting, a match).
+    // How long a run may wait in real time for one stage (sign-ups, a meeting, a match), and
+    // how many times that over a faulty link, where every message takes its delay and
+    // its resends while the phones' clocks wait.
     static constexpr double kStageRealSeconds = 300;
+    static constexpr double kFaultyLinkStages = 4;
 
 private:
     bool startServer(SimSummary& summary);
@@ -45,7 +48,7 @@ private:
     void audit(SimSummary& summary);
 
     void step();
-    // Steps until done, `virtualLimit` virtual seconds or kStageRealSeconds pass.
+    // Steps until done, `virtualLimit` virtual seconds or a stage's real seconds pass.
     bool runUntil(const std::function<bool()>& done, double virtualLimit);
     bool networkBusy();
     bool every(const std::function<bool(NetworkPhone&)>& test);
