@@ -226,10 +226,11 @@ void GameGUIController::seatPlayers(GameManager& gm) {
     }
 }
 
-// Online the corner's picture is not set from the seat.
+// Online too the corner shows the seat's picture (the room's "avatarId"): nothing else sets
+// it, so every seat of an online match wore the scene's first avatar.
 void GameGUIController::showSeatOn(PlayerAvatarController& avatar, const PlayerObject& seat) const {
     avatar.setName(seat.name);
-    if (config().isLocalMultiplayer && !seat.avatar.empty()) avatar.setPicture(seat.avatar);
+    if (!seat.avatar.empty()) avatar.setPicture(seat.avatar);
 }
 
 void GameGUIController::showLocalProfile() {

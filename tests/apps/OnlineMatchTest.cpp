@@ -99,6 +99,21 @@ SimTable::Setup twoPhones() {
     return setup;
 }
 
+TEST(OnlineMatch, EachSeatShowsItsPlayersPicture) {
+    SimTable table(twoPhones());
+    auto* controller = table.controller(1);
+    ASSERT_NE(controller, nullptr);
+    ASSERT_TRUE(table.runUntil([&] { return controller->avatarOf(controller->myIndex) != nullptr; }, 5))
+        << "the seats are made";
+    platform::Device::Scope scope(table.device(1));
+    const auto& gm = match::GameManager::Instance();
+    for (int s = 0; s < gm.seatCount(); ++s) {
+        const auto* picture = controller->avatarOf(s)->Avatar->get<platform::Image>();
+        EXPECT_EQ(picture->sprite, gm.playerObjects[s].avatar) << "seat " << s;
+    }
+    EXPECT_EQ(controller->avatarOf(controller->myIndex)->Avatar->get<platform::Image>()->sprite, "avatar_02");
+}
+
 TEST(OnlineMatch, APlayerLeavingDuringHisTurnPassesItAndTheOtherWins) {
     SimTable table(twoPhones());
     auto* a = table.controller(0);
