@@ -60,8 +60,10 @@ void PlayerInfoController::ShowPlayerInfo(const platform::Sprite& picture, const
     const bool person =
         !playerId.empty() && !gm.isLocalMultiplayer && playerId != gm.localPlayerId &&
         std::any_of(seats.begin(), seats.end(), [&](const auto& s) { return s.id == playerId && !s.isBot; });
-    befriend_ = person ? playerId : std::string();
+    const bool friendAlready = person && isFriend && isFriend(playerId);
+    befriend_ = person && !friendAlready ? playerId : std::string();
     show(picture, name, data);
+    if (friendAlready) setText(message, "Already friends");
 }
 
 void PlayerInfoController::addFriend() {

@@ -41,6 +41,8 @@ public:
     std::function<void()> editProfile;
     // Told the player a friend request went to, once the service took it.
     std::function<void(const std::string& playerId)> onFriendAdded;
+    // Whether a player is on this player's friend list already (no request is offered then).
+    std::function<bool(const std::string& playerId)> isFriend;
 
     void ShowPlayerInfo(int index);
     // The window of a seat by what it shows; a person's player id offers the friend request.

@@ -1,5 +1,6 @@
 #include "scenes/OnlineScreensBuilder.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "match/GameManager.hpp"
@@ -241,6 +242,12 @@ online::FriendRequest& OnlineScreensBuilder::friendRequest(platform::SceneObject
     auto& holder = root.addChild("FriendRequest");
     auto& request = holder.addComponent<online::FriendRequest>();
     info.onFriendAdded = [&request](const std::string& id) { request.friendAdded(id); };
+    info.isFriend = [](const std::string& id) {
+        const auto& friends = online::OnlineManager::instance().friends();
+        return std::any_of(friends.begin(), friends.end(), [&](const auto& f) { return f.playerId == id; });
+    };
+    // Read once, so a seat's window knows who is a friend already.
+    online::OnlineManager::instance().GetServiceFriends();
     auto& dialog = window(root, "FriendRequestDialog", "Friend request", kSize);
     request.window = &dialog;
     request.text = &P::label(dialog, "Text", {0, 60}, {780, 160}, "", 40);

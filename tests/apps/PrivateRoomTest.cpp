@@ -151,6 +151,14 @@ TEST_F(PrivateRoomTest, AFriendJoinsByCodeForTheRoomsStakeAndTheCreatorStartsThe
     ASSERT_TRUE(stepUntil(
         phones, [&] { return told() != "You are friends now."; }, 500));
     EXPECT_EQ(told(), "Could not add Player 1 as a friend: Already friends");
+
+    // A friend's seat offers no second request.
+    auto* info = creator.in([&] {
+        creator.controller()->ButtonClick(idOf(joiner));
+        return creator.controller()->playerInfo;
+    });
+    EXPECT_FALSE(info->addFriendButton->activeInHierarchy());
+    EXPECT_EQ(info->message->text, "Already friends");
 }
 
 TEST_F(PrivateRoomTest, AnInvitationRefusedKeepsThePlayerInHisRoomAndOneAcceptedMovesHim) {
