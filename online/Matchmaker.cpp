@@ -652,7 +652,6 @@ platform::Task Matchmaker::startAfterCountdown(std::uint64_t answerTicket, int g
 void Matchmaker::startGameScene() {
     auto& gm = GameManager::Instance();
     starting_ = false;
-    if (!isPrivate()) settleSeats();
     if (isPrivate()) {
         const auto people = client()->players().size();
         if (people != 2 && people != 4) {
@@ -661,10 +660,13 @@ void Matchmaker::startGameScene() {
             return;
         }
         gm.requiredPlayers = static_cast<int>(people);
-    } else if (gm.currentPlayersCount < gm.requiredPlayers) {
-        // Somebody left during the countdown: wait for the seat to be taken again.
-        if (client()->isMasterClient()) startSequence(waitForPlayers());
-        return;
+    } else {
+        settleSeats();
+        if (gm.currentPlayersCount < gm.requiredPlayers) {
+            // Somebody left during the countdown: wait for the seat to be taken again.
+            if (client()->isMasterClient()) startSequence(waitForPlayers());
+            return;
+        }
     }
     Log::info("matchmaking: every seat is taken; starting");
     started_ = true;
