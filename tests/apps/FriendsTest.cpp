@@ -206,6 +206,17 @@ TEST_F(FriendsTest, AFriendChallengedAtATableIsInvitedToThePrivateRoomItMakes) {
         << "the invitation arrives";
     EXPECT_EQ(text(pal, "Invitation/Text"), "Player 1 invite you to private room.");
     EXPECT_EQ(text(pal, "Invitation/Payout"), "18") << "the table's payout";
+    // In his own room the list invites instead, once per friend.
+    tap(me, "MatchmakingScreen/Canvas/Seat0/Invite");
+    ASSERT_TRUE(shown(me, "Friends"));
+    const auto caption = [&] { return text(me, "Friends/FriendList/List/Friend0/Invite/Label"); };
+    ASSERT_TRUE(stepUntil(
+        phones, [&] { return caption() == "Invite"; }, 100));
+    tap(me, "Friends/FriendList/List/Friend0/Invite");
+    ASSERT_TRUE(stepUntil(
+        phones, [&] { return caption() == "Invited"; }, 100));
+    EXPECT_FALSE(at(me, "Friends/FriendList/List/Friend0/Invite")->get<platform::Button>()->interactable);
+    tap(me, "Friends/Close");
     tap(pal, "Invitation/Accept");
     ASSERT_TRUE(stepUntil(
         phones, [&] { return pal.rooms->inRoom() && pal.rooms->roomName() == code(); }, 500))
