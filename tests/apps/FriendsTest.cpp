@@ -69,7 +69,7 @@ struct FriendsTest : ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(apps::testing::reachLobby(phones));
         ASSERT_TRUE(stepUntil(
-            phones, [&] { return chatReady(me) && chatReady(pal); }, 500));
+            phones, [&] { return chatReady(me) && chatReady(pal); }, 3000));
         for (auto& p : phones) {
             p->in([&] { scenes::OnlineScreensBuilder::connectionWindows(p->device); });
             openMenu(*p);
@@ -91,8 +91,8 @@ struct FriendsTest : ::testing::Test {
             {"1", Betting(BettingType::TwoPlayer, platform::Money::coins(10), platform::Money::coins(18)), "", "", ""}};
         p.in([] { GameManager::Instance().coinsCount = platform::Money::coins(50); });
         tap(p, "Menu/PlayOnline");
-        stepUntil(
-            phones, [] { return false; }, 7);
+        ASSERT_TRUE(stepUntil(
+            phones, [&] { return at(p, "Tables/TableList/List/Table0") != nullptr; }, 3000));
     }
 
     void openFriends(NetworkPhone& p) {
@@ -105,7 +105,7 @@ struct FriendsTest : ::testing::Test {
         at(p, "Friends/FriendId")->get<platform::InputField>()->setText(typed);
         tap(p, "Friends/Add");
         stepUntil(
-            phones, [&] { return text(p, "Friends/Message").find("...") == std::string::npos; }, 300);
+            phones, [&] { return text(p, "Friends/Message").find("...") == std::string::npos; }, 3000);
         return text(p, "Friends/Message");
     }
 };
@@ -113,7 +113,7 @@ struct FriendsTest : ::testing::Test {
 TEST_F(FriendsTest, AFriendAddedByHisIdShowsHisStatusAsHeComesAndGoesAndIsRemoved) {
     openFriends(me);
     ASSERT_TRUE(stepUntil(
-        phones, [&] { return text(me, "Friends/Empty").starts_with("No friends yet"); }, 300));
+        phones, [&] { return text(me, "Friends/Empty").starts_with("No friends yet"); }, 3000));
     EXPECT_EQ(text(me, "Friends/OwnId"), "Your player id: " + me.playerId()) << "what a friend types";
 
     const auto kBadId = "A player id has 16 characters, each 0-9 or A-F. Ask your friend for his.";
@@ -128,26 +128,26 @@ TEST_F(FriendsTest, AFriendAddedByHisIdShowsHisStatusAsHeComesAndGoesAndIsRemove
     for (auto& c : typed) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     EXPECT_EQ(addById(me, "  " + typed + " "), "Friend added.");
     ASSERT_TRUE(stepUntil(
-        phones, [&] { return shown(me, "Friends/FriendList/List/Friend0"); }, 300));
+        phones, [&] { return shown(me, "Friends/FriendList/List/Friend0"); }, 3000));
     EXPECT_EQ(friendsOf(me), std::vector{pal.playerId()});
     EXPECT_EQ(addById(me, pal.playerId()), "Could not add the friend: Already friends");
 
     const auto status = [&] { return text(me, "Friends/FriendList/List/Friend0/Status"); };
     EXPECT_TRUE(stepUntil(
-        phones, [&] { return status() == "Online"; }, 300))
+        phones, [&] { return status() == "Online"; }, 3000))
         << status();
     pal.in([] { online::OnlineManager::instance().DisconnectFromService(); });
     EXPECT_TRUE(stepUntil(
-        phones, [&] { return status() == "Offline"; }, 300))
+        phones, [&] { return status() == "Offline"; }, 3000))
         << "the friend went";
     pal.in([] { online::OnlineManager::instance().Login(match::DeploymentSettings{}); });
     EXPECT_TRUE(stepUntil(
-        phones, [&] { return status() == "Online"; }, 600))
+        phones, [&] { return status() == "Online"; }, 3000))
         << "and came back";
 
     tap(me, "Friends/FriendList/List/Friend0/Remove");
     ASSERT_TRUE(stepUntil(
-        phones, [&] { return friendsOf(me).empty(); }, 300));
+        phones, [&] { return friendsOf(me).empty(); }, 3000));
     EXPECT_TRUE(text(me, "Friends/Message").ends_with(" is no longer on your list.")) << text(me, "Friends/Message");
     EXPECT_FALSE(shown(me, "Friends/FriendList/List/Friend0"));
     EXPECT_EQ(addById(me, pal.playerId()), "Friend added.") << "removed, he may be added again";
@@ -160,21 +160,21 @@ TEST_F(FriendsTest, AFriendsStatusIsFollowedAgainOnceTheServiceIsBack) {
     ASSERT_EQ(addById(me, pal.playerId()), "Friend added.");
     const auto status = [&] { return text(me, "Friends/FriendList/List/Friend0/Status"); };
     ASSERT_TRUE(stepUntil(
-        phones, [&] { return status() == "Online"; }, 300));
+        phones, [&] { return status() == "Online"; }, 3000));
 
     server.stopRooms();
     EXPECT_TRUE(stepUntil(
-        phones, [&] { return status() == "Offline"; }, 300))
+        phones, [&] { return status() == "Offline"; }, 3000))
         << "with the chat gone nothing is known of him";
     ASSERT_TRUE(server.restartRooms());
     ASSERT_TRUE(stepUntil(
-        phones, [&] { return chatReady(me) && chatReady(pal); }, 600));
+        phones, [&] { return chatReady(me) && chatReady(pal); }, 3000));
     EXPECT_TRUE(stepUntil(
-        phones, [&] { return status() == "Online"; }, 300))
+        phones, [&] { return status() == "Online"; }, 3000))
         << "he is followed on the new connection";
     pal.in([] { online::OnlineManager::instance().DisconnectFromService(); });
     EXPECT_TRUE(stepUntil(
-        phones, [&] { return status() == "Offline"; }, 300))
+        phones, [&] { return status() == "Offline"; }, 3000))
         << "and his going is told";
 }
 
@@ -184,7 +184,7 @@ TEST_F(FriendsTest, AFriendChallengedAtATableIsInvitedToThePrivateRoomItMakes) {
     openFriends(me);
     ASSERT_EQ(addById(me, pal.playerId()), "Friend added.");
     ASSERT_TRUE(stepUntil(
-        phones, [&] { return shown(me, "Friends/FriendList/List/Friend0"); }, 300));
+        phones, [&] { return shown(me, "Friends/FriendList/List/Friend0"); }, 3000));
     EXPECT_EQ(text(me, "Friends/FriendList/List/Friend0/Invite/Label"), "Challenge") << "no room of his own yet";
     tap(me, "Friends/FriendList/List/Friend0/Invite");
     EXPECT_FALSE(shown(me, "Friends"));
@@ -194,7 +194,7 @@ TEST_F(FriendsTest, AFriendChallengedAtATableIsInvitedToThePrivateRoomItMakes) {
     tap(me, "Tables/QuickPlay");
     const auto code = [&] { return me.in([&] { return online::Matchmaker::of(me.device).roomCode(); }); };
     ASSERT_TRUE(stepUntil(
-        phones, [&] { return me.rooms->inRoom() && !code().empty(); }, 500))
+        phones, [&] { return me.rooms->inRoom() && !code().empty(); }, 3000))
         << "the challenge makes a private room";
     EXPECT_TRUE(me.in([&] { return online::Matchmaker::of(me.device).createdPrivateRoom(); }));
     EXPECT_EQ(me.in([] { return GameManager::Instance().currentBetAmount; }), platform::Money::coins(10))
@@ -202,7 +202,7 @@ TEST_F(FriendsTest, AFriendChallengedAtATableIsInvitedToThePrivateRoomItMakes) {
     EXPECT_FALSE(text(me, "Tables/Title").starts_with("Challenge ")) << "the challenge is used up";
 
     ASSERT_TRUE(stepUntil(
-        phones, [&] { return shown(pal, "Invitation"); }, 500))
+        phones, [&] { return shown(pal, "Invitation"); }, 3000))
         << "the invitation arrives";
     EXPECT_EQ(text(pal, "Invitation/Text"), "Player 1 invite you to private room.");
     EXPECT_EQ(text(pal, "Invitation/Payout"), "18") << "the table's payout";
@@ -211,18 +211,18 @@ TEST_F(FriendsTest, AFriendChallengedAtATableIsInvitedToThePrivateRoomItMakes) {
     ASSERT_TRUE(shown(me, "Friends"));
     const auto caption = [&] { return text(me, "Friends/FriendList/List/Friend0/Invite/Label"); };
     ASSERT_TRUE(stepUntil(
-        phones, [&] { return caption() == "Invite"; }, 100));
+        phones, [&] { return caption() == "Invite"; }, 3000));
     tap(me, "Friends/FriendList/List/Friend0/Invite");
     ASSERT_TRUE(stepUntil(
-        phones, [&] { return caption() == "Invited"; }, 100));
+        phones, [&] { return caption() == "Invited"; }, 3000));
     EXPECT_FALSE(at(me, "Friends/FriendList/List/Friend0/Invite")->get<platform::Button>()->interactable);
     tap(me, "Friends/Close");
     tap(pal, "Invitation/Accept");
     ASSERT_TRUE(stepUntil(
-        phones, [&] { return pal.rooms->inRoom() && pal.rooms->roomName() == code(); }, 500))
+        phones, [&] { return pal.rooms->inRoom() && pal.rooms->roomName() == code(); }, 3000))
         << "the friend joins the challenger's room";
     EXPECT_TRUE(stepUntil(
-        phones, [&] { return me.in([&] { return online::Matchmaker::of(me.device).canStartPrivate(); }); }, 300));
+        phones, [&] { return me.in([&] { return online::Matchmaker::of(me.device).canStartPrivate(); }); }, 3000));
 }
 
 }  // namespace

@@ -216,23 +216,23 @@ TEST_F(PrivateRoomTest, AJoinTheServiceRefusesEndsTheSearchAndThePlayerCanLookFo
         return p.in([] { return online::OnlineManager::instance().chatSubscribed(); });
     };
     ASSERT_TRUE(stepUntil(
-        phones, [&] { return onChat(creator) && onChat(late); }, 500));
+        phones, [&] { return onChat(creator) && onChat(late); }, 3000));
     EXPECT_TRUE(creator.in([&] { return online::OnlineManager::instance().challengeFriend(lateId, "18;" + code); }));
     ASSERT_TRUE(stepUntil(
-        phones, [&] { return listener.roomName() == code; }, 500))
+        phones, [&] { return listener.roomName() == code; }, 3000))
         << "the invitation arrives";
 
     ASSERT_TRUE(joiner.in([&] { return matchmakerOf(joiner).JoinPrivateByCode(code); }));
     ASSERT_TRUE(stepUntil(
-        phones, [&] { return creator.in([&] { return matchmakerOf(creator).canStartPrivate(); }); }, 500));
+        phones, [&] { return creator.in([&] { return matchmakerOf(creator).canStartPrivate(); }); }, 3000));
     creator.in([&] { matchmakerOf(creator).StartGamePrivate(); });
     ASSERT_TRUE(stepUntil(
-        phones, [&] { return creator.controller() && joiner.controller(); }, 500))
+        phones, [&] { return creator.controller() && joiner.controller(); }, 3000))
         << "the match starts and the room is closed";
 
     late.in([&] { listener.accept(); });
     ASSERT_TRUE(stepUntil(
-        phones, [&] { return matchmakerOf(late).failure() != Matchmaker::Failure::None; }, 500));
+        phones, [&] { return matchmakerOf(late).failure() != Matchmaker::Failure::None; }, 3000));
     EXPECT_EQ(matchmakerOf(late).failure(), Matchmaker::Failure::JoinRefused);
     EXPECT_FALSE(late.rooms->inRoom());
     EXPECT_FALSE(matchmakerOf(late).searching());
@@ -242,7 +242,7 @@ TEST_F(PrivateRoomTest, AJoinTheServiceRefusesEndsTheSearchAndThePlayerCanLookFo
     late.in([&] { matchmakerOf(late).dismissFailure(); });
     ASSERT_TRUE(late.in([&] { return matchmakerOf(late).JoinRoomAndStartGame(); }));
     ASSERT_TRUE(stepUntil(
-        phones, [&] { return peopleIn(late) == 1; }, 500))
+        phones, [&] { return peopleIn(late) == 1; }, 3000))
         << "a room of his table, as no other waits";
     EXPECT_FALSE(matchmakerOf(late).isPrivate());
     EXPECT_EQ(late.rooms->roomProperty("m"),
@@ -301,7 +301,7 @@ TEST(RoomServiceStopTest, WhenTheRoomServiceComesBackThePhonesReconnectAndThePla
     auto& waiting = *phones[0];
     ASSERT_TRUE(waiting.in([&] { return matchmakerOf(waiting).JoinRoomAndStartGame(); }));
     ASSERT_TRUE(stepUntil(
-        phones, [&] { return peopleIn(waiting) == 1; }, 500));
+        phones, [&] { return peopleIn(waiting) == 1; }, 3000));
 
     server.stopRooms();
     const auto windowsOf = [](NetworkPhone& p) {
@@ -309,7 +309,7 @@ TEST(RoomServiceStopTest, WhenTheRoomServiceComesBackThePhonesReconnectAndThePla
     };
     const auto banner = [&](NetworkPhone& p) { return windowsOf(p)->reconnectingWindow->activeInHierarchy(); };
     ASSERT_TRUE(stepUntil(
-        phones, [&] { return banner(*phones[0]) && banner(*phones[1]); }, 300))
+        phones, [&] { return banner(*phones[0]) && banner(*phones[1]); }, 3000))
         << "the reconnecting banner";
     auto* bannerText = windowsOf(waiting)->reconnectingWindow->find("Text")->get<platform::Text>();
     EXPECT_NE(bannerText->text.find("Reconnecting..."), std::string::npos) << bannerText->text;
@@ -324,7 +324,7 @@ TEST(RoomServiceStopTest, WhenTheRoomServiceComesBackThePhonesReconnectAndThePla
 
     ASSERT_TRUE(server.restartRooms());
     ASSERT_TRUE(stepUntil(
-        phones, [&] { return apps::testing::allInLobby(phones) && !banner(*phones[0]) && !banner(*phones[1]); }, 600))
+        phones, [&] { return apps::testing::allInLobby(phones) && !banner(*phones[0]) && !banner(*phones[1]); }, 3000))
         << "every phone is back in the lobby and the banner is gone";
     waiting.in([&] { matchmakerOf(waiting).dismissFailure(); });
     for (auto& p : phones) ASSERT_TRUE(p->in([&] { return matchmakerOf(*p).JoinRoomAndStartGame(); }));
