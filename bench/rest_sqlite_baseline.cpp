@@ -111,6 +111,10 @@ int main(int argc, char** argv) {
     std::printf("bare sqlite fee transactions: %ld in %.3f s\n", done, seconds);
     std::printf("transactions/s: %.1f\n", seconds > 0 ? static_cast<double>(done) / seconds : 0.0);
     std::sort(millis.begin(), millis.end());
-    if (!millis.empty()) std::printf("p99 ms: %.3f\n", millis[millis.size() * 99 / 100]);
+    if (!millis.empty()) {
+        std::printf("p99 ms: %.3f\n", millis[millis.size() * 99 / 100]);
+        // The disk's worst syncs: every fee waiting on a commit waits for one of these.
+        std::printf("p99.9 ms: %.3f   worst ms: %.3f\n", millis[millis.size() * 999 / 1000], millis.back());
+    }
     return done == iterations ? 0 : 1;
 }
