@@ -40,7 +40,7 @@ struct Options {
     int players = 2;
     std::int64_t tableId = 0;
     std::string fee, winning;
-    std::string username, amount, reason;
+    std::string username, amount, reason, referralCode;
     std::string key, value;
     std::string gameName, gameImage;
     std::int64_t gameId = 0;
@@ -137,6 +137,25 @@ int credit(server::Store& store, const Options& o) {
     std::printf("%s now has %s coins\n", user->username.c_str(),
                 platform::MinorUnits::format(movement.balance).c_str());
     return 0;
+}
+
+int setReferralCode(server::Store& store, const Options& o) {
+    using Change = server::Accounts::CodeChange;
+    switch (server::Accounts(store).changeReferralCode(o.username, o.referralCode)) {
+        case Change::Done: return 0;
+        case Change::NoSuchPlayer:
+            std::fprintf(stderr, "pebblecourt-server: no player '%s'\n", o.username.c_str());
+            break;
+        case Change::Malformed:
+            std::fprintf(stderr,
+                         "pebblecourt-server: a referral code is 8 of A-Z and 2-9, without I and O, as the server "
+                         "makes them\n");
+            break;
+        case Change::Taken:
+            std::fprintf(stderr, "pebblecourt-server: another player has the code %s\n", o.referralCode.c_str());
+            break;
+    }
+    return 1;
 }
 
 // The operator reads a player's identity documents where the server keeps them.
@@ -266,6 +285,10 @@ static int run(int argc, char** argv) {
     creditCommand->add_option("username", o.username)->required();
     creditCommand->add_option("amount", o.amount)->required();
     creditCommand->add_option("reason", o.reason)->required();
+    auto* referralCommand =
+        app.add_subcommand("referral-code", "give a player a referral code of the operator's choosing");
+    referralCommand->add_option("username", o.username)->required();
+    referralCommand->add_option("code", o.referralCode, "8 of A-Z and 2-9, without I and O")->required();
     auto* documentsCommand = app.add_subcommand("documents", "where a player's identity documents are kept");
     documentsCommand->add_option("username", o.username)->required();
     auto* checkCommand = app.add_subcommand("check", "recompute every balance from the ledger");
@@ -300,6 +323,7 @@ static int run(int argc, char** argv) {
         if (*remove) return removeTable(store, o);
         if (*creditCommand) return credit(store, o);
         if (*checkCommand) return check(store);
+        if (*referralCommand) return setReferralCode(store, o);
         if (*documentsCommand) return listDocuments(store, o);
         if (*settingsList) return listSettings(store);
         if (*settingsSet) return setSetting(store, o);

@@ -67,6 +67,31 @@ std::string Accounts::uniqueReferralCode() {
     }
 }
 
+Accounts::CodeChange Accounts::changeReferralCode(std::string_view username, std::string_view code) {
+    if (!Secrets::isReferralCode(code)) return CodeChange::Malformed;
+    auto outcome = CodeChange::Done;
+    store_.db().transaction([&] {
+        const auto user = byUsername(username);
+        if (!user) {
+            outcome = CodeChange::NoSuchPlayer;
+            return;
+        }
+        if (user->myReferralCode == code) return;
+        if (byReferralCode(code)) {
+            outcome = CodeChange::Taken;
+            return;
+        }
+        store_.db()
+            .prepare("UPDATE users SET reference_code = ? WHERE reference_code = ?")
+            .bind(1, code)
+            .bind(2, user->myReferralCode)
+            .run();
+        store_.db().prepare("UPDATE users SET my_referral_code = ? WHERE id = ?").bind(1, code).bind(2, user->id).run();
+    });
+    if (outcome == CodeChange::Done) spdlog::info("accounts: the operator set the referral code of {}", username);
+    return outcome;
+}
+
 std::optional<Accounts::SignupOutcome> Accounts::takenBy(const SignupForm& form) {
     auto taken = store_.db().prepare("SELECT username = ? COLLATE NOCASE FROM users WHERE username = ? OR email = ?");
     taken.bind(1, form.username).bind(2, form.username).bind(3, form.email);

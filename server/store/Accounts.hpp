@@ -43,6 +43,7 @@ public:
     enum class SignupOutcome { Created, UsernameTaken, EmailTaken, RateLimited, Busy };
     enum class LoginOutcome { Success, WrongCredentials, RateLimited };
     enum class ResetOutcome { Done, WrongCode };
+    enum class CodeChange { Done, NoSuchPlayer, Malformed, Taken };
 
     struct SignupStart {
         std::optional<SignupOutcome> refusal;  // set: refused before any hashing
@@ -88,6 +89,11 @@ public:
     std::optional<UserRecord> byId(std::int64_t id);
     std::optional<UserRecord> byReferralCode(std::string_view code);
     std::optional<UserRecord> byUsername(std::string_view username);
+
+    // The operator gives a player a code of his choosing, made like the ones the server makes
+    // and no one else's; codes that named the old one (his own reference) follow it. A phone
+    // logged in with the old code reads its record again after its next login.
+    CodeChange changeReferralCode(std::string_view username, std::string_view code);
 
     // Mails a fresh code when the address belongs to a player; says nothing either way.
     void requestReset(std::string_view email);

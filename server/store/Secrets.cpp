@@ -8,6 +8,10 @@
 namespace server {
 
 namespace {
+// No I, O, 0 or 1, which are misread when a code is typed from a screen.
+constexpr std::string_view kReferralAlphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+constexpr std::size_t kReferralCodeLength = 8;
+
 std::string toHex(const unsigned char* bytes, std::size_t size) {
     std::string hex(size * 2 + 1, '\0');
     sodium_bin2hex(hex.data(), hex.size(), bytes, size);
@@ -66,10 +70,14 @@ std::string Secrets::randomCode(int digits) {
 
 std::string Secrets::randomReferralCode() {
     ensureSodium();
-    static constexpr std::string_view kAlphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
     std::string code;
-    for (int i = 0; i < 8; ++i) code += kAlphabet[randombytes_uniform(static_cast<std::uint32_t>(kAlphabet.size()))];
+    for (std::size_t i = 0; i < kReferralCodeLength; ++i)
+        code += kReferralAlphabet[randombytes_uniform(static_cast<std::uint32_t>(kReferralAlphabet.size()))];
     return code;
+}
+
+bool Secrets::isReferralCode(std::string_view code) {
+    return code.size() == kReferralCodeLength && code.find_first_not_of(kReferralAlphabet) == std::string_view::npos;
 }
 
 std::string Secrets::digest(std::string_view secret) {

@@ -19,9 +19,11 @@ public:
     // real one does, so an unknown login name answers no faster than a known one.
     const std::string& decoyHash() const;
 
-    static std::string randomToken();                    // 32 random bytes as hex
-    static std::string randomCode(int digits);           // decimal one-time code
-    static std::string randomReferralCode();             // 8 upper-case letters and digits
+    static std::string randomToken();           // 32 random bytes as hex
+    static std::string randomCode(int digits);  // decimal one-time code
+    static std::string randomReferralCode();    // 8 upper-case letters and digits
+    // Whether the code is made of what randomReferralCode makes one of (an operator's own code too).
+    static bool isReferralCode(std::string_view code);
     static std::string digest(std::string_view secret);  // BLAKE2b-256 as hex
 
 private:

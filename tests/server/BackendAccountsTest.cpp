@@ -390,3 +390,27 @@ TEST_F(BackendAccountsTest, BotSettingsAndNotifications) {
 }
 
 }  // namespace
+
+TEST_F(BackendAccountsTest, TheOperatorGivesAPlayerAReferralCodeOfHisOwn) {
+    const auto hal = newPlayer("hal");
+    const auto ivy = newPlayer("ivy");
+    using Change = server::Accounts::CodeChange;
+    {
+        server::Store store(operatorOptions());
+        server::Accounts accounts(store);
+        EXPECT_EQ(accounts.changeReferralCode("hal", "PEBBLE24"), Change::Done);
+        EXPECT_EQ(accounts.changeReferralCode("hal", "PEBBLE24"), Change::Done) << "his own code again";
+        for (const char* malformed : {"PEBBLE2", "PEBBLE245", "pebble24", "PEBBLE10", "PEBB E24", "'; DROP --"})
+            EXPECT_EQ(accounts.changeReferralCode("hal", malformed), Change::Malformed) << malformed;
+        EXPECT_EQ(accounts.changeReferralCode("ivy", "PEBBLE24"), Change::Taken);
+        EXPECT_EQ(accounts.changeReferralCode("nobody", "PEBBLE25"), Change::NoSuchPlayer);
+    }
+    const std::string prefix = "/public/api/client_details/my_referral_code=";
+    const auto record = get(prefix + "PEBBLE24", hal.field("token"));
+    EXPECT_EQ(record.field("username"), "hal");
+    EXPECT_EQ(record.field("my_referral_code"), "PEBBLE24");
+    EXPECT_EQ(record.field("reference_code"), "PEBBLE24") << "his own reference follows his code";
+    EXPECT_EQ(get(prefix + hal.field("my_referral_code"), hal.field("token")).field("status"), "False");
+    EXPECT_EQ(get(prefix + ivy.field("my_referral_code"), ivy.field("token")).field("my_referral_code"),
+              ivy.field("my_referral_code"));
+}
