@@ -622,7 +622,7 @@ platform::Task Matchmaker::addBot(int slot, double delay) {
     if (!OpponentSeats::seatComputer(gm.opponentsIDs, slot))
         co_return Log::info(cat("matchmaking: a person took seat ", slot + 1));
     const auto s = static_cast<std::size_t>(slot);
-    gm.opponentsAvatars[s] = avatarPicture(device().random().range(0, kAvatarCount - 1));
+    gm.opponentsAvatars[s] = OnlineManager::computerPicture();
     gm.opponentsNames[s] = cat("Computer ", slot + 1);
     seatTaken();
 }

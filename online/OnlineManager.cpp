@@ -438,22 +438,24 @@ bool OnlineManager::extractBotMoves(std::string_view data) {
 
 OnlineManager& OnlineManager::instance() { return platform::Device::current().service<OnlineManager>(); }
 
+platform::Sprite OnlineManager::computerPicture(std::vector<platform::Sprite> avatars) {
+    // Started from the menu the game scene is not loaded yet: the scene's own list then.
+    if (avatars.empty()) avatars = scenesAvatarList();
+    avatars.pop_back();
+    std::erase(avatars, GameManager::Instance().avatarMy);
+    const int count = static_cast<int>(avatars.size());
+    return count >= 1 ? avatars[platform::Device::current().random().range(0, count)] : platform::Sprite{};
+}
+
 void OnlineManager::fillEmptySeats(const std::string& namePrefix) {
     auto& gm = GameManager::Instance();
-    auto& random = platform::Device::current().random();
     gm.requiredPlayers = match::seatsFor(gm.type);
     Log::info(cat("Required Player    ", gm.requiredPlayers));
     std::vector<platform::Sprite> avatars;
     if (auto* shared = matchflow::StaticGameVariablesController::find()) avatars = shared->avatars;
-    // Started from the menu the game scene is not loaded yet: the scene's own list then.
-    if (avatars.empty()) avatars = scenesAvatarList();
     for (int i = 0; i <= gm.requiredPlayers - 2 && i < static_cast<int>(gm.opponentsIDs.size()); ++i) {
         if (gm.opponentsIDs[i] && !gm.opponentsIDs[i]->empty()) continue;
-        // The last picture of the list is never given to a computer seat, nor the player's own.
-        std::vector<platform::Sprite> choices(avatars.begin(), avatars.empty() ? avatars.end() : avatars.end() - 1);
-        std::erase(choices, gm.avatarMy);
-        const int count = static_cast<int>(choices.size());
-        gm.opponentsAvatars[i] = count >= 1 ? choices[random.range(0, count)] : platform::Sprite{};
+        gm.opponentsAvatars[i] = computerPicture(avatars);
         gm.opponentsIDs[i] = match::rules::computerSeatId(i);
         gm.opponentsNames[i] = cat(namePrefix, i + 1);
     }

@@ -66,6 +66,9 @@ public:
     void Login(const match::DeploymentSettings& settings, std::string accountToken = {});
     // The device identity: a random GUID made once and kept in the preferences, never logged.
     static std::string deviceIdentity(platform::Device& device);
+    // A computer seat's picture, drawn on the current device from `avatars` (the scene's list
+    // when empty): never the list's last picture, nor the player's own.
+    static std::string computerPicture(std::vector<std::string> avatars = {});
     // Leaves both connections and forgets the game-backend identity (a logout or user switch).
     void DisconnectFromService();
 

@@ -298,7 +298,8 @@ void addControls(SceneObject& root, matchflow::GameGUIController& gui) {
     share.addComponent<platform::Button>().addListener([&gui] { gui.ShareScreenShot(); });
     gui.ChatButton = &picture(bar, "ChatButton", "button_chat", {420, 0}, {120, 120});
     gui.ChatButton->addComponent<platform::Button>().addListener([&gui] { gui.ShowHideChatWindow(); });
-    label(*gui.ChatButton, "Label", "CHAT");
+    // Small enough to sit inside the button's bubble outline.
+    label(*gui.ChatButton, "Label", "CHAT").get<platform::Text>()->fontSize = 22;
     gui.ChatWindow = &picture(root, "ChatWindow", "chat_panel", {0, -400}, {1000, 700}, false);
     addChatWindow(root, gui);
     gui.TIPButtonObject = &picture(bar, "TipButton", "button_tip", {140, 0}, {120, 120}, false);

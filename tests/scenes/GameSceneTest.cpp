@@ -372,6 +372,8 @@ TEST(GameScene, AComputerSeatNeverWearsThePlayersPicture) {
         gm.type = MyGameType::FourPlayer;
         online::OnlineManager::instance().PlayofflineMode();
         for (const auto& picture : gm.opponentsAvatars) EXPECT_NE(picture.value_or(""), gm.avatarMy);
+        // The computer seats a room fills draw alike.
+        for (int draw = 0; draw < 30; ++draw) EXPECT_NE(online::OnlineManager::computerPicture(), gm.avatarMy);
     }
 }
 
