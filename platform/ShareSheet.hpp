@@ -1,5 +1,6 @@
 #pragma once
-// The phone's share sheet. On the desktop it logs what it would share; tests read `shared`.
+// The phone's share sheet. On the desktop, which has none, it logs what it would share and
+// shows nothing (`showsSheet`), so a screen passes the text on another way; tests read `shared`.
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ public:
         shared.push_back({text, picture});
         Log::info(cat("share: ", text, picture.empty() ? "" : " with ", picture));
     }
+    // Whether the player saw a sheet to share from.
+    virtual bool showsSheet() const { return false; }
     std::vector<Item> shared;
 };
 

@@ -18,6 +18,7 @@
 #include "online/ReferenceManager.hpp"
 #include "platform/Application.hpp"
 #include "platform/Browser.hpp"
+#include "platform/Clipboard.hpp"
 #include "platform/Device.hpp"
 #include "platform/Dialog.hpp"
 #include "platform/Image.hpp"
@@ -367,7 +368,13 @@ void MenuScreen::SetFinish(int n) { device().preferences().setInt(StaticStrings:
 
 void MenuScreen::ShareLink() {
     const auto& code = device().service<backend::AccountFields>().friendrefferalCode;
-    device().service<platform::ShareSheet>().share(cat("Download Game from this", code, "code"), "");
+    const std::string invitation = cat("Download Game from this", code, "code");
+    auto& sheet = device().service<platform::ShareSheet>();
+    sheet.share(invitation, "");
+    if (sheet.showsSheet()) return;
+    // No share sheet here (the desktop): the invitation goes on the clipboard, and the player is told.
+    device().service<platform::Clipboard>().setText(invitation);
+    if (dialog) dialog->show(kInvitationCopied, platform::Dialog::Tone::Success);
 }
 
 void MenuScreen::ShowRewardedAd() {

@@ -38,6 +38,7 @@ public:
     static constexpr std::string_view kLoggedTypeKey = "LoggedType";
     static constexpr std::string_view kDiceKey = "Diceselect";
     static constexpr const char* kVideoPlacement = "rewardedVideo";
+    static constexpr const char* kInvitationCopied = "Your invitation is copied: paste it to a friend.";
     static constexpr int kColours = 4;
     static constexpr int kDiceSkins = 5;
 

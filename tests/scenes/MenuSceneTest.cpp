@@ -15,6 +15,7 @@
 #include "platform/Application.hpp"
 #include "platform/AudioMixer.hpp"
 #include "platform/Button.hpp"
+#include "platform/Clipboard.hpp"
 #include "platform/Device.hpp"
 #include "platform/Dialog.hpp"
 #include "platform/InputField.hpp"
@@ -29,6 +30,7 @@
 #include "shell/AboutPage.hpp"
 #include "shell/GameList.hpp"
 #include "shell/HouseVideo.hpp"
+#include "shell/MenuScreen.hpp"
 #include "shell/TableSelectionScreen.hpp"
 #include "shell/WithdrawalScreen.hpp"
 
@@ -277,6 +279,13 @@ TEST(MenuSceneTest, TheGamesVideoScreenshotAndAboutButtonsEachAnswer) {
 
     ASSERT_TRUE(menu.tap("Menu/Screenshot"));
     EXPECT_EQ(menu.dialog().text(), "The screen could not be captured here.") << "a test device has no screen";
+    menu.key("back");
+
+    // No share sheet on this device: the invitation with the player's code goes on the clipboard, and he is told.
+    ASSERT_TRUE(menu.tap("Menu/Share"));
+    EXPECT_EQ(menu.device.service<platform::Clipboard>().text(),
+              "Download Game from this" + menu.device.service<backend::AccountFields>().friendrefferalCode + "code");
+    EXPECT_EQ(menu.dialog().text(), shell::MenuScreen::kInvitationCopied);
     menu.key("back");
 
     ASSERT_TRUE(menu.tap("Menu/Games"));
