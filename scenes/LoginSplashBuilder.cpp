@@ -187,10 +187,14 @@ void LoginSplashBuilder::buildSignUpPanels(platform::SceneObject& canvas, shell:
     w.successPanel = &success;
     label(success, "Message", 0, {1, 1, 1, 1}).text = "Signed up. Log in with your new account.";
 
-    auto& notice = panel(canvas, "AgeNotice", 2);
+    // A box over the dimmed form, which takes no taps until it is closed (OK or the back key).
+    auto& notice = DialogBuilder::panel(canvas, "AgeNotice");
     w.error = &notice;
-    w.disText = &label(notice, "Text", 0, platform::Dialog::kErrorInk);
-    button(notice, "Close", "OK", 1, 0, [&screen] { screen.closeAgeNotice(); });
+    auto& box = panel(notice, "Box", 2);
+    box.transform().position = {};
+    box.setActive(true);
+    w.disText = &label(box, "Text", 0, platform::Dialog::kErrorInk);
+    TextButton::add(box, "Close", "OK", {0, row(box, 1).y}, [&screen] { screen.closeAgeNotice(); });
 }
 
 void LoginSplashBuilder::buildPasswordPanels(platform::SceneObject& canvas, shell::LoginScreen& screen) {
