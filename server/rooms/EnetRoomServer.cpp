@@ -45,12 +45,15 @@ ENetAddress addressOf(const std::string& host, std::uint16_t port) {
 }
 
 // Every shard's host listens on the same port; the kernel spreads the clients over them.
-ENetHost* bindShard(const ENetAddress& address, int peers) {
+// The first binds without SO_REUSEPORT and takes it only afterwards: a port another process
+// holds is refused instead of shared (a port asked as 0 could otherwise be one another
+// server of the same user already serves, which would then get half of our clients).
+ENetHost* bindShard(const ENetAddress& address, int peers, bool first) {
     ENetHost* host = enet_host_create(nullptr, static_cast<std::size_t>(peers), 1, 0, 0);
     if (!host) throw std::runtime_error("ENet cannot create a host");
     const int one = 1;
-    if (setsockopt(host->socket, SOL_SOCKET, SO_REUSEPORT, &one, sizeof one) != 0 ||
-        enet_socket_bind(host->socket, &address) != 0) {
+    const auto shareThePort = [&] { return setsockopt(host->socket, SOL_SOCKET, SO_REUSEPORT, &one, sizeof one) == 0; };
+    if ((!first && !shareThePort()) || enet_socket_bind(host->socket, &address) != 0 || (first && !shareThePort())) {
         enet_host_destroy(host);
         throw std::runtime_error(cat("cannot bind the room service to UDP port ", address.port));
     }
@@ -448,7 +451,7 @@ EnetRoomServer::EnetRoomServer(Options options, Authenticator authenticator) : c
 
     ENetAddress address = addressOf(options.address, options.port);
     for (int i = 0; i < options.shards; ++i) {
-        ENetHost* host = bindShard(address, options.peersPerShard);
+        ENetHost* host = bindShard(address, options.peersPerShard, i == 0);
         if (i == 0) address.port = core.port = boundPort(host);
         core.shards.push_back(std::make_unique<Shard>(core, host));
     }

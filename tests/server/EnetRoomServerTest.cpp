@@ -140,6 +140,13 @@ TEST_F(EnetRoomServerTest, AForgedTokenIsRefusedAndTheConnectionClosed) {
     EXPECT_TRUE(forger.heard.empty()) << forger.heard.front();
 }
 
+// Two services never share a port: one that asks for a port another already serves is refused
+// (the kernel would otherwise spread their clients over both).
+TEST_F(EnetRoomServerTest, APortAnotherServiceHoldsIsRefused) {
+    const auto accept = [](const std::string&, const std::string&) { return true; };
+    EXPECT_THROW(server::EnetRoomServer({"127.0.0.1", server.port(), 2, 64, 10}, accept), std::runtime_error);
+}
+
 TEST_F(EnetRoomServerTest, RoomOperationsTravelBothWays) {
     auto a = inLobby("AAAAAAAAAAAAAAAA");
     auto b = inLobby("BBBBBBBBBBBBBBBB");
