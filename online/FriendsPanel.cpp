@@ -19,6 +19,7 @@ namespace online {
 
 using platform::cat;
 using platform::setText;
+using Tone = platform::Dialog::Tone;
 
 std::string FriendsPanel::readPlayerId(std::string_view typed) {
     const auto first = typed.find_first_not_of(" \t");
@@ -44,7 +45,9 @@ void FriendsPanel::open() {
     OnlineManager::instance().GetServiceFriends();
 }
 
-void FriendsPanel::say(const std::string& text) { setText(message, text); }
+void FriendsPanel::say(const std::string& text, platform::Dialog::Tone tone) {
+    platform::Dialog::write(message, text, tone);
+}
 
 bool FriendsPanel::mayInvite() {
     auto& matchmaker = Matchmaker::of(device());
@@ -126,7 +129,8 @@ void FriendsPanel::remove(int position) {
     say(cat("Removing ", name, "..."));
     online.removeFriend(f.playerId, [this, alive = std::weak_ptr<int>(alive_), name](bool ok, const std::string& e) {
         if (alive.expired()) return;
-        say(ok ? cat(name, " is no longer on your list.") : cat("Could not remove ", name, ": ", e));
+        if (ok) return say(cat(name, " is no longer on your list."), Tone::Success);
+        say(cat("Could not remove ", name, ": ", e), Tone::Error);
     });
 }
 
@@ -135,13 +139,15 @@ void FriendsPanel::addById() {
     auto& online = OnlineManager::instance();
     const auto id = readPlayerId(idField->text());
     if (id.empty())
-        return say(cat("A player id has ", kPlayerIdLength, " characters, each 0-9 or A-F. Ask your friend for his."));
-    if (id == online.PlayerServiceId()) return say("That is your own player id.");
+        return say(cat("A player id has ", kPlayerIdLength, " characters, each 0-9 or A-F. Ask your friend for his."),
+                   Tone::Error);
+    if (id == online.PlayerServiceId()) return say("That is your own player id.", Tone::Error);
     say("Adding the friend...");
     online.addFriend(id, [this, alive = std::weak_ptr<int>(alive_)](bool ok, const std::string& e) {
         if (alive.expired()) return;
         if (ok && idField) idField->setText("");
-        say(ok ? "Friend added." : cat("Could not add the friend: ", e.empty() ? "no answer" : e));
+        if (ok) return say("Friend added.", Tone::Success);
+        say(cat("Could not add the friend: ", e.empty() ? "no answer" : e), Tone::Error);
     });
 }
 

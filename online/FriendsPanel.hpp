@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Component.hpp"
+#include "platform/Dialog.hpp"
 
 namespace platform {
 class Button;
@@ -66,7 +67,7 @@ private:
     void rebuild();
     bool mayInvite();
     static std::string nameOf(const std::string& playerId, const std::string& displayName);
-    void say(const std::string& text);
+    void say(const std::string& text, platform::Dialog::Tone tone = platform::Dialog::Tone::Info);
     std::vector<Row> rows_;
     std::vector<std::string> invited_;
     std::string invitedRoom_;

@@ -4,6 +4,7 @@
 #include "backend/BackendSettings.hpp"
 #include "backend/JsonAnswer.hpp"
 #include "backend/RequestSender.hpp"
+#include "platform/Dialog.hpp"
 #include "platform/Log.hpp"
 #include "platform/Text.hpp"
 #include "platform/Widgets.hpp"
@@ -33,13 +34,13 @@ void AboutPage::onUpdate() {
     sent_ = nullptr;
     if (request->status() == 0) {
         platform::Log::info("about page: the server could not be reached; the game's own text stays");
-        return platform::setText(note, kUnreachable);
+        return platform::Dialog::write(note, kUnreachable, platform::Dialog::Tone::Error);
     }
     const auto text = request->failed() ? std::nullopt : descriptionIn(request->body());
     if (!text) {
         platform::Log::warn(
             platform::cat("about page: an answer that holds no text list (HTTP ", request->status(), ")"));
-        return platform::setText(note, kUnreadable);
+        return platform::Dialog::write(note, kUnreadable, platform::Dialog::Tone::Error);
     }
     platform::setText(note, "");
     if (!text->empty()) platform::setText(description, *text);

@@ -5,6 +5,7 @@
 #include "backend/JsonAnswer.hpp"
 #include "backend/RequestSender.hpp"
 #include "platform/Device.hpp"
+#include "platform/Dialog.hpp"
 #include "platform/DownloadedPictures.hpp"
 #include "platform/Image.hpp"
 #include "platform/Log.hpp"
@@ -45,17 +46,17 @@ platform::Task GameList::load() {
     co_await platform::until([&request] { return request->done(); });
     if (request->status() == 0) {
         platform::Log::info("game list: the server could not be reached");
-        platform::setText(note, kUnreachable);
+        platform::Dialog::write(note, kUnreachable, platform::Dialog::Tone::Error);
         co_return;
     }
     const auto read = request->failed() ? std::nullopt : gamesIn(request->body());
     if (!read) {
         platform::Log::warn(cat("game list: an answer that holds no list (HTTP ", request->status(), ")"));
-        platform::setText(note, kUnreadable);
+        platform::Dialog::write(note, kUnreadable, platform::Dialog::Tone::Error);
         co_return;
     }
     const auto& games = *read;
-    platform::setText(note, games.empty() ? kNoGames : "");
+    platform::Dialog::write(note, games.empty() ? kNoGames : "", platform::Dialog::Tone::Info);
     for (std::size_t i = 0; i < games.size() && content && makeEntry; ++i) {
         const Entry entry = makeEntry(*content, static_cast<int>(i));
         platform::setText(entry.name, games[i].name);

@@ -12,6 +12,7 @@
 #include "online/Matchmaker.hpp"
 #include "online/OnlineManager.hpp"
 #include "platform/Button.hpp"
+#include "platform/Dialog.hpp"
 #include "platform/InputField.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/Text.hpp"
@@ -121,12 +122,15 @@ TEST_F(FriendsTest, AFriendAddedByHisIdShowsHisStatusAsHeComesAndGoesAndIsRemove
         EXPECT_EQ(addById(me, bad), kBadId) << bad;
     EXPECT_EQ(addById(me, me.playerId()), "That is your own player id.");
     EXPECT_EQ(addById(me, "0123456789ABCDEF"), "Could not add the friend: No such player");
+    const auto ink = [&] { return at(me, "Friends/Message")->get<platform::Text>()->colour; };
+    EXPECT_EQ(ink(), platform::Dialog::kErrorInk) << "a refusal reads as one";
     EXPECT_TRUE(friendsOf(me).empty());
 
     // Typed as a person may: lower case, with spaces around.
     std::string typed = pal.playerId();
     for (auto& c : typed) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     EXPECT_EQ(addById(me, "  " + typed + " "), "Friend added.");
+    EXPECT_EQ(ink(), platform::Dialog::kSuccessInk);
     ASSERT_TRUE(stepUntil(
         phones, [&] { return shown(me, "Friends/FriendList/List/Friend0"); }, 3000));
     EXPECT_EQ(friendsOf(me), std::vector{pal.playerId()});

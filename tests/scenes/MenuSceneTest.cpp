@@ -292,10 +292,12 @@ TEST(MenuSceneTest, TheGamesVideoScreenshotAndAboutButtonsEachAnswer) {
     EXPECT_TRUE(menu.at("Games")->activeSelf());
     ASSERT_TRUE(menu.device.runUntil([&] { return menu.text("Games/Note") == shell::GameList::kUnreachable; }, 30))
         << "no server here";
+    EXPECT_EQ(menu.at("Games/Note")->get<platform::Text>()->colour, platform::Dialog::kErrorInk);
     menu.key("back");
     ASSERT_TRUE(menu.tap("Menu/AboutUs"));
     EXPECT_TRUE(menu.at("About")->activeSelf());
     ASSERT_TRUE(menu.device.runUntil([&] { return menu.text("About/Note") == shell::AboutPage::kUnreachable; }, 30));
+    EXPECT_EQ(menu.at("About/Note")->get<platform::Text>()->colour, platform::Dialog::kErrorInk);
     EXPECT_NE(menu.text("About/Description").find("Pebblecourt"), std::string::npos)
         << "the game's own text while the server gives none";
 }
