@@ -77,7 +77,8 @@ void InfoPanelsBuilder::buildAbout(platform::SceneObject& root, shell::MenuScree
     screen.aboutPanel = &panel;
     auto& page = panel.addComponent<shell::AboutPage>();
     page.api = screen.api;
-    P::logo(panel, {0, 420});
+    // Clear of the title ribbon above it.
+    P::logo(panel, {0, 380});
     page.description = &P::label(panel, "Description", {0, -10}, {820, 420},
                                  "Pebblecourt is Ludo played for coins: race your four pawns home against friends, "
                                  "players from everywhere or the computer, in Classic, Quick and Master rules.",
