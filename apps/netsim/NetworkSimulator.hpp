@@ -38,7 +38,7 @@ public:
     // how many times that over a faulty link, where every message takes its delay and
     // its resends while the phones' clocks wait.
     static constexpr double kStageRealSeconds = 300;
-    static constexpr double kFaultyLinkStages = 4;
+    static constexpr double kFaultyLinkStages = 6;
 
 private:
     bool startServer(SimSummary& summary);
