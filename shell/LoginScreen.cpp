@@ -59,6 +59,10 @@ void LoginScreen::showStep(const backend::LoginStep& step) {
     }
     if (step.loadingPage) show(w.LoadingPage, *step.loadingPage);
     if (step.loading) show(w.loadinPanel, *step.loading);
+    // The code went to the e-mail just typed: the change form starts with it.
+    if (step.form == Form::ChangePassword && w.forgotPasswordEmail && w.changeForgetPasswordEmail &&
+        w.changeForgetPasswordEmail->text().empty())
+        w.changeForgetPasswordEmail->setText(w.forgotPasswordEmail->text());
     for (const auto form : step.emptied) empty(form);
     if (const auto& message = step.message) {
         platform::Dialog::write(labelOf(message->place), message->text, message->tone);

@@ -186,6 +186,7 @@ TEST_F(LoginScreenTest, AForgottenPasswordIsResetWithTheMailedCode) {
     EXPECT_FALSE(w.forgetPasswordPanel->activeSelf());
     EXPECT_TRUE(w.changePasswordPanel->activeSelf());
     EXPECT_EQ(w.forgotPasswordEmail->text(), "");
+    EXPECT_EQ(w.changeForgetPasswordEmail->text(), "hal@mail.test") << "not to be typed twice";
     const auto code = server.mail.lastCode("hal@mail.test");
     ASSERT_TRUE(code.has_value());
 
