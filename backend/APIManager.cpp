@@ -263,16 +263,22 @@ void APIManager::OnRegisterBtnClick(SignUpForm form) {
     startSequence(signupAnswer(std::move(request)));
 }
 
-// Whole years since the typed birthday; a date that is not numbers stops the sign-up silently.
+// Whole years since the typed birthday, which must be a day of the calendar (no 31 February)
+// in a year that has come.
 bool APIManager::adult(const SignUpForm& form) {
     const auto bd = AmountText::parseWhole(form.day);
     const auto bm = AmountText::parseWhole(form.month);
     const auto by = AmountText::parseWhole(form.year);
-    if (!bd || !bm || !by) {
+    const auto now = today ? today() : clockToday();
+    const auto inRange = [](const std::optional<int>& v, int most) { return v && *v >= 1 && *v <= most; };
+    if (!inRange(bd, 31) || !inRange(bm, 12) || !inRange(by, static_cast<int>(now.year())) ||
+        !std::chrono::year_month_day{std::chrono::year{*by}, std::chrono::month{static_cast<unsigned>(*bm)},
+                                     std::chrono::day{static_cast<unsigned>(*bd)}}
+             .ok()) {
         Log::info("backend: sign-up date of birth is not a date");
+        refuseTyped(Place::SignUp, kNoSuchDate);
         return false;
     }
-    const auto now = today ? today() : clockToday();
     const int d = static_cast<int>(static_cast<unsigned>(now.day()));
     const int m = static_cast<int>(static_cast<unsigned>(now.month()));
     int y = static_cast<int>(now.year());
@@ -281,7 +287,8 @@ bool APIManager::adult(const SignUpForm& form) {
     } else if (m < *bm) {
         --y;
     }
-    if (y >= *by) age = y - *by;
+    // A birthday still to come is no age at all: it never keeps the age of an earlier try.
+    age = std::max(0, y - *by);
     if (age >= kAdultAge) return true;
     refuseTyped(Place::AgeNotice, "You are not +18.");
     return false;

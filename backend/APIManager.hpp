@@ -64,6 +64,7 @@ public:
     static constexpr double kRegisterDoneSeconds = 2.0;
     static constexpr double kDelayForLoadingSeconds = 3.0;
     static constexpr int kAdultAge = 18;
+    static constexpr std::string_view kNoSuchDate = "Enter your real date of birth: day, month and year.";
     // A result claim refused for want of the room's record is asked again after 1, 2, 4 ... s,
     // at most a minute apart, for as long as a match may still run: the winner of a four-seat
     // match finishes first, and the match is recorded only when the others have finished too.

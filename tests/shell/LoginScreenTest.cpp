@@ -248,6 +248,11 @@ TEST_F(LoginScreenTest, BlankOrUnderageFormsAreRefusedWithoutAsking) {
         {{"", "pw", "Full", "1", "2", "1990", "555", "a@b.cd"}, "Name Can't be Blank"},
         {{"cat", "pw", "Full", "", "2", "1990", "555", "a@b.cd"}, "Date Can't be Blank"},
         {{"cat", "pw", "Full", "1", "2", "1990", "555", ""}, "Email Id Can't be Blank"},
+        // Not a day of the calendar, or a year still to come.
+        {{"cat", "pw", "Full", "31", "2", "1990", "555", "a@b.cd"}, APIManager::kNoSuchDate.data()},
+        {{"cat", "pw", "Full", "0", "2", "1990", "555", "a@b.cd"}, APIManager::kNoSuchDate.data()},
+        {{"cat", "pw", "Full", "1", "13", "1990", "555", "a@b.cd"}, APIManager::kNoSuchDate.data()},
+        {{"cat", "pw", "Full", "1", "2", "2031", "555", "a@b.cd"}, APIManager::kNoSuchDate.data()},
     };
     for (const auto& c : cases) {
         phone.api->OnRegisterBtnClick(c.form);
@@ -283,6 +288,11 @@ TEST_F(LoginScreenTest, BlankOrUnderageFormsAreRefusedWithoutAsking) {
     EXPECT_EQ(w.errorMsg->text, "The username has already been taken");
     EXPECT_EQ(w.errorMsg->colour, platform::Dialog::kErrorInk);
     EXPECT_FALSE(w.loadinPanel->activeSelf());
+
+    // A birthday later this year is no age at all, not the eighteen years of the try before.
+    phone.api->OnRegisterBtnClick({"kit", "secretkit", "Full", "24", "12", "2026", "555", "kit@mail.test"});
+    EXPECT_TRUE(w.error->activeSelf());
+    EXPECT_EQ(phone.api->requestsInFlight(), 0);
 }
 
 // Nothing the previous player typed stays for the next one: the login e-mail was kept.
