@@ -199,9 +199,14 @@ void LoginSplashBuilder::buildSignUpPanels(platform::SceneObject& canvas, shell:
 
 void LoginSplashBuilder::buildPasswordPanels(platform::SceneObject& canvas, shell::LoginScreen& screen) {
     auto& w = screen.widgets;
-    // The password messages stay in sight when their panel gives way to the next one.
-    w.ferrorText = &label(canvas, "PasswordNotice", 1, platform::Dialog::kErrorInk);
-    w.cerrorText = &label(canvas, "NewPasswordNotice", 2, platform::Dialog::kErrorInk);
+    // The password messages stay in sight when their panel gives way to the next one: beneath
+    // the taller of the two panels, one above the other, clear of the logo and of the forms.
+    constexpr int kChangeRows = 5;
+    const float belowForms = kPanelTop - panelHeight(kChangeRows) - kRowGap - kRowHeight / 2;
+    w.ferrorText = &label(canvas, "PasswordNotice", 0, platform::Dialog::kErrorInk);
+    w.ferrorText->object().transform().position = {0, belowForms};
+    w.cerrorText = &label(canvas, "NewPasswordNotice", 0, platform::Dialog::kErrorInk);
+    w.cerrorText->object().transform().position = {0, belowForms - kRowHeight};
     auto& forgot = panel(canvas, "ForgotPasswordPanel", 2);
     w.forgetPasswordPanel = &forgot;
     w.forgotPasswordEmail = field(forgot, "Email", "E-mail of your account", 0, Content::Email);
@@ -209,7 +214,7 @@ void LoginSplashBuilder::buildPasswordPanels(platform::SceneObject& canvas, shel
     button(forgot, "Send", "Send code", 1, 0, [&screen] { screen.requestPasswordCode(); });
     button(forgot, "Back", "Back", 1, 1, [&screen] { screen.showLogin(); });
 
-    auto& change = panel(canvas, "ChangePasswordPanel", 5);
+    auto& change = panel(canvas, "ChangePasswordPanel", kChangeRows);
     w.changePasswordPanel = &change;
     w.changeForgetPasswordEmail = field(change, "Email", "E-mail", 0, Content::Email);
     w.otp = field(change, "Code", "Code from the e-mail", 1);

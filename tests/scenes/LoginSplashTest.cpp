@@ -101,6 +101,24 @@ TEST(LoginSplashTest, BackGoesBackToTheLoginPanelAndNeverQuits) {
     EXPECT_FALSE(phone.device.service<platform::Application>().quitRequested());
 }
 
+// The password panels' messages stay after their panel gives way, so they sit apart from
+// both panels, from each other and from the logo (they were written over the game's name).
+TEST(LoginSplashTest, ThePasswordMessagesOverlapNeitherTheLogoNorThePasswordPanels) {
+    DataDir dir;
+    Phone phone(dir.path);
+    phone.start();
+    using platform::ScreenGeometry;
+    const auto overlap = [](const platform::ScreenRect& a, const platform::ScreenRect& b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    };
+    const auto rect = [&](const char* name) { return ScreenGeometry::rectOf(phone.at(name)); };
+    for (const char* notice : {"PasswordNotice", "NewPasswordNotice"}) {
+        for (const char* other : {"Logo", "ForgotPasswordPanel", "ChangePasswordPanel"})
+            EXPECT_FALSE(overlap(rect(notice), rect(other))) << notice << " over " << other;
+    }
+    EXPECT_FALSE(overlap(rect("PasswordNotice"), rect("NewPasswordNotice")));
+}
+
 TEST(LoginSplashTest, ASavedLoginWithNoServerSaysSoAndOffersRetryBesideTheLoginPanel) {
     DataDir dir("http://127.0.0.1:1");  // nothing listens there
     Phone phone(dir.path);
