@@ -194,14 +194,15 @@ void OnlineManager::connectToRealtime(const std::string& host, int port) {
     client->onConnected = [this, client](bool ok, const std::string&) {
         if (!ok) return;
         Log::info("Connected to master");
-        realtimeReached_ = true;
         realtimeLost_ = false;
         client->joinLobby();
     };
     client->onJoinedLobby = [] { Log::info("Joined lobby"); };
     client->onDisconnected = [this] {
         Log::info("realtime: disconnected from the room service");
-        if (realtimeReached_) realtimeLost_ = true;
+        // Lost, or never reached (its handshake lost on a bad network): tried again either way,
+        // or the phone would stay out of every room until the next login.
+        realtimeLost_ = true;
     };
     client->connect(host, static_cast<std::uint16_t>(port), playerServiceId_, authToken_);
 }
@@ -240,7 +241,7 @@ void OnlineManager::DisconnectFromService() {
     authToken_.clear();
     accountToken_.clear();
     stage_ = Stage::Idle;
-    realtimeReached_ = realtimeLost_ = false;
+    realtimeLost_ = false;
     invitations_.clear();
     friends_.clear();
     followed_.clear();

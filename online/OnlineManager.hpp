@@ -87,7 +87,7 @@ public:
     int loginFailures() const { return loginFailures_; }
     // Starts the chain again after a failed login.
     void retryLogin();
-    // The room service was reached and the connection to it is gone since.
+    // The connection to the room service is gone, or its first attempt never got through.
     bool realtimeLost() const { return realtimeLost_; }
     // A new token and a new connection to the room service and the chat, after a loss.
     void reconnect();
@@ -150,7 +150,6 @@ private:
     bool chatSubscribed_ = false;
     std::string loginError_;
     int loginFailures_ = 0;
-    bool realtimeReached_ = false;
     bool realtimeLost_ = false;
     std::deque<Invitation> invitations_;
     std::vector<match::GameBackend::Friend> friends_;
