@@ -6,6 +6,7 @@
 #include "online/OnlineManager.hpp"
 #include "platform/Button.hpp"
 #include "platform/Device.hpp"
+#include "platform/Dialog.hpp"
 #include "platform/Image.hpp"
 #include "platform/Log.hpp"
 #include "platform/SceneObject.hpp"
@@ -35,7 +36,7 @@ void MatchmakingScreen::onUpdate() {
     showButtons();
     const auto failure = matchmaker.failure();
     show(failedWindow, failure != Matchmaker::Failure::None);
-    setText(failedText, Matchmaker::describe(failure));
+    platform::Dialog::write(failedText, Matchmaker::describe(failure), platform::Dialog::Tone::Error);
 }
 
 // Opening: a room of one's own waits long in the background (friends are being invited);

@@ -8,6 +8,8 @@
 #include "online/ConnectionWindows.hpp"
 #include "online/Matchmaker.hpp"
 #include "online/OnlineManager.hpp"
+#include "platform/Dialog.hpp"
+#include "platform/Text.hpp"
 #include "platform/realtime/EnetRealtimeClient.hpp"
 #include "scenes/OnlineScreensBuilder.hpp"
 #include "tests/scenes/MenuFixture.hpp"
@@ -73,6 +75,9 @@ TEST(OnlineScreensTest, TheBackKeyDismissesTheJoinFailedWindowAsItsOkDoes) {
     }
     menu.device.runFor(online::Matchmaker::kRoomListSeconds + 1);
     ASSERT_TRUE(shown(menu, "MatchmakingScreen/Canvas/JoinFailed"));
+    EXPECT_EQ(menu.at("MatchmakingScreen/Canvas/JoinFailed/Message")->get<platform::Text>()->colour,
+              platform::Dialog::kErrorInk)
+        << "a failure reads as one";
     menu.key("back");
     menu.device.step();
     EXPECT_EQ(matchmaker.failure(), online::Matchmaker::Failure::None);
