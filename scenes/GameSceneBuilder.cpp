@@ -243,7 +243,7 @@ void addShop(SceneObject& root, SceneObject& bar) {
     };
     const auto buyButton = [](SceneObject& o, auto& item, auto pay) {
         SceneObject& buy = P::button(
-            o, "Buy", "tile_green", {340, 0}, {170, 90}, [&item, pay] { (item.*pay)(); }, "BUY", 32);
+            o, "Buy", "tile_green", {360, 0}, {140, 90}, [&item, pay] { (item.*pay)(); }, "BUY", 32);
         item.button = buy.get<platform::Button>();
         item.buttonText = buy.find("Label")->get<platform::Text>();
     };
@@ -256,12 +256,13 @@ void addShop(SceneObject& root, SceneObject& bar) {
         item.chatName = &P::label(o, "Name", {-320, 30}, {220, 60}, "", 36).object();
         auto& price = picture(o, "Price", "coin", {-390, -38}, {44, 44});
         item.priceText = &P::label(price, "Amount", {105, 0}, {150, 50}, "", 30, P::kGold).object();
+        // Wide enough for the longest message on one line ("I know you have it in you!").
         for (int b = 0; b < 6; ++b) {
             const int column = b % 2, row = b / 2;
             auto& bubble =
                 picture(o, "Bubble" + std::to_string(b), "chat_text_button",
-                        {-115 + 202.f * static_cast<float>(column), 48 - 48.f * static_cast<float>(row)}, {196, 42});
-            P::label(bubble, "Text", {}, {186, 38}, "", 18, P::kInk);
+                        {-82 + 238.f * static_cast<float>(column), 48 - 48.f * static_cast<float>(row)}, {232, 42});
+            P::label(bubble, "Text", {}, {222, 38}, "", 16, P::kInk);
             item.bubbles.push_back(&bubble);
         }
         buyButton(o, item, &matchflow::ChatShopController::buyChat);
