@@ -131,16 +131,22 @@ void GameBackendClient::getUserData(const std::string& playerId, const DataDone&
     });
 }
 
-void GameBackendClient::updateUserData(const Values& values, bool publicPermission, const Done& done) {
-    if (refuseLoggedOut("user data update", [&](const std::string& e) {
+// A request whose answer says only whether it was done.
+void GameBackendClient::sendForDone(const std::string& what, const std::string& name, const platform::WebForm& form,
+                                    const Done& done) {
+    if (refuseLoggedOut(what, [&](const std::string& e) {
             if (done) done(false, e);
         }))
         return;
-    platform::WebForm form;
-    form.add("permission", publicPermission ? "Public" : "Private").add("data", json(values).dump());
-    send("user-data/update", form, [done](const Answer& a) {
+    send(name, form, [done](const Answer& a) {
         if (done) done(a.ok, a.error);
     });
+}
+
+void GameBackendClient::updateUserData(const Values& values, bool publicPermission, const Done& done) {
+    platform::WebForm form;
+    form.add("permission", publicPermission ? "Public" : "Private").add("data", json(values).dump());
+    sendForDone("user data update", "user-data/update", form, done);
 }
 
 void GameBackendClient::getFriends(const FriendsDone& done) {
@@ -160,43 +166,20 @@ void GameBackendClient::getFriends(const FriendsDone& done) {
 }
 
 void GameBackendClient::addFriend(const std::string& playerId, const Done& done) {
-    if (refuseLoggedOut("add friend", [&](const std::string& e) {
-            if (done) done(false, e);
-        }))
-        return;
-    send("friends/add", platform::WebForm().add("player_id", playerId), [done](const Answer& a) {
-        if (done) done(a.ok, a.error);
-    });
+    sendForDone("add friend", "friends/add", platform::WebForm().add("player_id", playerId), done);
 }
 
 void GameBackendClient::removeFriend(const std::string& playerId, const Done& done) {
-    if (refuseLoggedOut("remove friend", [&](const std::string& e) {
-            if (done) done(false, e);
-        }))
-        return;
-    send("friends/remove", platform::WebForm().add("player_id", playerId), [done](const Answer& a) {
-        if (done) done(a.ok, a.error);
-    });
+    sendForDone("remove friend", "friends/remove", platform::WebForm().add("player_id", playerId), done);
 }
 
 void GameBackendClient::linkAccount(const std::string& accountToken, const Done& done) {
-    if (refuseLoggedOut("account link", [&](const std::string& e) {
-            if (done) done(false, e);
-        }))
-        return;
-    send("link-account", platform::WebForm().add("account_token", accountToken), [done](const Answer& a) {
-        if (done) done(a.ok, a.error);
-    });
+    sendForDone("account link", "link-account", platform::WebForm().add("account_token", accountToken), done);
 }
 
 void GameBackendClient::updatePlayerStatistic(const std::string& name, int value, const Done& done) {
-    if (refuseLoggedOut("statistic update", [&](const std::string& e) {
-            if (done) done(false, e);
-        }))
-        return;
-    send("statistics/update", platform::WebForm().add("name", name).add("value", value), [done](const Answer& a) {
-        if (done) done(a.ok, a.error);
-    });
+    sendForDone("statistic update", "statistics/update", platform::WebForm().add("name", name).add("value", value),
+                done);
 }
 
 }  // namespace online

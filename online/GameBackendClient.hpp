@@ -50,6 +50,7 @@ private:
         Handler handler;
     };
     void send(const std::string& name, const platform::WebForm& form, Handler handler);
+    void sendForDone(const std::string& what, const std::string& name, const platform::WebForm& form, const Done& done);
     bool refuseLoggedOut(const std::string& what, const std::function<void(const std::string&)>& fail);
     void pump();
 
