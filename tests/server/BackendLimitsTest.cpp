@@ -209,6 +209,8 @@ TEST_F(BackendLimitsTest, WithNoDescriptorLeftTheServerStillAnswers503ThenRecove
     // nothing here may need a descriptor: the sanitizers take one to check a virtual call they
     // have not seen (Beast's first error code did it) or to write a report. So the clients are
     // sockets opened beforehand, driven by plain system calls, and read only afterwards.
+    // (A UBSan suppression cannot switch that check off for the window: with no descriptor
+    // left, even "vptr:*" does not hold the false report back.)
     const auto server = port();
     // The service's threads must have made their first checked virtual calls before: a worker
     // of a thread pool scheduled late did its first one in the window and failed the test. A
