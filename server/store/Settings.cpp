@@ -57,8 +57,9 @@ bool Settings::set(std::string_view key, std::string_view value) {
 
 // A stored value is one `set` allowed; a default stands in for anything else.
 std::int64_t Settings::videoReward() {
-    const auto coins = wholeNumber(get("video_reward"));
-    return (coins && allowed("video_reward", get("video_reward")) ? *coins : kDefaultVideoRewardCoins) *
+    const auto text = get("video_reward");
+    const auto coins = wholeNumber(text);
+    return (coins && allowed("video_reward", text) ? *coins : kDefaultVideoRewardCoins) *
            platform::MinorUnits::kPerCoin;
 }
 
