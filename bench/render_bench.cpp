@@ -1,7 +1,8 @@
-// Frame time of the menu and of a match drawn by the software renderer at the reference
-// size, beside the former rasterising (every vector picture with headroom, all blended)
-// measured in the same run, and the resident memory of a client during a match. It prints
-// its numbers; it is no test.
+// Frame time of the screens a player spends time on (the menu, its panels and dialogs, the
+// table selection, the search for players, a match and its results window) drawn by the
+// software renderer at the reference size, each beside the former rasterising (every vector
+// picture with headroom, all blended) measured in the same run, and the resident memory of
+// a client. It prints its numbers; it is no test.
 #include <SDL.h>
 
 #include <unistd.h>
@@ -9,16 +10,24 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
+#include "apps/driver/ScriptDriver.hpp"
 #include "apps/sim/SimTable.hpp"
+#include "backend/APIManager.hpp"
 #include "backend/BackendSettings.hpp"
+#include "match/GameManager.hpp"
+#include "online/Matchmaker.hpp"
 #include "platform/Device.hpp"
 #include "platform/Log.hpp"
+#include "platform/realtime/EnetRealtimeClient.hpp"
 #include "platform/render/AssetCatalog.hpp"
 #include "platform/render/SceneRenderer.hpp"
 #include "scenes/GameSceneBuilder.hpp"
@@ -78,50 +87,166 @@ Figures drawFrames(platform::Device& device, const platform::AssetCatalog& asset
     return summary(std::move(ms));
 }
 
-// A four-seat match against the computer, played automatically; the same seed each time.
-Figures matchFrames(const platform::AssetCatalog& assets, platform::SceneRenderer::Options options, int frames) {
-    apps::SimTable table(apps::SimTable::Setup{});
-    return drawFrames(table.device(0), assets, options, frames, [&] { return !table.finishedEverywhere(); });
+// What the bench draws: a screen reached from the menu by driver lines, or a match.
+struct Screen {
+    const char* name;
+    std::vector<std::string> steps;  // driver lines from the menu
+    bool searching = false;          // then a search for players starts (no room service answers it)
+    enum class Match { None, Playing, Results } match = Match::None;
+};
+
+const std::vector<Screen> kScreens{
+    {"match", {}, false, Screen::Match::Playing},
+    {"results", {}, false, Screen::Match::Results},
+    {"menu", {}},
+    {"tables", {"tap Menu/PlayOnline", "wait 0.6", "tap Tables/TableList/List/Table1"}},
+    {"search", {"tap Menu/PlayOnline", "wait 0.6", "tap Tables/TableList/List/Table0"}, true},
+    {"friends", {"tap Menu/PlayOnline", "wait 0.6", "tap Tables/OpenFriends", "wait 0.5"}},
+    {"dialog",
+     {"tap Menu/PlayOnline", "wait 0.6", "scroll Tables/TableList 300", "tap Tables/TableList/List/Table5",
+      "tap Tables/Play", "wait 0.5"}},
+    {"store", {"tap Menu/Store", "wait 0.5"}},
+    {"keyboard", {"tap Menu/Wallet", "touch MenuScene/Wallet/Amount", "wait 0.5"}},
+};
+
+// The server's usual tables: six for two players, five for four.
+void fillTables(backend::APIManager& api) {
+    using match::Betting;
+    using match::BettingType;
+    auto coins = [](std::int64_t whole) { return platform::Money::coins(whole); };
+    api.twoPlayerBetting.clear();
+    api.fourPlayerBetting.clear();
+    std::size_t id = 1;
+    for (std::int64_t fee : {10, 25, 50, 100, 250, 500})
+        api.twoPlayerBetting.push_back(
+            {std::to_string(id++), Betting(BettingType::TwoPlayer, coins(fee), coins(fee * 18 / 10)), "", "", ""});
+    for (std::int64_t fee : {10, 25, 50, 100, 250})
+        api.fourPlayerBetting.push_back(
+            {std::to_string(id++), Betting(BettingType::FourPlayer, coins(fee), coins(fee * 36 / 10)), "", "", ""});
 }
 
-// The main menu of a logged-in player; its requests go to a port where nothing answers.
-Figures menuFrames(const platform::AssetCatalog& assets, platform::SceneRenderer::Options options, int frames) {
-    platform::Device device;
+// The menu of a logged-in player with 100 coins; the requests go to a port where nothing
+// answers, and the tables are the bench's.
+void openMenu(platform::Device& device) {
     backend::BackendSettings settings;
     settings.setEveryServer("http://127.0.0.1:9");
     backend::BackendSettings::install(device, std::move(settings));
     scenes::GameSceneBuilder::registerScenes(device);
+    {
+        platform::Device::Scope scope(device);
+        auto& game = match::GameManager::Instance();
+        game.userID = "PEBBLE24";
+        game.nameMy = "asha";
+        game.coinsCount = platform::Money::coins(100);
+    }
     device.loadScene(scenes::MenuSceneBuilder::kName);
     device.step();
+    auto& api = *device.findComponent<backend::APIManager>(true);
+    device.runUntil([&] { return api.requestsInFlight() == 0; }, 30);
+    fillTables(api);
+    device.step();
+}
+
+void reach(platform::Device& device, const platform::AssetCatalog& assets, const Screen& screen) {
+    std::ostringstream out, err;
+    apps::ScriptDriver::Options options;
+    options.assets = &assets;
+    options.out = &out;
+    options.err = &err;
+    apps::ScriptDriver driver(device, std::move(options));
+    for (const std::string& line : screen.steps)
+        if (const auto problem = driver.execute(line)) {
+            std::cerr << "render_bench: " << screen.name << ": " << line << ": " << *problem << "\n";
+            std::exit(1);
+        }
+    if (screen.searching) {
+        auto& matchmaker = online::Matchmaker::of(device);
+        device.runUntil(
+            [&] {
+                platform::Device::Scope scope(device);
+                return matchmaker.JoinRoomAndStartGame();
+            },
+            1);
+        device.step();
+    }
+}
+
+// Draws the screen on a fresh phone; `picture` names a PNG of its first frame to write.
+Figures screenFrames(const Screen& screen, const platform::AssetCatalog& assets,
+                     platform::SceneRenderer::Options options, int frames, const std::filesystem::path& picture) {
+    if (screen.match != Screen::Match::None) {
+        // A four-seat match against the computer, played automatically; the same seed each time.
+        apps::SimTable table(apps::SimTable::Setup{});
+        if (screen.match == Screen::Match::Results && !table.playOut(3600)) {
+            std::cerr << "render_bench: the match did not end\n";
+            std::exit(1);
+        }
+        if (!picture.empty()) platform::saveScreenshot(table.device(0), assets, picture);
+        const bool results = screen.match == Screen::Match::Results;
+        return drawFrames(table.device(0), assets, options, frames,
+                          [&] { return results || !table.finishedEverywhere(); });
+    }
+    platform::Device device;
+    device.installService<platform::RealtimeClient>(std::make_unique<platform::EnetRealtimeClient>(device));
+    openMenu(device);
+    reach(device, assets, screen);
+    if (!picture.empty()) platform::saveScreenshot(device, assets, picture);
     return drawFrames(device, assets, options, frames, [] { return true; });
 }
 
 void print(const char* what, const Figures& now, const Figures& before) {
     std::printf(
-        "%-6s %4zu frames: mean %6.2f ms, p99 %6.2f ms | former rasters: mean %6.2f ms, p99 %6.2f ms "
+        "%-8s %4zu frames: mean %6.2f ms, p99 %6.2f ms | former rasters: mean %6.2f ms, p99 %6.2f ms "
         "(mean %.2fx)\n",
         what, now.frames, now.mean, now.p99, before.mean, before.p99, now.mean > 0 ? before.mean / now.mean : 0.0);
 }
 
 }  // namespace
 
+// render_bench [FRAMES] [--screen NAME]... [--pictures FOLDER]: only the named screens (to
+// profile one); the folder gets each screen's first frame as NAME.png.
 int main(int argc, char** argv) {
-    const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 600;
+    int frames = 300;
+    std::filesystem::path pictures;
+    std::vector<Screen> screens;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--pictures" && i + 1 < argc) {
+            pictures = argv[++i];
+        } else if (arg == "--screen" && i + 1 < argc) {
+            const std::string name = argv[++i];
+            const auto found =
+                std::find_if(kScreens.begin(), kScreens.end(), [&](const Screen& s) { return s.name == name; });
+            if (found == kScreens.end()) {
+                std::cerr << "render_bench: no screen named " << name << "\n";
+                return 2;
+            }
+            screens.push_back(*found);
+        } else {
+            frames = std::max(10, std::atoi(arg.c_str()));
+        }
+    }
+    if (screens.empty()) screens = kScreens;
     platform::Log::setLevel(platform::LogLevel::Error);
     const double before = residentMegabytes();
     platform::AssetCatalog assets;
     const platform::SceneRenderer::Options exact{}, former{.oldRasters = true};
 
     // The new way first, so the resident memory is what a client of today holds.
-    const Figures matchNow = matchFrames(assets, exact, frames);
-    const double during = residentMegabytes();
-    const Figures menuNow = menuFrames(assets, exact, frames);
-    const Figures matchBefore = matchFrames(assets, former, frames);
-    const Figures menuBefore = menuFrames(assets, former, frames);
+    std::vector<Figures> now;
+    double afterFirst = 0;
+    for (const Screen& screen : screens) {
+        now.push_back(screenFrames(screen, assets, exact, frames,
+                                   pictures.empty() ? pictures : pictures / (std::string(screen.name) + ".png")));
+        if (afterFirst == 0) afterFirst = residentMegabytes();
+    }
+    const double afterAll = residentMegabytes();
+    std::vector<Figures> formerFigures;
+    for (const Screen& screen : screens) formerFigures.push_back(screenFrames(screen, assets, former, frames, ""));
 
-    std::printf("software renderer at 1080x1920; targets in a match: mean <= 6 ms, p99 <= 10 ms, <= 40 MB\n");
-    print("match", matchNow, matchBefore);
-    print("menu", menuNow, menuBefore);
-    std::printf("resident memory: %.1f MB after the match (%.1f MB before it)\n", during, before);
+    std::printf("software renderer at 1080x1920; targets: mean <= 6 ms, p99 <= 10 ms, <= 40 MB\n");
+    for (std::size_t i = 0; i < screens.size(); ++i) print(screens[i].name, now[i], formerFigures[i]);
+    std::printf("resident memory: %.1f MB after the %s, %.1f MB after every screen (%.1f MB before them)\n", afterFirst,
+                screens.front().name, afterAll, before);
     return 0;
 }
