@@ -5,6 +5,7 @@
 // a client. It prints its numbers; it is no test.
 #include <SDL.h>
 
+#include <malloc.h>
 #include <unistd.h>
 #include <algorithm>
 #include <chrono>
@@ -35,7 +36,10 @@
 
 namespace {
 
-double residentMegabytes() {
+// What the process holds; `trimmed`: without the heap it freed and has not handed back yet
+// (each screen is a phone of its own, gone once it is measured).
+double residentMegabytes(bool trimmed = false) {
+    if (trimmed) malloc_trim(0);
     std::ifstream statm("/proc/self/statm");
     long pages = 0, resident = 0;
     statm >> pages >> resident;
@@ -240,13 +244,15 @@ int main(int argc, char** argv) {
                                    pictures.empty() ? pictures : pictures / (std::string(screen.name) + ".png")));
         if (afterFirst == 0) afterFirst = residentMegabytes();
     }
-    const double afterAll = residentMegabytes();
+    const double afterAll = residentMegabytes(true);
     std::vector<Figures> formerFigures;
     for (const Screen& screen : screens) formerFigures.push_back(screenFrames(screen, assets, former, frames, ""));
 
     std::printf("software renderer at 1080x1920; targets: mean <= 6 ms, p99 <= 10 ms, <= 40 MB\n");
     for (std::size_t i = 0; i < screens.size(); ++i) print(screens[i].name, now[i], formerFigures[i]);
-    std::printf("resident memory: %.1f MB after the %s, %.1f MB after every screen (%.1f MB before them)\n", afterFirst,
-                screens.front().name, afterAll, before);
+    std::printf(
+        "resident memory: %.1f MB after the %s, %.1f MB after every screen with the freed heap handed back (%.1f MB "
+        "before them)\n",
+        afterFirst, screens.front().name, afterAll, before);
     return 0;
 }

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -188,41 +189,29 @@ float largestSafeDoubledArea(SDL_Renderer* target, SDL_Texture* texture) {
     return kLargestAreaTimesTexels / (targetPixelsPerUnit * static_cast<float>(std::max({width, height, 1})));
 }
 
-// Draws the part of the texture inside `outline` (unit-square points around the centre,
-// in order). Turns are done here on the vertices: SDL's own turned copy misplaces the
-// pivot in the software renderer when the logical screen is letterboxed. The vertex colour
-// carries the tint, and the texture's own modulation is kept neutral so renderers that
-// combine the two do not tint twice.
-void drawFan(SDL_Renderer* target, SDL_Texture* texture, const Placement& at, SDL_Color tint,
-             const std::vector<SDL_FPoint>& outline) {
-    SDL_SetTextureColorMod(texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture, 255);
-    const float radians = static_cast<float>(at.degreesClockwise) * kPi / 180.f;
-    const float cosA = std::cos(radians), sinA = std::sin(radians);
-    const bool mirrorX = (at.flip & SDL_FLIP_HORIZONTAL) != 0, mirrorY = (at.flip & SDL_FLIP_VERTICAL) != 0;
-    auto vertex = [&](SDL_FPoint uv) {
-        const SDL_FPoint onScreen{at.rect.x + uv.x * at.rect.w, at.rect.y + uv.y * at.rect.h};
-        const SDL_FPoint texel{mirrorX ? 1 - uv.x : uv.x, mirrorY ? 1 - uv.y : uv.y};
-        return SDL_Vertex{rotateAbout(onScreen, at.pivot, cosA, sinA), tint, texel};
-    };
-    const float largestDoubledArea = largestSafeDoubledArea(target, texture);
-    const SDL_Vertex centre = vertex({0.5f, 0.5f});
-    std::vector<SDL_Vertex> vertices;
-    for (std::size_t i = 0; i + 1 < outline.size(); ++i)
-        addTriangle(vertices, centre, vertex(outline[i]), vertex(outline[i + 1]), largestDoubledArea);
-    SDL_RenderGeometry(target, texture, vertices.data(), static_cast<int>(vertices.size()), nullptr, 0);
-}
-
-void drawTextured(SDL_Renderer* target, SDL_Texture* texture, const Placement& at, SDL_Color tint) {
-    if (at.degreesClockwise == 0 && at.flip == SDL_FLIP_NONE) {
-        SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
-        SDL_SetTextureAlphaMod(texture, tint.a);
-        SDL_RenderCopyF(target, texture, nullptr, &at.rect);
-        return;
+// What one drawing call depends on, hashed (FNV-1a) to tell a frame's calls from the last one's.
+class CallHash {
+public:
+    template <class T>
+    CallHash& add(const T& value) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        return addBytes(&value, sizeof value);
     }
-    static const std::vector<SDL_FPoint> kWholeSquare{{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
-    drawFan(target, texture, at, tint, kWholeSquare);
-}
+    CallHash& addBytes(const void* data, std::size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i) value_ = (value_ ^ bytes[i]) * 0x100000001b3ull;
+        return *this;
+    }
+    std::uint64_t value() const { return value_; }
+
+private:
+    std::uint64_t value_ = 0xcbf29ce484222325ull;
+};
+
+// Whether a call fills the whole reference screen, and how.
+enum class Cover { None, Opaque, Veil };
+
+constexpr std::size_t kNoCall = static_cast<std::size_t>(-1);
 
 struct PictureSize {
     int width = 0;
@@ -316,6 +305,7 @@ struct SceneRenderer::Impl {
     }
     ~Impl() {
         // Textures and the font go before the libraries that made them.
+        kept.texture.reset();
         pictures.clear();
         downloads.clear();
         labels.clear();
@@ -325,12 +315,58 @@ struct SceneRenderer::Impl {
 
     void draw(const Device& device);
     void drawTree(const SceneObject& object);
+    void drawFan(SDL_Texture* texture, const Placement& at, SDL_Color tint, const std::vector<SDL_FPoint>& outline);
+    void drawTextured(SDL_Texture* texture, const Placement& at, SDL_Color tint);
+
+    // A frame at the reference size is drawn in two passes. The survey makes no call and
+    // changes nothing: it hashes each call and finds the last opaque picture over the whole
+    // screen (what it hides is not drawn) and the veils after it (large blended pictures: the
+    // dimming behind a panel, the panel). When the calls up to a veil are those of the frame
+    // whose pixels were kept, the kept pixels are copied instead of making them; otherwise the
+    // pixels are kept after the last veil whose calls stood still since the frame before (or
+    // at once, while keeping has paid off). The frame comes out exactly as drawn whole.
+    enum class Pass { Whole, Survey, Draw };
+    bool planFrame(const Device& device);
+    // Whether the call is to be made; counts it, and keeps the pixels when their time has come.
+    bool admit(std::uint64_t callHash, Cover cover);
+    void keepVeiledPixels();
+    Cover coverOf(const SDL_FRect& rect, SDL_BlendMode blend) const;
+    SDL_Rect clipNow() const { return clips.empty() ? SDL_Rect{} : clips.back(); }
+    static SDL_BlendMode blendModeOf(SDL_Texture* texture);
+    // A texture was destroyed: a kept frame may name its address, which a new one can take.
+    void textureDropped() { ++texturesDropped; }
+
+    Pass pass = Pass::Whole;
+    std::size_t calls = 0;  // made or left out so far in this pass
+    std::vector<std::uint64_t> callHashes;
+    std::size_t lastOpaqueCover = kNoCall;
+    std::vector<std::size_t> veils;
+    // Where the calls up to a veil may be left to kept pixels: after which call, and their hash.
+    struct Cut {
+        std::size_t after = kNoCall;
+        std::uint64_t hash = 0;
+        bool operator==(const Cut&) const = default;
+    };
+    std::vector<Cut> previousCuts;
+    Cut keeping;
+    bool keepAtOnce = true;
+    std::size_t drawFrom = 0;  // the drawing pass leaves out the calls before this one
+    std::size_t keepAfter = kNoCall;
+    std::uint64_t texturesDropped = 0, surveyDrops = 0;
+    bool surveyIncomplete = false;  // something is not made yet: the frame is drawn whole
+    struct KeptPixels {
+        TexturePtr texture;
+        Cut cut;
+        std::uint64_t texturesDropped = 0;
+        bool valid = false;
+    } kept;
     void drawImage(const SceneObject& object, const Image& image);
     void drawMissingPicture(const ScreenRect& rect);
     void drawText(const SceneObject& object, const Text& text);
 
     SDL_Texture* textureFor(const std::string& sprite, const ScreenRect& rect);
     Picture& pictureFor(const std::string& sprite, const ScreenRect& rect);
+    std::optional<float> rasterWanted(const Picture& picture, const ScreenRect& rect) const;
     SDL_Texture* downloadedTexture(const std::string& sprite);
     TexturePtr decodeDownload(const std::string& sprite, std::string_view bytes);
     void rasterise(const std::string& sprite, Picture& picture, float pixelsWide);
@@ -363,6 +399,52 @@ struct SceneRenderer::Impl {
     SDL_Color shade(SDL_Color colour) const;
 };
 
+// Draws the part of the texture inside `outline` (unit-square points around the centre,
+// in order). Turns are done here on the vertices: SDL's own turned copy misplaces the
+// pivot in the software renderer when the logical screen is letterboxed. The vertex colour
+// carries the tint, and the texture's own modulation is kept neutral so renderers that
+// combine the two do not tint twice.
+void SceneRenderer::Impl::drawFan(SDL_Texture* texture, const Placement& at, SDL_Color tint,
+                                  const std::vector<SDL_FPoint>& outline) {
+    const float radians = static_cast<float>(at.degreesClockwise) * kPi / 180.f;
+    const float cosA = std::cos(radians), sinA = std::sin(radians);
+    const bool mirrorX = (at.flip & SDL_FLIP_HORIZONTAL) != 0, mirrorY = (at.flip & SDL_FLIP_VERTICAL) != 0;
+    auto vertex = [&](SDL_FPoint uv) {
+        const SDL_FPoint onScreen{at.rect.x + uv.x * at.rect.w, at.rect.y + uv.y * at.rect.h};
+        const SDL_FPoint texel{mirrorX ? 1 - uv.x : uv.x, mirrorY ? 1 - uv.y : uv.y};
+        return SDL_Vertex{rotateAbout(onScreen, at.pivot, cosA, sinA), tint, texel};
+    };
+    const float largestDoubledArea = largestSafeDoubledArea(target, texture);
+    const SDL_Vertex centre = vertex({0.5f, 0.5f});
+    std::vector<SDL_Vertex> vertices;
+    for (std::size_t i = 0; i + 1 < outline.size(); ++i)
+        addTriangle(vertices, centre, vertex(outline[i]), vertex(outline[i + 1]), largestDoubledArea);
+    CallHash call;
+    call.add(texture)
+        .add(blendModeOf(texture))
+        .add(clipNow())
+        .addBytes(vertices.data(), vertices.size() * sizeof(SDL_Vertex));
+    if (!admit(call.value(), Cover::None)) return;
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_RenderGeometry(target, texture, vertices.data(), static_cast<int>(vertices.size()), nullptr, 0);
+}
+
+void SceneRenderer::Impl::drawTextured(SDL_Texture* texture, const Placement& at, SDL_Color tint) {
+    if (at.degreesClockwise == 0 && at.flip == SDL_FLIP_NONE) {
+        const SDL_BlendMode blend = blendModeOf(texture);
+        CallHash call;
+        call.add(texture).add(blend).add(clipNow()).add(tint).add(at.rect);
+        if (!admit(call.value(), coverOf(at.rect, blend))) return;
+        SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(texture, tint.a);
+        SDL_RenderCopyF(target, texture, nullptr, &at.rect);
+        return;
+    }
+    static const std::vector<SDL_FPoint> kWholeSquare{{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+    drawFan(texture, at, tint, kWholeSquare);
+}
+
 SDL_Color SceneRenderer::Impl::shade(SDL_Color colour) const {
     if (dimmed == 0) return colour;
     const auto part = [](Uint8 v, float f) { return static_cast<Uint8>(static_cast<float>(v) * f); };
@@ -374,15 +456,143 @@ void SceneRenderer::Impl::draw(const Device& device) {
     float scaleX = 1, scaleY = 1;
     SDL_RenderGetScale(target, &scaleX, &scaleY);
     outputScale = std::max(scaleX, 0.01f);
-    SDL_SetRenderDrawColor(target, kBackground.r, kBackground.g, kBackground.b, kBackground.a);
-    SDL_RenderClear(target);
     deviceSerial = device.serial();
     downloaded = device.findService<DownloadedPictures>();
     const auto* input = device.findService<TextInput>();
     focusedField = input ? input->focused() : nullptr;
+    const bool copiesKept = planFrame(device);
+    if (copiesKept) {
+        // The kept pixels cover the whole target.
+        SDL_SetTextureBlendMode(kept.texture.get(), SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(target, kept.texture.get(), nullptr, nullptr);
+    } else {
+        SDL_SetRenderDrawColor(target, kBackground.r, kBackground.g, kBackground.b, kBackground.a);
+        SDL_RenderClear(target);
+    }
+    calls = 0;
     for (const SceneObject* root : device.roots()) drawTree(*root);
+    if (pass == Pass::Draw && keepAfter != kNoCall && calls == keepAfter + 1) keepVeiledPixels();
+    pass = Pass::Whole;
     downloaded = nullptr;
     focusedField = nullptr;
+}
+
+// Surveys the frame when it is drawn at the reference size; answers whether the kept pixels
+// stand for its first calls.
+bool SceneRenderer::Impl::planFrame(const Device& device) {
+    pass = Pass::Whole;
+    drawFrom = 0;
+    keepAfter = kNoCall;
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(target, &width, &height);
+    if (options.oldRasters || width != kReferenceWidth || height != kReferenceHeight || outputScale != 1) {
+        kept = {};
+        return false;
+    }
+    pass = Pass::Survey;
+    calls = 0;
+    callHashes.clear();
+    lastOpaqueCover = kNoCall;
+    veils.clear();
+    surveyIncomplete = false;
+    for (const SceneObject* root : device.roots()) drawTree(*root);
+    if (surveyIncomplete) {
+        pass = Pass::Whole;
+        previousCuts.clear();
+        kept.valid = false;
+        return false;
+    }
+    surveyDrops = texturesDropped;
+    pass = Pass::Draw;
+    const std::size_t shownFrom = lastOpaqueCover == kNoCall ? 0 : lastOpaqueCover;
+    drawFrom = shownFrom;
+    // Each veil after the last opaque cover is a place to cut, with the hash of the calls up to it.
+    std::vector<Cut> cuts;
+    CallHash upTo;
+    upTo.add(shownFrom);
+    std::size_t hashed = shownFrom;
+    for (const std::size_t veil : veils) {
+        if (veil < shownFrom) continue;
+        for (; hashed <= veil; ++hashed) upTo.add(callHashes[hashed]);
+        cuts.push_back({veil, upTo.value()});
+    }
+    const auto keptCut = std::find(cuts.begin(), cuts.end(), kept.cut);
+    if (kept.valid && keptCut != cuts.end() && kept.texturesDropped == texturesDropped) {
+        keepAtOnce = true;
+        drawFrom = kept.cut.after + 1;
+        previousCuts = std::move(cuts);
+        return true;
+    }
+    // Pixels kept and not used since: what lies under changes, so keep again only what stood still.
+    if (kept.valid) keepAtOnce = false;
+    kept.valid = false;
+    // The last cut whose calls were the same in the frame before is worth keeping; after a
+    // keep that was used (a panel just opened), the last cut is kept at once.
+    for (auto cut = cuts.rbegin(); cut != cuts.rend(); ++cut)
+        if (keepAtOnce || std::find(previousCuts.begin(), previousCuts.end(), *cut) != previousCuts.end()) {
+            keepAfter = cut->after;
+            keeping = *cut;
+            break;
+        }
+    if (cuts.empty()) kept = {};
+    previousCuts = std::move(cuts);
+    return false;
+}
+
+bool SceneRenderer::Impl::admit(std::uint64_t callHash, Cover cover) {
+    const std::size_t index = calls++;
+    switch (pass) {
+        case Pass::Whole: return true;
+        case Pass::Survey:
+            callHashes.push_back(callHash);
+            if (cover == Cover::Opaque) lastOpaqueCover = index;
+            if (cover == Cover::Veil) veils.push_back(index);
+            return false;
+        case Pass::Draw:
+            if (keepAfter != kNoCall && index == keepAfter + 1) keepVeiledPixels();
+            return index >= drawFrom;
+    }
+    return true;
+}
+
+void SceneRenderer::Impl::keepVeiledPixels() {
+    keepAfter = kNoCall;
+    if (!kept.texture)
+        kept.texture.reset(SDL_CreateTexture(target, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                             kReferenceWidth, kReferenceHeight));
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!kept.texture || SDL_LockTexture(kept.texture.get(), nullptr, &pixels, &pitch) != 0) return;
+    const bool read = SDL_RenderReadPixels(target, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels, pitch) == 0;
+    SDL_UnlockTexture(kept.texture.get());
+    kept.valid = read;
+    kept.cut = keeping;
+    // As the survey saw them: a texture dropped while drawing leaves these pixels unused.
+    kept.texturesDropped = surveyDrops;
+}
+
+// Only an opaque call whose clip, if any, holds the whole screen hides what is under it.
+Cover SceneRenderer::Impl::coverOf(const SDL_FRect& rect, SDL_BlendMode blend) const {
+    const auto holdsTheScreen = [](float x, float y, float w, float h) {
+        return x <= 0 && y <= 0 && x + w >= static_cast<float>(kReferenceWidth) &&
+               y + h >= static_cast<float>(kReferenceHeight);
+    };
+    const SDL_Rect clip = clipNow();
+    const bool clipHoldsTheScreen =
+        clips.empty() || holdsTheScreen(static_cast<float>(clip.x), static_cast<float>(clip.y),
+                                        static_cast<float>(clip.w), static_cast<float>(clip.h));
+    if (blend == SDL_BLENDMODE_NONE && clipHoldsTheScreen && holdsTheScreen(rect.x, rect.y, rect.w, rect.h))
+        return Cover::Opaque;
+    // Any call is a sound place to cut; large blended pictures (the dimming behind a panel, a
+    // panel) are the ones worth it.
+    constexpr float kVeilArea = 0.5f * static_cast<float>(kReferenceWidth) * static_cast<float>(kReferenceHeight);
+    return blend == SDL_BLENDMODE_BLEND && rect.w * rect.h >= kVeilArea ? Cover::Veil : Cover::None;
+}
+
+SDL_BlendMode SceneRenderer::Impl::blendModeOf(SDL_Texture* texture) {
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    SDL_GetTextureBlendMode(texture, &mode);
+    return mode;
 }
 
 void SceneRenderer::Impl::drawTree(const SceneObject& object) {
@@ -448,14 +658,17 @@ void SceneRenderer::Impl::drawImage(const SceneObject& object, const Image& imag
                        -ScreenGeometry::rotationOf(object),
                        flipOf(worldScaleOf(object))};
     if (!image.radialFill || image.fillAmount >= 1)
-        drawTextured(target, texture, at, tint);
+        drawTextured(texture, at, tint);
     else if (image.fillAmount > 0)
-        drawFan(target, texture, at, tint, radialOutline(image.fillAmount));
+        drawFan(texture, at, tint, radialOutline(image.fillAmount));
 }
 
 void SceneRenderer::Impl::drawMissingPicture(const ScreenRect& rect) {
-    SDL_SetRenderDrawColor(target, kMissingPicture.r, kMissingPicture.g, kMissingPicture.b, kMissingPicture.a);
     const SDL_FRect outline{rect.x, rect.y, rect.w, rect.h};
+    CallHash call;
+    call.add(kMissingPicture).add(clipNow()).add(outline);
+    if (!admit(call.value(), Cover::None)) return;
+    SDL_SetRenderDrawColor(target, kMissingPicture.r, kMissingPicture.g, kMissingPicture.b, kMissingPicture.a);
     SDL_RenderDrawRectF(target, &outline);
 }
 
@@ -469,12 +682,19 @@ SDL_Texture* SceneRenderer::Impl::textureFor(const std::string& sprite, const Sc
 SDL_Texture* SceneRenderer::Impl::downloadedTexture(const std::string& sprite) {
     const auto entry = downloaded ? downloaded->find(sprite) : std::nullopt;
     const std::uint64_t generation = entry ? entry->generation : 0;
+    const auto found = downloads.find(sprite);
+    const bool current = found != downloads.end() && found->second.tried &&
+                         found->second.deviceSerial == deviceSerial && found->second.generation == generation;
+    if (current) return found->second.texture.get();
+    if (pass == Pass::Survey) {
+        surveyIncomplete = true;
+        return nullptr;
+    }
     Download& download = downloads[sprite];
-    if (download.tried && download.deviceSerial == deviceSerial && download.generation == generation)
-        return download.texture.get();
     download.tried = true;
     download.deviceSerial = deviceSerial;
     download.generation = generation;
+    if (download.texture) textureDropped();
     download.texture.reset();
     if (!entry)
         Log::warn(cat("Downloaded picture \"", sprite, "\" is not there (the slot is empty)"));
@@ -517,7 +737,16 @@ TexturePtr SceneRenderer::Impl::decodeDownload(const std::string& sprite, std::s
     return texture;
 }
 
+// The survey changes nothing: a picture not yet made as it is to be drawn leaves the frame
+// to be drawn whole, which makes it.
 SceneRenderer::Impl::Picture& SceneRenderer::Impl::pictureFor(const std::string& sprite, const ScreenRect& rect) {
+    if (pass == Pass::Survey) {
+        static Picture none;
+        const auto found = pictures.find(sprite);
+        if (found == pictures.end() || (!found->second.unusable && rasterWanted(found->second, rect)))
+            surveyIncomplete = true;
+        return found == pictures.end() ? none : found->second;
+    }
     auto [it, isNew] = pictures.try_emplace(sprite);
     Picture& picture = it->second;
     if (isNew) {
@@ -528,6 +757,15 @@ SceneRenderer::Impl::Picture& SceneRenderer::Impl::pictureFor(const std::string&
         }
     }
     if (picture.unusable) return picture;
+    if (const auto wanted = rasterWanted(picture, rect)) {
+        if (picture.texture) ++picture.growths;
+        rasterise(sprite, picture, *wanted);
+    }
+    return picture;
+}
+
+// How wide the picture is to be rasterised for the rect, when its raster will not do.
+std::optional<float> SceneRenderer::Impl::rasterWanted(const Picture& picture, const ScreenRect& rect) const {
     const bool vector = isVectorFile(*picture.file);
     float wanted = rect.w * outputScale;
     // A vector picture keeps its own proportions, so a tall rect may need a wider raster.
@@ -535,9 +773,8 @@ SceneRenderer::Impl::Picture& SceneRenderer::Impl::pictureFor(const std::string&
         wanted = std::max(
             wanted, rect.h * outputScale * static_cast<float>(picture.width) / static_cast<float>(picture.height));
     const bool tooCoarse = vector && !picture.sizeSettled && static_cast<float>(picture.width) < wanted;
-    if (tooCoarse && picture.texture) ++picture.growths;
-    if (!picture.texture || tooCoarse) rasterise(sprite, picture, wanted);
-    return picture;
+    if (picture.texture && !tooCoarse) return std::nullopt;
+    return wanted;
 }
 
 void SceneRenderer::Impl::rasterise(const std::string& sprite, Picture& picture, float pixelsWide) {
@@ -569,6 +806,7 @@ void SceneRenderer::Impl::rasterise(const std::string& sprite, Picture& picture,
     picture.opaque = isOpaque(surface.get());
     picture.width = surface->w;
     picture.height = surface->h;
+    if (picture.texture) textureDropped();
     picture.texture = std::move(texture);
 }
 
@@ -591,7 +829,7 @@ void SceneRenderer::Impl::drawText(const SceneObject& object, const Text& text) 
     const Vec2 anchor = hasRect ? rect.centre() : ScreenGeometry::toScreen(object.worldPosition());
     const SDL_FRect dst{anchor.x - w / 2, anchor.y - h / 2, w, h};
     const Placement at{dst, pivotOnScreen(object), -ScreenGeometry::rotationOf(object), SDL_FLIP_NONE};
-    drawTextured(target, label.texture.get(), at, colour);
+    drawTextured(label.texture.get(), at, colour);
 }
 
 // The field's text (or its placeholder) inside its text area, moved by its scroll; the caret
@@ -608,7 +846,7 @@ void SceneRenderer::Impl::drawInputField(const SceneObject& object, const InputF
         const float side = std::min(eye.w, eye.h) * 0.6f;
         const ScreenRect icon{eye.x + (eye.w - side) / 2, eye.y + (eye.h - side) / 2, side, side};
         if (SDL_Texture* texture = textureFor(field.revealed() ? "eye_open" : "eye_shut", icon))
-            drawTextured(target, texture, {{icon.x, icon.y, icon.w, icon.h}, pivotOnScreen(object), 0, SDL_FLIP_NONE},
+            drawTextured(texture, {{icon.x, icon.y, icon.w, icon.h}, pivotOnScreen(object), 0, SDL_FLIP_NONE},
                          {255, 255, 255, 255});
     }
 }
@@ -636,7 +874,7 @@ void SceneRenderer::Impl::drawInputText(const InputField& field, const ScreenRec
         if (label.texture) {
             const float w = static_cast<float>(label.width) * stretch, h = static_cast<float>(label.height) * stretch;
             const SDL_FRect dst{left, area.y + (area.h - h) / 2, w, h};
-            drawTextured(target, label.texture.get(), {dst, {}, 0, SDL_FLIP_NONE},
+            drawTextured(label.texture.get(), {dst, {}, 0, SDL_FLIP_NONE},
                          toSdl(placeholder ? field.placeholderColour : field.colour));
         }
     }
@@ -652,6 +890,9 @@ void SceneRenderer::Impl::drawInputText(const InputField& field, const ScreenRec
 }
 
 void SceneRenderer::Impl::drawFilledRect(const SDL_FRect& rect, SDL_Color colour) {
+    CallHash call;
+    call.add(colour).add(clipNow()).add(rect);
+    if (!admit(call.value(), Cover::None)) return;
     SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(target, colour.r, colour.g, colour.b, colour.a);
     SDL_RenderFillRectF(target, &rect);
@@ -660,6 +901,12 @@ void SceneRenderer::Impl::drawFilledRect(const SDL_FRect& rect, SDL_Color colour
 // Labels are rendered white and tinted when drawn, so a colour change costs nothing.
 const SceneRenderer::Impl::Label& SceneRenderer::Impl::labelFor(const std::string& text, int pixelSize, int wrapWidth) {
     std::string key = cat(pixelSize, '|', wrapWidth, '|', text);
+    if (pass == Pass::Survey) {
+        static const Label none;
+        const auto found = labelIndex.find(key);
+        if (found == labelIndex.end()) surveyIncomplete = true;
+        return found == labelIndex.end() ? none : *found->second;
+    }
     if (auto found = labelIndex.find(key); found != labelIndex.end()) {
         labels.splice(labels.begin(), labels, found->second);
         return *found->second;
@@ -667,6 +914,7 @@ const SceneRenderer::Impl::Label& SceneRenderer::Impl::labelFor(const std::strin
     if (labels.size() >= kLabelCacheSize) {
         labelIndex.erase(labels.back().key);
         labels.pop_back();
+        textureDropped();
     }
     labels.push_front(renderLabel(key, text, pixelSize, wrapWidth));
     labelIndex.emplace(std::move(key), labels.begin());

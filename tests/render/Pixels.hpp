@@ -51,6 +51,21 @@ public:
         return at(static_cast<int>(left + screen.x * scale), static_cast<int>(top + screen.y * scale));
     }
     SDL_Color atWorld(platform::Vec2 world) const { return atReference(platform::ScreenGeometry::toScreen(world)); }
+    // How many pixels differ in any channel from the other picture's (of the same size).
+    long differingFrom(const Pixels& other) const {
+        long differing = 0;
+        for (int y = 0; y < height(); ++y) {
+            const auto* row = static_cast<const Uint8*>(surface_->pixels) + std::ptrdiff_t{y} * surface_->pitch;
+            const auto* otherRow =
+                static_cast<const Uint8*>(other.surface_->pixels) + std::ptrdiff_t{y} * other.surface_->pitch;
+            if (std::equal(row, row + std::ptrdiff_t{width()} * 4, otherRow)) continue;
+            for (int x = 0; x < width(); ++x) {
+                const SDL_Color a = at(x, y), b = other.at(x, y);
+                differing += a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a;
+            }
+        }
+        return differing;
+    }
 
 private:
     SurfacePtr surface_;

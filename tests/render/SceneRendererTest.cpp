@@ -62,6 +62,11 @@ public:
     SoftwareTarget(const SoftwareTarget&) = delete;
     SoftwareTarget& operator=(const SoftwareTarget&) = delete;
 
+    // Each frame drawn by a renderer of its own: what the kept one must draw, pixel for pixel.
+    static Pixels drawnAfresh(const Device& device, const platform::AssetCatalog& assets) {
+        SoftwareTarget fresh(assets);
+        return fresh.draw(device, 1);
+    }
     Pixels draw(const Device& device, int frames = 3) {
         for (int i = 0; i < frames; ++i) scene_->draw(device);
         SDL_RenderFlush(renderer_);
@@ -389,3 +394,68 @@ TEST_F(SceneRendererTest, UnusableDownloadedPictureIsOutlinedAndReportedOncePerP
 }
 
 }  // namespace
+
+// A frame at the reference size leaves out what a full-screen opaque picture hides and copies
+// what lies under a full-screen veil from a frame kept earlier; whatever changes, under the
+// veil or over it, every frame must come out exactly as a renderer drawing it whole would.
+TEST_F(SceneRendererTest, FramesDrawnFromKeptPixelsAreTheFramesDrawnWhole) {
+    assets.writeText("pictures/veil.svg",
+                     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"108\" height=\"192\" viewBox=\"0 0 108 192\">"
+                     "<rect width=\"108\" height=\"192\" fill=\"#07061a\" opacity=\"0.66\"/></svg>\n");
+    assets.addSolidSvg("green", "#00ff00");
+    SceneObject *hidden = nullptr, *under = nullptr, *veil = nullptr, *over = nullptr;
+    Text* label = nullptr;
+    device.build([&] {
+        SceneObject& root = device.createRoot("Scene");
+        hidden = &picture(root, "Hidden", "white", {0, 300}, {200, 200}, {1, 0, 0, 1});
+        picture(root, "Background", "blue", {0, 0}, {ScreenGeometry::kWidth, ScreenGeometry::kHeight});
+        under = &picture(root, "Under", "white", {-200, 400}, {300, 300}, {1, 1, 0, 1});
+        SceneObject& text = root.addChild("Label");
+        text.setLocalPosition({0, -500});
+        text.transform().size = {600, 100};
+        label = &text.addComponent<Text>("UNDER");
+        veil = &picture(root, "Veil", "veil", {0, 0}, {ScreenGeometry::kWidth, ScreenGeometry::kHeight});
+        over = &picture(root, "Over", "green", {100, -100}, {400, 250});
+    });
+    // What happens before each frame, in turn.
+    const std::vector<std::pair<const char*, std::function<void()>>> frames{
+        {"first", [] {}},
+        {"the same again (the pixels are kept)", [] {}},
+        {"the same (drawn from the kept pixels)", [] {}},
+        {"the same once more", [] {}},
+        {"what the background hides moves",
+         [&] {
+             hidden->setLocalPosition({50, 300});
+         }},
+        {"over the veil moves",
+         [&] {
+             over->setLocalPosition({120, -100});
+         }},
+        {"under the veil moves",
+         [&] {
+             under->setLocalPosition({-180, 400});
+         }},
+        {"still again", [] {}},
+        {"still, from the kept pixels", [] {}},
+        {"a text under the veil changes", [&] { label->text = "CHANGED"; }},
+        {"still", [] {}},
+        {"still, kept", [] {}},
+        {"a tint under the veil changes",
+         [&] {
+             under->get<Image>()->colour = {0, 1, 1, 1};
+         }},
+        {"a picture under the veil is another", [&] { under->get<Image>()->sprite = "green"; }},
+        {"still", [] {}},
+        {"the veil goes", [&] { veil->setActive(false); }},
+        {"the veil is back", [&] { veil->setActive(true); }},
+        {"the background goes", [&] { device.findPath("Scene/Background")->setActive(false); }},
+    };
+    SoftwareTarget kept(assets.catalog());
+    for (const auto& [what, change] : frames) {
+        SCOPED_TRACE(what);
+        change();
+        const Pixels drawn = kept.draw(device, 1);
+        EXPECT_EQ(drawn.differingFrom(SoftwareTarget::drawnAfresh(device, assets.catalog())), 0);
+    }
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
+}
