@@ -197,6 +197,8 @@ public:
         static_assert(std::is_trivially_copyable_v<T>);
         return addBytes(&value, sizeof value);
     }
+    // Which object, by its address: a texture's pixels never change while it lives.
+    CallHash& addAddress(const void* object) { return add(reinterpret_cast<std::uintptr_t>(object)); }
     CallHash& addBytes(const void* data, std::size_t size) {
         const auto* bytes = static_cast<const unsigned char*>(data);
         for (std::size_t i = 0; i < size; ++i) value_ = (value_ ^ bytes[i]) * 0x100000001b3ull;
@@ -420,7 +422,7 @@ void SceneRenderer::Impl::drawFan(SDL_Texture* texture, const Placement& at, SDL
     for (std::size_t i = 0; i + 1 < outline.size(); ++i)
         addTriangle(vertices, centre, vertex(outline[i]), vertex(outline[i + 1]), largestDoubledArea);
     CallHash call;
-    call.add(texture)
+    call.addAddress(texture)
         .add(blendModeOf(texture))
         .add(clipNow())
         .addBytes(vertices.data(), vertices.size() * sizeof(SDL_Vertex));
@@ -434,7 +436,7 @@ void SceneRenderer::Impl::drawTextured(SDL_Texture* texture, const Placement& at
     if (at.degreesClockwise == 0 && at.flip == SDL_FLIP_NONE) {
         const SDL_BlendMode blend = blendModeOf(texture);
         CallHash call;
-        call.add(texture).add(blend).add(clipNow()).add(tint).add(at.rect);
+        call.addAddress(texture).add(blend).add(clipNow()).add(tint).add(at.rect);
         if (!admit(call.value(), coverOf(at.rect, blend))) return;
         SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(texture, tint.a);
