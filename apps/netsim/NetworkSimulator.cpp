@@ -31,6 +31,9 @@ constexpr double kHoldRealSeconds = 20;
 constexpr std::chrono::microseconds kBusyPause{200};
 // Virtual seconds a phone may take to sign up, log in and reach the lobby, and to meet.
 constexpr double kAccountSeconds = 120;
+// Over a faulty link a lost handshake is tried again after seconds of real time, while the
+// idle phones' clocks run on: reaching the lobby is then bounded by the real-time limit.
+constexpr double kFaultyLobbySeconds = 4000;
 constexpr double kMeetingSeconds = 4000;  // beyond the half hour before computer seats come
 
 double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
@@ -147,11 +150,14 @@ void NetworkSimulator::step() {
     }
 }
 
+bool NetworkSimulator::faultyLink() const { return options_.faults.loss > 0 || options_.faults.delayMs > 0; }
+
+double NetworkSimulator::lobbySeconds() const { return faultyLink() ? kFaultyLobbySeconds : kAccountSeconds; }
+
 bool NetworkSimulator::runUntil(const std::function<bool()>& done, double virtualLimit) {
     const auto start = Clock::now();
     const double end = phones_.front()->device().time() + virtualLimit;
-    const bool faulty = options_.faults.loss > 0 || options_.faults.delayMs > 0;
-    const double realLimit = kStageRealSeconds * (faulty ? kFaultyLinkStages : 1);
+    const double realLimit = kStageRealSeconds * (faultyLink() ? kFaultyLinkStages : 1);
     while (!done()) {
         if (phones_.front()->device().time() >= end || seconds(start) > realLimit) return false;
         step();
@@ -185,7 +191,7 @@ bool NetworkSimulator::openAccounts(SimSummary& summary) {
     if (options_.humans < options_.players && !operatorCommand({"settings", "set", "botswinning", "On"}, summary))
         return false;
     for (auto& p : phones_) p->logIn();
-    if (!runUntil([&] { return every([](NetworkPhone& p) { return p.readyToPlay(); }); }, kAccountSeconds)) {
+    if (!runUntil([&] { return every([](NetworkPhone& p) { return p.readyToPlay(); }); }, lobbySeconds())) {
         summary.faults.push_back("a phone did not reach the menu and the lobby after its login");
         return false;
     }
@@ -206,7 +212,7 @@ bool NetworkSimulator::openAccounts(SimSummary& summary) {
 MatchTally NetworkSimulator::playMatch(std::uint64_t seed, std::ostream* transcript, SimSummary& summary) {
     MatchTally tally;
     for (auto& p : phones_) p->listen(transcript, seed, &tally);
-    if (!runUntil([&] { return every([](NetworkPhone& p) { return p.readyToPlay(); }); }, kAccountSeconds)) {
+    if (!runUntil([&] { return every([](NetworkPhone& p) { return p.readyToPlay(); }); }, lobbySeconds())) {
         summary.faults.push_back("a phone did not reach the menu and the lobby");
         ++summary.stuck;
         return tally;

@@ -50,6 +50,9 @@ private:
     void step();
     // Steps until done, `virtualLimit` virtual seconds or a stage's real seconds pass.
     bool runUntil(const std::function<bool()>& done, double virtualLimit);
+    bool faultyLink() const;
+    // Virtual seconds the phones may take to reach the lobby after their login.
+    double lobbySeconds() const;
     bool networkBusy();
     bool every(const std::function<bool(NetworkPhone&)>& test);
 
