@@ -5,6 +5,7 @@
 #include "online/Matchmaker.hpp"
 #include "online/OnlineManager.hpp"
 #include "platform/Button.hpp"
+#include "platform/Clipboard.hpp"
 #include "platform/Device.hpp"
 #include "platform/Dialog.hpp"
 #include "platform/Image.hpp"
@@ -47,6 +48,7 @@ void MatchmakingScreen::reset() {
                                                                           ? OnlineManager::kBackgroundTimeoutLong
                                                                           : OnlineManager::kBackgroundTimeoutOneMinute);
     cancelPending_ = false;
+    codeCopied_ = false;
     seated_ = 0;
     cancelInvoke();
 }
@@ -89,6 +91,7 @@ void MatchmakingScreen::showButtons() {
     }
     const char* status = !searching                             ? ""
                          : matchmaker.starting()                ? "Starting..."
+                         : ownRoom && codeCopied_               ? kCodeCopied
                          : ownRoom                              ? "Invite friends or share the code, then press Start."
                          : isPrivate                            ? "Waiting for the room's creator to start."
                          : matchmaker.waitingWithoutComputers() ? "No players yet. Keep waiting, or press Cancel."
@@ -118,7 +121,9 @@ void MatchmakingScreen::StartGamePrivate() { Matchmaker::of(device()).StartGameP
 void MatchmakingScreen::ShareCode() {
     const auto& code = Matchmaker::of(device()).roomCode();
     if (code.empty()) return;
-    device().service<platform::ShareSheet>().share(cat(match::StaticStrings::SharePrivateLinkMessage, " ", code), "");
+    // With no share sheet (the desktop) the invitation is copied, and the status says so.
+    codeCopied_ = device().service<platform::ShareSheet>().shareOrCopy(
+        cat(match::StaticStrings::SharePrivateLinkMessage, " ", code), device().service<platform::Clipboard>());
 }
 
 void MatchmakingScreen::closeFailed() { Matchmaker::of(device()).dismissFailure(); }

@@ -23,6 +23,7 @@ class MatchmakingScreen : public platform::Component {
 public:
     static constexpr int kSeats = 3;
     static constexpr double kCancelDelaySeconds = 3;
+    static constexpr const char* kCodeCopied = "Code copied: paste it to a friend, then press Start.";
 
     struct Seat {
         platform::SceneObject* root = nullptr;
@@ -70,6 +71,7 @@ private:
     void showButtons();
     bool open_ = false;
     bool cancelPending_ = false;
+    bool codeCopied_ = false;
     int seated_ = 0;
 };
 

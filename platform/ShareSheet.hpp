@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Clipboard.hpp"
 #include "platform/Log.hpp"
 
 namespace platform {
@@ -21,6 +22,14 @@ public:
     }
     // Whether the player saw a sheet to share from.
     virtual bool showsSheet() const { return false; }
+    // Shares the text or, with no sheet here (the desktop), puts it on the clipboard instead;
+    // answers whether it was copied, so the screen can say so.
+    bool shareOrCopy(const std::string& text, Clipboard& clipboard) {
+        share(text, "");
+        if (showsSheet()) return false;
+        clipboard.setText(text);
+        return true;
+    }
     std::vector<Item> shared;
 };
 

@@ -369,12 +369,9 @@ void MenuScreen::SetFinish(int n) { device().preferences().setInt(StaticStrings:
 void MenuScreen::ShareLink() {
     const auto& code = device().service<backend::AccountFields>().friendrefferalCode;
     const std::string invitation = cat("Download Game from this", code, "code");
-    auto& sheet = device().service<platform::ShareSheet>();
-    sheet.share(invitation, "");
-    if (sheet.showsSheet()) return;
-    // No share sheet here (the desktop): the invitation goes on the clipboard, and the player is told.
-    device().service<platform::Clipboard>().setText(invitation);
-    if (dialog) dialog->show(kInvitationCopied, platform::Dialog::Tone::Success);
+    const bool copied =
+        device().service<platform::ShareSheet>().shareOrCopy(invitation, device().service<platform::Clipboard>());
+    if (copied && dialog) dialog->show(kInvitationCopied, platform::Dialog::Tone::Success);
 }
 
 void MenuScreen::ShowRewardedAd() {

@@ -9,11 +9,15 @@
 
 #include "backend/APIManager.hpp"
 #include "match/GameManager.hpp"
+#include "match/StaticStrings.hpp"
 #include "online/Matchmaker.hpp"
+#include "online/MatchmakingScreen.hpp"
 #include "online/OnlineManager.hpp"
 #include "platform/Button.hpp"
+#include "platform/Clipboard.hpp"
 #include "platform/Dialog.hpp"
 #include "platform/InputField.hpp"
+#include "platform/Log.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/Text.hpp"
 #include "scenes/MenuSceneBuilder.hpp"
@@ -204,6 +208,12 @@ TEST_F(FriendsTest, AFriendChallengedAtATableIsInvitedToThePrivateRoomItMakes) {
     EXPECT_EQ(me.in([] { return GameManager::Instance().currentBetAmount; }), platform::Money::coins(10))
         << "at the table's fee";
     EXPECT_FALSE(text(me, "Tables/Title").starts_with("Challenge ")) << "the challenge is used up";
+    // On the desktop, which has no share sheet, Share copies the room's invitation and says so.
+    tap(me, "MatchmakingScreen/Canvas/RoomCode/Share");
+    me.device.step();
+    EXPECT_EQ(me.device.service<platform::Clipboard>().text(),
+              platform::cat(match::StaticStrings::SharePrivateLinkMessage, " ", code()));
+    EXPECT_EQ(text(me, "MatchmakingScreen/Canvas/Status"), online::MatchmakingScreen::kCodeCopied);
 
     ASSERT_TRUE(stepUntil(
         phones, [&] { return shown(pal, "Invitation"); }, 3000))
