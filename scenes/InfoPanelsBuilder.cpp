@@ -68,7 +68,7 @@ void InfoPanelsBuilder::buildWallet(platform::SceneObject& root, shell::MenuScre
     auto& withdraw =
         TextButton::add(panel, "Withdraw", "Withdraw", {-kSide, -kTall.y / 2 + 100}, [&form] { form.withdraw(); });
     form.withdrawButton = withdraw.get<platform::Button>();
-    TextButton::add(panel, "Close", "Close", {kSide, -kTall.y / 2 + 100}, [&panel] { panel.setActive(false); });
+    P::closeButton(panel, {kSide, -kTall.y / 2 + 100});
 }
 
 void InfoPanelsBuilder::buildAbout(platform::SceneObject& root, shell::MenuScreen& screen) {
@@ -88,7 +88,7 @@ void InfoPanelsBuilder::buildAbout(platform::SceneObject& root, shell::MenuScree
     TextButton::add(panel, "Privacy", "Privacy", {kSide, -400}, [&screen] { screen.OnPrivacyPolicy(); });
     TextButton::add(panel, "Terms", "Terms", {-kSide, -kTall.y / 2 + 100},
                     [&screen] { screen.OnTermsandConditions(); });
-    TextButton::add(panel, "Close", "Close", {kSide, -kTall.y / 2 + 100}, [&panel] { panel.setActive(false); });
+    P::closeButton(panel, {kSide, -kTall.y / 2 + 100});
 }
 
 void InfoPanelsBuilder::buildGameList(platform::SceneObject& root, shell::MenuScreen& screen) {

@@ -127,7 +127,7 @@ platform::SceneObject& ProfilePanelsBuilder::buildProfileEditor(platform::SceneO
     editor.account = [api] { return api ? api->profileAccount() : std::string(); };
     const float side = (TextButton::kSize.x + 40) / 2;
     TextButton::add(panel, "Save", "Save", {-side, -kSize.y / 2 + 100}, [&editor] { editor.Save(); });
-    TextButton::add(panel, "Close", "Close", {side, -kSize.y / 2 + 100}, [&panel] { panel.setActive(false); });
+    P::closeButton(panel, {side, -kSize.y / 2 + 100});
     return panel;
 }
 
@@ -161,7 +161,7 @@ void ProfilePanelsBuilder::buildKyc(platform::SceneObject& root, shell::MenuScre
     P::label(panel, "Note", {0, -470}, {840, 80}, "PNG or JPEG pictures of at most 2 MB each.", 30);
     const float side = (TextButton::kSize.x + 40) / 2;
     TextButton::add(panel, "Upload", "Upload", {-side, -kSize.y / 2 + 100}, [&kyc] { kyc.upload(); });
-    TextButton::add(panel, "Close", "Close", {side, -kSize.y / 2 + 100}, [&panel] { panel.setActive(false); });
+    P::closeButton(panel, {side, -kSize.y / 2 + 100});
     kyc.loading = &DialogBuilder::loadingOverlay(panel, "Loading");
     // Filled by the screen once the menu's dialog exists.
     screen.kyc = &kyc;

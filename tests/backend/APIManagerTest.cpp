@@ -30,6 +30,16 @@ protected:
     LogCapture log;
     LiveBackend server;
     ClientDevice phone{server.baseUrl()};
+
+    // A new player with the operator's credit, logged in and sitting at the first two-player table.
+    void atTheFirstTable(const std::string& name, const std::string& credit) {
+        phone.signUp(name);
+        server.credit(name, credit);
+        phone.logIn(name);
+        phone.api->Betting();
+        ASSERT_TRUE(phone.settle());
+        phone.api->tablevalue = phone.api->twoPlayerBetting.at(0).tableId;
+    }
 };
 
 TEST_F(APIManagerTest, TheSavedLoginLivesInAnOwnerOnlyFile) {
@@ -191,12 +201,7 @@ TEST_F(APIManagerTest, ADrawnMatchReturnsTheFeeOnceThroughTheMatchLedger) {
 }
 
 TEST_F(APIManagerTest, AWinningWithoutAFeeIsRefusedAndAFeeBeyondTheBalanceToo) {
-    phone.signUp("fay");
-    server.credit("fay", "5");
-    phone.logIn("fay");
-    phone.api->Betting();
-    ASSERT_TRUE(phone.settle());
-    phone.api->tablevalue = phone.api->twoPlayerBetting.at(0).tableId;
+    ASSERT_NO_FATAL_FAILURE(atTheFirstTable("fay", "5"));
     auto& gm = phone.game();
 
     phone.api->AddCoins(platform::Money::coins(18));
@@ -211,12 +216,7 @@ TEST_F(APIManagerTest, AWinningWithoutAFeeIsRefusedAndAFeeBeyondTheBalanceToo) {
 // The winner's phone claims at its own finish; the room service records the match when its
 // last move arrives (in a four-seat match, when the others have finished too).
 TEST_F(APIManagerTest, AWinningClaimedBeforeTheResultIsRecordedIsPaidOnceTheResultIs) {
-    phone.signUp("early");
-    server.credit("early", "100");
-    phone.logIn("early");
-    phone.api->Betting();
-    ASSERT_TRUE(phone.settle());
-    phone.api->tablevalue = phone.api->twoPlayerBetting.at(0).tableId;
+    ASSERT_NO_FATAL_FAILURE(atTheFirstTable("early", "100"));
     phone.api->DeductCoins(platform::Money::coins(10));
     ASSERT_TRUE(phone.settle());
 
@@ -232,12 +232,7 @@ TEST_F(APIManagerTest, AWinningClaimedBeforeTheResultIsRecordedIsPaidOnceTheResu
 }
 
 TEST_F(APIManagerTest, ACappedWinningRaisesTheBalanceByWhatTheServerPaid) {
-    phone.signUp("cap");
-    server.credit("cap", "100");
-    phone.logIn("cap");
-    phone.api->Betting();
-    ASSERT_TRUE(phone.settle());
-    phone.api->tablevalue = phone.api->twoPlayerBetting.at(0).tableId;
+    ASSERT_NO_FATAL_FAILURE(atTheFirstTable("cap", "100"));
     auto& gm = phone.game();
     phone.api->DeductCoins(platform::Money::coins(10));
     ASSERT_TRUE(phone.settle());
