@@ -55,25 +55,29 @@ int computerScriptValue(Random& random, bool hard) {
     return x <= 7.5f ? random.range(4, 7) : random.range(1, 4);
 }
 
-// The values of a match's computer script. A third six in a row is drawn again from 1-5, and
-// after that only one more six may follow before the next is drawn again.
+// A computer's next value: a third six in a row is drawn again from 1-5, and after that only
+// one more six may follow before the next is drawn again.
+template <class Random>
+int nextComputerValue(int& sixesInARow, Random& random, bool hard) {
+    int value = computerScriptValue(random, hard);
+    if (value != 6) {
+        sixesInARow = 0;
+    } else if (sixesInARow == 2) {
+        value = random.range(1, 6);
+        sixesInARow = 1;
+    } else {
+        ++sixesInARow;
+    }
+    return value;
+}
+
+// The values of a match's computer script, for the matches one phone plays.
 template <class Random>
 std::vector<int> drawComputerScript(Random& random, bool hard, int length = kComputerScriptLength) {
     std::vector<int> values;
     values.reserve(static_cast<std::size_t>(length > 0 ? length : 0));
     int sixesInARow = 0;
-    for (int i = 0; i < length; ++i) {
-        int value = computerScriptValue(random, hard);
-        if (value != 6) {
-            sixesInARow = 0;
-        } else if (sixesInARow == 2) {
-            value = random.range(1, 6);
-            sixesInARow = 1;
-        } else {
-            ++sixesInARow;
-        }
-        values.push_back(value);
-    }
+    for (int i = 0; i < length; ++i) values.push_back(nextComputerValue(sixesInARow, random, hard));
     return values;
 }
 

@@ -62,6 +62,42 @@ std::optional<MoveMessage> decodeMove(std::string_view text) {
     return MoveMessage{(*f)[0], (*f)[1], (*f)[2]};
 }
 
+std::string encode(const DiceCommitment& commitment) { return commitment.commitment + ";" + commitment.matchId; }
+
+std::optional<DiceCommitment> decodeCommitment(std::string_view text) {
+    const auto at = text.find(';');
+    if (at == std::string_view::npos || at == 0) return std::nullopt;
+    return DiceCommitment{std::string(text.substr(0, at)), std::string(text.substr(at + 1))};
+}
+
+std::string encode(const DiceReveal& reveal) {
+    return reveal.seed + ";" + (reveal.computerHard ? "1" : "0") + ";" + reveal.seeds;
+}
+
+std::optional<DiceReveal> decodeReveal(std::string_view text) {
+    const auto parts = splitFields(text, ';');
+    if (parts.size() != 3 || parts[0].empty() || (parts[1] != "0" && parts[1] != "1")) return std::nullopt;
+    for (const auto seed : splitFields(parts[2], ','))
+        if (!seed.empty() && !isDiceSeed(seed)) return std::nullopt;
+    return DiceReveal{std::string(parts[0]), parts[1] == "1", std::string(parts[2])};
+}
+
+bool isDiceSeed(std::string_view text) {
+    if (text.empty() || text.size() > 64) return false;
+    for (const char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+    return true;
+}
+
+std::string joinSeeds(const std::vector<std::string>& perSeat) {
+    std::string out;
+    for (std::size_t i = 0; i < perSeat.size(); ++i) {
+        if (i > 0) out.push_back(',');
+        out += perSeat[i];
+    }
+    return out;
+}
+
 std::optional<DiceScript> parseDiceScript(std::string_view text) {
     const auto halves = splitFields(text, ';');
     if (halves.size() != 2) return std::nullopt;

@@ -21,6 +21,12 @@ enum MatchEventCode : int {
     ChatText = 175,
     ChatEmoji = 176,
     PlayerFinished = 178,
+    // The dice a player can check, and what only the room decides.
+    DiceCommitted = 179,   // the room at the start: "commitment;match id"
+    DiceSeed = 180,        // each phone as its match begins: a seed of its own, hex
+    DiceRevealed = 181,    // the room when the match is over: "seed;hard;the phones' seeds"
+    SeatTimedOut = 182,    // the room: that seat (integer) missed too many turns and is out
+    MatchCancelled = 183,  // the room: the match never began (a fee was not booked); the reason
     // Raised without any receiver acting on them.
     FriendAdded = 192,
     GameSceneStarted = 198,
@@ -50,6 +56,26 @@ std::string encode(const RollMessage& roll);
 std::string encode(const MoveMessage& move);
 std::optional<RollMessage> decodeRoll(std::string_view text);
 std::optional<MoveMessage> decodeMove(std::string_view text);
+
+// 179: the SHA-256 of the room's secret seed, then the match's id (which may hold ";").
+struct DiceCommitment {
+    std::string commitment;
+    std::string matchId;
+};
+std::string encode(const DiceCommitment& commitment);
+std::optional<DiceCommitment> decodeCommitment(std::string_view text);
+// 181: the room's seed in hex, "1" when the computer seats leaned to 4-6 ("0" otherwise),
+// and the phones' seeds, one per seat in seat order joined by "," (empty where none came).
+struct DiceReveal {
+    std::string seed;
+    bool computerHard = false;
+    std::string seeds;
+};
+std::string encode(const DiceReveal& reveal);
+std::optional<DiceReveal> decodeReveal(std::string_view text);
+// A phone's seed: 1 to 64 hex digits.
+bool isDiceSeed(std::string_view text);
+std::string joinSeeds(const std::vector<std::string>& perSeat);
 
 // The room property "bt": dice values 1-6 joined by ",", then ";", then as many or other
 // delays (non-negative decimals, "." whatever the locale) joined by ",". The delays are kept

@@ -15,6 +15,11 @@ const char* describe(Refusal refusal) {
         case Refusal::PawnCannotMove: return "that pawn cannot move by the roll";
         case Refusal::NotTheLastRoll: return "the move's roll is not the seat's last roll";
         case Refusal::TurnUnderWay: return "the seat has rolled in this turn";
+        case Refusal::NotTheSendersSeat: return "a phone plays only its own seat";
+        case Refusal::MalformedMessage: return "the content is not the message's fields";
+        case Refusal::TurnPlayedByTheRoom: return "the seat's clock ran out: the room plays this turn";
+        case Refusal::MatchNotBegun: return "the match has not begun";
+        case Refusal::DiceAlreadyDrawn: return "the seeds of the dice are taken already";
     }
     return "refused";
 }

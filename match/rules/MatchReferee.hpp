@@ -20,6 +20,12 @@ enum class Refusal : std::uint8_t {
     PawnCannotMove,
     NotTheLastRoll,
     TurnUnderWay,
+    // What the room refuses beside the rules: the number is what a phone is told.
+    NotTheSendersSeat,
+    MalformedMessage,
+    TurnPlayedByTheRoom,
+    MatchNotBegun,
+    DiceAlreadyDrawn,
 };
 
 // A short English reason for a log line.

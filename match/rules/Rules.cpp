@@ -285,6 +285,14 @@ int forcedPawn(const Board& board, int seat, const PawnList& movable) {
     return -1;
 }
 
+int pawnsOnTheTrack(const Board& board, int seat) {
+    if (!board.isSeat(seat)) return 0;
+    int out = 0;
+    for (const Pawn& pawn : board.pawns[seat])
+        if (!pawn.inYard() && pawn.position < BoardGeometry::kHomeIndex) ++out;
+    return out;
+}
+
 int computerPawn(const Board& board, int seat, int roll, const PawnList& movable) {
     if (movable.empty()) return -1;
     if (const int forced = forcedPawn(board, seat, movable); forced >= 0) return forced;

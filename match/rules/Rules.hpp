@@ -87,5 +87,17 @@ int moveScore(const Board& board, const Move& move);
 int forcedPawn(const Board& board, int seat, const PawnList& movable);
 // The computer's pawn among the movable ones: forced, else the best score, the first on a tie.
 int computerPawn(const Board& board, int seat, int roll, const PawnList& movable);
+// The seat's pawns out of the yard and not yet home.
+int pawnsOnTheTrack(const Board& board, int seat);
+
+// The pawn of a seat whose clock ran out: a forced move; else, with three pawns or more on
+// the track or a six, one of the movable pawns at random; else none (-1), and the turn passes.
+template <class Random>
+int automaticPawn(const Board& board, int seat, int roll, const PawnList& movable, Random& random) {
+    if (movable.empty()) return -1;
+    if (const int forced = forcedPawn(board, seat, movable); forced >= 0) return forced;
+    if (pawnsOnTheTrack(board, seat) < 3 && roll != 6) return -1;
+    return movable.pawn(random.range(0, movable.count));
+}
 
 }  // namespace match::rules

@@ -71,6 +71,7 @@ int RealtimeClient::addMasterSwitchedListener(PlayerListener l) {
     return addTo(&Listener::onMasterSwitched, std::move(l));
 }
 int RealtimeClient::addJoinedRoomListener(JoinListener l) { return addTo(&Listener::onJoinedRoom, std::move(l)); }
+int RealtimeClient::addRefusalListener(RefusalListener l) { return addTo(&Listener::onRefusal, std::move(l)); }
 
 void RealtimeClient::removeListener(int id) {
     std::erase_if(listeners_, [&](const Listener& l) { return l.id == id; });
@@ -98,5 +99,6 @@ void RealtimeClient::deliverPlayerJoined(const RoomPlayer& p) { deliverTo(&Liste
 void RealtimeClient::deliverPlayerLeft(const RoomPlayer& p) { deliverTo(&Listener::onPlayerLeft, p); }
 void RealtimeClient::deliverMasterSwitched(const RoomPlayer& p) { deliverTo(&Listener::onMasterSwitched, p); }
 void RealtimeClient::deliverJoinedRoom(const RoomJoinAnswer& a) { deliverTo(&Listener::onJoinedRoom, a); }
+void RealtimeClient::deliverRefusal(const EventRefusal& r) { deliverTo(&Listener::onRefusal, r); }
 
 }  // namespace platform

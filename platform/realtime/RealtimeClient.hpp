@@ -28,6 +28,14 @@ struct RemoteCall {
     int senderActor = 0;
 };
 
+// The room refused one of this client's match messages: its code, the rules core's refusal
+// (its number) and a reason for the log.
+struct EventRefusal {
+    int code = 0;
+    int refusal = 0;
+    std::string reason;
+};
+
 // Who of the room an event reaches: the other actors, or every actor, the sender included
 // (the sender then learns that the room took it, and where among the others' messages).
 enum class Audience : std::uint8_t { Others, Everyone };
@@ -52,6 +60,7 @@ public:
     using CallListener = std::function<void(const RemoteCall&)>;
     using PlayerListener = std::function<void(const RoomPlayer&)>;
     using JoinListener = std::function<void(const RoomJoinAnswer&)>;
+    using RefusalListener = std::function<void(const EventRefusal&)>;
 
     virtual ~RealtimeClient() = default;
 
@@ -96,6 +105,7 @@ public:
     // Called with the new master client when the master leaves.
     int addMasterSwitchedListener(PlayerListener listener);
     int addJoinedRoomListener(JoinListener listener);
+    int addRefusalListener(RefusalListener listener);
     void removeListener(int id);
 
     // Hands an arrived event, call or notice to the listeners (transports call these).
@@ -105,6 +115,7 @@ public:
     void deliverPlayerLeft(const RoomPlayer& player);
     void deliverMasterSwitched(const RoomPlayer& newMaster);
     void deliverJoinedRoom(const RoomJoinAnswer& answer);
+    void deliverRefusal(const EventRefusal& refusal);
 
 protected:
     const std::map<std::string, std::string, std::less<>>& localPlayerProperties() const { return localProperties_; }
@@ -121,6 +132,7 @@ private:
         PlayerListener onPlayerLeft;
         PlayerListener onMasterSwitched;
         JoinListener onJoinedRoom;
+        RefusalListener onRefusal;
     };
     int addListener(Listener listener);
     template <class F>

@@ -54,8 +54,8 @@ struct PropertyChanged {
     std::string value;
 };
 
-using Delivery =
-    std::variant<RoomJoined, RealtimeEvent, RemoteCall, PlayerJoined, PlayerLeft, MasterChanged, PropertyChanged>;
+using Delivery = std::variant<RoomJoined, RealtimeEvent, RemoteCall, PlayerJoined, PlayerLeft, MasterChanged,
+                              PropertyChanged, EventRefusal>;
 
 // One room of the lobby as the room list shows it: only its listed properties.
 struct RoomListing {

@@ -59,6 +59,10 @@ void RoomViewClient::on(const RemoteCall& call) {
     if (room_) deliverCall(call);
 }
 
+void RoomViewClient::on(const EventRefusal& refusal) {
+    if (room_) deliverRefusal(refusal);
+}
+
 void RoomViewClient::on(const PlayerJoined& joined) {
     if (!room_) return;
     room_->players.push_back(joined.player);  // actor numbers only grow

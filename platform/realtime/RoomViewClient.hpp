@@ -48,6 +48,7 @@ private:
     void on(const RoomJoined& joined);
     void on(const RealtimeEvent& event);
     void on(const RemoteCall& call);
+    void on(const EventRefusal& refusal);
     void on(const PlayerJoined& joined);
     void on(const PlayerLeft& left);
     void on(const MasterChanged& changed);

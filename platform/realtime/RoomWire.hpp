@@ -118,7 +118,8 @@ struct Refused {
 
 using ServerMessage =
     std::variant<Authenticated, LobbyJoined, RoomList, Refused, RoomJoined, RealtimeEvent, RemoteCall, PlayerJoined,
-                 PlayerLeft, MasterChanged, PropertyChanged, ChannelMessage, PrivateMessage, StatusUpdate, Subscribed>;
+                 PlayerLeft, MasterChanged, PropertyChanged, ChannelMessage, PrivateMessage, StatusUpdate, Subscribed,
+                 EventRefusal>;
 
 class RoomWire {
 public:

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <cstdio>
+#include <limits>
 #include <random>
 
 #include "match/rules/MatchEvents.hpp"
@@ -62,7 +63,7 @@ std::optional<std::string> setProperty(PropertyMap& properties, std::string key,
 }  // namespace
 
 // Match ids stay unique when the service starts again and names its rooms afresh.
-RoomService::RoomService() {
+RoomService::RoomService() : seedSource_(&platform::FairDraws::randomSeed) {
     std::random_device source;
     const std::uint64_t tag = (std::uint64_t{source()} << 32) ^ source();
     char text[17];
@@ -173,7 +174,7 @@ RoomOutcome RoomService::leaveRoom(PeerId peer) {
 }
 
 std::optional<std::string> RoomService::joinRefusal(const Room& room) {
-    if (!room.options.isOpen) return cat("room ", room.name, " is closed");
+    if (!room.options.isOpen || room.frozen) return cat("room ", room.name, " is closed");
     if (static_cast<int>(room.actors.size()) >= room.options.maxPlayers) return cat("room ", room.name, " is full");
     return std::nullopt;
 }
@@ -192,6 +193,8 @@ bool RoomService::matches(const Room& room, const PropertyMap& expected) {
 void RoomService::admit(PeerId peerId, Room& room) {
     Peer& peer = peers_.at(peerId);
     const Actor& actor = room.actors.emplace_back(Actor{room.nextActor++, peerId, peer.nickname, {}});
+    if (peer.searchingSince < 0) peer.searchingSince = now_;
+    if (room.actors.size() > 1) room.lastArrival = now_;
     peer.room = room.name;
     peer.actor = actor.number;
     const platform::RoomPlayer joined{actor.number, actor.nickname};
@@ -223,8 +226,11 @@ void RoomService::removeFromRoom(PeerId peerId) {
     const bool wasMaster = it == room.actors.begin();
     const platform::RoomPlayer left{it->number, it->nickname};
     room.actors.erase(it);
+    // A player who was in a match looks for the next one afresh.
+    if (room.match) peer.searchingSince = -1;
+    std::vector<RoomMatch::Relay> relays;
     if (room.match) {
-        room.match->leave(left.nickname);
+        relays = room.match->leave(left.nickname, now_);
         tellResultIfDecided(room);
     }
     // A departed actor's buffered calls would describe someone who is not there.
@@ -232,11 +238,15 @@ void RoomService::removeFromRoom(PeerId peerId) {
     Log::info(cat("rooms: ", left.nickname, " (actor ", left.actor, ") left ", roomName));
 
     if (room.actors.empty()) {
+        if (room.scheduledAt >= 0) schedule_.erase({room.scheduledAt, room.name});
+        if (room.match) matchRooms_.erase(room.match->matchId());
         rooms_.erase(rooms_.find(roomName));
         Log::info(cat("rooms: ", roomName, " is empty and removed"));
         return;
     }
     enqueueToRoom(room, PlayerLeft{left});
+    deliverRelays(room, relays);
+    schedule(room);
     if (wasMaster) {
         const Actor& master = room.actors.front();
         enqueueToRoom(room, MasterChanged{{master.number, master.nickname}});
@@ -265,15 +275,24 @@ RoomOutcome RoomService::setRoomVisible(std::string_view name, bool visible) {
 RoomOutcome RoomService::setRoomOpen(PeerId peer, bool open) {
     const Peer* p = findPeer(peer);
     if (!p) return refuse("set room open", peer, "unknown peer");
-    if (p->room.empty()) return refuse("set room open", peer, "not in a room");
+    Room* room = roomOfPeer(*p);
+    if (!room) return refuse("set room open", peer, "not in a room");
+    if (!isMaster(*room, *p)) return refuse("set room open", peer, "only the master client opens or closes the room");
+    if (open && room->frozen) return refuse("set room open", peer, "the room's match has started: nobody joins now");
     return setRoomOpen(p->room, open);
 }
 
 RoomOutcome RoomService::setRoomVisible(PeerId peer, bool visible) {
     const Peer* p = findPeer(peer);
     if (!p) return refuse("set room visible", peer, "unknown peer");
-    if (p->room.empty()) return refuse("set room visible", peer, "not in a room");
+    Room* room = roomOfPeer(*p);
+    if (!room) return refuse("set room visible", peer, "not in a room");
+    if (!isMaster(*room, *p)) return refuse("set room visible", peer, "only the master client shows or hides the room");
     return setRoomVisible(p->room, visible);
+}
+
+bool RoomService::isMaster(const Room& room, const Peer& peer) const {
+    return !room.actors.empty() && room.actors.front().number == peer.actor;
 }
 
 RoomOutcome RoomService::setRoomProperty(PeerId peer, std::string key, std::string value) {
@@ -282,6 +301,11 @@ RoomOutcome RoomService::setRoomProperty(PeerId peer, std::string key, std::stri
     if (!p) return refuse(request, peer, "unknown peer");
     Room* room = roomOfPeer(*p);
     if (!room) return refuse(request, peer, "not in a room");
+    if (!isMaster(*room, *p)) return refuse(request, peer, "only the master client sets the room's properties");
+    if (room->frozen) return refuse(request, peer, "the room's match has started: its properties are fixed");
+    // What a fee is checked against is fixed when the room is made.
+    for (const char* table : {"m", "t", "pc", "betAmount", "privateRoom"})
+        if (key == table) return refuse(request, peer, cat("the room's \"", key, "\" is fixed when the room is made"));
     PropertyChanged changed{0, key, value};
     if (auto bad = setProperty(room->options.properties, std::move(key), std::move(value)))
         return refuse(request, peer, *bad);
@@ -304,39 +328,148 @@ RoomOutcome RoomService::setActorProperty(PeerId peer, std::string key, std::str
 
 // ---- checked matches ----
 
-std::optional<std::string> RoomService::refereeEvent(Room& room, const Peer& sender, int code,
-                                                     const platform::EventContent& content) {
+RoomOutcome RoomService::refuseEvent(PeerId peer, const Room& room, int code, int refusal, const std::string& reason) {
+    enqueue(peer, platform::EventRefusal{code, refusal, reason});
+    return finish(refuse("event", peer, cat("event ", code, " of ", room.name, " not relayed: ", reason)));
+}
+
+// Only the master client decides when the room fills up and starts: another member's word
+// would close the room or start a match the master does not know of.
+RoomOutcome RoomService::startEvent(Room& room, PeerId peer, int code, platform::EventContent content,
+                                    platform::Audience audience) {
     namespace rules = match::rules;
-    const bool startsOrFills =
-        code == rules::StartWithBots || code == rules::StartTableMatch || code == rules::StartPrivateMatch;
-    // Only the master client decides when the room fills up and starts: another member's word
-    // would close the room or start a match the master does not know of.
-    if (startsOrFills && actorOfPeer(room, sender) != &room.actors.front())
-        return "only the room's master client starts the match or fills it with computer seats";
+    const Peer& sender = peers_.at(peer);
+    const auto refuseStart = [&](StartRefusal why, const std::string& reason) {
+        return refuseEvent(peer, room, code, static_cast<int>(why), reason);
+    };
+    if (!isMaster(room, sender))
+        return refuseStart(StartRefusal::NotTheMaster,
+                           "only the room's master client starts the match or fills it with computer seats");
+    if (room.match && !room.match->over())
+        return refuseStart(StartRefusal::AlreadyStarted, "the room's match has started");
     if (code == rules::StartWithBots) {
+        if (room.frozen) return refuseStart(StartRefusal::AlreadyStarted, "the room is filled up already");
+        if (auto why = computerFillRefusal(room, sender)) {
+            const auto kind = policy_.computerSeats ? StartRefusal::WaitNotOver : StartRefusal::ComputerSeatsOff;
+            return refuseStart(kind, *why);
+        }
         // The phones seat computers for the people missing now; a later joiner would miss this
         // message and play a smaller table than the room's, so nobody else joins.
         room.computerSeats = true;
+        room.frozen = true;
         room.options.isOpen = false;
-    }
-    if ((code == rules::StartTableMatch || code == rules::StartPrivateMatch) && !room.match) {
+    } else {
         std::vector<std::string> people;
         for (const auto& actor : room.actors) people.push_back(actor.nickname);
-        std::string whyNot;
         const std::string matchId = nextMatchId(room);
+        const RoomMatch::Setup setup{room.name,        matchId, std::move(people),
+                                     room.options.properties, room.options.maxPlayers,
+                                     room.computerSeats, policy_, seedSource_(),
+                                     now_,              static_cast<bool>(startNotifier_)};
+        std::string whyNot;
+        auto match = RoomMatch::start(setup, &whyNot);
+        if (!match) return refuseStart(StartRefusal::CannotStart, cat("the match cannot start: ", whyNot));
+        if (room.match) matchRooms_.erase(room.match->matchId());
         ++room.matchesStarted;
-        const RoomMatch::Table table{room.options.properties, room.options.maxPlayers, room.computerSeats};
-        room.match = RoomMatch::start(room.name, matchId, std::move(people), table, &whyNot);
+        room.match = std::move(match);
+        room.frozen = true;
+        room.options.isOpen = false;
         room.toldWinner = room.toldOver = false;
-        if (room.match)
-            Log::info(cat("rooms: match ", matchId, " begins; its moves are checked"));
-        else
-            Log::warn(cat("rooms: the match of ", room.name, " is not checked, so its result cannot pay: ", whyNot));
-        tellResultIfDecided(room);
-        return std::nullopt;
+        matchRooms_[matchId] = room.name;
+        Log::info(cat("rooms: match ", matchId, " starts; the room rolls its dice"));
+        // Every phone learns what the dice are committed to before anyone sends a seed.
+        enqueueToRoom(room, platform::RealtimeEvent{
+                                rules::DiceCommitted,
+                                rules::encode(rules::DiceCommitment{room.match->commitment(), matchId}), 0});
+        if (startNotifier_) startNotifier_(room.match->startNotice());
+        schedule(room);
     }
-    if (!room.match) return std::nullopt;
-    return room.match->check(sender.nickname, code, content);
+    enqueueToRoom(room, platform::RealtimeEvent{code, std::move(content), sender.actor},
+                  audience == platform::Audience::Everyone ? PeerId{0} : peer);
+    return finish({true, {}});
+}
+
+// The room fills up with computers only when the operator allows it, and only once its master
+// has waited the operator's wait for people (from his search's start, or the last arrival).
+std::optional<std::string> RoomService::computerFillRefusal(const Room& room, const Peer& master) const {
+    if (!policy_.computerSeats) return "computer players may not fill rooms now";
+    const double waitingSince = std::max(master.searchingSince, room.lastArrival);
+    // The phone counts its wait on its own clock: a second either way is the same wait.
+    constexpr double kClockSlack = 1.0;
+    const double waited = now_ - waitingSince;
+    if (waited + kClockSlack < policy_.computerWaitSeconds)
+        return cat("the room has waited ", static_cast<int>(waited), " s of the ",
+                   static_cast<int>(policy_.computerWaitSeconds), " s before computers may fill it");
+    return std::nullopt;
+}
+
+RoomOutcome RoomService::matchEvent(Room& room, PeerId peer, int code, const platform::EventContent& content) {
+    auto verdict = room.match->take(peers_.at(peer).nickname, code, content, now_);
+    if (!verdict.taken()) return refuseEvent(peer, room, code, static_cast<int>(verdict.refusal), verdict.reason);
+    deliverRelays(room, verdict.relays);
+    tellResultIfDecided(room);
+    schedule(room);
+    return finish({true, {}});
+}
+
+void RoomService::deliverRelays(const Room& room, const std::vector<RoomMatch::Relay>& relays) {
+    for (const auto& relay : relays) {
+        int actor = 0;
+        if (!relay.sender.empty())
+            for (const auto& a : room.actors)
+                if (a.nickname == relay.sender) actor = a.number;
+        enqueueToRoom(room, platform::RealtimeEvent{relay.code, relay.content, actor});
+    }
+}
+
+void RoomService::schedule(Room& room) {
+    if (room.scheduledAt >= 0) schedule_.erase({room.scheduledAt, room.name});
+    room.scheduledAt = -1;
+    if (!room.match) return;
+    const double due = room.match->nextDue();
+    if (due == std::numeric_limits<double>::infinity()) return;
+    room.scheduledAt = due;
+    schedule_.insert({due, room.name});
+}
+
+void RoomService::advanceClock(double now) {
+    now_ = std::max(now_, now);
+    while (!schedule_.empty() && schedule_.begin()->first <= now_) {
+        const std::string name = schedule_.begin()->second;
+        schedule_.erase(schedule_.begin());
+        Room* room = findRoom(name);
+        if (!room || !room->match) continue;
+        room->scheduledAt = -1;
+        deliverRelays(*room, room->match->advance(now_));
+        tellResultIfDecided(*room);
+        schedule(*room);
+    }
+    dropOverflowedPeers();
+}
+
+RoomService::Room* RoomService::roomOfMatch(std::string_view matchId) {
+    const auto it = matchRooms_.find(matchId);
+    if (it == matchRooms_.end()) return nullptr;
+    Room* room = findRoom(it->second);
+    return room && room->match && room->match->matchId() == matchId ? room : nullptr;
+}
+
+void RoomService::setPayers(std::string_view matchId, const std::vector<std::string>& players) {
+    Room* room = roomOfMatch(matchId);
+    if (!room) return;
+    deliverRelays(*room, room->match->setPayers(players, now_));
+    tellResultIfDecided(*room);
+    schedule(*room);
+    dropOverflowedPeers();
+}
+
+void RoomService::feeBooked(std::string_view matchId, std::string_view playerId) {
+    Room* room = roomOfMatch(matchId);
+    if (!room) return;
+    deliverRelays(*room, room->match->feeBooked(std::string(playerId), now_));
+    tellResultIfDecided(*room);
+    schedule(*room);
+    dropOverflowedPeers();
 }
 
 // Told once when the winner is known (he may claim at once, while the others play on) and
@@ -351,9 +484,10 @@ void RoomService::tellResultIfDecided(Room& room) {
     std::string placings;
     for (const auto& seat : result.seats) placings += cat(" ", seat.playerId, ":", seat.placing);
     Log::info(cat("rooms: match ", result.matchId,
-                  result.draw ? " is drawn;"
-                  : over      ? " is decided;"
-                              : " has its winner;",
+                  result.cancelled ? " is called off;"
+                  : result.draw    ? " is drawn;"
+                  : over           ? " is decided;"
+                                   : " has its winner;",
                   placings));
     if (resultNotifier_) resultNotifier_(result);
 }
@@ -409,11 +543,17 @@ RoomOutcome RoomService::raiseEvent(PeerId peer, int code, platform::EventConten
     Room* room = roomOfPeer(*p);
     if (!room) return refuse(request, peer, "not in a room");
     if (auto bad = badContent(cat("event ", code), content)) return refuse(request, peer, *bad);
-    if (auto refusal = refereeEvent(*room, *p, code, content))
-        return refuse(request, peer, cat("event ", code, " of ", room->name, " not relayed: ", *refusal));
+    namespace rules = match::rules;
+    if (code == rules::StartWithBots || code == rules::StartTableMatch || code == rules::StartPrivateMatch)
+        return startEvent(*room, peer, code, std::move(content), audience);
+    if (code == rules::DiceCommitted || code == rules::DiceRevealed || code == rules::SeatTimedOut ||
+        code == rules::MatchCancelled)
+        return refuseEvent(peer, *room, code, static_cast<int>(rules::Refusal::NotTheSendersSeat),
+                           "only the room itself says that");
+    if (room->match && RoomMatch::isMatchMessage(code))
+        return matchEvent(*room, peer, code, content);
     enqueueToRoom(*room, platform::RealtimeEvent{code, std::move(content), p->actor},
                   audience == platform::Audience::Everyone ? PeerId{0} : peer);
-    tellResultIfDecided(*room);
     return finish({true, {}});
 }
 

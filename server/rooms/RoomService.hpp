@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,9 @@ public:
     // A peer that lets this many deliveries pile up has stopped reading; it is disconnected.
     static constexpr std::size_t kMaxPendingDeliveries = 4096;
 
+    // Refusals of the start codes (171, 173, 174), beside the rules core's of match messages.
+    enum class StartRefusal : int { NotTheMaster = 100, ComputerSeatsOff, WaitNotOver, AlreadyStarted, CannotStart };
+
     RoomService();
 
     // A transport that serves peers from other threads or sockets is told when a peer has
@@ -42,6 +46,26 @@ public:
     // Told the result of a match the room checked when its winner is known, and again with
     // every place when it is over (a match of two is both at once).
     void setResultNotifier(std::function<void(const MatchResult&)> notifier) { resultNotifier_ = std::move(notifier); }
+    // Told when a match starts (171, 174), with the table its fees must be for. Once it is set,
+    // every match waits for setPayers before its first roll.
+    void setMatchStartNotifier(std::function<void(const MatchStart&)> notifier) {
+        startNotifier_ = std::move(notifier);
+    }
+    // The players of the match whose entry fees must be booked before it begins, and each fee
+    // as it is booked. A match that does not get them in time is called off.
+    void setPayers(std::string_view matchId, const std::vector<std::string>& players);
+    void feeBooked(std::string_view matchId, std::string_view playerId);
+
+    // The operator's settings for computer seats, clocks and starts; a match keeps those it began with.
+    void setPolicy(const RoomPolicy& policy) { policy_ = policy; }
+    const RoomPolicy& policy() const { return policy_; }
+    // The service's clock in seconds: what the rooms do by themselves falls due as it goes on.
+    // It never goes back; the transports move it (the network's real time, a test's virtual time).
+    void advanceClock(double now);
+    double now() const { return now_; }
+    // Where each match's secret dice seed comes from (the system's generator by default; a
+    // seeded one makes a test or the simulator replay).
+    void setSeedSource(std::function<platform::FairDraws::Seed()> source) { seedSource_ = std::move(source); }
 
     // Answers the new peer's id, or nothing when the nickname is refused.
     std::optional<PeerId> connect(std::string nickname);
@@ -68,10 +92,11 @@ public:
     RoomOutcome setRoomProperty(PeerId peer, std::string key, std::string value);
     RoomOutcome setActorProperty(PeerId peer, std::string key, std::string value);
 
-    // To every other actor of the peer's room (or to every actor, the sender included). A
-    // table's start (171, 174) in a room of people only begins a checked match: from then on
-    // each roll, move and hand-over is checked with the rules core, and one it refuses is
-    // dropped with a warning, not relayed to anyone.
+    // To every other actor of the peer's room (or to every actor, the sender included). The
+    // master's start (171, 174) begins the room's match, which decides from then on: a roll
+    // (50) is a request the room answers with its own die, and each roll, move and hand-over
+    // goes to every actor once the match takes it; one it refuses is answered to its sender
+    // alone (EventRefusal), with the rules core's reason.
     RoomOutcome raiseEvent(PeerId peer, int code, platform::EventContent content,
                            platform::Audience audience = platform::Audience::Others);
     // To every actor of the room, the sender included; a buffered call is also replayed to
@@ -118,6 +143,9 @@ private:
         std::optional<RoomMatch> match;
         int matchesStarted = 0;
         bool computerSeats = false;  // filled up with computer seats after the wait (173)
+        bool frozen = false;         // 173 or a start: what the match depends on no longer changes
+        double lastArrival = -1;     // of someone after its creator; -1 none yet
+        double scheduledAt = -1;     // the match's next step in the schedule; -1 none
         bool toldWinner = false;
         bool toldOver = false;
     };
@@ -125,6 +153,7 @@ private:
         std::string nickname;
         std::string room;  // "" outside a room
         int actor = 0;
+        double searchingSince = -1;  // entered a room to find a match; -1 not looking
         PeerQueue<Delivery> queue;
     };
 
@@ -147,9 +176,16 @@ private:
     void enqueue(PeerId peer, Delivery delivery);
     void enqueueToRoom(const Room& room, const Delivery& delivery, PeerId except = 0);
     void dropOverflowedPeers();
-    // The match side of an event: starts, checks; the refusal when it may not be relayed.
-    std::optional<std::string> refereeEvent(Room& room, const Peer& sender, int code,
-                                            const platform::EventContent& content);
+    bool isMaster(const Room& room, const Peer& peer) const;
+    RoomOutcome startEvent(Room& room, PeerId peer, int code, platform::EventContent content,
+                           platform::Audience audience);
+    std::optional<std::string> computerFillRefusal(const Room& room, const Peer& master) const;
+    RoomOutcome matchEvent(Room& room, PeerId peer, int code, const platform::EventContent& content);
+    RoomOutcome refuseEvent(PeerId peer, const Room& room, int code, int refusal, const std::string& reason);
+    // The match's own messages to every actor, from the player who made them or from the room.
+    void deliverRelays(const Room& room, const std::vector<RoomMatch::Relay>& relays);
+    void schedule(Room& room);
+    Room* roomOfMatch(std::string_view matchId);
     void tellResultIfDecided(Room& room);
     std::string nextMatchId(const Room& room) const;
     void forget(PeerId peer);
@@ -161,6 +197,12 @@ private:
     std::function<void(PeerId)> deliveryNotifier_;
     std::function<void(PeerId)> dropNotifier_;
     std::function<void(const MatchResult&)> resultNotifier_;
+    std::function<void(const MatchStart&)> startNotifier_;
+    std::function<platform::FairDraws::Seed()> seedSource_;
+    RoomPolicy policy_;
+    double now_ = 0;
+    std::set<std::pair<double, std::string>> schedule_;  // (due, room)
+    std::map<std::string, std::string, std::less<>> matchRooms_;
     PeerId nextPeer_ = 1;
     std::uint64_t nextServiceName_ = 1;
     std::uint64_t nextRoomAge_ = 1;

@@ -49,6 +49,9 @@ inline std::string describe(const server::Delivery& delivery) {
         std::string operator()(const server::PropertyChanged& p) const {
             return "property " + std::to_string(p.actor) + " " + p.key + "=" + p.value;
         }
+        std::string operator()(const platform::EventRefusal& r) const {
+            return "refused " + std::to_string(r.code) + " (" + std::to_string(r.refusal) + "): " + r.reason;
+        }
     };
     return std::visit(Describe{}, delivery);
 }
