@@ -48,6 +48,11 @@ struct MatchConfig {
     std::array<std::optional<std::string>, 3> opponentsNames{};
     std::array<std::optional<platform::Sprite>, 3> opponentsAvatars{};
 
+    // The room's match once it has started: its id, which the backend's claims name, and what
+    // its dice are committed to.
+    std::string matchId;
+    std::string diceCommitment;
+
     // The computer seats' dice script, read in turn.
     std::vector<int> botDiceValues;
     std::vector<float> botDelays;

@@ -15,6 +15,13 @@ struct Stakes {
     std::int64_t winning = 0;
 };
 
+// A private room's winning: every seat's stake, less the tenth the house keeps. The phone shows
+// it and the ledger pays it from this one rule.
+inline std::int64_t privateRoomWinning(int seats, std::int64_t stake) {
+    const std::int64_t pot = stake * seats;
+    return pot - pot / 10;
+}
+
 enum class Payment : std::uint8_t {
     Nothing,      // lost, left (a leaver's fee is lost) or not decided yet
     Winning,      // the first place takes the table's winning

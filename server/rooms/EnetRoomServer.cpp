@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -86,6 +87,9 @@ struct EnetRoomServer::Core {
     std::atomic<bool> running{true};
     std::atomic<std::size_t> connections{0};
     std::uint16_t port = 0;
+    // The rooms' clock: real seconds since the service began.
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    double clock() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); }
 };
 
 class EnetRoomServer::Shard {
@@ -157,6 +161,8 @@ void EnetRoomServer::Shard::run() {
         std::vector<ENetPeer*> closing;
         {
             std::lock_guard lock(core_.mutex);
+            // What the rooms do by themselves (computer seats, turns whose clock ran out).
+            core_.rooms.advanceClock(core_.clock());
             collect(out);
             closing.swap(toClose);
         }
@@ -466,6 +472,7 @@ EnetRoomServer::~EnetRoomServer() {
         // short by the service's end has no result, and nobody is paid for it.
         std::lock_guard lock(core_->mutex);
         core_->rooms.setResultNotifier(nullptr);
+        core_->rooms.setMatchStartNotifier(nullptr);
     }
     core_->running = false;
     // Every thread ends before any shard goes: a leaving shard's notices reach the others' lists.
@@ -480,6 +487,11 @@ std::size_t EnetRoomServer::connections() const { return core_->connections.load
 void EnetRoomServer::setResultNotifier(std::function<void(const MatchResult&)> notifier) {
     std::lock_guard lock(core_->mutex);
     core_->rooms.setResultNotifier(std::move(notifier));
+}
+
+void EnetRoomServer::setMatchStartNotifier(std::function<void(const MatchStart&)> notifier) {
+    std::lock_guard lock(core_->mutex);
+    core_->rooms.setMatchStartNotifier(std::move(notifier));
 }
 
 void EnetRoomServer::inspect(const std::function<void(RoomService&, ChatService&)>& look) const {

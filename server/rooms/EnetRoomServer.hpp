@@ -22,6 +22,7 @@ namespace server {
 class RoomService;
 class ChatService;
 struct MatchResult;
+struct MatchStart;
 
 class EnetRoomServer {
 public:
@@ -47,7 +48,10 @@ public:
     std::size_t connections() const;
     // Told each decided result of a checked match, on a shard's thread with the services locked.
     void setResultNotifier(std::function<void(const MatchResult&)> notifier);
-    // Runs `look` with the services locked (tests, operators' checks).
+    // Told each start of a match (its table, its people), likewise.
+    void setMatchStartNotifier(std::function<void(const MatchStart&)> notifier);
+    // Runs `look` with the services locked (tests, operators' checks, the backend telling the
+    // rooms the fees booked and the operator's settings). The rooms' clock runs on real time.
     void inspect(const std::function<void(RoomService&, ChatService&)>& look) const;
 
     class Shard;
