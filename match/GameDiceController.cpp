@@ -66,49 +66,64 @@ void GameDiceController::RollDice() {
     if (!isMyDice) return;
     auto& realtime = device().service<platform::RealtimeClient>();
     if (realtime.inRoom()) realtime.callRemote("SetAliveState", true, true);
-    const int value = rules::rollPersonDice(personDice, device().random());
     if (controller && controller->gUIController) controller->gUIController->PauseTimers();
     if (button) button->interactable = false;
     show(arrowObject, false);
-    RollDiceStart(value);
-    const int seat = controller ? controller->currentPlayerIndex() : 0;
-    // Back to this phone too: the room's echo says it took the roll before any takeover of
-    // the turn, and only then does the board resolve it.
-    awaitingRoom_ = realtime.raiseEvent(rules::DiceRolled, rules::encode(rules::RollMessage{value, seat}),
-                                        platform::Audience::Everyone);
+    resolveHere_ = true;
+    if (controller && controller->roomDecides()) return askTheRoomToRoll(realtime);
+    RollDiceStart(rules::rollPersonDice(personDice, device().random()));
 }
 
-void GameDiceController::rollTakenByRoom() {
+// The room draws the value; the dice tumbles until the room says it (to every phone, this one
+// too, in its order among everybody's messages), and only then does the board resolve it.
+void GameDiceController::askTheRoomToRoll(platform::RealtimeClient& realtime) {
+    const int seat = controller->currentPlayerIndex();
+    tumble();
+    awaitingRoom_ = realtime.raiseEvent(rules::DiceRolled, rules::encode(rules::RollMessage{0, seat}),
+                                        platform::Audience::Everyone);
+    if (!awaitingRoom_) {
+        Log::warn("the roll could not reach the room");
+        abandonRoll();
+    }
+}
+
+void GameDiceController::rollTakenByRoom(int value) {
     if (!std::exchange(awaitingRoom_, false)) return;
-    if (!resultPending_) resolveShownRoll();
+    steps = value;
+    if (tumbled_) SetDiceValue();
 }
 
 void GameDiceController::abandonRoll() {
     awaitingRoom_ = false;
     resultPending_ = false;
+    tumbled_ = false;
     cancelInvoke();
     show(diceAnim, false);
     show(diceValueObject, true);
     DisableShot();
 }
 
-void GameDiceController::rollAsTheRoomTookIt(int value) {
-    abandonRoll();
-    show(arrowObject, false);
-    if (controller && controller->gUIController) controller->gUIController->PauseTimers();
+void GameDiceController::showRoll(int value) {
+    resolveHere_ = false;
     RollDiceStart(value);
 }
 
 void GameDiceController::RollDiceBot(int value) {
     if (controller && controller->gUIController) controller->gUIController->PauseTimers();
     steps = value;
+    resolveHere_ = true;
     RollDiceStart(value);
 }
 
 void GameDiceController::RollDiceStart(int value) {
-    if (rollSound) rollSound->play();
     steps = value;
+    tumble();
+}
+
+void GameDiceController::tumble() {
+    if (rollSound) rollSound->play();
     resultPending_ = true;
+    tumbled_ = false;
     show(diceValueObject, false);
     show(diceAnim, true);
     if (diceAnim)
@@ -124,14 +139,20 @@ void GameDiceController::AnimationOVer() {
 void GameDiceController::SetDiceValue() {
     // The animation's end and the timer may both report; the board hears each roll once.
     if (!resultPending_) return;
+    // The room has not said the value yet: the dice tumbles on until it does.
+    if (awaitingRoom_) {
+        tumbled_ = true;
+        return;
+    }
     resultPending_ = false;
+    tumbled_ = false;
     if (steps >= 1 && steps <= 6) platform::setSprite(diceValueObject, diceValueSprites[steps - 1]);
     show(diceValueObject, true);
     show(diceAnim, false);
     device().service<MatchObserver>().rollShown(seatIndex(), steps);
     if (!controller) return;
     if (controller->gUIController) controller->gUIController->restartTimer();
-    if (!awaitingRoom_) resolveShownRoll();
+    resolveShownRoll();
 }
 
 void GameDiceController::resolveShownRoll() {
@@ -142,6 +163,8 @@ void GameDiceController::resolveShownRoll() {
     if (mine >= 0 && mine != controller->currentPlayerIndex()) return;
     // A frozen board ends the match at this roll on every phone, the roller's and the watchers'.
     if (controller->stopIfDeadlocked()) return;
+    // A roll shown for another phone or for the room: whoever rolled it moves.
+    if (!resolveHere_) return;
     const PlayerObject* owner = mine >= 0 ? GameManager::Instance().seat(mine) : controller->currentSeat();
     if (isMyDice || (owner && owner->isBot)) controller->HighlightPawnsToMove(player, steps);
 }

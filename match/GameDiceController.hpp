@@ -11,6 +11,7 @@
 
 namespace platform {
 class AudioSource;
+class RealtimeClient;
 class Button;
 class SceneObject;
 }  // namespace platform
@@ -55,16 +56,14 @@ public:
     bool isDiceRolled() const;
     // A roll is animating, or waits for the room, and its value has not reached the board yet.
     bool rollPending() const { return resultPending_ || awaitingRoom_; }
-    // This phone's roll went to the room and has not come back: another phone may have
-    // taken the turn over before it, and then the room refused it.
+    // This phone asked the room for its roll, and the room has not said the value yet.
     bool rollAwaitsRoom() const { return awaitingRoom_; }
-    // The room took the roll: the board resolves it once its value shows.
-    void rollTakenByRoom();
-    // The room handed the turn on before the roll reached it: the roll is void.
+    // The room's value of the roll this phone asked for: shown, then resolved on the board.
+    void rollTakenByRoom(int value);
+    // The roll asked for will not come (the room refused it, or plays the turn itself).
     void abandonRoll();
-    // A roll of this phone's seat the room took although this phone had given it up: shown
-    // and resolved as if just rolled, without sending it again.
-    void rollAsTheRoomTookIt(int value);
+    // A roll made elsewhere (another phone, the room): animated and shown, resolved by nobody here.
+    void showRoll(int value);
     // The seat this dice belongs to in the running match, or -1.
     int seatIndex() const;
 
@@ -79,8 +78,13 @@ private:
     const MatchConfig& config() const;
     // The tail of SetDiceValue: the board hears the roll shown.
     void resolveShownRoll();
+    void askTheRoomToRoll(platform::RealtimeClient& realtime);
+    // The rolling animation, whose end shows `steps` once it is known.
+    void tumble();
     bool resultPending_ = false;
     bool awaitingRoom_ = false;
+    bool tumbled_ = false;      // the animation is over; the value is still to come
+    bool resolveHere_ = true;   // this phone resolves the roll (its own, or its computer's)
 };
 
 }  // namespace match

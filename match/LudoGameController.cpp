@@ -65,6 +65,8 @@ const MatchConfig& LudoGameController::config() const {
     return gUIController ? gUIController->config() : GameManager::Instance();
 }
 
+bool LudoGameController::roomDecides() const { return !config().isLocalMultiplayer; }
+
 bool LudoGameController::isComputerSeat(int seat) const {
     const PlayerObject* s = GameManager::Instance().seat(seat);
     // The extra people of a pass-and-play match carry computer ids but tap for themselves.
@@ -176,6 +178,8 @@ void LudoGameController::CheckShot() { throw std::logic_error("CheckShot is not 
 
 void LudoGameController::BotTurn(bool first) {
     if (first) referee_.resetSixes();
+    // Online the room rolls and moves its computer seats; every phone shows what it relays.
+    if (roomDecides()) return;
     invoke(kBotRollCall, kBotRollDelay, [this] { RollDiceWithDelay(); });
 }
 
@@ -353,6 +357,8 @@ bool LudoGameController::senderOwnsSeat(int senderid, int seat) const {
 
 void LudoGameController::OnEvent(int eventcode, const platform::EventContent& content, int senderid) {
     if (eventcode != rules::DiceRolled && eventcode != rules::PawnMoved) return;
+    // Only the room itself speaks as actor 0; on one phone nobody does.
+    if (senderid == kRoomActor && !roomDecides()) return;
     Log::debug(cat("Received event Ludo", eventcode));
     const auto* text = std::get_if<std::string>(&content);
     if (eventcode == rules::DiceRolled) {
@@ -370,48 +376,39 @@ void LudoGameController::applyDiceRolled(const rules::RollMessage& roll, int sen
         Log::warn(cat("dice message dropped: roll ", value, " for seat ", seatIndex, " is outside the match"));
         return;
     }
-    if (!senderOwnsSeat(senderid, seatIndex)) {
+    const bool fromRoom = senderid == kRoomActor;
+    if (!fromRoom && !senderOwnsSeat(senderid, seatIndex)) {
         Log::warn(cat("dice message dropped: actor ", senderid, " does not sit at seat ", seatIndex));
         return;
     }
-    if (s->diceController()->isMyDice) return ownRollRelayed(seatIndex, value);
+    // Every die in the order the room drew it, for checking the dice once the room shows its seed.
+    roomRolls_.push_back({seatIndex, value});
+    GameDiceController* seatDice = s->diceController();
+    if (seatDice->isMyDice && !fromRoom) return ownRollRelayed(seatIndex, value, senderid);
+    // The room rolls for this phone's seat itself when its clock ran out there: whatever this
+    // phone asked for is void, and it shows the room's turn like anyone else's.
+    if (seatDice->isMyDice && seatDice->rollAwaitsRoom()) seatDice->abandonRoll();
     deliverInOrder(senderid, [this, seatIndex, value] { return rollFromAnotherPhone(seatIndex, value); });
 }
 
-void LudoGameController::ownRollRelayed(int seatIndex, int value) {
+void LudoGameController::ownRollRelayed(int seatIndex, int value, int senderid) {
     GameDiceController* own = GameManager::Instance().seat(seatIndex)->diceController();
-    if (own->rollAwaitsRoom() && own->steps == value && seatIndex == currentPlayerIndex()) {
-        // After whatever the room relayed before it, a player-left notice among them: the roll
-        // is resolved on the board the room checks its move against.
-        deliverAfterEveryEarlierMessage([own] {
-            own->rollTakenByRoom();
-            return Delivery::Done;
-        });
+    if (!own->rollAwaitsRoom()) {
+        Log::warn(cat("the room rolled ", value, " for seat ", seatIndex, ", which this phone was not waiting for"));
+        deliverInOrder(senderid, [this, seatIndex, value] { return rollFromAnotherPhone(seatIndex, value); });
         return;
     }
-    // The room took a roll this phone had given up (its turn was taken over before the roll
-    // reached the room, and the roll came in a later turn): the room's order holds here too.
-    Log::warn(cat("the room took roll ", value, " of seat ", seatIndex, " that this phone had given up"));
-    const double since = device().time();
-    deliverAfterEveryEarlierMessage([this, own, seatIndex, value, since] {
-        if (seatIndex != currentPlayerIndex() || seatWalking(seatIndex)) {
-            if (device().time() - since <= kHoldLimit) return Delivery::Wait;
-            Log::warn(cat("own roll of seat ", seatIndex, " dropped: its turn never came here"));
-            return Delivery::Done;
-        }
-        ensureBoard();
-        if (const auto refusal = referee_.checkRoll(seatIndex, value); refusal != rules::Refusal::None) {
-            Log::warn(cat("own roll of seat ", seatIndex, " dropped: ", rules::describe(refusal)));
-            return Delivery::Done;
-        }
-        own->rollAsTheRoomTookIt(value);
+    // After whatever the room relayed before it, a player-left notice among them: the roll is
+    // resolved on the board the room checks its move against.
+    deliverAfterEveryEarlierMessage([own, value] {
+        own->rollTakenByRoom(value);
         return Delivery::Done;
     });
 }
 
 LudoGameController::Delivery LudoGameController::rollFromAnotherPhone(int seatIndex, int value) {
     // This phone may still be finishing the turn before (a computer seat's walk): wait for it.
-    if (seatIndex != currentPlayerIndex()) return Delivery::Wait;
+    if (seatIndex != currentPlayerIndex() || seatWalking(seatIndex)) return Delivery::Wait;
     ensureBoard();
     if (const auto verdict = referee_.roll(seatIndex, value); verdict.refusal != rules::Refusal::None) {
         Log::warn(
@@ -420,7 +417,7 @@ LudoGameController::Delivery LudoGameController::rollFromAnotherPhone(int seatIn
     }
     if (gUIController) gUIController->PauseTimers();
     steps = value;
-    GameManager::Instance().seat(seatIndex)->diceController()->RollDiceStart(value);
+    GameManager::Instance().seat(seatIndex)->diceController()->showRoll(value);
     return Delivery::Done;
 }
 
@@ -433,15 +430,21 @@ void LudoGameController::applyPawnMoved(const rules::MoveMessage& move, int send
                       " is outside the match"));
         return;
     }
-    if (!senderOwnsSeat(senderid, seatIndex)) {
+    const bool fromRoom = senderid == kRoomActor;
+    if (!fromRoom && !senderOwnsSeat(senderid, seatIndex)) {
         Log::warn(cat("move message dropped: actor ", senderid, " does not sit at seat ", seatIndex));
         return;
     }
-    deliverInOrder(senderid,
-                   [this, seatIndex, pawnIndex, value] { return moveFromAnotherPhone(seatIndex, pawnIndex, value); });
+    // This phone's own move, taken by the room: it walks now, and this phone carries the turn on.
+    const bool own = !fromRoom && s->diceController() && s->diceController()->isMyDice;
+    if (own) moveAwaitsRoom_ = false;
+    deliverInOrder(senderid, [this, seatIndex, pawnIndex, value, own] {
+        return moveFromAnotherPhone(seatIndex, pawnIndex, value, own);
+    });
 }
 
-LudoGameController::Delivery LudoGameController::moveFromAnotherPhone(int seatIndex, int pawnIndex, int value) {
+LudoGameController::Delivery LudoGameController::moveFromAnotherPhone(int seatIndex, int pawnIndex, int value,
+                                                                      bool own) {
     PlayerObject* s = GameManager::Instance().seat(seatIndex);
     LudoPawnController* pawn = s->pawn(pawnIndex);
     if (seatIndex != currentPlayerIndex() || seatWalking(seatIndex)) return Delivery::Wait;
@@ -456,8 +459,22 @@ LudoGameController::Delivery LudoGameController::moveFromAnotherPhone(int seatIn
     // The move can come while this phone still shows the roll: the roll is shown first.
     if (auto* seatDice = s->diceController(); seatDice && seatDice->rollPending()) seatDice->AnimationOVer();
     steps = value;
-    pawn->MakeMovePC(&verdict.outcome);
+    if (own) {
+        pawn->moveTakenByRoom(verdict.outcome);
+    } else {
+        pawn->MakeMovePC(&verdict.outcome);
+    }
     return Delivery::Done;
+}
+
+void LudoGameController::offerMoveAgain() {
+    moveAwaitsRoom_ = false;
+    if (referee_.phase() != rules::MatchReferee::Phase::AwaitingMove) return;
+    if (moveStarted_ && std::none_of(botPawns.begin(), botPawns.end(), [](auto* p) { return p && p->inMotion(); })) {
+        moveStarted_ = false;
+        for (auto* p : botPawns)
+            if (p) p->Highlight(true);
+    }
 }
 
 bool LudoGameController::seatWalking(int seatIndex) const {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "match/IMiniGame.hpp"
+#include "match/rules/MatchDice.hpp"
 #include "match/rules/MatchEvents.hpp"
 #include "match/rules/MatchReferee.hpp"
 #include "platform/Component.hpp"
@@ -94,6 +95,19 @@ public:
     void noteMoveStarted() { moveStarted_ = true; }
     bool moveStartedForRoll() const { return moveStarted_; }
 
+    // Online the room rolls every die, plays the computer seats and any turn whose clock ran
+    // out there; the phone asks for its own seat's steps and shows what the room relays.
+    bool roomDecides() const;
+    // Who the room speaks as when it relays a step it made itself.
+    static constexpr int kRoomActor = 0;
+    // This phone's move is on its way to the room.
+    void noteMoveAsked() { moveAwaitsRoom_ = true; }
+    bool moveAwaitsRoom() const { return moveAwaitsRoom_; }
+    // The room refused this phone's move: its pawns may be tapped again.
+    void offerMoveAgain();
+    // Every die the room rolled in this match, in the order it drew them.
+    const std::vector<rules::LoggedRoll>& roomRolls() const { return roomRolls_; }
+
     // The current seat is played by the computer (not a person of a pass-and-play match).
     bool currentSeatIsComputer() const;
     bool isComputerSeat(int seat) const;
@@ -131,8 +145,8 @@ private:
     void applyPawnMoved(const rules::MoveMessage& move, int senderid);
     Delivery rollFromAnotherPhone(int seat, int value);
     // The room relays a roll of this phone's own seat back to it.
-    void ownRollRelayed(int seat, int value);
-    Delivery moveFromAnotherPhone(int seat, int pawn, int value);
+    void ownRollRelayed(int seat, int value, int senderid);
+    Delivery moveFromAnotherPhone(int seat, int pawn, int value, bool own);
     void deliverHeld();
     void retryHeldSoon();
     bool senderOwnsSeat(int senderid, int seat) const;
@@ -152,6 +166,8 @@ private:
     bool captureGrantsRoll_ = false;
     int capturerSeat_ = -1;
     bool moveStarted_ = false;
+    bool moveAwaitsRoom_ = false;
+    std::vector<rules::LoggedRoll> roomRolls_;
 };
 
 }  // namespace match

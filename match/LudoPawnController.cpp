@@ -123,6 +123,7 @@ void LudoPawnController::MakeMove() {
     const int current = ludoController->currentPlayerIndex();
     const bool passedRound = ludoController->config().isLocalMultiplayer && playerIndex == current;
     if (playerIndex != gm.myPlayerIndex && !passedRound) return;
+    if (ludoController->roomDecides()) return askTheRoomToMove();
     device().service<platform::RealtimeClient>().raiseEvent(
         rules::PawnMoved, rules::encode(rules::MoveMessage{index, current, ludoController->steps}));
     gm.diceShot = true;
@@ -130,6 +131,30 @@ void LudoPawnController::MakeMove() {
     if (ludoController->gUIController) ludoController->gUIController->PauseTimers();
     ludoController->Unhighlight();
     startMove(nullptr);
+}
+
+// Online the move is the room's to take: it walks once the room relays it (moveTakenByRoom),
+// so a move the room refuses has moved nothing here.
+void LudoPawnController::askTheRoomToMove() {
+    if (ludoController->moveStartedForRoll() || ludoController->moveAwaitsRoom()) return;  // one move a roll
+    const int seat = ludoController->currentPlayerIndex();
+    if (!device().service<platform::RealtimeClient>().raiseEvent(
+            rules::PawnMoved, rules::encode(rules::MoveMessage{index, seat, ludoController->steps}),
+            platform::Audience::Everyone)) {
+        Log::warn("the move could not reach the room");
+        return;
+    }
+    ludoController->noteMoveAsked();
+    ludoController->noteMoveStarted();
+    if (ludoController->gUIController) ludoController->gUIController->PauseTimers();
+    ludoController->Unhighlight();
+}
+
+void LudoPawnController::moveTakenByRoom(const rules::Outcome& outcome) {
+    GameManager::Instance().diceShot = true;
+    myTurn = true;
+    if (ludoController && ludoController->gUIController) ludoController->gUIController->PauseTimers();
+    startMove(&outcome);
 }
 
 void LudoPawnController::MakeMovePC(const rules::Outcome* checked) {
@@ -331,8 +356,9 @@ const LudoPawnController::Prefab* LudoPawnController::GetTrailTemplate() const {
 
 // ---- arrival ----
 
+// Online nobody plays the computer here: the room does, and every phone only shows it.
 bool LudoPawnController::ownerIsComputer() const {
-    return ludoController && ludoController->isComputerSeat(playerIndex);
+    return ludoController && ludoController->isComputerSeat(playerIndex) && !ludoController->roomDecides();
 }
 
 bool LudoPawnController::drivesThisMove() const {
@@ -428,7 +454,8 @@ bool LudoPawnController::showHomeArrivals() {
                 p->showHomeArrival();
                 ++arrived;
             }
-    if (arrived == 0 || (!myTurn && !ownerIsComputer())) return true;
+    if (arrived == 0) return true;
+    if (!myTurn && !ownerIsComputer()) return !finishedElsewhere();
     PlayerObject* owner = seat();
     if (!owner) return true;
     owner->finishedPawns += arrived;
@@ -440,6 +467,14 @@ bool LudoPawnController::showHomeArrivals() {
         Log::warn(cat("seat ", playerIndex, " finished out of its turn; its finish is left to its own phone"));
     }
     return false;
+}
+
+// A race the room saw end with a move this phone only shows (another phone's, a computer
+// seat's, a turn the room played): every phone places it at this move, in the room's order.
+bool LudoPawnController::finishedElsewhere() {
+    if (!outcome_.seatFinished || !ludoController || !ludoController->roomDecides()) return false;
+    if (auto* gui = ludoController->gUIController) gui->seatFinishedOnTheBoard(playerIndex);
+    return true;
 }
 
 void LudoPawnController::showHomeArrival() {

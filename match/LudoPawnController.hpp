@@ -62,6 +62,9 @@ public:
     void MakeMove();
     // `checked`: a move another phone sent, already applied to the rules' board.
     void MakeMovePC(const rules::Outcome* checked = nullptr);
+    // This phone's own move as the room took it (already applied to the rules' board): it
+    // walks, and this phone carries the turn on.
+    void moveTakenByRoom(const rules::Outcome& outcome);
     void GoToStartPosition();
     void MoveBySteps(int steps);
     void MoveFinished();
@@ -122,6 +125,9 @@ private:
     LudoPawnController* seatPawn(int seat, int pawn) const;
     void continueTurn(bool rollEarned, int captures, bool driving);
     bool drivesThisMove() const;
+    void askTheRoomToMove();
+    // Answers whether the move ended its seat's race, which the match controller then places.
+    bool finishedElsewhere();
     bool ownerIsComputer() const;
     void linkJoint(LudoPawnController& other, bool thisIsMain);
     void dissolveJoint();

@@ -19,10 +19,6 @@ public:
     virtual void PauseTimers() = 0;
     virtual void restartTimer() = 0;
     virtual void SendFinishTurn() = 0;
-    // Takes over the turn of `seat`, whose clock ran out on this phone while its own phone
-    // stays silent: now, or after a delay.
-    virtual void SendFinishTurnManually(int seat) = 0;
-    virtual void SendingFinishSlowly(int seat) = 0;
     virtual void StarSound() = 0;
     virtual void FinishedGame() = 0;
     virtual void LeaveGame(bool finishWindow) = 0;
@@ -32,6 +28,8 @@ public:
     virtual bool seatPlays(int /*seat*/) const { return true; }
     // No seat still playing can ever move again: the match ends as a draw.
     virtual void Stalemate() {}
+    // A move shown here ended that seat's race (online, where the room took it).
+    virtual void seatFinishedOnTheBoard(int /*seat*/) {}
 
 protected:
     void fixConfig(const MatchConfig& config) {

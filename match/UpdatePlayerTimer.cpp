@@ -133,11 +133,8 @@ platform::Task UpdatePlayerTimer::AutoMove() {
 void UpdatePlayerTimer::PlayerAutoMove() {
     Log::debug(cat("NameDefine", Gamedice ? Gamedice->steps : 0));
     cancelInvoke();
-    auto* gui = matchController();
-    if (!Gamedice || !Gamedice->isMyDice) {
-        if (gui) gui->SendingFinishSlowly(seatIndex());
-        return;
-    }
+    // Another phone's seat: when its player stays silent, the room plays his turn.
+    if (!Gamedice || !Gamedice->isMyDice) return;
     auto* board = Gamedice->controller;
     if (!board || !turnStillMine() || board->moveStartedForRoll() || Gamedice->rollPending()) return;
     // Only pawns the rolled value can move; the turn that timed out keeps its move.
@@ -158,12 +155,7 @@ void UpdatePlayerTimer::PlayerAutoMove() {
 void UpdatePlayerTimer::handOverTimedOutTurn() {
     stopAlarm();
     auto* gui = matchController();
-    if (!gui || !turnStillMine()) return;
-    if (!Gamedice || !Gamedice->isMyDice) {
-        Log::debug("Sedning finish turn manually");
-        gui->SendFinishTurnManually(seatIndex());
-        return;
-    }
+    if (!gui || !turnStillMine() || !Gamedice || !Gamedice->isMyDice) return;
     auto* board = Gamedice->controller;
     // A move under way, a roll still showing or a pending hand-over continues the turn itself.
     if (board && (board->moveStartedForRoll() || board->finishTurnPending() || board->capturesReturning())) return;

@@ -16,11 +16,11 @@
 #include "match/UpdatePlayerTimer.hpp"
 #include "match/rules/MatchEvents.hpp"
 #include "matchflow/ChatBubbles.hpp"
+#include "matchflow/DiceCheck.hpp"
 #include "matchflow/GameFinishWindowController.hpp"
 #include "matchflow/PlayerAvatarController.hpp"
 #include "matchflow/PlayerInfoController.hpp"
 #include "matchflow/StaticGameVariablesController.hpp"
-#include "matchflow/TempGameManager.hpp"
 #include "platform/AudioSource.hpp"
 #include "platform/Button.hpp"
 #include "platform/Device.hpp"
@@ -40,8 +40,7 @@ using platform::cat;
 using platform::Log;
 
 namespace {
-constexpr double kManualHandOverDelay = 2.0;
-constexpr double kManualHandOverGate = 5.0;
+constexpr double kNoticeSeconds = 2.5;
 constexpr float kLonePrizeX = 39.9f;
 constexpr const char* kWinNote = "Note: 10% service charges on win amount.";
 constexpr const char* kLostNote = "You Lost";
@@ -69,12 +68,14 @@ void GameGUIController::onCreate() {
     eventListener_ = realtime.addEventListener([this](const platform::RealtimeEvent& e) { OnEvent(e); });
     leftListener_ = realtime.addPlayerLeftListener(
         [this](const platform::RoomPlayer& player) { OnPlayerDisconnected(player.nickname); });
+    refusalListener_ = realtime.addRefusalListener([this](const platform::EventRefusal& r) { onRefused(r); });
 }
 
 void GameGUIController::onDestroy() {
     if (auto* realtime = device().findService<platform::RealtimeClient>()) {
         realtime->removeListener(eventListener_);
         realtime->removeListener(leftListener_);
+        realtime->removeListener(refusalListener_);
     }
     // The seats outlive the scene in the match state; their links into it must not.
     for (auto& seat : GameManager::Instance().playerObjects) seat.forgetScene();
@@ -102,6 +103,7 @@ void GameGUIController::onStart() {
     CheckPlayersIfShouldFinishGame();
     showPrizes();
     applyRuleSet(gm);
+    sendDiceSeed();
 }
 
 void GameGUIController::chooseColours() {
@@ -295,7 +297,6 @@ void GameGUIController::SetTurn() {
     auto& gm = GameManager::Instance();
     PlayerObject* seat = gm.seat(currentPlayerIndex);
     if (!seat) return;
-    ++turnsStarted_;
     for (auto& s : gm.playerObjects)
         if (auto* d = s.diceController()) d->EnableDiceShadow();
     if (auto* d = seat->diceController()) d->DisableDiceShadow();
@@ -344,13 +345,18 @@ void GameGUIController::setCurrentPlayerIndex(int current) {
 void GameGUIController::SendFinishTurn() {
     if (FinishWindowActive || activePlayers() < 2) return;
     auto& gm = GameManager::Instance();
+    if (roomDecides()) {
+        // Only this phone's own turn, and it passes here where the room relays it back.
+        if (currentPlayerIndex == myIndex)
+            device().service<platform::RealtimeClient>().raiseEvent(match::rules::TurnPassed, myIndex,
+                                                                    platform::Audience::Everyone);
+        return;
+    }
     PlayerObject* seat = gm.seat(currentPlayerIndex);
     if (seat && seat->isBot) {
         BotDelay();
         return;
     }
-    if (!config().isLocalMultiplayer)
-        device().service<platform::RealtimeClient>().raiseEvent(match::rules::TurnPassed, myIndex);
     setCurrentPlayerIndex(myIndex);
     SetTurn();
     if (gm.miniGame) gm.miniGame->setOpponentTurn();
@@ -360,80 +366,6 @@ void GameGUIController::BotDelay() {
     if (FinishWindowActive) return;
     setCurrentPlayerIndex(currentPlayerIndex);
     SetTurn();
-}
-
-void GameGUIController::SendingFinishSlowly(int seat) {
-    if (!canCallFinishAgain) return;
-    canCallFinishAgain = false;
-    // Only for the turn that timed out: by the time it fires the seat may play a new one.
-    invoke("SendFinishTurnManually", kManualHandOverDelay, [this, seat, turn = turnsStarted_] {
-        if (turn == turnsStarted_) SendFinishTurnManually(seat);
-    });
-    invoke("CanCallFinishAgainTrue", kManualHandOverGate, [this] { CanCallFinishAgainTrue(); });
-}
-
-void GameGUIController::SendFinishTurnManually(int seat) {
-    auto* keepAlive = TempGameManager::tempGM();
-    if (keepAlive && keepAlive->iamalive) return;
-    if (FinishWindowActive) return;
-    // The call may fire late: by then the turn may have passed on, or the seat earned another
-    // roll and plays on. Only the silent seat's own turn is taken over.
-    if (seat != currentPlayerIndex || turnGoesOnByItself()) {
-        Log::debug(cat("no takeover for seat ", seat, ": its turn has moved on"));
-        return;
-    }
-    Log::info("Sent Manually");
-    // Only asked here: the seat's own roll may be on its way and reach the room first. The
-    // room takes whichever comes first, and this phone, like every other, hands the turn on
-    // when the room relays the takeover back, in the room's order.
-    auto& realtime = device().service<platform::RealtimeClient>();
-    if (!realtime.raiseEvent(match::rules::TurnPassed, seat, platform::Audience::Everyone)) handOnTakenOverTurn(seat);
-}
-
-void GameGUIController::handOnTakenOverTurn(int seat) {
-    auto& gm = GameManager::Instance();
-    // The seat is this phone's own: whatever its turn still had pending is void.
-    if (seat == myIndex) {
-        if (auto* dice = gm.seat(seat) ? gm.seat(seat)->diceController() : nullptr) dice->abandonRoll();
-        if (auto* board = dynamic_cast<match::LudoGameController*>(gm.miniGame)) board->abandonTurn();
-    }
-    setCurrentPlayerIndex(seat);
-    SetTurn();
-    // SetTurn has enabled the local dice when the turn came to the local player.
-    const PlayerObject* now = gm.seat(currentPlayerIndex);
-    if (gm.miniGame && now && now->id != myId) gm.miniGame->setOpponentTurn();
-}
-
-void GameGUIController::onTurnTakenOver(int seat) {
-    auto* board = dynamic_cast<match::LudoGameController*>(GameManager::Instance().miniGame);
-    if (!board) {
-        if (!FinishWindowActive) handOnTakenOverTurn(seat);
-        return;
-    }
-    // The room took it after every message it relayed before, the seat's own among them:
-    // here it waits for the same point, the seat's turn with its last walk shown.
-    const double since = device().time();
-    board->deliverAfterEveryEarlierMessage([this, board, seat, since] {
-        using Delivery = match::LudoGameController::Delivery;
-        if (FinishWindowActive) return Delivery::Done;
-        if (seat != currentPlayerIndex || board->seatWalking(seat) || board->capturesReturning()) {
-            if (device().time() - since <= match::LudoGameController::kHoldLimit) return Delivery::Wait;
-            Log::warn(cat("takeover of seat ", seat, " dropped: that turn never came here"));
-            return Delivery::Done;
-        }
-        handOnTakenOverTurn(seat);
-        return Delivery::Done;
-    });
-}
-
-bool GameGUIController::turnGoesOnByItself() const {
-    auto* board = dynamic_cast<match::LudoGameController*>(GameManager::Instance().miniGame);
-    if (!board) return false;
-    if (board->rulesBoardExtraRollDue() || board->finishTurnPending() || board->capturesReturning()) return true;
-    // A roll seen here: the seat plays, and the room would refuse the takeover anyway.
-    if (!board->currentSeatAwaitsRoll()) return true;
-    const auto pawns = board->allPawns();
-    return std::any_of(pawns.begin(), pawns.end(), [](const auto* p) { return p && p->inMotion(); });
 }
 
 // ---- clocks ----
@@ -467,14 +399,15 @@ void GameGUIController::StarSound() { play(StarAudioSource); }
 
 void GameGUIController::OnPlayerDisconnected(const std::string& nickname) {
     Log::info(cat("Player disconnected: ", nickname));
+    // The room took the leave where its board stood: after every message it relayed before.
+    afterEveryEarlierMessage([this, nickname] { applyLeave(nickname); });
+}
+
+void GameGUIController::afterEveryEarlierMessage(std::function<void()> apply) {
     auto* board = dynamic_cast<match::LudoGameController*>(GameManager::Instance().miniGame);
-    if (!board || !device().service<platform::RealtimeClient>().inRoom()) return applyLeave(nickname);
-    // The room took the leave where its board stood: after every message it relayed before
-    // and after the computer turns those led to, which it plays at once while this phone
-    // still shows them. Here the leave waits for the same point of the match.
-    board->deliverAfterEveryEarlierMessage([this, board, nickname] {
-        if (!FinishWindowActive && board->currentSeatIsComputer()) return match::LudoGameController::Delivery::Wait;
-        applyLeave(nickname);
+    if (!board || !device().service<platform::RealtimeClient>().inRoom()) return apply();
+    board->deliverAfterEveryEarlierMessage([apply = std::move(apply)] {
+        apply();
         return match::LudoGameController::Delivery::Done;
     });
 }
@@ -693,6 +626,94 @@ bool GameGUIController::closeOutComputerSeat() {
     return true;
 }
 
+// ---- what only the room decides ----
+
+bool GameGUIController::roomDecides() const { return !config().isLocalMultiplayer; }
+
+// The room committed to its dice before anyone sends a seed; this phone's seed makes sure it
+// could not have picked its seed for this match's draws.
+void GameGUIController::sendDiceSeed() {
+    auto& realtime = device().service<platform::RealtimeClient>();
+    if (!roomDecides() || !realtime.inRoom()) return;
+    ownDiceSeed_ = DiceCheck::newSeed(device().random());
+    if (!realtime.raiseEvent(match::rules::DiceSeed, ownDiceSeed_)) ownDiceSeed_.clear();
+    setText(diceCheckText, DiceCheck::kBeforeTheReveal);
+}
+
+void GameGUIController::onDiceRevealed(const platform::EventContent& content) {
+    const auto* text = std::get_if<std::string>(&content);
+    const auto reveal = text ? match::rules::decodeReveal(*text) : std::nullopt;
+    if (!reveal) {
+        Log::warn("dice reveal dropped: it is not 'seed;hard;seeds'");
+        return;
+    }
+    auto& gm = GameManager::Instance();
+    auto* board = dynamic_cast<match::LudoGameController*>(gm.miniGame);
+    DiceCheck::Match match{config().diceCommitment, {}, board ? board->roomRolls() : std::vector<match::rules::LoggedRoll>{},
+                           myIndex, ownDiceSeed_};
+    for (const auto& seat : gm.playerObjects) match.seats.push_back(seat.id);
+    const std::string line = DiceCheck::verdict(match, *reveal);
+    Log::info(cat("dice: ", line));
+    setText(diceCheckText, line);
+}
+
+void GameGUIController::onSeatTimedOut(const platform::EventContent& content) {
+    const auto* seat = std::get_if<std::int32_t>(&content);
+    if (!seat || !GameManager::Instance().seat(*seat)) {
+        Log::warn("time-out message dropped: its content is not a seat of this match");
+        return;
+    }
+    const int out = *seat;
+    afterEveryEarlierMessage([this, out] {
+        if (out != myIndex) {
+            setPlayerDisconnected(out);
+            CheckPlayersIfShouldFinishGame();
+            return;
+        }
+        GameManager::Instance().leftMatchReason = cat("You missed ", match::UpdatePlayerTimer::kMissesBeforeLeaving,
+                                                      " turns, so you were taken out of the match.");
+        LeaveGame(false);
+    });
+}
+
+void GameGUIController::onMatchCancelled() {
+    GameManager::Instance().leftMatchReason =
+        "The match was called off before it began: every entry fee paid for it comes back.";
+    LeaveGame(false);
+}
+
+void GameGUIController::onRefused(const platform::EventRefusal& refusal) {
+    namespace rules = match::rules;
+    if (refusal.code != rules::DiceRolled && refusal.code != rules::PawnMoved && refusal.code != rules::TurnPassed)
+        return;
+    Log::warn(cat("the room refused match message ", refusal.code, ": ", refusal.reason));
+    auto& gm = GameManager::Instance();
+    auto* board = dynamic_cast<match::LudoGameController*>(gm.miniGame);
+    // The room plays a turn whose clock ran out there; its steps come next.
+    const bool roomPlays = refusal.refusal == static_cast<int>(rules::Refusal::TurnPlayedByTheRoom);
+    if (refusal.code == rules::DiceRolled) {
+        if (auto* dice = gm.seat(myIndex) ? gm.seat(myIndex)->diceController() : nullptr; dice && dice->rollAwaitsRoom()) {
+            dice->abandonRoll();
+            if (!roomPlays && currentPlayerIndex == myIndex && board && board->currentSeatAwaitsRoll()) dice->EnableShot();
+        }
+    } else if (refusal.code == rules::PawnMoved && board && !roomPlays && currentPlayerIndex == myIndex) {
+        board->offerMoveAgain();
+    }
+    showNotice(roomPlays ? "Your time ran out: this turn is played for you." : cat("Not now: ", refusal.reason, "."));
+}
+
+void GameGUIController::showNotice(const std::string& text) {
+    if (!noticeText) return;
+    setText(noticeText, text);
+    show(noticeText, true);
+    invoke("hideNotice", kNoticeSeconds, [this] { show(noticeText, false); });
+}
+
+void GameGUIController::seatFinishedOnTheBoard(int seat) {
+    const PlayerObject* s = GameManager::Instance().seat(seat);
+    if (s) SetFinishGame(s->id, seat == myIndex && s->id == myId);
+}
+
 // ---- widgets ----
 
 void GameGUIController::ToggleSound() {
@@ -754,16 +775,28 @@ void GameGUIController::OnEvent(const platform::RealtimeEvent& event) {
         case match::rules::TurnPassed:
         case match::rules::ChatText:
         case match::rules::ChatEmoji:
-        case match::rules::PlayerFinished: break;
+        case match::rules::PlayerFinished:
+        case match::rules::DiceRevealed:
+        case match::rules::SeatTimedOut:
+        case match::rules::MatchCancelled: break;
         default: return;
     }
     Log::debug(cat("received event: ", event.code));
+    const bool fromRoom = event.senderActor == match::LudoGameController::kRoomActor;
     if (event.code == match::rules::TurnPassed) {
         onTurnPassed(event.content, event.senderActor);
     } else if (event.code == match::rules::PlayerFinished) {
         onPlayerFinished(event);
-    } else {
+    } else if (event.code == match::rules::ChatText || event.code == match::rules::ChatEmoji) {
         onChat(event, event.code == match::rules::ChatEmoji);
+    } else if (!fromRoom || !roomDecides()) {
+        Log::warn(cat("match message ", event.code, " dropped: only the room says that"));
+    } else if (event.code == match::rules::DiceRevealed) {
+        onDiceRevealed(event.content);
+    } else if (event.code == match::rules::SeatTimedOut) {
+        onSeatTimedOut(event.content);
+    } else {
+        onMatchCancelled();
     }
 }
 
@@ -774,14 +807,22 @@ void GameGUIController::onTurnPassed(const platform::EventContent& content, int 
         return;
     }
     const int ended = *seat;
-    // Another phone's takeover of a seat whose clock ran out there (this phone's own, relayed
-    // back, among them).
-    if (!senderIs(sender, GameManager::Instance().playerObjects[ended].id)) return onTurnTakenOver(ended);
+    // A seat's own phone hands on its turn; the room hands on its computer seats' and the turns
+    // it played for a silent player.
+    const bool fromRoom = sender == match::LudoGameController::kRoomActor;
+    if (!fromRoom && !senderIs(sender, GameManager::Instance().playerObjects[ended].id)) {
+        Log::warn(cat("turn message dropped: actor ", sender, " does not sit at seat ", ended));
+        return;
+    }
     // The hand-over comes after the sender's roll and move: this phone shows those first.
     deliverAfterTheSendersMoves(sender, ended, [this, ended] {
         if (FinishWindowActive) return;
         setCurrentPlayerIndex(ended);
         SetTurn();
+        // This phone's own turn ended: its dice and pawns rest until its next turn.
+        auto& gm = GameManager::Instance();
+        const PlayerObject* now = gm.seat(currentPlayerIndex);
+        if (ended == myIndex && gm.miniGame && now && now->id != myId) gm.miniGame->setOpponentTurn();
     });
 }
 

@@ -62,6 +62,8 @@ public:
     platform::SceneObject *pImage = nullptr, *firstPrizeObject = nullptr, *secondPrizeObject = nullptr;
     platform::SceneObject *firstPrizeText = nullptr, *secondPrizeText = nullptr;
     platform::SceneObject *positionText = nullptr, *stars = nullptr;
+    platform::SceneObject* diceCheckText = nullptr;  // the results window's "Verify dice" line
+    platform::SceneObject* noticeText = nullptr;     // a short word from the room (a refusal)
     GameFinishWindowController* GameFinishWindow = nullptr;
     platform::AudioSource *oppoTurnSource = nullptr, *myTurnSourceAudio = nullptr, *WinSound = nullptr,
                           *StarAudioSource = nullptr;
@@ -75,7 +77,6 @@ public:
     int currentPlayerIndex = 0;
     std::string CurrentPlayerID;
     PlayerInfoController* playerInfo = nullptr;
-    bool canCallFinishAgain = true;
     bool FinishWindowActive = false;
     platform::Money firstPlacePrize;
     platform::Money secondPlacePrize;
@@ -85,9 +86,6 @@ public:
     void setCurrentPlayerIndex(int current);
     int GetCurrentPlayerIndex() const override { return currentPlayerIndex; }
     void SendFinishTurn() override;
-    void SendFinishTurnManually(int seat) override;
-    void SendingFinishSlowly(int seat) override;
-    void CanCallFinishAgainTrue() { canCallFinishAgain = true; }
     void PauseTimers() override;
     void restartTimer() override;
     void StopTimers();
@@ -98,6 +96,10 @@ public:
     // A draw: the seats still playing stay unplaced, nobody wins, and the local seat's
     // entry fee, when the match took one, is returned.
     void Stalemate() override;
+    void seatFinishedOnTheBoard(int seat) override;
+    // Online the room rolls, plays the computer seats and the turns of silent players, and
+    // hands those turns on; this phone asks for its own seat's steps and shows the room's.
+    bool roomDecides() const;
     int GetPlayerPosition(const std::string& id) const;
     // How the match stands: finishes, leavers, a draw; placings and payment follow from it.
     const match::rules::MatchEnd& matchEnd() const { return matchEnd_; }
@@ -165,15 +167,20 @@ private:
     void BotDelay();
     bool seatTakesTurns(int seat) const;
     // A roll the current seat earned or made, a move still walking or a hand-over on its way.
-    bool turnGoesOnByItself() const;
+
     void reportLocalFinish(int placing);
     // What the match's end owes this phone's seat, through the coin ledger.
     void settleLocalSeat();
     void applyLeave(const std::string& nickname);
     void onTurnPassed(const platform::EventContent& content, int sender);
-    // A takeover the room took and relayed, applied where the room applied it.
-    void onTurnTakenOver(int seat);
-    void handOnTakenOverTurn(int seat);
+    // Runs `apply` where the room's order puts it: after every message it relayed before.
+    void afterEveryEarlierMessage(std::function<void()> apply);
+    void sendDiceSeed();
+    void onDiceRevealed(const platform::EventContent& content);
+    void onSeatTimedOut(const platform::EventContent& content);
+    void onMatchCancelled();
+    void onRefused(const platform::EventRefusal& refusal);
+    void showNotice(const std::string& text);
     // Runs `apply` once this phone has shown every roll and move the sender sent before, and
     // `seat` has no walk still showing.
     void deliverAfterTheSendersMoves(int sender, int seat, std::function<void()> apply);
@@ -187,7 +194,8 @@ private:
     std::vector<PlayerAvatarController*> seatAvatar_;
     int eventListener_ = 0;
     int leftListener_ = 0;
-    int turnsStarted_ = 0;
+    int refusalListener_ = 0;
+    std::string ownDiceSeed_;
 };
 
 }  // namespace matchflow

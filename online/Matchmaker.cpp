@@ -6,6 +6,7 @@
 
 #include "match/GameManager.hpp"
 #include "match/rules/MatchEvents.hpp"
+#include "match/rules/MatchReferee.hpp"
 #include "matchflow/StaticGameVariablesController.hpp"
 #include "online/OnlineManager.hpp"
 #include "online/OpponentSeats.hpp"
@@ -58,10 +59,14 @@ std::optional<match::MyGameMode> modeOf(const std::string& key) {
     return std::nullopt;
 }
 
+// The table's plan ("t") is what the backend checks each fee of the room against.
 platform::PropertyMap expectedRandomRoom() {
     const auto& gm = GameManager::Instance();
-    return {{"m", Matchmaker::roomKey(static_cast<int>(gm.mode), static_cast<int>(gm.type), gm.payoutCoins)},
-            {"v", Matchmaker::kGameVersion}};
+    platform::PropertyMap expected{
+        {"m", Matchmaker::roomKey(static_cast<int>(gm.mode), static_cast<int>(gm.type), gm.payoutCoins)},
+        {"v", Matchmaker::kGameVersion}};
+    if (!gm.tableId.empty()) expected["t"] = gm.tableId;
+    return expected;
 }
 
 }  // namespace
@@ -144,6 +149,7 @@ void Matchmaker::onCreate() {
         rooms->addPlayerLeftListener([this](const platform::RoomPlayer& p) { onPlayerLeft(p); }),
         rooms->addMasterSwitchedListener([this](const platform::RoomPlayer& p) { onMasterSwitched(p); }),
         rooms->addEventListener([this](const platform::RealtimeEvent& e) { onEvent(e); }),
+        rooms->addRefusalListener([this](const platform::EventRefusal& r) { onRefused(r); }),
     };
 }
 
@@ -374,9 +380,8 @@ platform::Task Matchmaker::createWhenConnected() {
     const auto& gm = GameManager::Instance();
     platform::RoomOptions options;
     options.maxPlayers = gm.requiredPlayers;
-    options.listedKeys = {"m", "v"};
+    options.listedKeys = {"m", "v", "t"};
     options.properties = expectedRandomRoom();
-    options.properties["bt"] = OnlineManager::instance().generateBotMoves();
     options.properties["fp"] = std::to_string(device().random().range(0, gm.requiredPlayers));
     Log::info(cat("Create Room: ", options.properties["m"]));
     client()->createRoom({}, std::move(options));
@@ -416,10 +421,6 @@ void Matchmaker::onJoined(const platform::RoomJoinAnswer& answer) {
         if (!gm.JoinedByID) gm.privateRoomID = answer.room;
         Log::info(gm.JoinedByID ? "Joined by id!" : "Joined and created");
     }
-    if (const auto script = rooms->roomProperty("bt")) {
-        Log::debug(cat("room proper   ", *script));
-        OnlineManager::instance().extractBotMoves(*script);
-    }
     gm.firstPlayerInGame = parseInt(rooms->roomProperty("fp").value_or("0"), 0);
     if (gm.firstPlayerInGame < 0 || gm.firstPlayerInGame >= gm.requiredPlayers) gm.firstPlayerInGame = 0;
     const auto players = rooms->players();
@@ -433,7 +434,7 @@ void Matchmaker::onJoined(const platform::RoomJoinAnswer& answer) {
     }
     for (const auto& player : players)
         if (player.actor != rooms->localActor()) seatOpponent(player);
-    if (static_cast<int>(players.size()) >= gm.requiredPlayers) rooms->setRoomOpen(false);
+    closeIfFull();
     seatTaken();
 }
 
@@ -455,10 +456,8 @@ bool Matchmaker::seatOpponent(const platform::RoomPlayer& player) {
 
 void Matchmaker::onPlayerJoined(const platform::RoomPlayer& player) {
     if (!searching_ || started_) return;
-    auto& gm = GameManager::Instance();
-    auto* rooms = client();
     Log::info(cat("matchmaking: ", player.nickname, " joined as actor ", player.actor));
-    if (static_cast<int>(rooms->players().size()) >= gm.requiredPlayers) rooms->setRoomOpen(false);
+    closeIfFull();
     // He came while the computers were being seated (his arrival crossed the 173): a computer
     // gave way, so the seats stay as many.
     if (seatOpponent(player)) seatTaken();
@@ -483,7 +482,7 @@ void Matchmaker::onPlayerLeft(const platform::RoomPlayer& player) {
     auto& gm = GameManager::Instance();
     Log::info(cat("PLAYER DISCONNECTED ", player.nickname));
     // A room filling up with computers takes nobody new: a computer takes the seat left.
-    if (!computerFill_) client()->setRoomOpen(true);
+    if (!computerFill_ && client()->isMasterClient()) client()->setRoomOpen(true);
     for (auto& id : gm.opponentsIDs)
         if (id && *id == player.nickname) {
             const auto slot = static_cast<std::size_t>(&id - gm.opponentsIDs.data());
@@ -594,11 +593,40 @@ platform::Task Matchmaker::waitForPlayers() {
     invoke("StartGameWithBots", kStartWithBotsDelaySeconds, [this] { StartGameWithBots(); });
 }
 
+// The room fills up only once it agrees (the operator allows computers, the wait is over on
+// its clock); every phone, this one too, seats the computers when the room relays it.
 void Matchmaker::StartGameWithBots() {
     if (!client()->isMasterClient()) return Log::info("Not Master client");
     Log::info("Master Client");
-    client()->raiseEvent(static_cast<int>(match::rules::MatchEventCode::StartWithBots), {});
-    LoadBots();
+    client()->raiseEvent(static_cast<int>(match::rules::MatchEventCode::StartWithBots), {},
+                         platform::Audience::Everyone);
+}
+
+void Matchmaker::closeIfFull() {
+    auto* rooms = client();
+    if (rooms->isMasterClient() &&
+        static_cast<int>(rooms->players().size()) >= GameManager::Instance().requiredPlayers)
+        rooms->setRoomOpen(false);
+}
+
+void Matchmaker::onRefused(const platform::EventRefusal& refusal) {
+    if (!searching_ || started_) return;
+    using Refusal = match::rules::Refusal;
+    if (refusal.code == static_cast<int>(match::rules::MatchEventCode::StartWithBots)) {
+        Log::info(cat("matchmaking: the room will not take computer players yet: ", refusal.reason));
+        if (refusal.refusal == static_cast<int>(Refusal::ComputerSeatsOff)) {
+            // The operator switched them off meanwhile: the search goes on for people.
+            GameManager::Instance().isMultiplayerBot = false;
+        } else if (!computerFill_) {
+            invoke("StartGameWithBots", kComputerFillRetrySeconds, [this] { StartGameWithBots(); });
+        }
+        return;
+    }
+    if (isStart(refusal.code)) {
+        Log::warn(cat("matchmaking: the room did not start the match: ", refusal.reason));
+        starting_ = false;
+        fail(Failure::JoinRefused);
+    }
 }
 
 void Matchmaker::LoadBots() {
@@ -669,14 +697,10 @@ void Matchmaker::startGameScene() {
         }
     }
     Log::info("matchmaking: every seat is taken; starting");
-    started_ = true;
-    ++waitGeneration_;
-    gm.roomOwner = true;
-    gm.isPlayingWithComputer = true;
+    // This phone starts too once the room relays the start: the room may refuse it.
     client()->raiseEvent(static_cast<int>(isPrivate() ? match::rules::MatchEventCode::StartPrivateMatch
                                                       : match::rules::MatchEventCode::StartTableMatch),
-                         {});
-    loadMatch();
+                         {}, platform::Audience::Everyone);
 }
 
 // A private room's winning is the pot of the people present less the service charge; its
@@ -696,12 +720,14 @@ void Matchmaker::loadMatch() {
 
 void Matchmaker::onEvent(const platform::RealtimeEvent& event) {
     if (!searching_) return;
+    if (event.code == static_cast<int>(match::rules::MatchEventCode::DiceCommitted)) return noteCommitment(event);
     if (event.code == static_cast<int>(match::rules::MatchEventCode::StartWithBots)) {
         if (!started_ && !computerFill_) LoadBots();
         return;
     }
     if (!isStart(event.code) || started_) return;
     auto& gm = GameManager::Instance();
+    const bool mine = event.senderActor == client()->localActor();
     if (isPrivate()) {
         const auto people = client()->players().size();
         if (people != 2 && people != 4)
@@ -711,9 +737,20 @@ void Matchmaker::onEvent(const platform::RealtimeEvent& event) {
     started_ = true;
     starting_ = false;
     ++waitGeneration_;
-    gm.roomOwner = false;
-    gm.isPlayingWithComputer = false;
+    gm.roomOwner = mine;
+    gm.isPlayingWithComputer = mine;
     loadMatch();
+}
+
+// The room's match id (the backend's claims name it) and what its dice are committed to, told
+// just before the start.
+void Matchmaker::noteCommitment(const platform::RealtimeEvent& event) {
+    const auto* text = std::get_if<std::string>(&event.content);
+    const auto commitment = text ? match::rules::decodeCommitment(*text) : std::nullopt;
+    if (event.senderActor != 0 || !commitment) return Log::warn("matchmaking: a dice commitment not from the room");
+    auto& gm = GameManager::Instance();
+    gm.matchId = commitment->matchId;
+    gm.diceCommitment = commitment->commitment;
 }
 
 }  // namespace online

@@ -20,6 +20,7 @@ class EnetRealtimeClient;
 struct RoomJoinAnswer;
 struct RoomPlayer;
 struct RealtimeEvent;
+struct EventRefusal;
 }  // namespace platform
 
 namespace online {
@@ -30,6 +31,8 @@ public:
     // How long a room waits for people before computer players may take the seats left.
     static constexpr double kDefaultPlayerWaitSeconds = 1800;
     static constexpr double kStartWithBotsDelaySeconds = 1;
+    // How soon the master asks again when the room finds its wait for people not over yet.
+    static constexpr double kComputerFillRetrySeconds = 5;
     static constexpr double kStartDelaySeconds = 3;
     static constexpr double kConnectionPollSeconds = 10;
     static constexpr double kLookAgainMinSeconds = 3;
@@ -111,6 +114,10 @@ private:
     void onPlayerLeft(const platform::RoomPlayer& player);
     void onMasterSwitched(const platform::RoomPlayer& master);
     void onEvent(const platform::RealtimeEvent& event);
+    void onRefused(const platform::EventRefusal& refusal);
+    void noteCommitment(const platform::RealtimeEvent& event);
+    // Only the master closes the room, once every seat is taken.
+    void closeIfFull();
     // False when he took no new seat (none was left, or a computer gave him its place).
     bool seatOpponent(const platform::RoomPlayer& player);
     void refreshOpponents();

@@ -167,6 +167,10 @@ matchflow::GameFinishWindowController& addFinishWindow(SceneObject& root, matchf
                                               {i == 0 ? -200.f : 200.f, -480}, {300, 120});
         window.prizeText[i] = &label(*window.PrizeMainObjects[i], "Amount", "0");
     }
+    // Online only: what the check of the room's dice found, beneath the places.
+    gui.diceCheckText = &label(panel, "DiceCheck", "", {0, -392});
+    gui.diceCheckText->get<platform::Text>()->fontSize = 24;
+    gui.diceCheckText->transform().size = {800, 40};
     SceneObject& leave = picture(panel, "LeaveButton", "button_leave", {0, -560}, {150, 150});
     leave.addComponent<platform::Button>().addListener([&gui] { gui.LeaveGame(true); });
     return window;
@@ -306,6 +310,11 @@ void addControls(SceneObject& root, matchflow::GameGUIController& gui) {
     gui.TIPButtonObject = &picture(bar, "TipButton", "button_tip", {140, 0}, {120, 120}, false);
     gui.TIPButtonObject->addComponent<platform::Button>().addListener([&gui] { gui.TIPButton(); });
     gui.TIPObject = &picture(root, "Tip", "tip_panel", {0, 0}, {800, 400}, false);
+    // A word from the room, such as why it did not take a tap, above the controls for a moment.
+    gui.noticeText = &label(root, "Notice", "", {0, -740});
+    gui.noticeText->get<platform::Text>()->fontSize = 28;
+    gui.noticeText->transform().size = {960, 50};
+    gui.noticeText->setActive(false);
     gui.loadingPanel = &DialogBuilder::loadingOverlay(root, "LoadingPanel");
     addShop(root, bar);
     gui.pImage = &picture(root, "ProfilePicture", "avatar_01", {0, -700}, {120, 120}, false);

@@ -66,6 +66,7 @@ platform::Task TableSelectionScreen::applyPlayerCount(int index) {
         const auto* list = listOf(gm.type);
         if (list && !list->empty()) {
             const auto& first = list->front().betting;
+            gm.tableId = list->front().tableId;
             gm.currentBettingIndex = 0;
             gm.currentBetting = first;
             gm.currentBetAmount = first.bettingValue;
@@ -128,6 +129,7 @@ void TableSelectionScreen::ChangeBettingAmount(int x) {
         // A position the list no longer has (the plans were read again meanwhile) changes nothing.
         if (!list || x < 0 || x >= static_cast<int>(list->size())) return;
         const auto& table = (*list)[static_cast<std::size_t>(x)].betting;
+        gm.tableId = (*list)[static_cast<std::size_t>(x)].tableId;
         gm.currentBettingIndex = x;
         gm.currentBetting = table;
         gm.currentBetAmount = table.bettingValue;

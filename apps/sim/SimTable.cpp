@@ -10,6 +10,7 @@
 #include "online/Matchmaker.hpp"
 #include "online/OnlineManager.hpp"
 #include "platform/Device.hpp"
+#include "platform/fairdice/FairDraws.hpp"
 #include "platform/Log.hpp"
 #include "scenes/GameSceneBuilder.hpp"
 #include "server/rooms/InProcessRealtimeClient.hpp"
@@ -61,6 +62,16 @@ void SimTable::seatOnline(const Setup& setup) {
     for (int d = 0; d < setup.humans; ++d) people.push_back(cat("p", d));
     std::vector<std::string> bots;
     for (int b = 0; b < setup.seats - setup.humans; ++b) bots.push_back(cat("_BOT", b));
+    // The room decides the match: its dice seed comes from the run's seed, so a seed replays.
+    server::RoomPolicy policy;
+    policy.computerSeats = true;
+    policy.computerWaitSeconds = 0;
+    rooms_.setPolicy(policy);
+    rooms_.setSeedSource([seed = mixSeed(setup.seed, 77), draws = std::uint64_t{0}]() mutable {
+        platform::FairDraws::Seed roomSeed{};
+        for (auto& byte : roomSeed) byte = static_cast<std::uint8_t>(mixSeed(seed, draws++) & 0xff);
+        return roomSeed;
+    });
     std::vector<server::InProcessRealtimeClient*> clients;
     for (int d = 0; d < phones(); ++d) {
         platform::Device::Scope scope(device(d));
@@ -69,8 +80,17 @@ void SimTable::seatOnline(const Setup& setup) {
         clients_.push_back(client.get());
         device(d).installService<platform::RealtimeClient>(std::move(client));
     }
+    // The room is made for its table, as the matchmaking makes it.
+    const int firstSeat = static_cast<int>(mixSeed(setup.seed, 99) % static_cast<std::uint64_t>(setup.seats));
     server::RoomOptions options;
     options.maxPlayers = setup.seats;
+    {
+        platform::Device::Scope scope(device(0));
+        const auto& gm = GameManager::Instance();
+        options.properties = {
+            {"m", online::Matchmaker::roomKey(static_cast<int>(gm.mode), static_cast<int>(gm.type), gm.payoutCoins)},
+            {"fp", std::to_string(firstSeat)}};
+    }
     clients[0]->createRoom("table", options);
     step();
     for (int d = 1; d < phones(); ++d) clients[d]->joinRoom("table");
@@ -82,18 +102,15 @@ void SimTable::seatOnline(const Setup& setup) {
         },
         5);
 
-    // The room's creator draws the computer seats' dice script; the others read it.
-    std::string script;
-    {
-        platform::Device::Scope scope(device(0));
-        script = online::OnlineManager::instance().generateBotMoves();
-    }
-    const int firstSeat = static_cast<int>(mixSeed(setup.seed, 99) % static_cast<std::uint64_t>(setup.seats));
-    if (setup.refereed) startRefereedMatch(*clients[0], script, firstSeat, setup.humans < setup.seats);
+    startRoomMatch(*clients[0], setup.humans < setup.seats);
+    const auto* match = rooms_.match("table");
     for (int d = 0; d < phones(); ++d) {
         platform::Device::Scope scope(device(d));
         auto& gm = GameManager::Instance();
-        online::OnlineManager::instance().extractBotMoves(script);
+        if (match) {
+            gm.matchId = match->matchId();
+            gm.diceCommitment = match->commitment();
+        }
         gm.localPlayerId = people[d];
         gm.nameMy = cat("Player ", d + 1);
         gm.avatarMy = cat("avatar_0", d + 1);
@@ -114,14 +131,8 @@ void SimTable::seatOnline(const Setup& setup) {
 }
 
 // What the master of a table room tells the room before the match, as the matchmaking does.
-void SimTable::startRefereedMatch(server::InProcessRealtimeClient& master, const std::string& script, int firstSeat,
-                                  bool computerSeats) {
+void SimTable::startRoomMatch(server::InProcessRealtimeClient& master, bool computerSeats) {
     platform::Device::Scope scope(device(0));
-    const auto& gm = GameManager::Instance();
-    master.setRoomProperty(
-        "m", online::Matchmaker::roomKey(static_cast<int>(gm.mode), static_cast<int>(gm.type), gm.payoutCoins));
-    master.setRoomProperty("bt", script);
-    master.setRoomProperty("fp", std::to_string(firstSeat));
     if (computerSeats) master.raiseEvent(match::rules::StartWithBots, {});
     master.raiseEvent(match::rules::StartTableMatch, {});
 }
@@ -161,6 +172,8 @@ void SimTable::step() {
     for (auto* client : clients_)
         if (client->sendsHeld() || (client->connected() && rooms_.pendingDeliveries(client->peer()) > 0))
             frame = std::min(frame, kMessageFrame);
+    // Nor past the room's next step of its own.
+    if (!devices_.empty()) frame = std::min(frame, std::max(kMessageFrame, rooms_.nextDue() - now()));
     for (auto& dev : devices_) dev->step(frame);
 }
 

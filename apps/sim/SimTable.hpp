@@ -35,9 +35,6 @@ public:
         std::uint64_t seed = 1;
         std::ostream* transcript = nullptr;
         bool autoplay = true;
-        // Online only: the room checks the match as a table match and plays its computer
-        // seats itself (the room knows the rule set, dice script and first seat; 173, 174).
-        bool refereed = false;
     };
     // Longest frame while something moves, and longest jump while only timers run.
     static constexpr double kMotionFrame = 0.17;
@@ -77,8 +74,7 @@ private:
     [[gnu::noinline]] matchflow::GameGUIController* findController(int d);
     void preparePhone(int d, const std::string& id, const std::vector<std::string>& others);
     void seatOnline(const Setup& setup);
-    void startRefereedMatch(server::InProcessRealtimeClient& master, const std::string& script, int firstSeat,
-                            bool computerSeats);
+    void startRoomMatch(server::InProcessRealtimeClient& master, bool computerSeats);
     void startScenes(const Setup& setup);
 
     server::RoomService rooms_;  // outlives the phones' clients

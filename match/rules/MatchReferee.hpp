@@ -26,6 +26,12 @@ enum class Refusal : std::uint8_t {
     TurnPlayedByTheRoom,
     MatchNotBegun,
     DiceAlreadyDrawn,
+    // The room's refusals of a start (171, 174) or a fill with computer seats (173).
+    NotTheMaster,
+    ComputerSeatsOff,
+    WaitNotOver,
+    AlreadyStarted,
+    CannotStart,
 };
 
 // A short English reason for a log line.

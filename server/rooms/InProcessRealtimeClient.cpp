@@ -103,6 +103,9 @@ void InProcessRealtimeClient::sendDue() {
 }
 
 void InProcessRealtimeClient::pump() {
+    // The service keeps time with its phones: what its rooms do by themselves happens as
+    // their clocks go on (virtual time in tests and the simulator).
+    service_.advanceClock(device_.time());
     sendDue();
     if (!peer_) return;
     if (!service_.connected(peer_)) {

@@ -386,10 +386,10 @@ void RoomMatch::begin(double now, std::vector<Relay>& out) {
     platform::Log::info(cat("rooms: match ", matchId_, " begins; the room rolls its dice"));
     turnBegins(now);
     const int held = std::exchange(heldRoll_, -1);
-    if (held >= 0 && held == referee_.currentSeat() && referee_.checkRoll(held, 1) == Refusal::None) {
+    if (held >= 0 && held == referee_.currentSeat() && referee_.checkRoll(held, 1) == Refusal::None)
         out.push_back(rollFor(held, heldRollSender_, "", now));
-        endIfOver(out);
-    }
+    // Those who left before the begin may have decided it already.
+    endIfOver(out);
 }
 
 void RoomMatch::cancel(const std::string& why, std::vector<Relay>& out) {
@@ -402,7 +402,8 @@ void RoomMatch::cancel(const std::string& why, std::vector<Relay>& out) {
 }
 
 void RoomMatch::endIfOver(std::vector<Relay>& out) {
-    if (stage_ != Stage::Playing || referee_.phase() != rules::MatchReferee::Phase::Over) return;
+    // Leavers may decide a match before its first roll.
+    if (stage_ == Stage::Over || referee_.phase() != rules::MatchReferee::Phase::Over) return;
     stage_ = Stage::Over;
     due_ = kNever;
     out.push_back({rules::DiceRevealed,
@@ -424,6 +425,7 @@ std::vector<RoomMatch::Relay> RoomMatch::leave(const std::string& playerId, doub
     if (!begun()) {
         if (heldRoll_ == seat) heldRoll_ = -1;
         maybeBegin(now, out);
+        endIfOver(out);
         return out;
     }
     if (roomTurn_ == seat) roomTurn_ = -1;
@@ -446,6 +448,18 @@ std::vector<RoomMatch::Relay> RoomMatch::feeBooked(const std::string& playerId, 
     paid_.insert(playerId);
     maybeBegin(now, out);
     return out;
+}
+
+std::vector<rules::LoggedRoll> RoomMatch::rollsOf(const std::vector<std::string>& commandLog) {
+    std::vector<rules::LoggedRoll> rolls;
+    for (const auto& line : commandLog) {
+        // "seat S rolls V", with a " (computer)" or " (room)" after it
+        const auto words = rules::splitFields(line, ' ');
+        if (words.size() < 4 || words[0] != "seat" || words[2] != "rolls") continue;
+        const auto seat = rules::parseIntFields(words[1], 1), value = rules::parseIntFields(words[3], 1);
+        if (seat && value) rolls.push_back({(*seat)[0], (*value)[0]});
+    }
+    return rolls;
 }
 
 MatchResult RoomMatch::result() const {

@@ -133,6 +133,10 @@ public:
     const std::string& matchId() const { return matchId_; }
     const std::string& room() const { return room_; }
     const match::rules::Board& board() const { return referee_.board(); }
+    match::rules::MatchReferee::Phase phase() const { return referee_.phase(); }
+    int lastRoll() const { return referee_.lastRoll(); }
+    // The rolls of a command log, in the order they were made: what the dice check recomputes.
+    static std::vector<match::rules::LoggedRoll> rollsOf(const std::vector<std::string>& commandLog);
     const std::vector<std::string>& seats() const { return seats_; }
     int missesOf(int seat) const;
 

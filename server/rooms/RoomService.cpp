@@ -339,18 +339,18 @@ RoomOutcome RoomService::startEvent(Room& room, PeerId peer, int code, platform:
                                     platform::Audience audience) {
     namespace rules = match::rules;
     const Peer& sender = peers_.at(peer);
-    const auto refuseStart = [&](StartRefusal why, const std::string& reason) {
+    using Why = rules::Refusal;
+    const auto refuseStart = [&](Why why, const std::string& reason) {
         return refuseEvent(peer, room, code, static_cast<int>(why), reason);
     };
     if (!isMaster(room, sender))
-        return refuseStart(StartRefusal::NotTheMaster,
-                           "only the room's master client starts the match or fills it with computer seats");
+        return refuseStart(Why::NotTheMaster, rules::describe(Why::NotTheMaster));
     if (room.match && !room.match->over())
-        return refuseStart(StartRefusal::AlreadyStarted, "the room's match has started");
+        return refuseStart(Why::AlreadyStarted, "the room's match has started");
     if (code == rules::StartWithBots) {
-        if (room.frozen) return refuseStart(StartRefusal::AlreadyStarted, "the room is filled up already");
+        if (room.frozen) return refuseStart(Why::AlreadyStarted, "the room is filled up already");
         if (auto why = computerFillRefusal(room, sender)) {
-            const auto kind = policy_.computerSeats ? StartRefusal::WaitNotOver : StartRefusal::ComputerSeatsOff;
+            const auto kind = policy_.computerSeats ? Why::WaitNotOver : Why::ComputerSeatsOff;
             return refuseStart(kind, *why);
         }
         // The phones seat computers for the people missing now; a later joiner would miss this
@@ -368,7 +368,7 @@ RoomOutcome RoomService::startEvent(Room& room, PeerId peer, int code, platform:
                                      now_,              static_cast<bool>(startNotifier_)};
         std::string whyNot;
         auto match = RoomMatch::start(setup, &whyNot);
-        if (!match) return refuseStart(StartRefusal::CannotStart, cat("the match cannot start: ", whyNot));
+        if (!match) return refuseStart(Why::CannotStart, cat("the match cannot start: ", whyNot));
         if (room.match) matchRooms_.erase(room.match->matchId());
         ++room.matchesStarted;
         room.match = std::move(match);
@@ -445,6 +445,10 @@ void RoomService::advanceClock(double now) {
         schedule(*room);
     }
     dropOverflowedPeers();
+}
+
+double RoomService::nextDue() const {
+    return schedule_.empty() ? std::numeric_limits<double>::infinity() : schedule_.begin()->first;
 }
 
 RoomService::Room* RoomService::roomOfMatch(std::string_view matchId) {
@@ -549,7 +553,7 @@ RoomOutcome RoomService::raiseEvent(PeerId peer, int code, platform::EventConten
     if (code == rules::DiceCommitted || code == rules::DiceRevealed || code == rules::SeatTimedOut ||
         code == rules::MatchCancelled)
         return refuseEvent(peer, *room, code, static_cast<int>(rules::Refusal::NotTheSendersSeat),
-                           "only the room itself says that");
+                           rules::describe(rules::Refusal::NotTheSendersSeat));
     if (room->match && RoomMatch::isMatchMessage(code))
         return matchEvent(*room, peer, code, content);
     enqueueToRoom(*room, platform::RealtimeEvent{code, std::move(content), p->actor},

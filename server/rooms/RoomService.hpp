@@ -33,9 +33,6 @@ public:
     // A peer that lets this many deliveries pile up has stopped reading; it is disconnected.
     static constexpr std::size_t kMaxPendingDeliveries = 4096;
 
-    // Refusals of the start codes (171, 173, 174), beside the rules core's of match messages.
-    enum class StartRefusal : int { NotTheMaster = 100, ComputerSeatsOff, WaitNotOver, AlreadyStarted, CannotStart };
-
     RoomService();
 
     // A transport that serves peers from other threads or sockets is told when a peer has
@@ -63,6 +60,8 @@ public:
     // It never goes back; the transports move it (the network's real time, a test's virtual time).
     void advanceClock(double now);
     double now() const { return now_; }
+    // When some room next does something by itself; infinity when none will.
+    double nextDue() const;
     // Where each match's secret dice seed comes from (the system's generator by default; a
     // seeded one makes a test or the simulator replay).
     void setSeedSource(std::function<platform::FairDraws::Seed()> source) { seedSource_ = std::move(source); }

@@ -226,7 +226,6 @@ TEST_P(LeaveDuringAComputersTurnTest, TheRoomAndThePhonesStayOnOneBoardToTheResu
     setup.seats = 4;
     setup.humans = c.humans;
     setup.seed = c.seed;
-    setup.refereed = true;
     setup.transcript = &transcript;
     std::vector<server::MatchResult> results;  // outlives the table, whose room tells it
     SimTable table(setup);
@@ -306,7 +305,6 @@ TEST_P(TakeoverCrossingTest, EveryPhoneAndTheRoomStayOnOneBoard) {
     const auto& c = GetParam();
     std::ostringstream transcript;
     auto setup = twoPhones();
-    setup.refereed = true;
     setup.transcript = &transcript;
     std::vector<server::MatchResult> results;
     SimTable table(setup);

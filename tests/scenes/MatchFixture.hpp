@@ -2,6 +2,7 @@
 // A headless phone with the real game scene (board, match controller and all) and an
 // in-test room transport between phones.
 #include <algorithm>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,11 +57,23 @@ public:
     std::vector<TestRealtime*> members;
     // People of the match, present from the start whether or not their phone is made yet.
     std::vector<std::string> present;
+    // A roll asked for gets the next of these values, as the room's dice would draw one
+    // (1 to 6 round and round once they are used up).
+    std::deque<int> rolls;
+    int drawRoll() {
+        if (rolls.empty()) return drawn_++ % 6 + 1;
+        const int value = rolls.front();
+        rolls.pop_front();
+        return value;
+    }
     std::string nicknameOf(int actor) const {
         for (auto* m : members)
             if (m->localActor() == actor) return m->nickname();
         return {};
     }
+
+private:
+    int drawn_ = 0;
 };
 
 inline std::string TestRealtime::nicknameOf(int actor) const {
@@ -81,9 +94,14 @@ inline std::vector<platform::RoomPlayer> TestRealtime::players() const {
 
 inline void TestRealtime::sendEvent(int code, const platform::EventContent& content, platform::Audience audience) {
     sent.push_back({code, content, actor_});
+    // The room answers a roll asked for with its own value.
+    platform::EventContent relayed = content;
+    if (const auto* text = std::get_if<std::string>(&content); text && code == match::rules::DiceRolled)
+        if (const auto ask = match::rules::decodeRoll(*text); ask && ask->value == 0)
+            relayed = match::rules::encode(match::rules::RollMessage{room_->drawRoll(), ask->seat});
     for (auto* m : room_->members)
         if (m != this || audience == platform::Audience::Everyone) {
-            platform::RealtimeEvent e{code, content, actor_};
+            platform::RealtimeEvent e{code, relayed, actor_};
             m->device().postInput([m, e] { m->deliverEvent(e); });
         }
 }

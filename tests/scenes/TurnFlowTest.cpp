@@ -372,10 +372,12 @@ TEST(TurnClock, FiveMissesOfTheLocalClockLeaveTheMatch) {
 // Rolling and moving with a moment to spare refills the clock each time; that is one turn
 // played in time, not a miss for every last second it came close to.
 TEST(TurnClock, APlayerWhoActsInTheLastSecondMissesNothing) {
+    TestRoom room;
+    room.rolls = {6, 6, 3};  // a six, another, then a three: three rolls and their moves in one turn
     MatchSetup setup;
     setup.kind = Kind::Online;
     setup.seatIds = {"alice", "bob"};
-    Phone phone(setup);
+    Phone phone(setup, &room);
     phone.place(0, 0, 5);
     phone.place(0, 1, 10);  // every roll leaves a choice to make
     int actions = 0;
@@ -387,7 +389,8 @@ TEST(TurnClock, APlayerWhoActsInTheLastSecondMissesNothing) {
                 [&] { return phone.highlighted(0, 0) || phone.controller->currentPlayerIndex != 0; }, 3));
         } else {
             ASSERT_TRUE(phone.tapPawn(0, phone.highlighted(0, 0) ? 0 : 1));
-            ASSERT_TRUE(phone.runUntil([&] { return phone.atRest(); }, 10));
+            // The move walks once the room has taken it.
+            ASSERT_TRUE(phone.runUntil([&] { return !phone.board.board->moveAwaitsRoom() && phone.atRest(); }, 10));
             phone.run(0.5);
         }
     }
@@ -397,7 +400,8 @@ TEST(TurnClock, APlayerWhoActsInTheLastSecondMissesNothing) {
     EXPECT_EQ(phone.device.activeScene(), scenes::GameSceneBuilder::kName) << "still in the match";
 }
 
-TEST(TurnClock, AnotherSeatsClockNeverMakesTheLocalPlayerLeave) {
+// Online the room plays a silent player's turn: another phone's clock for him only shows it.
+TEST(TurnClock, AnotherSeatsClockTakesNothingOverAndNeverMakesTheLocalPlayerLeave) {
     TestRoom room;
     MatchSetup setup;
     setup.kind = Kind::Online;
@@ -411,7 +415,7 @@ TEST(TurnClock, AnotherSeatsClockNeverMakesTheLocalPlayerLeave) {
         return e.code == match::rules::TurnPassed && std::get_if<std::int32_t>(&e.content) &&
                std::get<std::int32_t>(e.content) == 1;
     });
-    EXPECT_GE(takeovers, 1) << "the silent seat's turn was taken over";
+    EXPECT_EQ(takeovers, 0) << "nobody hands on another seat's turn";
     EXPECT_EQ(phone.device.activeScene(), scenes::GameSceneBuilder::kName) << "still in the match";
 }
 

@@ -52,6 +52,9 @@ struct Phone {
             heard.push_back("call " + c.name + " " + describeContent(c.argument) + " from " +
                             rooms.nicknameOf(c.senderActor));
         });
+        rooms.addRefusalListener([this](const platform::EventRefusal& r) {
+            heard.push_back("refused " + std::to_string(r.code) + ": " + r.reason);
+        });
         rooms.addPlayerJoinedListener([this](const RoomPlayer& p) { heard.push_back("entered " + p.nickname); });
         rooms.addPlayerLeftListener([this](const RoomPlayer& p) { heard.push_back("left " + p.nickname); });
         rooms.addMasterSwitchedListener([this](const RoomPlayer& p) { heard.push_back("master " + p.nickname); });
@@ -178,27 +181,43 @@ TEST_F(EnetRoomServerTest, RoomOperationsTravelBothWays) {
     EXPECT_EQ(b->rooms.playerProperty(1, "name"), "Asha");
 
     // Events of each content kind, in order, to the others only.
-    a->rooms.raiseEvent(50, std::string("6;0"));
-    a->rooms.raiseEvent(172, std::int32_t{1});
+    a->rooms.raiseEvent(175, std::string("Hi;AAAAAAAAAAAAAAAA"));
+    a->rooms.raiseEvent(60, std::int32_t{1});
     a->rooms.raiseEvent(192, true);
-    a->rooms.raiseEvent(171, std::monostate{});
-    ASSERT_TRUE(heard(both, *b, "event 171 - from AAAAAAAAAAAAAAAA"));
-    const Lines events{"event 50 \"6;0\" from AAAAAAAAAAAAAAAA", "event 172 1 from AAAAAAAAAAAAAAAA",
-                       "event 192 true from AAAAAAAAAAAAAAAA", "event 171 - from AAAAAAAAAAAAAAAA"};
+    a->rooms.raiseEvent(198, std::monostate{});
+    ASSERT_TRUE(heard(both, *b, "event 198 - from AAAAAAAAAAAAAAAA"));
+    const Lines events{"event 175 \"Hi;AAAAAAAAAAAAAAAA\" from AAAAAAAAAAAAAAAA", "event 60 1 from AAAAAAAAAAAAAAAA",
+                       "event 192 true from AAAAAAAAAAAAAAAA", "event 198 - from AAAAAAAAAAAAAAAA"};
     Lines got = b->take();
     std::erase_if(got, [](const std::string& l) { return l.rfind("event", 0) != 0; });
     EXPECT_EQ(got, events);
-    EXPECT_FALSE(a->heardLine("event 50 \"6;0\" from AAAAAAAAAAAAAAAA"));
+    EXPECT_FALSE(a->heardLine("event 60 1 from AAAAAAAAAAAAAAAA"));
 
-    // Closed: nobody else gets in; a refused request is answered.
+    // A refused request is answered.
+    a->rooms.setRoomProperty(std::string(40, 'k'), "v");
+    ASSERT_TRUE(heard(both, *a, "set room property refused: property key is 40 bytes (at most 32)"));
+
+    // The room's match: the master starts it, and a roll asked for comes back with the room's value.
+    a->rooms.raiseEvent(174, std::monostate{});
+    ASSERT_TRUE(heard(both, *b, "event 174 - from AAAAAAAAAAAAAAAA"));
+    for (auto* phone : both) phone->rooms.raiseEvent(180, std::string("ab"));
+    const auto heardStarting = [](const Phone& phone, const std::string& start) {
+        return std::any_of(phone.heard.begin(), phone.heard.end(), [&](const auto& l) { return l.rfind(start, 0) == 0; });
+    };
+    a->rooms.raiseEvent(50, std::string("6;0"), platform::Audience::Everyone);
+    ASSERT_TRUE(until(both, [&] { return heardStarting(*b, "event 50 "); }));
+    b->rooms.raiseEvent(50, std::string("6;1"));
+    ASSERT_TRUE(until(both, [&] { return heardStarting(*b, "refused 50: "); })) << "a refusal reaches its sender";
+
+    // Closed: nobody else gets in, and what the match depends on stays as it was.
     a->rooms.setRoomOpen(false);
     auto c = inLobby("CCCCCCCCCCCCCCCC");
     const std::vector<Phone*> all{a.get(), b.get(), c.get()};
     c->rooms.joinRoom(room);
     ASSERT_TRUE(heard(all, *c, "not joined: room " + room + " is closed"));
     c->rooms.raiseEvent(5, std::monostate{});  // outside a room: nothing is sent
-    b->rooms.setRoomProperty(std::string(40, 'k'), "v");
-    ASSERT_TRUE(heard(all, *b, "set room property refused: property key is 40 bytes (at most 32)"));
+    a->rooms.setRoomProperty("fp", "1");
+    ASSERT_TRUE(heard(all, *a, "set room property refused: the room's match has started: its properties are fixed"));
 
     // The master leaves: the other is told and becomes master.
     a->rooms.leaveRoom();

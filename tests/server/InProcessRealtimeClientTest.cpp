@@ -147,16 +147,16 @@ TEST_F(InProcessRealtimeClientTest, RoomPropertiesAreSeenByEveryPhoneAndSurviveS
     options.properties = {{"bt", "1,6,2;2.5,1.5,3"}};
     seatAliceAndBob(options);
     EXPECT_EQ(bob.client->roomProperty("bt"), "1,6,2;2.5,1.5,3");
-    EXPECT_EQ(bob.client->roomProperty("m"), std::nullopt);
+    EXPECT_EQ(bob.client->roomProperty("fp"), std::nullopt);
 
     bob.device.sceneRegistry().add("Menu", 0, [](Device& d) { d.createRoot("Menu"); });
     bob.device.loadScene("Menu");
     bob.device.step();
-    ASSERT_TRUE(alice.client->setRoomProperty("m", "1"));
+    ASSERT_TRUE(alice.client->setRoomProperty("fp", "1"));
     alice.device.step();
     bob.device.step();
-    EXPECT_EQ(alice.client->roomProperty("m"), "1");
-    EXPECT_EQ(bob.client->roomProperty("m"), "1") << "the pump is kept across scene loads";
+    EXPECT_EQ(alice.client->roomProperty("fp"), "1");
+    EXPECT_EQ(bob.client->roomProperty("fp"), "1") << "the pump is kept across scene loads";
 }
 
 TEST_F(InProcessRealtimeClientTest, AListenerThatLeavesTheRoomHearsNothingMoreFromIt) {

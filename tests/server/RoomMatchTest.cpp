@@ -1,161 +1,401 @@
-// The room checks its matches with the rules core: a roll, move or hand-over the core
-// refuses is dropped and not relayed, the computer seats are played by the room, and a
-// decided match is told.
+// The room is its match's one authority: it draws every die (provably: committed before the
+// first roll, revealed at the end), refuses to its sender what the rules or the seat do not
+// allow, plays a silent player's turn on its own clock and takes him out after five, plays the
+// computer seats only when its master, the operator and the wait allow them, fixes what the
+// match depends on, and waits for its payers' fees before the first roll.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
-#include <random>
+#include <map>
+#include <utility>
 
 #include "RoomFixture.hpp"
+#include "match/rules/MatchDice.hpp"
 #include "match/rules/MatchEvents.hpp"
 #include "match/rules/MatchReferee.hpp"
+#include "platform/fairdice/FairDraws.hpp"
 #include "server/rooms/RoomService.hpp"
 
 namespace {
 
+namespace rules = match::rules;
+using Phase = rules::MatchReferee::Phase;
+using platform::Audience;
 using server::PeerId;
 using testing_support::describeAll;
 using testing_support::Lines;
 
-class RoomMatchTest : public ::testing::Test {
+platform::FairDraws::Seed fixedSeed() {
+    platform::FairDraws::Seed seed{};
+    for (std::size_t i = 0; i < seed.size(); ++i) seed[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    return seed;
+}
+
+// Whether the rolls of a command log are what the revealed seed and the phones' seeds draw.
+int agreeing(const server::MatchResult& result) {
+    const auto seed = platform::FairDraws::seedFromHex(result.seed);
+    if (!seed) return -1;
+    std::vector<rules::DiceKind> kinds;
+    for (const auto& s : result.seats)
+        kinds.push_back(rules::isComputerSeatId(s.playerId) ? rules::DiceKind::Computer : rules::DiceKind::Person);
+    return rules::agreeingRolls(rules::MatchDice(kinds, result.computerHard),
+                                server::RoomMatch::rollsOf(result.commandLog),
+                                [&](std::uint64_t n) { return platform::FairDraws(*seed, result.seeds, n); });
+}
+
+class RoomAuthority : public ::testing::Test {
 protected:
-    RoomMatchTest() {
+    RoomAuthority() {
+        rooms.setSeedSource(&fixedSeed);
         rooms.setResultNotifier([this](const server::MatchResult& r) { results.push_back(r); });
-        a = *rooms.connect("AAAA");
-        b = *rooms.connect("BBBB");
-        server::RoomOptions options;
-        options.maxPlayers = 2;
-        options.properties = {{"m", "ClassicTwoPlayer10"}, {"fp", "0"}};
-        options.listedKeys = {"m"};
-        rooms.createRoom(a, "table", options);
-        rooms.joinRoom(b, "table");
-        EXPECT_TRUE(rooms.raiseEvent(a, 174, std::monostate{}));
-        rooms.poll(a);
-        rooms.poll(b);
+        server::RoomPolicy policy;
+        policy.turnGraceSeconds = 0;  // a silent player's turn is the room's after exactly his 20 s
+        policy.computerSeats = true;
+        policy.computerWaitSeconds = 60;
+        rooms.setPolicy(policy);
     }
-    PeerId peerOfSeat(int seat) const { return seat == 0 ? a : b; }  // "AAAA" sorts first
-    Lines heardBy(PeerId p) { return describeAll(rooms.poll(p)); }
+    PeerId join(const std::string& nickname, const std::string& room, server::RoomOptions options = {}) {
+        const PeerId peer = *rooms.connect(nickname);
+        peers[nickname] = peer;
+        if (!rooms.hasRoom(room)) {
+            rooms.createRoom(peer, room, std::move(options));
+        } else {
+            rooms.joinRoom(peer, room);
+        }
+        return peer;
+    }
+    static server::RoomOptions table(int seats, const std::string& firstSeat = "0", const std::string& mode = "Classic") {
+        server::RoomOptions options;
+        options.maxPlayers = seats;
+        options.properties = {{"m", mode + (seats == 2 ? "TwoPlayer10" : "FourPlayer10")}, {"fp", firstSeat}, {"t", "1"}};
+        options.listedKeys = {"m", "t"};
+        return options;
+    }
+    // "AAAA" (seat 0, the master) and "BBBB" at a table of two, started, their seeds in.
+    void startTwo(const std::string& firstSeat = "0") {
+        join("AAAA", "table", table(2, firstSeat));
+        join("BBBB", "table");
+        ASSERT_TRUE(rooms.raiseEvent(peers["AAAA"], 174, std::monostate{}));
+        ASSERT_TRUE(rooms.raiseEvent(peers["AAAA"], 180, std::string("aa")));
+        ASSERT_TRUE(rooms.raiseEvent(peers["BBBB"], 180, std::string("bb")));
+        forget();
+    }
+    // What the phone was told since it was last asked.
+    Lines heardBy(const std::string& nickname) {
+        drain();
+        return std::exchange(told[nickname], {});
+    }
+    void drain() {
+        for (const auto& [name, peer] : peers)
+            for (auto& line : describeAll(rooms.poll(peer))) told[name].push_back(std::move(line));
+    }
+    void forget() {
+        drain();
+        told.clear();
+    }
+    const server::RoomMatch& match(const std::string& room = "table") const { return *rooms.match(room); }
+    // One step of the current seat as an honest phone takes it (a roll asked for naming six, its
+    // first movable pawn, its own hand-over); the room's own steps as its clock reaches them.
+    void step(const std::string& room = "table", const std::vector<std::string>& silent = {}) {
+        const auto& m = match(room);
+        const int seat = m.board().currentSeat;
+        const auto& id = m.seats()[static_cast<std::size_t>(seat)];
+        if (rules::isComputerSeatId(id) || std::count(silent.begin(), silent.end(), id) > 0) {
+            rooms.advanceClock(rooms.nextDue());
+        } else if (m.phase() == Phase::AwaitingRoll) {
+            ASSERT_TRUE(rooms.raiseEvent(peers.at(id), 50, rules::encode(rules::RollMessage{6, seat}), Audience::Everyone));
+        } else if (m.phase() == Phase::AwaitingMove) {
+            const int pawn = rules::legalMoves(m.board(), seat, m.lastRoll()).pawn(0);
+            ASSERT_TRUE(rooms.raiseEvent(peers.at(id), 51, rules::encode(rules::MoveMessage{pawn, seat, m.lastRoll()}),
+                                         Audience::Everyone));
+        } else {
+            ASSERT_TRUE(rooms.raiseEvent(peers.at(id), 172, std::int32_t{seat}, Audience::Everyone));
+        }
+        drain();
+    }
+    void playOut(const std::string& room = "table", const std::vector<std::string>& silent = {}) {
+        for (int i = 0; i < 50000 && rooms.match(room) && !match(room).over(); ++i) {
+            step(room, silent);
+            if (HasFatalFailure()) return;
+        }
+        ASSERT_TRUE(match(room).over());
+    }
 
     testing_support::LogCapture log;
     server::RoomService rooms;
+    std::map<std::string, PeerId> peers;
+    std::map<std::string, Lines> told;
     std::vector<server::MatchResult> results;
-    PeerId a = 0, b = 0;
 };
 
-TEST_F(RoomMatchTest, AForgedRollOrMoveIsRefusedAndNotRelayed) {
-    struct Case {
-        const char* what;
-        PeerId sender;
-        int code;
-        platform::EventContent content;
-    };
-    const std::vector<Case> forged{
-        {"a roll out of turn", 0, 50, std::string("6;1")},
-        {"a roll for another seat", 0, 50, std::string("6;0")},
-        {"a move before the roll", 1, 51, std::string("0;0;6")},
-        {"a roll of seven", 1, 50, std::string("7;0")},
-        {"a roll that is not two fields", 1, 50, std::string("6")},
-        {"a hand-over of a seat whose turn it is not", 1, 172, std::int32_t{1}},
-        {"a hand-over as text", 1, 172, std::string("0")},
-    };
-    for (const auto& c : forged) {
-        SCOPED_TRACE(c.what);
-        const PeerId sender = c.sender == 0 ? b : a;
-        EXPECT_FALSE(rooms.raiseEvent(sender, c.code, c.content));
-        EXPECT_TRUE(heardBy(sender == a ? b : a).empty()) << "relayed";
-    }
-    ASSERT_TRUE(rooms.raiseEvent(a, 50, std::string("6;0")));
-    EXPECT_EQ(heardBy(b), Lines{"event 50 \"6;0\" from 1"});
-    EXPECT_FALSE(rooms.raiseEvent(a, 51, std::string("0;0;5"))) << "not the roll just made";
-    EXPECT_FALSE(rooms.raiseEvent(a, 51, std::string("4;0;6"))) << "no such pawn";
-    EXPECT_TRUE(heardBy(b).empty());
-    ASSERT_TRUE(rooms.raiseEvent(a, 51, std::string("0;0;6")));
-    EXPECT_EQ(heardBy(b), Lines{"event 51 \"0;0;6\" from 1"});
-    EXPECT_EQ(rooms.commandLog("table"), (std::vector<std::string>{"seat 0 rolls 6", "seat 0 moves pawn 0 by 6"}));
-    EXPECT_TRUE(results.empty());
+TEST_F(RoomAuthority, APhoneAsksForItsRollAndEveryPhoneHearsTheRoomsValue) {
+    startTwo();
+    ASSERT_TRUE(rooms.raiseEvent(peers["AAAA"], 50, std::string("6;0"), Audience::Everyone));
+    rules::MatchDice dice({rules::DiceKind::Person, rules::DiceKind::Person}, false);
+    platform::FairDraws draws(fixedSeed(), "aa,bb", 0);
+    const std::string drawn = std::to_string(dice.roll(0, draws)) + ";0";
+    EXPECT_EQ(heardBy("AAAA"), Lines{"event 50 \"" + drawn + "\" from 1"}) << "the roller hears the value too";
+    EXPECT_EQ(heardBy("BBBB"), Lines{"event 50 \"" + drawn + "\" from 1"});
+    EXPECT_EQ(match().commandLog(), std::vector<std::string>{"seat 0 rolls " + drawn.substr(0, 1)});
 }
 
-TEST_F(RoomMatchTest, AWholeMatchIsCheckedAndItsResultToldOnce) {
-    // The phones' side, played by the rules core: roll, the first movable pawn, hand-over.
-    match::rules::MatchSetup setup;
-    setup.seats = 2;
-    match::rules::MatchReferee phones(setup);
-    std::mt19937 dice(7);
-    int messages = 0;
-    while (phones.phase() != match::rules::MatchReferee::Phase::Over && messages < 20000) {
-        const int seat = phones.currentSeat();
-        const PeerId sender = peerOfSeat(seat);
-        if (phones.phase() == match::rules::MatchReferee::Phase::TurnOver) {
-            ASSERT_TRUE(rooms.raiseEvent(sender, 172, std::int32_t{seat}));
-            phones.passTurn(seat);
-        } else {
-            const int value = static_cast<int>(dice() % 6) + 1;
-            const auto verdict = phones.roll(seat, value);
-            ASSERT_EQ(verdict.refusal, match::rules::Refusal::None);
-            ASSERT_TRUE(rooms.raiseEvent(sender, 50, std::to_string(value) + ";" + std::to_string(seat)));
-            if (!verdict.outcome.movable.empty()) {
-                const int pawn = verdict.outcome.movable.pawn(0);
-                phones.move(seat, pawn, value);
-                ASSERT_TRUE(rooms.raiseEvent(
-                    sender, 51, std::to_string(pawn) + ";" + std::to_string(seat) + ";" + std::to_string(value)));
-            }
+TEST_F(RoomAuthority, WhateverValuesAPhoneNamesAWholeMatchRollsTheRoomsDiceAndEveryRollChecks) {
+    startTwo();
+    playOut();
+    ASSERT_FALSE(results.empty());
+    const auto& end = results.back();
+    ASSERT_TRUE(end.over);
+    const auto rolls = server::RoomMatch::rollsOf(end.commandLog);
+    ASSERT_GT(rolls.size(), 30u);
+    EXPECT_LT(std::count_if(rolls.begin(), rolls.end(), [](const auto& r) { return r.value == 6; }),
+              static_cast<long>(rolls.size()) / 2)
+        << "both phones named six every time";
+    EXPECT_EQ(platform::FairDraws::commitment(*platform::FairDraws::seedFromHex(end.seed)), end.commitment);
+    EXPECT_EQ(end.seeds, "aa,bb");
+    EXPECT_EQ(agreeing(end), static_cast<int>(rolls.size()));
+    // One roll told otherwise disagrees.
+    auto forged = end;
+    for (auto& line : forged.commandLog)
+        if (line.rfind("seat 1 rolls ", 0) == 0) {
+            line = line.substr(0, 13) + (line[13] == '6' ? "5" : "6");
+            break;
         }
-        ++messages;
-        rooms.poll(a);
-        rooms.poll(b);
-    }
-    ASSERT_EQ(phones.phase(), match::rules::MatchReferee::Phase::Over);
-    ASSERT_EQ(results.size(), 1u);
-    const auto& r = results[0];
-    EXPECT_EQ(r.room, "table");
-    EXPECT_FALSE(r.draw);
-    ASSERT_EQ(r.seats.size(), 2u);
-    EXPECT_EQ(r.seats[0].playerId, "AAAA");
-    const auto decided = phones.result();
-    EXPECT_EQ(r.seats[0].placing, decided.placeOf(0));
-    EXPECT_EQ(r.seats[1].placing, decided.placeOf(1));
-    // Nothing more is taken once the match is decided.
-    EXPECT_FALSE(rooms.raiseEvent(a, 50, std::string("6;0")));
-    EXPECT_EQ(results.size(), 1u);
+    EXPECT_EQ(agreeing(forged), static_cast<int>(rolls.size()) - 1);
+    // Nothing more is taken once the match is over.
+    EXPECT_FALSE(rooms.raiseEvent(peers["AAAA"], 50, std::string("6;0")));
 }
 
-// Another phone takes over a turn whose clock ran out there while the seat's own roll may be
-// on its way: the room takes whichever comes first. A takeover is taken only while the seat
-// still waits for its roll, and goes to everyone, its sender too, so every phone hands the
-// turn on where the room did.
-struct TakeoverCase {
-    const char* name;
-    std::vector<std::pair<int, std::string>> before;  // seat 0's messages first: code, content
-    bool taken;
+struct Forged {
+    const char* what;
+    const char* sender;
+    int code;
+    platform::EventContent content;
+    rules::Refusal refusal;
 };
 
-class RoomTakeoverTest : public RoomMatchTest, public ::testing::WithParamInterface<TakeoverCase> {};
+class ForgedMessages : public RoomAuthority, public ::testing::WithParamInterface<Forged> {};
 
-TEST_P(RoomTakeoverTest, IsTakenOnlyWhileTheSeatStillWaitsForItsRoll) {
+TEST_P(ForgedMessages, AreRefusedToTheirSenderAloneWithTheReason) {
     const auto& c = GetParam();
-    for (const auto& [code, content] : c.before) ASSERT_TRUE(rooms.raiseEvent(a, code, content));
-    heardBy(b);
-    const bool taken = rooms.raiseEvent(b, 172, std::int32_t{0}, platform::Audience::Everyone).ok;
-    EXPECT_EQ(taken, c.taken);
-    const Lines relayed = taken ? Lines{"event 172 0 from 2"} : Lines{};
-    EXPECT_EQ(heardBy(a), relayed);
-    EXPECT_EQ(heardBy(b), relayed) << "the sender hears it back, in the room's order";
-    // The seat's roll that crossed a takeover is refused; a takeover that came too late leaves
-    // the seat its turn.
-    EXPECT_EQ(rooms.raiseEvent(a, 50, std::string("6;0")).ok, !taken && c.before.empty());
-    EXPECT_EQ(rooms.raiseEvent(b, 50, std::string("1;1")).ok, taken);
+    startTwo();
+    const std::string other = std::string(c.sender) == "AAAA" ? "BBBB" : "AAAA";
+    const auto outcome = rooms.raiseEvent(peers[c.sender], c.code, c.content);
+    EXPECT_FALSE(outcome.ok);
+    const Lines refused{"refused " + std::to_string(c.code) + " (" + std::to_string(static_cast<int>(c.refusal)) +
+                        "): " + rules::describe(c.refusal)};
+    EXPECT_EQ(heardBy(c.sender), refused);
+    EXPECT_TRUE(heardBy(other).empty()) << "nothing relayed";
+    EXPECT_TRUE(match().commandLog().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RoomTakeoverTest,
-                         ::testing::Values(TakeoverCase{"beforeTheSeatRolled", {}, true},
-                                           TakeoverCase{"afterARollThatMovesNothing", {{50, "3;0"}}, false},
-                                           TakeoverCase{"whileTheRollWaitsForItsMove", {{50, "6;0"}}, false},
-                                           TakeoverCase{
-                                               "onceAMoveEarnedAnotherRoll", {{50, "6;0"}, {51, "0;0;6"}}, true}),
-                         [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ForgedMessages,
+    ::testing::Values(Forged{"aRollOutOfTurn", "BBBB", 50, std::string("6;1"), rules::Refusal::NotThatSeatsTurn},
+                      Forged{"aRollForAnotherSeat", "BBBB", 50, std::string("6;0"), rules::Refusal::NotTheSendersSeat},
+                      Forged{"aRollThatIsNotTwoFields", "AAAA", 50, std::string("6"), rules::Refusal::MalformedMessage},
+                      Forged{"aMoveBeforeTheRoll", "AAAA", 51, std::string("0;0;6"), rules::Refusal::NotWaitingForAMove},
+                      Forged{"aHandOverOfAnotherSeat", "BBBB", 172, std::int32_t{0}, rules::Refusal::NotTheSendersSeat},
+                      Forged{"aHandOverAsText", "AAAA", 172, std::string("0"), rules::Refusal::MalformedMessage},
+                      Forged{"whatOnlyTheRoomSays", "BBBB", 181, std::string("x;0;"), rules::Refusal::NotTheSendersSeat},
+                      Forged{"aSeedOnceTheDiceRoll", "AAAA", 180, std::string("cc"), rules::Refusal::DiceAlreadyDrawn}),
+    [](const auto& testCase) { return std::string(testCase.param.what); });
 
-TEST(RoomMatchIdTest, AFeeBelongsToTheMatchItsPayerSitsInOrToHisRoomsNextMatch) {
+// Seat 1's phone says nothing: each of his turns is the room's once his 20 s are up, and after
+// his fifth he is out of the race, which ends the match for the other.
+TEST_F(RoomAuthority, ASilentPlayersTurnsArePlayedByTheRoomOnItsClockAndFiveTakeHimOut) {
+    startTwo("1");
+    rooms.advanceClock(19.9);
+    EXPECT_TRUE(heardBy("AAAA").empty()) << "his clock still runs";
+    rooms.advanceClock(20.0);
+    const Lines heard = heardBy("AAAA");
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard[0].substr(0, 10), "event 50 \"") << "the room rolls for him";
+    EXPECT_TRUE(heard[0].ends_with(";1\" from 0")) << heard[0];
+    EXPECT_EQ(match().missesOf(1), 1);
+    // His phone wakes up while the room plays his turn: the turn stays the room's.
+    if (match().board().currentSeat == 1 && match().phase() == Phase::AwaitingMove) {
+        const auto outcome = rooms.raiseEvent(peers["BBBB"], 51, std::string("0;1;6"));
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_NE(outcome.reason.find("the room plays this turn"), std::string::npos) << outcome.reason;
+    }
+    playOut("table", {"BBBB"});
+    EXPECT_EQ(match().missesOf(1), 5);
+    const Lines toldHim = heardBy("BBBB");
+    EXPECT_NE(std::find(toldHim.begin(), toldHim.end(), "event 182 1 from 0"), toldHim.end())
+        << "his phone is told he is out";
+    EXPECT_TRUE(std::any_of(toldHim.begin(), toldHim.end(), [](const auto& l) { return l.rfind("event 181", 0) == 0; }))
+        << "and the seed is revealed at the end";
+    const auto& commands = match().commandLog();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "seat 1 misses its turn"), 5);
+    EXPECT_NE(std::find(commands.begin(), commands.end(), "seat 1 is out after 5 missed turns"), commands.end());
+    ASSERT_FALSE(results.empty());
+    EXPECT_EQ(results.back().seats[0].placing, 1) << "the one left in the race wins";
+    EXPECT_EQ(results.back().seats[1].placing, 0);
+}
+
+struct Fill {
+    const char* what;
+    bool switchOn;
+    const char* sender;
+    double waited;
+    rules::Refusal refusal;  // None: taken
+};
+
+class ComputerFill : public RoomAuthority, public ::testing::WithParamInterface<Fill> {};
+
+TEST_P(ComputerFill, IsTakenOnlyFromTheMasterWithTheSwitchOnAfterTheWait) {
+    const auto& c = GetParam();
+    auto policy = rooms.policy();
+    policy.computerSeats = c.switchOn;
+    rooms.setPolicy(policy);
+    join("AAAA", "bots", table(4));
+    join("BBBB", "bots");
+    rooms.advanceClock(c.waited);
+    forget();
+    const auto outcome = rooms.raiseEvent(peers[c.sender], 173, std::monostate{}, Audience::Everyone);
+    EXPECT_EQ(outcome.ok, c.refusal == rules::Refusal::None) << outcome.reason;
+    if (c.refusal == rules::Refusal::None) {
+        EXPECT_EQ(heardBy("BBBB"), Lines{"event 173 - from 1"});
+        EXPECT_FALSE(rooms.joinRoom(*rooms.connect("CCCC"), "bots").ok) << "nobody joins once the computers come";
+    } else {
+        const auto heard = heardBy(c.sender);
+        ASSERT_EQ(heard.size(), 1u);
+        EXPECT_EQ(heard[0].rfind("refused 173 (" + std::to_string(static_cast<int>(c.refusal)) + ")", 0), 0u)
+            << heard[0];
+        EXPECT_TRUE(rooms.joinRoom(*rooms.connect("CCCC"), "bots").ok) << "the room still waits for people";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ComputerFill,
+                         ::testing::Values(Fill{"taken", true, "AAAA", 60, rules::Refusal::None},
+                                           Fill{"switchOff", false, "AAAA", 60, rules::Refusal::ComputerSeatsOff},
+                                           Fill{"notTheMaster", true, "BBBB", 60, rules::Refusal::NotTheMaster},
+                                           Fill{"beforeTheWait", true, "AAAA", 30, rules::Refusal::WaitNotOver}),
+                         [](const auto& testCase) { return std::string(testCase.param.what); });
+
+// The computer seats roll the room's dice, whatever script a phone wrote into the room, and
+// play on the room's clock, each step from the room itself.
+TEST_F(RoomAuthority, TheComputerSeatsAreTheRoomsWhateverScriptAPhoneWrote) {
+    auto options = table(4, "3", "Quick");
+    options.properties["bt"] = "1,2,3;1.0";  // never a six: its computers would never leave the yard
+    join("AAAA", "bots", options);
+    rooms.advanceClock(60);
+    ASSERT_TRUE(rooms.raiseEvent(peers["AAAA"], 173, std::monostate{}));
+    ASSERT_TRUE(rooms.raiseEvent(peers["AAAA"], 174, std::monostate{}));
+    ASSERT_TRUE(rooms.raiseEvent(peers["AAAA"], 180, std::string("aa")));
+    forget();
+    EXPECT_EQ(match("bots").seats(), (std::vector<std::string>{"AAAA", "_BOT0", "_BOT1", "_BOT2"}));
+    rooms.advanceClock(rooms.now());
+    EXPECT_TRUE(heardBy("AAAA").empty()) << "the computer's step waits for its moment";
+    rooms.advanceClock(rooms.nextDue());
+    const Lines first = heardBy("AAAA");
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_TRUE(first[0].ends_with(";3\" from 0")) << "seat 3 rolls, from the room: " << first[0];
+    playOut("bots");
+    const auto& commands = results.back().commandLog;
+    EXPECT_TRUE(
+        std::any_of(commands.begin(), commands.end(), [](const auto& l) { return l.ends_with("rolls 6 (computer)"); }));
+    EXPECT_EQ(agreeing(results.back()), static_cast<int>(server::RoomMatch::rollsOf(commands).size()));
+}
+
+TEST_F(RoomAuthority, WhatTheMatchDependsOnIsFixedByTheRoom) {
+    join("AAAA", "table", table(4));
+    join("BBBB", "table");
+    EXPECT_FALSE(rooms.setRoomProperty(peers["BBBB"], "fp", "1").ok) << "only the master sets properties";
+    for (const char* key : {"m", "t", "pc", "betAmount", "privateRoom"})
+        EXPECT_FALSE(rooms.setRoomProperty(peers["AAAA"], key, "nonsense").ok) << key << " is fixed when made";
+    EXPECT_TRUE(rooms.setRoomProperty(peers["AAAA"], "fp", "1").ok);
+    EXPECT_FALSE(rooms.setRoomOpen(peers["BBBB"], false).ok) << "only the master closes the room";
+    rooms.advanceClock(60);
+    ASSERT_TRUE(rooms.raiseEvent(peers["AAAA"], 173, std::monostate{}));
+    EXPECT_FALSE(rooms.setRoomProperty(peers["AAAA"], "fp", "2").ok) << "fixed from the fill on";
+    EXPECT_FALSE(rooms.setRoomOpen(peers["AAAA"], true).ok) << "nobody joins after the fill";
+    ASSERT_TRUE(rooms.raiseEvent(peers["AAAA"], 174, std::monostate{}));
+    EXPECT_EQ(match().board().currentSeat, 1) << "the first seat the master chose before the fill";
+    EXPECT_FALSE(rooms.raiseEvent(peers["AAAA"], 174, std::monostate{}).ok) << "one match at a time";
+}
+
+TEST_F(RoomAuthority, APaidMatchBeginsOnlyOnceEveryPayersFeeIsBooked) {
+    std::vector<server::MatchStart> starts;
+    rooms.setMatchStartNotifier([&](const server::MatchStart& s) { starts.push_back(s); });
+    join("AAAA", "table", table(2));
+    join("BBBB", "table");
+    ASSERT_TRUE(rooms.raiseEvent(peers["AAAA"], 174, std::monostate{}));
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0].table.tableId, "1");
+    EXPECT_EQ(starts[0].table.seats, 2);
+    EXPECT_EQ(starts[0].people, (std::vector<std::string>{"AAAA", "BBBB"}));
+    rooms.raiseEvent(peers["AAAA"], 180, std::string("aa"));
+    rooms.raiseEvent(peers["BBBB"], 180, std::string("bb"));
+    forget();
+    ASSERT_TRUE(rooms.raiseEvent(peers["AAAA"], 50, std::string("0;0"), Audience::Everyone)) << "held, not refused";
+    EXPECT_TRUE(heardBy("BBBB").empty()) << "no die before the fees";
+    rooms.setPayers(starts[0].matchId, {"AAAA", "BBBB"});
+    rooms.feeBooked(starts[0].matchId, "AAAA");
+    EXPECT_TRUE(heardBy("BBBB").empty());
+    rooms.feeBooked(starts[0].matchId, "BBBB");
+    const Lines heard = heardBy("BBBB");
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].rfind("event 50 ", 0), 0u) << "the roll asked for is answered once the match begins";
+}
+
+struct CallOff {
+    const char* what;
+    bool leaves;  // else the time for the fees runs out
+};
+
+class CalledOff : public RoomAuthority, public ::testing::WithParamInterface<CallOff> {};
+
+TEST_P(CalledOff, AMatchWithAFeeMissingIsCalledOffAndEveryFeeComesBack) {
+    std::vector<server::MatchStart> starts;
+    rooms.setMatchStartNotifier([&](const server::MatchStart& s) { starts.push_back(s); });
+    join("AAAA", "table", table(2));
+    join("BBBB", "table");
+    ASSERT_TRUE(rooms.raiseEvent(peers["AAAA"], 174, std::monostate{}));
+    rooms.setPayers(starts.at(0).matchId, {"AAAA", "BBBB"});
+    rooms.feeBooked(starts[0].matchId, "AAAA");
+    forget();
+    if (GetParam().leaves) {
+        rooms.leaveRoom(peers["BBBB"]);
+    } else {
+        rooms.advanceClock(rooms.policy().startSeconds);
+    }
+    const Lines heard = heardBy("AAAA");
+    EXPECT_TRUE(std::any_of(heard.begin(), heard.end(), [](const auto& l) { return l.rfind("event 183 ", 0) == 0; }));
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_TRUE(results[0].cancelled);
+    for (const auto& seat : results[0].seats) {
+        EXPECT_TRUE(seat.feeReturned) << seat.playerId;
+        EXPECT_EQ(seat.placing, 0);
+    }
+    EXPECT_TRUE(results[0].seed.empty()) << "no die was drawn; the seed stays secret";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CalledOff, ::testing::Values(CallOff{"aPayerLeaves", true}, CallOff{"noTimeLeft", false}),
+                         [](const auto& testCase) { return std::string(testCase.param.what); });
+
+TEST_F(RoomAuthority, TheDiceAreCommittedToBeforeTheStartAndTheSeedStaysSecretUntilTheEnd) {
+    join("AAAA", "table", table(4, "0"));
+    join("BBBB", "table");
+    join("CCCC", "table");
+    join("DDDD", "table");
+    forget();
+    ASSERT_TRUE(rooms.raiseEvent(peers["AAAA"], 174, std::monostate{}, Audience::Everyone));
+    const Lines heard = heardBy("BBBB");
+    ASSERT_EQ(heard.size(), 2u);
+    const std::string matchId = match().matchId();
+    EXPECT_EQ(heard[0], "event 179 \"" + platform::FairDraws::commitment(fixedSeed()) + ";" + matchId + "\" from 0");
+    EXPECT_EQ(heard[1], "event 174 - from 1");
+    for (const char* p : {"AAAA", "BBBB", "CCCC", "DDDD"}) rooms.raiseEvent(peers[p], 180, std::string("0f"));
+    playOut();
+    ASSERT_GE(results.size(), 2u);
+    EXPECT_FALSE(results.front().over);
+    EXPECT_TRUE(results.front().seed.empty()) << "told with the winner while the others still roll";
+    EXPECT_EQ(results.back().seed, platform::FairDraws::hex(fixedSeed()));
+    EXPECT_EQ(results.back().seeds, "0f,0f,0f,0f");
+}
+
+TEST(RoomMatchIdTest, AFeeBelongsToTheMatchItsPayerSitsIn) {
     testing_support::LogCapture log;
     server::RoomService rooms;
     std::vector<server::MatchResult> results;
@@ -167,9 +407,8 @@ TEST(RoomMatchIdTest, AFeeBelongsToTheMatchItsPayerSitsInOrToHisRoomsNextMatch) 
     options.properties = {{"m", "ClassicTwoPlayer10"}};
     rooms.createRoom(a, "table", options);
     rooms.joinRoom(b, "table");
-    // The master pays as he sends the start, which may reach the room after his fee.
     const auto before = rooms.matchOfPlayer("AAAA");
-    ASSERT_TRUE(before);
+    ASSERT_TRUE(before) << "the room's next match";
     ASSERT_TRUE(rooms.raiseEvent(a, 174, std::monostate{}));
     EXPECT_EQ(rooms.matchOfPlayer("BBBB"), before);
     rooms.leaveRoom(a);
@@ -183,175 +422,39 @@ TEST(RoomMatchIdTest, AFeeBelongsToTheMatchItsPayerSitsInOrToHisRoomsNextMatch) 
     EXPECT_NE(again.matchOfPlayer("AAAA"), before);
 }
 
-TEST_F(RoomMatchTest, ALeaverLosesAndTheOtherIsPlacedFirst) {
-    ASSERT_TRUE(rooms.raiseEvent(a, 50, std::string("3;0")));
-    rooms.leaveRoom(a);
+TEST_F(RoomAuthority, ALeaverLosesAndTheOtherIsPlacedFirst) {
+    startTwo();
+    ASSERT_TRUE(rooms.raiseEvent(peers["AAAA"], 50, std::string("0;0")));
+    rooms.leaveRoom(peers["AAAA"]);
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].seats[0].placing, 0);
     EXPECT_EQ(results[0].seats[1].placing, 1);
 }
 
-// The phones' side of a room with computer seats: a person's seat rolls what it likes and
-// moves its first movable pawn; the computer seats are played from the script as every
-// phone plays them, and send nothing.
-struct PhonesOfTheRoom {
-    match::rules::MatchReferee referee;
-    std::vector<int> script;
-    int computerRolls = 0;
-    std::mt19937 dice{11};
-
-    bool computer(int seat, const std::vector<std::string>& ids) const {
-        return match::rules::isComputerSeatId(ids[static_cast<std::size_t>(seat)]);
-    }
-    // Plays until the match is over; each person's message goes through `send`.
-    void play(const std::vector<std::string>& ids, const std::function<bool(int, int, platform::EventContent)>& send) {
-        using Phase = match::rules::MatchReferee::Phase;
-        for (int steps = 0; referee.phase() != Phase::Over && steps < 40000; ++steps) {
-            const int seat = referee.currentSeat();
-            const bool bot = computer(seat, ids);
-            if (referee.phase() == Phase::TurnOver) {
-                if (!bot) {
-                    ASSERT_TRUE(send(seat, 172, std::int32_t{seat})) << "hand-over of seat " << seat;
-                }
-                referee.passTurn(seat);
-                continue;
-            }
-            const int value =
-                bot ? match::rules::scriptedRoll(script, computerRolls++) : static_cast<int>(dice() % 6) + 1;
-            const auto verdict = referee.roll(seat, value);
-            if (!bot) {
-                ASSERT_TRUE(send(seat, 50, match::rules::encode(match::rules::RollMessage{value, seat})));
-            }
-            if (verdict.outcome.movable.empty()) continue;
-            const int pawn = bot ? match::rules::computerPawn(referee.board(), seat, value, verdict.outcome.movable)
-                                 : verdict.outcome.movable.pawns[0];
-            referee.move(seat, pawn, value);
-            if (!bot) {
-                ASSERT_TRUE(send(seat, 51, match::rules::encode(match::rules::MoveMessage{pawn, seat, value})));
-            }
-        }
-    }
-};
-
-TEST(RoomMatchComputerSeatsTest, TheRoomPlaysTheComputerSeatsAsThePhonesDoAndRecordsTheResult) {
-    testing_support::LogCapture log;
-    server::RoomService rooms;
-    std::vector<server::MatchResult> results;
-    rooms.setResultNotifier([&](const server::MatchResult& r) { results.push_back(r); });
-    const PeerId a = *rooms.connect("AAAA"), b = *rooms.connect("BBBB");
-    const std::string script = "6,2,5,1,3,6,4,4,2,5,6,1,3;1.5,2,2.5";
-    server::RoomOptions options;
-    options.maxPlayers = 4;
-    options.properties = {{"m", "QuickFourPlayer10"}, {"bt", script}, {"fp", "3"}};
-    rooms.createRoom(a, "bots", options);
-    rooms.joinRoom(b, "bots");
-    ASSERT_TRUE(rooms.raiseEvent(a, 173, std::monostate{}));
-    ASSERT_TRUE(rooms.raiseEvent(a, 174, std::monostate{}));
-    // Both phones filled the two seats left with "_BOT1" and "_BOT2" and sorted the ids.
-    const std::vector<std::string> ids{"AAAA", "BBBB", "_BOT1", "_BOT2"};
-    match::rules::MatchSetup setup;
-    setup.mode = match::rules::Mode::Quick;
-    setup.seats = 4;
-    setup.firstSeat = 3;  // a computer seat starts: the room plays it at once
-    PhonesOfTheRoom phones{match::rules::MatchReferee(setup), match::rules::parseDiceScript(script)->values};
-    EXPECT_FALSE(rooms.raiseEvent(a, 172, std::int32_t{3})) << "a computer seat's turn is handed on by the room";
-    phones.play(ids, [&](int seat, int code, platform::EventContent content) {
-        const PeerId sender = seat == 0 ? a : b;
-        const bool taken = rooms.raiseEvent(sender, code, std::move(content)).ok;
-        rooms.poll(a);
-        rooms.poll(b);
-        return taken;
-    });
-    ASSERT_EQ(phones.referee.phase(), match::rules::MatchReferee::Phase::Over);
-    ASSERT_FALSE(results.empty());
-    const auto& last = results.back();
-    EXPECT_TRUE(last.over);
-    ASSERT_EQ(last.seats.size(), 4u);
-    for (int seat = 0; seat < 4; ++seat) {
-        EXPECT_EQ(last.seats[static_cast<std::size_t>(seat)].playerId, ids[static_cast<std::size_t>(seat)]);
-        EXPECT_EQ(last.seats[static_cast<std::size_t>(seat)].placing, phones.referee.result().placeOf(seat));
-    }
-    // The winner is told as soon as he is known, before the others have played it out.
-    EXPECT_EQ(results.size(), 2u);
-    EXPECT_FALSE(results.front().over);
-    EXPECT_EQ(results.front().seats[static_cast<std::size_t>(phones.referee.result().turns().seatAt(1))].placing, 1);
-    const auto commands = rooms.commandLog("bots");
-    EXPECT_TRUE(std::any_of(commands.begin(), commands.end(), [](const auto& c) { return c.ends_with("(computer)"); }));
-}
-
-// A phone that joined after the 173 never hears it and would seat no computers: once the
-// room relays a 173 nobody joins it.
-TEST(RoomMatchComputerSeatsTest, ARoomFillingUpWithComputersTakesNobodyAfterThe173) {
-    testing_support::LogCapture log;
-    server::RoomService rooms;
-    const PeerId a = *rooms.connect("AAAA"), b = *rooms.connect("BBBB"), late = *rooms.connect("CCCC");
-    server::RoomOptions options;
-    options.maxPlayers = 4;
-    options.listedKeys = {"m"};
-    options.properties = {{"m", "QuickFourPlayer10"}, {"bt", "6,2,5;1.5"}};
-    rooms.createRoom(a, "bots", options);
-    rooms.joinRoom(b, "bots");
-    ASSERT_TRUE(rooms.raiseEvent(a, 173, std::monostate{}));
-    EXPECT_FALSE(rooms.joinRoom(late, "bots").ok) << "the room closed itself";
-    EXPECT_FALSE(rooms.joinRandomRoom(late, {{"m", "QuickFourPlayer10"}}, 0).ok);
-    ASSERT_TRUE(rooms.raiseEvent(a, 174, std::monostate{}));
-    EXPECT_EQ(rooms.players("bots").size(), 2u);
-    EXPECT_TRUE(rooms.raiseEvent(a, 50, std::string("6;0"))) << "the match is checked";
-}
-
-// Any other member's 173 closed the room and his 174 started a match its master did not know of.
-TEST(RoomMatchStartTest, OnlyTheMasterClientFillsOrStartsTheRoom) {
-    testing_support::LogCapture log;
-    server::RoomService rooms;
-    const PeerId a = *rooms.connect("AAAA"), b = *rooms.connect("BBBB"), c = *rooms.connect("CCCC");
-    server::RoomOptions options;
-    options.maxPlayers = 4;
-    options.properties = {{"m", "QuickFourPlayer10"}, {"bt", "6,2,5;1.5"}, {"fp", "0"}};
-    rooms.createRoom(a, "table", options);
-    rooms.joinRoom(b, "table");
-    rooms.poll(a);
-    for (const int code : {173, 174, 171}) {
-        const auto outcome = rooms.raiseEvent(b, code, std::monostate{});
-        EXPECT_FALSE(outcome.ok) << code;
-        EXPECT_NE(outcome.reason.find("master client"), std::string::npos) << outcome.reason;
-    }
-    EXPECT_TRUE(describeAll(rooms.poll(a)).empty()) << "nothing relayed";
-    EXPECT_TRUE(rooms.joinRoom(c, "table").ok) << "the room is still open";
-    EXPECT_TRUE(rooms.raiseEvent(b, 50, std::string("6;1")).ok) << "no match was started, so nothing is checked";
-    EXPECT_TRUE(rooms.commandLog("table").empty());
-
-    ASSERT_TRUE(rooms.raiseEvent(a, 174, std::monostate{}).ok);
-    EXPECT_FALSE(rooms.raiseEvent(b, 50, std::string("6;1")).ok) << "the master's start begins the checked match";
-}
-
-TEST(RoomMatchStartTest, APrivateRoomIsCheckedAndRoomsWithoutRulesOrScriptAreNot) {
-    testing_support::LogCapture log;
-    server::RoomService rooms;
-    const PeerId a = *rooms.connect("AAAA"), b = *rooms.connect("BBBB");
+TEST_F(RoomAuthority, ARoomStartsOnlyAMatchItCanHold) {
     server::RoomOptions privateRoom;
     privateRoom.maxPlayers = 4;
     privateRoom.properties = {{"pc", "18"}, {"betAmount", "10"}, {"privateRoom", "true"}};
-    rooms.createRoom(a, "4821", privateRoom);
-    rooms.joinRoom(b, "4821");
-    ASSERT_TRUE(rooms.raiseEvent(a, 171, std::monostate{}));
-    EXPECT_FALSE(rooms.raiseEvent(b, 50, std::string("6;1"))) << "seat 0 starts a private match";
-    EXPECT_TRUE(rooms.raiseEvent(a, 50, std::string("6;0")));
-    EXPECT_EQ(rooms.commandLog("4821"), std::vector<std::string>{"seat 0 rolls 6"});
-    rooms.leaveRoom(a);
-    rooms.leaveRoom(b);
+    join("AAAA", "4821", privateRoom);
+    join("BBBB", "4821");
+    join("CCCC", "4821");
+    EXPECT_FALSE(rooms.raiseEvent(peers["AAAA"], 171, std::monostate{}).ok) << "three people are no table";
+    rooms.leaveRoom(peers["CCCC"]);
+    ASSERT_TRUE(rooms.raiseEvent(peers["AAAA"], 171, std::monostate{}).ok);
+    EXPECT_EQ(match("4821").table().stake, "10");
+    EXPECT_TRUE(match("4821").table().isPrivate);
+    EXPECT_EQ(match("4821").seats().size(), 2u) << "a private room without a rule set plays Classic with who came";
 
-    server::RoomOptions noScript;
-    noScript.properties = {{"m", "QuickFourPlayer10"}};
-    rooms.createRoom(a, "bots", noScript);
-    rooms.raiseEvent(a, 173, std::monostate{});
-    rooms.raiseEvent(a, 174, std::monostate{});
-    EXPECT_TRUE(rooms.raiseEvent(a, 50, std::string("6;3")));
-    rooms.createRoom(b, "unnamed", {});
-    rooms.raiseEvent(b, 171, std::monostate{});
-    EXPECT_TRUE(rooms.raiseEvent(b, 50, std::string("6;3")));
-    EXPECT_TRUE(rooms.commandLog("bots").empty());
-    EXPECT_TRUE(std::any_of(log.warnings.begin(), log.warnings.end(),
-                            [](const std::string& w) { return w.find("no dice script") != std::string::npos; }));
+    server::RoomOptions noRules;
+    noRules.maxPlayers = 2;
+    join("DDDD", "plain", noRules);
+    join("EEEE", "plain");
+    const auto outcome = rooms.raiseEvent(peers["DDDD"], 174, std::monostate{});
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_NE(outcome.reason.find("no rule set"), std::string::npos) << outcome.reason;
+    join("FFFF", "half", table(4));
+    join("GGGG", "half");
+    EXPECT_FALSE(rooms.raiseEvent(peers["FFFF"], 174, std::monostate{}).ok) << "a table of four with two people";
 }
 
 }  // namespace

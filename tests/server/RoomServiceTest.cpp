@@ -297,10 +297,10 @@ TEST_F(RoomServiceTest, PropertiesReachEveryActorOfTheRoom) {
     ASSERT_TRUE(rooms.createRoom(alice, "table", listed({{"bt", "1,6;2.5"}})));
     ASSERT_TRUE(rooms.joinRoom(bob, "table"));
     drain({alice, bob});
-    ASSERT_TRUE(rooms.setRoomProperty(bob, "m", "1"));
+    ASSERT_TRUE(rooms.setRoomProperty(alice, "fp", "1"));
     ASSERT_TRUE(rooms.setActorProperty(alice, "ready", "yes"));
-    for (PeerId p : {alice, bob}) EXPECT_EQ(take(p), (Lines{"property 0 m=1", "property 1 ready=yes"}));
-    EXPECT_EQ(rooms.roomProperty("table", "m"), "1");
+    for (PeerId p : {alice, bob}) EXPECT_EQ(take(p), (Lines{"property 0 fp=1", "property 1 ready=yes"}));
+    EXPECT_EQ(rooms.roomProperty("table", "fp"), "1");
     EXPECT_EQ(rooms.roomProperty("table", "bt"), "1,6;2.5");
     EXPECT_EQ(rooms.actorProperty("table", 1, "ready"), "yes");
     EXPECT_EQ(rooms.actorProperty("table", 2, "ready"), std::nullopt);
