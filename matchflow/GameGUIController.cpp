@@ -573,12 +573,13 @@ void GameGUIController::settleLocalSeat() {
 void GameGUIController::CheckPlayersIfShouldFinishGame() {
     if (FinishWindowActive) return;
     const int a = activePlayers();
-    // The one seat still racing here is this phone's: it takes the last place. A person
-    // racing on another phone is placed by that phone's finish.
+    // The one seat still racing here is this phone's: it takes the last place. Online the last
+    // seat racing takes it everywhere, as in the room; on one phone a person racing is placed
+    // by his own finish.
     if (a == 0 || (a == 1 && !localFinished())) {
         StopAndFinishGame();
     } else if (a == 1) {
-        if (closeOutComputerSeat()) StopAndFinishGame();
+        if (closeOutLastRacer()) StopAndFinishGame();
     } else if (localFinished()) {
         show(TIPButtonObject, true);
     }
@@ -617,10 +618,10 @@ void GameGUIController::ShowGameFinishWindow() {
         GameFinishWindow->showWindow(config(), finished, playing, firstPlacePrize, secondPlacePrize, matchEnd_.drawn());
 }
 
-bool GameGUIController::closeOutComputerSeat() {
+bool GameGUIController::closeOutLastRacer() {
     const int last = matchEnd_.lastRacer();
     const PlayerObject* seat = GameManager::Instance().seat(last);
-    if (!seat || !isBotId(seat->id)) return false;
+    if (!seat || (!isBotId(seat->id) && !roomDecides())) return false;
     if (auto* avatar = avatarOf(last)) avatar->finished = true;
     matchEnd_.closeOut();
     return true;
@@ -636,7 +637,7 @@ void GameGUIController::sendDiceSeed() {
     auto& realtime = device().service<platform::RealtimeClient>();
     if (!roomDecides() || !realtime.inRoom()) return;
     ownDiceSeed_ = DiceCheck::newSeed(device().random());
-    if (!realtime.raiseEvent(match::rules::DiceSeed, ownDiceSeed_)) ownDiceSeed_.clear();
+    if (!realtime.raiseEvent(match::rules::DiceSeed, ownDiceSeed_, platform::Audience::Everyone)) ownDiceSeed_.clear();
     setText(diceCheckText, DiceCheck::kBeforeTheReveal);
 }
 
@@ -845,6 +846,9 @@ void GameGUIController::onPlayerFinished(const platform::RealtimeEvent& event) {
         Log::warn("finish message dropped: it does not name the sender's own seat");
         return;
     }
+    // Online every phone places a finish at the move the room took, and the last seat racing
+    // as the room does: the finishing phone's word adds nothing, and could come first.
+    if (roomDecides()) return;
     // A finish comes after the move that brought the last pawn home: shown here first.
     const std::string finisher = *id;
     deliverAfterTheSendersMoves(event.senderActor, GetPlayerPosition(finisher),

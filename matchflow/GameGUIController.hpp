@@ -124,8 +124,9 @@ public:
     void CheckPlayersIfShouldFinishGame();
     void StopAndFinishGame();
     void ShowGameFinishWindow();
-    // When the one seat still racing is a computer seat of this phone, it takes the last place.
-    bool closeOutComputerSeat();
+    // The one seat still racing takes the last place: online any seat, as the room does; on
+    // one phone a computer seat.
+    bool closeOutLastRacer();
 
     // Widgets.
     void ToggleSound();

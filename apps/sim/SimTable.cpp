@@ -60,8 +60,8 @@ void SimTable::seatOnline(const Setup& setup) {
     // People "p0".."pH-1" on their own phones; the remaining seats are computer seats.
     std::vector<std::string> people;
     for (int d = 0; d < setup.humans; ++d) people.push_back(cat("p", d));
-    std::vector<std::string> bots;
-    for (int b = 0; b < setup.seats - setup.humans; ++b) bots.push_back(cat("_BOT", b));
+    // The computer seats as the room names them when it fills up.
+    const std::vector<std::string> bots = match::rules::computerSeatIds(setup.humans, setup.seats);
     // The room decides the match: its dice seed comes from the run's seed, so a seed replays.
     server::RoomPolicy policy;
     policy.computerSeats = true;

@@ -178,7 +178,9 @@ RoomMatch::Verdict RoomMatch::takeSeed(int seat, const platform::EventContent& c
     if (begun() || seeded_[s]) return refuse(Refusal::DiceAlreadyDrawn);
     seedOf_[s] = *text;
     seeded_[s] = true;
+    // Every phone may know the others' seeds: the room committed to its own before any came.
     Verdict verdict;
+    verdict.relays.push_back({rules::DiceSeed, *text, seats_[s]});
     maybeBegin(now, verdict.relays);
     return verdict;
 }

@@ -164,46 +164,49 @@ TEST(OnlineMatch, FiveMissedTurnsTakeTheSilentPlayerOut) {
     EXPECT_EQ(a->matchEnd().placedSeats(), std::vector<int>{a->myIndex});
 }
 
-// The other phone takes a silent person's turn over only while that turn is still his and
-// holds no roll he earned; a takeover that fired late used to cut whichever seat was current.
-TEST(OnlineMatch, TakingOverASilentTurnHandsOnOnlyThatSeat) {
-    int takeovers = 0;
-    std::vector<std::string> wrong;
-    for (std::uint64_t seed = 1; seed <= 6; ++seed) {
-        SimTable::Setup setup;
-        setup.kind = SimKind::Online;
-        setup.seats = 4;
-        setup.humans = 2;
-        setup.seed = seed;
-        SimTable table(setup);
-        {
-            platform::Device::Scope scope(table.device(1));
-            table.device(1).findComponent<matchflow::AutoPlayer>()->enabledPlay = false;
-        }
-        auto* a = table.controller(0);
-        auto* board = table.device(0).findComponent<match::LudoGameController>(true);
-        table.runUntil([&] { return !a->PlayersIDs.empty(); }, 5);  // seated at the scene's first frame
-        // Nothing phone 1 sends reaches the room, not even the rolls its clock makes for it.
-        table.client(1).delaySends(1e6);
-        const int idle = [&] {
-            platform::Device::Scope scope(table.device(0));
-            return a->GetPlayerPosition("p1");
-        }();
-        ASSERT_GE(idle, 0);
-        const int sink = platform::Log::addSink([&](platform::LogLevel, std::string_view tag, std::string_view line) {
-            if (tag != "device0" || line != "Sent Manually") return;
-            ++takeovers;
-            if (a->currentPlayerIndex != idle)
-                wrong.push_back("seed " + std::to_string(seed) + ": seat " + std::to_string(a->currentPlayerIndex) +
-                                " handed over for idle seat " + std::to_string(idle));
-            else if (board->rulesBoardExtraRollDue())
-                wrong.push_back("seed " + std::to_string(seed) + ": an earned roll of the idle seat was eaten");
-        });
-        table.runUntil([&] { return a->FinishWindowActive || table.device(1).activeScene() != "GameScene"; }, 400);
-        platform::Log::removeSink(sink);
+// A phone whose messages no longer reach the room: each of its person's turns is the room's
+// once his clock ran out there, every phone shows the room's steps for him, and after five
+// such turns he is out, on every phone, his own included.
+TEST(OnlineMatch, TheRoomPlaysASilentPhonesTurnsAndTakesItsPlayerOutAfterFive) {
+    std::ostringstream transcript;
+    SimTable::Setup setup;
+    setup.kind = SimKind::Online;
+    setup.seats = 4;
+    setup.humans = 2;
+    setup.seed = 4;
+    setup.transcript = &transcript;
+    std::vector<server::MatchResult> results;
+    SimTable table(setup);
+    table.rooms().setResultNotifier([&](const server::MatchResult& r) { results.push_back(r); });
+    auto* a = table.controller(0);
+    ASSERT_TRUE(table.runUntil([&] { return !a->PlayersIDs.empty(); }, 5));
+    {
+        platform::Device::Scope scope(table.device(1));
+        table.device(1).findComponent<matchflow::AutoPlayer>()->enabledPlay = false;
     }
-    EXPECT_GT(takeovers, 0);
-    EXPECT_TRUE(wrong.empty()) << wrong.size() << " wrong takeovers, first: " << wrong.front();
+    table.client(1).delaySends(1e6);  // not even its own clock's rolls reach the room
+    const int silent = [&] {
+        platform::Device::Scope scope(table.device(0));
+        return a->GetPlayerPosition("p1");
+    }();
+    ASSERT_TRUE(table.runUntil([&] { return table.device(1).activeScene() != "GameScene"; }, 3000))
+        << "the silent phone was never taken out";
+    const auto* room = table.rooms().match("table");
+    ASSERT_NE(room, nullptr);
+    // His own clock counts each turn it saw run out, the room each turn it played: the fifth
+    // takes him out, whichever counts it first.
+    EXPECT_GE(room->missesOf(silent), 4);
+    const auto& commands = room->commandLog();
+    EXPECT_TRUE(std::any_of(commands.begin(), commands.end(), [&](const std::string& l) {
+        return l.rfind("seat " + std::to_string(silent) + " rolls", 0) == 0 && l.ends_with(" (room)");
+    })) << "the room rolled for him";
+    ASSERT_TRUE(table.runUntil([&] { return a->FinishWindowActive && !results.empty() && results.back().over; }, 3000));
+    EXPECT_FALSE(a->avatarOf(silent)->Active) << "phone 0 saw him go";
+    for (const auto& [step, devices] : digests(transcript.str()))
+        for (const auto& [device, value] : devices) EXPECT_EQ(value, devices.at(0)) << "step " << step;
+    platform::Device::Scope scope(table.device(0));
+    for (const auto& seat : results.back().seats)
+        EXPECT_EQ(seat.placing, a->matchEnd().placeOf(a->GetPlayerPosition(seat.playerId))) << seat.playerId;
 }
 
 // The room plays its computer seats at once; a phone shows them with walks. A person who
@@ -288,20 +291,18 @@ INSTANTIATE_TEST_SUITE_P(Rooms, LeaveDuringAComputersTurnTest,
                                     "people" + std::to_string(c.humans);
                          });
 
-// A person's phone goes quiet on his turn; the other phone's clock for him runs out and
-// takes the turn over while his own clock's automatic roll is on a slow link to the room.
-// The room takes whichever reaches it first, and every phone, the takeover's sender and the
-// person whose roll lost among them, must end on the room's board.
-struct TakeoverCrossing {
+// A person's phone is slow to the room on his turn: its clock's automatic roll reaches the room
+// before the room's own clock for him runs out, or after, when the room has played his turn
+// and refuses the late roll to him. Every phone ends on the room's board either way.
+struct ClockCrossing {
     const char* name;
-    double watcherDelay;  // seconds each phone's messages take to reach the room, from his turn on
-    double ownerDelay;
-    const char* refused;  // the one message of the crossing the room refuses ("" when none)
+    double ownerDelay;   // seconds his messages take to reach the room, from his turn on
+    bool roomPlaysTurn;  // the room's clock runs out first
 };
 
-class TakeoverCrossingTest : public ::testing::TestWithParam<TakeoverCrossing> {};
+class ClockCrossingTest : public ::testing::TestWithParam<ClockCrossing> {};
 
-TEST_P(TakeoverCrossingTest, EveryPhoneAndTheRoomStayOnOneBoard) {
+TEST_P(ClockCrossingTest, EveryPhoneAndTheRoomStayOnOneBoard) {
     const auto& c = GetParam();
     std::ostringstream transcript;
     auto setup = twoPhones();
@@ -316,7 +317,7 @@ TEST_P(TakeoverCrossingTest, EveryPhoneAndTheRoomStayOnOneBoard) {
     auto* watcher = table.controller(0);
     auto* owner = table.controller(1);
     ASSERT_TRUE(table.runUntil([&] { return !owner->PlayersIDs.empty(); }, 5));
-    const int silent = owner->myIndex;
+    const int slow = owner->myIndex;
     const auto turnEverywhere = [&](int seat) {
         return watcher->currentPlayerIndex == seat && owner->currentPlayerIndex == seat;
     };
@@ -324,30 +325,31 @@ TEST_P(TakeoverCrossingTest, EveryPhoneAndTheRoomStayOnOneBoard) {
     auto& ownerPlayer = *table.device(1).findComponent<matchflow::AutoPlayer>(true);
     ASSERT_TRUE(table.runUntil([&] { return turnEverywhere(watcher->myIndex); }, 300));
     ownerPlayer.enabledPlay = false;
-    ASSERT_TRUE(table.runUntil([&] { return turnEverywhere(silent); }, 300));
-    table.client(0).delaySends(c.watcherDelay);
+    ASSERT_TRUE(table.runUntil([&] { return turnEverywhere(slow); }, 300));
     table.client(1).delaySends(c.ownerDelay);
-    // Both clocks run out (20 s), the automatic roll and the takeover cross; then the turn
-    // goes on either way and the links are good again.
-    table.runUntil([&] { return !turnEverywhere(silent); }, 30);
-    table.runUntil([&] { return !table.client(0).sendsHeld() && !table.client(1).sendsHeld(); }, 5);
-    table.client(0).delaySends(0);
+    table.runUntil([&] { return !turnEverywhere(slow); }, 40);
+    table.runUntil([&] { return !table.client(1).sendsHeld(); }, 15);
     table.client(1).delaySends(0);
     ownerPlayer.enabledPlay = true;
     const bool over =
         table.runUntil([&] { return table.finishedEverywhere() && !results.empty() && results.back().over; }, 20000);
     platform::Log::removeSink(sink);
     ASSERT_TRUE(over) << "the match did not end on the phones and in the room";
-    if (*c.refused) {
-        ASSERT_EQ(refusals.size(), 1u) << refusals.size() << " refused";
-        EXPECT_NE(refusals[0].find(c.refused), std::string::npos) << refusals[0];
+    const auto* roomMatch = table.rooms().match("table");
+    ASSERT_NE(roomMatch, nullptr);
+    if (c.roomPlaysTurn) {
+        EXPECT_GE(roomMatch->missesOf(slow), 1) << "the room played his turn";
+    } else {
+        EXPECT_EQ(roomMatch->missesOf(slow), 0);
+    }
+    if (c.roomPlaysTurn) {
+        ASSERT_FALSE(refusals.empty()) << "his late roll is refused";
+        EXPECT_NE(refusals[0].find("event 50"), std::string::npos) << refusals[0];
     } else {
         EXPECT_TRUE(refusals.empty()) << refusals.size() << " refused, first: " << refusals.front();
     }
     for (const auto& [step, devices] : digests(transcript.str()))
         for (const auto& [device, value] : devices) EXPECT_EQ(value, devices.at(0)) << "step " << step;
-    const auto* roomMatch = table.rooms().match("table");
-    ASSERT_NE(roomMatch, nullptr);
     for (int d = 0; d < 2; ++d) {
         platform::Device::Scope scope(table.device(d));
         auto* board = table.device(d).findComponent<match::LudoGameController>(true);
@@ -359,12 +361,11 @@ TEST_P(TakeoverCrossingTest, EveryPhoneAndTheRoomStayOnOneBoard) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rooms, TakeoverCrossingTest,
-                         // The watcher's takeover leaves 21 s into the turn and reaches the room half a second
-                         // later; the owner's automatic roll leaves at 20 s.
-                         ::testing::Values(TakeoverCrossing{"theRollWins", 0.5, 1.25, "event 172"},
-                                           TakeoverCrossing{"theTakeoverWins", 0.5, 3, "event 50"},
-                                           TakeoverCrossing{"onTimeLinksCrossNothing", 0, 0, ""}),
+INSTANTIATE_TEST_SUITE_P(Rooms, ClockCrossingTest,
+                         // His clock's automatic roll leaves 20 s into his turn; the room's clock for him
+                         // runs out at 25 s.
+                         ::testing::Values(ClockCrossing{"hisRollComesFirst", 2, false},
+                                           ClockCrossing{"theRoomsClockComesFirst", 9, true}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // Puts two pawns of a seat on one square of its path as a joint, without a walk.

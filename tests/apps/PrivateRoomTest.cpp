@@ -100,9 +100,10 @@ TEST_F(PrivateRoomTest, AFriendJoinsByCodeForTheRoomsStakeAndTheCreatorStartsThe
               creator.in([] { return GameManager::Instance().localPlayerId; }));
 
     creator.in([&] { matchmakerOf(creator).StartGamePrivate(); });
+    const auto seated = [](NetworkPhone& p) { return p.controller() && !p.controller()->PlayersIDs.empty(); };
     ASSERT_TRUE(stepUntil(
-        phones, [&] { return creator.controller() && joiner.controller(); }, 500))
-        << "both start";
+        phones, [&] { return seated(creator) && seated(joiner); }, 500))
+        << "both start once the room has taken the start";
     for (auto* p : {&creator, &joiner}) {
         EXPECT_EQ(p->in([] { return GameManager::Instance().requiredPlayers; }), 2);
         EXPECT_EQ(p->device.service<match::CoinLedger>().deductions,
