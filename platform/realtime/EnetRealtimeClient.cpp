@@ -93,8 +93,6 @@ void EnetRealtimeClient::onMessage(const ServerMessage& message) {
     // What the room says itself (actor 0) was sent by no phone, so no phone waits for it.
     if (const auto* event = std::get_if<RealtimeEvent>(&message); event && event->senderActor != 0) ++received_;
     if (std::holds_alternative<RemoteCall>(message)) ++received_;
-    // A match message the room refused reaches nobody: it is on its way no more.
-    if (const auto* refusal = std::get_if<EventRefusal>(&message)) ++(refusal->toEveryone ? refusedToAll_ : refusedToOthers_);
     std::visit(
         [this](const auto& m) {
             using M = std::decay_t<decltype(m)>;

@@ -29,12 +29,11 @@ struct RemoteCall {
 };
 
 // The room refused one of this client's match messages: its code, the rules core's refusal
-// (its number), a reason for the log, and whether it was sent to everyone.
+// (its number) and a reason for the log.
 struct EventRefusal {
     int code = 0;
     int refusal = 0;
     std::string reason;
-    bool toEveryone = false;
 };
 
 // Who of the room an event reaches: the other actors, or every actor, the sender included

@@ -223,7 +223,7 @@ PEBBLE_WIRE_FIELDS(ChannelMessage, m.channel, m.sender, m.text)
 PEBBLE_WIRE_FIELDS(PrivateMessage, m.sender, m.text)
 PEBBLE_WIRE_FIELDS(StatusUpdate, m.player, m.status)
 PEBBLE_WIRE_FIELDS(Subscribed, m.channel)
-PEBBLE_WIRE_FIELDS(EventRefusal, m.code, m.refusal, m.reason, m.toEveryone)
+PEBBLE_WIRE_FIELDS(EventRefusal, m.code, m.refusal, m.reason)
 
 #undef PEBBLE_WIRE_FIELDS
 #undef PEBBLE_WIRE_EMPTY

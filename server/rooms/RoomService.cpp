@@ -328,9 +328,8 @@ RoomOutcome RoomService::setActorProperty(PeerId peer, std::string key, std::str
 
 // ---- checked matches ----
 
-RoomOutcome RoomService::refuseEvent(PeerId peer, const Room& room, int code, int refusal, const std::string& reason,
-                                     platform::Audience audience) {
-    enqueue(peer, platform::EventRefusal{code, refusal, reason, audience == platform::Audience::Everyone});
+RoomOutcome RoomService::refuseEvent(PeerId peer, const Room& room, int code, int refusal, const std::string& reason) {
+    enqueue(peer, platform::EventRefusal{code, refusal, reason});
     return finish(refuse("event", peer, cat("event ", code, " of ", room.name, " not relayed: ", reason)));
 }
 
@@ -342,7 +341,7 @@ RoomOutcome RoomService::startEvent(Room& room, PeerId peer, int code, platform:
     const Peer& sender = peers_.at(peer);
     using Why = rules::Refusal;
     const auto refuseStart = [&](Why why, const std::string& reason) {
-        return refuseEvent(peer, room, code, static_cast<int>(why), reason, audience);
+        return refuseEvent(peer, room, code, static_cast<int>(why), reason);
     };
     if (!isMaster(room, sender))
         return refuseStart(Why::NotTheMaster, rules::describe(Why::NotTheMaster));
@@ -404,11 +403,9 @@ std::optional<std::string> RoomService::computerFillRefusal(const Room& room, co
     return std::nullopt;
 }
 
-RoomOutcome RoomService::matchEvent(Room& room, PeerId peer, int code, const platform::EventContent& content,
-                                    platform::Audience audience) {
+RoomOutcome RoomService::matchEvent(Room& room, PeerId peer, int code, const platform::EventContent& content) {
     auto verdict = room.match->take(peers_.at(peer).nickname, code, content, now_);
-    if (!verdict.taken())
-        return refuseEvent(peer, room, code, static_cast<int>(verdict.refusal), verdict.reason, audience);
+    if (!verdict.taken()) return refuseEvent(peer, room, code, static_cast<int>(verdict.refusal), verdict.reason);
     deliverRelays(room, verdict.relays);
     tellResultIfDecided(room);
     schedule(room);
@@ -556,9 +553,9 @@ RoomOutcome RoomService::raiseEvent(PeerId peer, int code, platform::EventConten
     if (code == rules::DiceCommitted || code == rules::DiceRevealed || code == rules::SeatTimedOut ||
         code == rules::MatchCancelled)
         return refuseEvent(peer, *room, code, static_cast<int>(rules::Refusal::NotTheSendersSeat),
-                           rules::describe(rules::Refusal::NotTheSendersSeat), audience);
+                           rules::describe(rules::Refusal::NotTheSendersSeat));
     if (room->match && RoomMatch::isMatchMessage(code))
-        return matchEvent(*room, peer, code, content, audience);
+        return matchEvent(*room, peer, code, content);
     enqueueToRoom(*room, platform::RealtimeEvent{code, std::move(content), p->actor},
                   audience == platform::Audience::Everyone ? PeerId{0} : peer);
     return finish({true, {}});

@@ -179,10 +179,9 @@ private:
     RoomOutcome startEvent(Room& room, PeerId peer, int code, platform::EventContent content,
                            platform::Audience audience);
     std::optional<std::string> computerFillRefusal(const Room& room, const Peer& master) const;
-    RoomOutcome matchEvent(Room& room, PeerId peer, int code, const platform::EventContent& content,
-                           platform::Audience audience);
-    RoomOutcome refuseEvent(PeerId peer, const Room& room, int code, int refusal, const std::string& reason,
-                            platform::Audience audience);
+    RoomOutcome matchEvent(Room& room, PeerId peer, int code, const platform::EventContent& content);
+    // Answered to the sender alone; the network transport also answers the request as refused.
+    RoomOutcome refuseEvent(PeerId peer, const Room& room, int code, int refusal, const std::string& reason);
     // The match's own messages to every actor, from the player who made them or from the room.
     void deliverRelays(const Room& room, const std::vector<RoomMatch::Relay>& relays);
     void schedule(Room& room);
