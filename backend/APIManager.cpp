@@ -438,6 +438,7 @@ platform::Task APIManager::resetAnswer(Sent sent) {
 
 void APIManager::LogOut() {
     endServerSession();
+    endOnlineSession();
     auto& gm = game();
     gm.userID.clear();
     gm.nameMy.clear();
@@ -461,6 +462,14 @@ void APIManager::LogOut() {
 void APIManager::endServerSession() {
     if (isGuest() || !preferences().hasKey(kSessionKey)) return;
     startSequence(logoutAnswer(send(AccountClient::logout(settings))));
+}
+
+// The next account must not play under this one's online identity: its fees would name no
+// match, and the game service would answer it as nobody.
+void APIManager::endOnlineSession() {
+    if (!onSignedOut) return;
+    platform::Device::Scope scope(device());
+    onSignedOut();
 }
 
 platform::Task APIManager::logoutAnswer(Sent sent) {

@@ -79,6 +79,9 @@ public:
     // Signed in to the account server (the menu is about to open): the online start-up
     // (game-backend identity, room service) follows, told the account's session.
     std::function<void(const match::DeploymentSettings&, const std::string& accountSession)> onSignedIn;
+    // The account's session ends (a logout, a switch of user): the online session ends with it,
+    // before the next account signs in.
+    std::function<void()> onSignedOut;
     // The online manager's splash: it outlives the scenes and covers a change of scene.
     platform::SceneObject* onlineSplashCanvas = nullptr;
     std::string appVersion = "1.0";
@@ -201,6 +204,7 @@ private:
     void useTables(TablePlans plans);
     void endServerSession();
     platform::Task logoutAnswer(Sent sent);
+    void endOnlineSession();
     platform::Task coinsAnswer(Sent sent, platform::Money change);
     // A winning or a draw's refund, asked again while the room service has not recorded the result.
     platform::Task resultClaim(std::function<std::shared_ptr<platform::WebRequest>()> request, platform::Money change);

@@ -14,6 +14,7 @@
 #include "match/MyPlayerData.hpp"
 #include "match/rules/MatchEvents.hpp"
 #include "matchflow/StaticGameVariablesController.hpp"
+#include "online/GameBackendClient.hpp"
 #include "platform/Device.hpp"
 #include "platform/Log.hpp"
 #include "platform/Preferences.hpp"
@@ -123,7 +124,8 @@ void OnlineManager::Login(const match::DeploymentSettings& settings, std::string
 void OnlineManager::retryLogin() {
     if (stage_ != Stage::Idle || !device_) return;
     platform::Device::Scope scope(*device_);
-    Login(settings_);
+    // The account's session rides again, or the retried login would link nobody.
+    Login(settings_, accountToken_);
 }
 
 void OnlineManager::reconnect() {
@@ -234,18 +236,26 @@ void OnlineManager::connectToChat(platform::Device& device, const std::string& h
 }
 
 void OnlineManager::DisconnectFromService() {
+    if (!device_) return;  // never signed in: nothing to end
+    device_->service<platform::RealtimeClient>().leaveRoom();
     if (auto* client = realtime()) client->disconnect();
+    if (auto* backend = dynamic_cast<GameBackendClient*>(device_->findService<match::GameBackend>()))
+        backend->forgetSession();
     chat_.reset();
     chatSubscribed_ = false;
     playerServiceId_.clear();
+    {
+        platform::Device::Scope scope(*device_);
+        GameManager::Instance().localPlayerId.clear();
+    }
     authToken_.clear();
     accountToken_.clear();
     stage_ = Stage::Idle;
+    // Nothing is lost any more, so the reconnect loop ends.
     realtimeLost_ = false;
     invitations_.clear();
     friends_.clear();
-    followed_.clear();
-    online_.clear();
+    forgetFriendStatus();
     alreadyGotFriends_ = friendsRequested_ = friendsStale_ = false;
 }
 

@@ -69,7 +69,9 @@ public:
     // A computer seat's picture, drawn on the current device from `avatars` (the scene's list
     // when empty): never the list's last picture, nor the player's own.
     static std::string computerPicture(std::vector<std::string> avatars = {});
-    // Leaves both connections and forgets the game-backend identity (a logout or user switch).
+    // Ends the online session (a logout or user switch): leaves the room, closes both
+    // connections, forgets the game-backend ticket, identity and account link, and ends the
+    // reconnecting; the next Login runs the whole start-up again.
     void DisconnectFromService();
 
     const std::string& PlayerServiceId() const { return playerServiceId_; }
