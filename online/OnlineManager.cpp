@@ -495,7 +495,7 @@ void OnlineManager::LoadGameScene() {
     if (gm.gameSceneStarted) return;
     device.loadScene(gm.GameScene);
     gm.gameSceneStarted = true;
-    if (!gm.isLocalMultiplayer) device.service<match::CoinLedger>().DeductCoins(gm.currentBetAmount);
+    if (!gm.isLocalMultiplayer) device.service<match::CoinLedger>().DeductCoins(gm.currentBetAmount, {});
 }
 
 }  // namespace online
