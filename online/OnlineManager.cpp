@@ -495,7 +495,30 @@ void OnlineManager::LoadGameScene() {
     if (gm.gameSceneStarted) return;
     device.loadScene(gm.GameScene);
     gm.gameSceneStarted = true;
-    if (!gm.isLocalMultiplayer) device.service<match::CoinLedger>().DeductCoins(gm.currentBetAmount, {});
+    if (!gm.isLocalMultiplayer) payEntryFee(device, gm.currentBetAmount);
+}
+
+void OnlineManager::payEntryFee(platform::Device& device, platform::Money fee) {
+    const int match = ++feesAsked_;
+    device.service<match::CoinLedger>().DeductCoins(fee, [this, &device, match](bool booked) {
+        if (!booked) leaveUnpaidMatch(device, match);
+    });
+}
+
+// Nobody plays a paid match unpaid: the room is left and the menu says why. A refusal that
+// comes after the match was left (or another began) leaves nothing.
+void OnlineManager::leaveUnpaidMatch(platform::Device& device, int match) {
+    platform::Device::Scope scope(device);
+    auto& gm = GameManager::Instance();
+    if (match != feesAsked_ || !gm.gameSceneStarted) {
+        return Log::warn("the entry fee of a match already left could not be paid");
+    }
+    Log::warn("the entry fee could not be paid; leaving the match");
+    gm.leftMatchReason = kUnpaidFeeReason;
+    device.service<platform::RealtimeClient>().leaveRoom();
+    gm.roomOwner = false;
+    gm.resetAllData();
+    device.loadScene(kMenuScene);
 }
 
 }  // namespace online
