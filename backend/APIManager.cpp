@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "backend/AmountText.hpp"
+#include "backend/IdempotencyKey.hpp"
 #include "backend/JsonAnswer.hpp"
 #include "backend/LedgerClient.hpp"
 #include "backend/ProfileChoice.hpp"
@@ -438,6 +439,7 @@ platform::Task APIManager::resetAnswer(Sent sent) {
 
 void APIManager::LogOut() {
     endServerSession();
+    endOnlineSession();
     auto& gm = game();
     gm.userID.clear();
     gm.nameMy.clear();
@@ -461,6 +463,14 @@ void APIManager::LogOut() {
 void APIManager::endServerSession() {
     if (isGuest() || !preferences().hasKey(kSessionKey)) return;
     startSequence(logoutAnswer(send(AccountClient::logout(settings))));
+}
+
+// The next account must not play under this one's online identity: its fees would name no
+// match, and the game service would answer it as nobody.
+void APIManager::endOnlineSession() {
+    if (!onSignedOut) return;
+    platform::Device::Scope scope(device());
+    onSignedOut();
 }
 
 platform::Task APIManager::logoutAnswer(Sent sent) {
@@ -684,40 +694,57 @@ void APIManager::useTables(TablePlans plans) {
 
 // ---- coin ledger ----
 
-void APIManager::DeductCoins(platform::Money amount) {
+void APIManager::DeductCoins(platform::Money amount, Booked done) {
     auto& gm = game();
     Log::info(cat("Deduct coins", amount, " ", gm.coinsCount));
-    if (isGuest()) return moveGuestCoins(-amount);
+    if (isGuest()) {
+        moveGuestCoins(-amount);
+        if (done) done(true);
+        return;
+    }
     Log::info(cat("ValueTable", tablevalue));
-    startSequence(coinsAnswer(send(LedgerClient::deduction(settings, account().Uid, amount, tablevalue)), -amount));
+    const std::string uid = account().Uid, table = tablevalue, key = IdempotencyKey::draw();
+    startSequence(feePayment(
+        [this, uid, amount, table, key] { return LedgerClient::deduction(settings, uid, amount, table, key); }, amount,
+        std::move(done)));
 }
 
-void APIManager::DeductpCoins(platform::Money amount) {
+void APIManager::DeductpCoins(platform::Money amount, std::string roomName, Booked done) {
     auto& gm = game();
     Log::info(cat("Deduct Private Coins", amount, " ", gm.coinsCount));
     if (!amount.isWhole()) {
         Log::warn(cat("backend: a private table's fee is whole coins; ", amount, " is not taken"));
+        if (done) done(false);
         return;
     }
-    if (isGuest()) return moveGuestCoins(-amount);
+    if (isGuest()) {
+        moveGuestCoins(-amount);
+        if (done) done(true);
+        return;
+    }
+    tablevalue = std::move(roomName);
     Log::info(cat("ValueTable", tablevalue));
-    startSequence(
-        coinsAnswer(send(LedgerClient::privateDeduction(settings, account().Uid, amount, tablevalue)), -amount));
+    const std::string uid = account().Uid, room = tablevalue, key = IdempotencyKey::draw();
+    startSequence(feePayment(
+        [this, uid, amount, room, key] { return LedgerClient::privateDeduction(settings, uid, amount, room, key); },
+        amount, std::move(done)));
 }
 
 void APIManager::AddCoins(platform::Money amount) {
     Log::info(cat("Increase coins", amount));
     if (isGuest()) return moveGuestCoins(amount);
-    const std::string uid = account().Uid, table = tablevalue, key = tableKey;
-    startSequence(resultClaim(
-        [this, uid, amount, table, key] { return LedgerClient::winning(settings, uid, amount, table, key); }, amount));
+    const std::string uid = account().Uid, table = tablevalue, key = tableKey, match = game().matchId;
+    startSequence(resultClaim([this, uid, amount, table, key,
+                               match] { return LedgerClient::winning(settings, uid, amount, table, key, match); },
+                              amount));
 }
 
 void APIManager::RefundEntryFee(platform::Money amount) {
     Log::info(cat("Refund entry fee", amount));
     if (isGuest()) return moveGuestCoins(amount);
-    const std::string uid = account().Uid, table = tablevalue;
-    startSequence(resultClaim([this, uid, table] { return LedgerClient::drawRefund(settings, uid, table); }, amount));
+    const std::string uid = account().Uid, table = tablevalue, match = game().matchId;
+    startSequence(resultClaim(
+        [this, uid, table, match] { return LedgerClient::drawRefund(settings, uid, table, match); }, amount));
 }
 
 // A guest's coins live on the phone alone.
@@ -749,7 +776,7 @@ platform::Task APIManager::resultClaim(std::function<Request()> request, platfor
         co_await platform::until([&] { return sent.request->done(); });
         const auto answer = LedgerClient::read(sent.request->body());
         if (waited >= kResultClaimPatienceSeconds || !answer || !answer->awaitsResult()) {
-            co_await coinsAnswer(std::move(sent), change);
+            applyMovement(*sent.request, change);
             co_return;
         }
         Log::info(cat("backend: ", answer->message, "; asking again in ", wait, " s"));
@@ -759,21 +786,42 @@ platform::Task APIManager::resultClaim(std::function<Request()> request, platfor
     }
 }
 
+// A fee whose answer was lost may have been booked all the same: it goes again with the same
+// key, which the server books once. An answer the server gave (booked or refused) ends it.
+platform::Task APIManager::feePayment(std::function<Request()> request, platform::Money amount, Booked done) {
+    double wait = kFeeFirstWaitSeconds;
+    for (int resends = 0;; ++resends) {
+        Sent sent = send(request());
+        co_await platform::until([&] { return sent.request->done(); });
+        const auto& answer = *sent.request;
+        const bool unanswered = answer.status() == 0 || answer.status() >= 500;
+        if (!unanswered || resends == kFeeResends) {
+            const bool booked = applyMovement(answer, -amount);
+            if (!booked) Log::warn(cat("backend: the entry fee of ", amount, " was not booked"));
+            if (done) done(booked);
+            co_return;
+        }
+        Log::info(cat("backend: the entry fee got no answer (status ", answer.status(), "); sending it again in ", wait,
+                      " s"));
+        co_await platform::seconds(wait);
+        wait *= 2;
+    }
+}
+
 // The balance moves only once the server confirms; a refusal changes nothing and shows nothing.
-platform::Task APIManager::coinsAnswer(Sent sent, platform::Money change) {
-    const auto& request = sent.request;
-    co_await platform::until([&] { return request->done(); });
-    Log::info(cat("backend: coins answer status ", request->status()));
-    const auto answer = LedgerClient::read(request->body());
-    if (!answer) co_return;
+bool APIManager::applyMovement(const WebRequest& request, platform::Money change) {
+    Log::info(cat("backend: coins answer status ", request.status()));
+    const auto answer = LedgerClient::read(request.body());
+    if (!answer) return false;
     status = answer->status;
-    if (!answer->accepted) co_return;
+    if (!answer->accepted) return false;
     // The server may move less than asked (a winning is capped by its table's terms): its
     // "amount" is what was booked, and the balance shows that.
     if (answer->booked) change = change.isNegative() ? -*answer->booked : *answer->booked;
     auto& gm = game();
     gm.coinsCount += change;
     if (change > platform::Money{}) Log::info(cat("Add coins", change, " ", gm.coinsCount));
+    return true;
 }
 
 // ---- bot settings and statistics ----

@@ -19,6 +19,7 @@
 #include "backend/RecordClient.hpp"
 #include "backend/RequestSender.hpp"
 #include "backend/TablesClient.hpp"
+#include "match/CoinLedger.hpp"
 #include "match/DeploymentSettings.hpp"
 #include "match/MatchTypes.hpp"
 #include "platform/Component.hpp"
@@ -71,6 +72,10 @@ public:
     static constexpr double kResultClaimFirstWaitSeconds = 1.0;
     static constexpr double kResultClaimLongestWaitSeconds = 60.0;
     static constexpr double kResultClaimPatienceSeconds = 1800.0;
+    // A fee that gets no answer the server gave (no connection, a 5xx) is sent again with its
+    // key, at most kFeeResends times, after 1, 2 and 4 s.
+    static constexpr int kFeeResends = 3;
+    static constexpr double kFeeFirstWaitSeconds = 1.0;
     static constexpr int kAvatarCount = ProfileChoice::kAvatars;
     // The account the profile editor keeps its choice for: the login name of the player.
     const std::string& profileAccount() const { return profileAccount_; }
@@ -79,6 +84,9 @@ public:
     // Signed in to the account server (the menu is about to open): the online start-up
     // (game-backend identity, room service) follows, told the account's session.
     std::function<void(const match::DeploymentSettings&, const std::string& accountSession)> onSignedIn;
+    // The account's session ends (a logout, a switch of user): the online session ends with it,
+    // before the next account signs in.
+    std::function<void()> onSignedOut;
     // The online manager's splash: it outlives the scenes and covers a change of scene.
     platform::SceneObject* onlineSplashCanvas = nullptr;
     std::string appVersion = "1.0";
@@ -118,9 +126,12 @@ public:
     void OnBtn();
     void OnMyProfile();
     void Betting();
-    void DeductCoins(platform::Money amount);
-    // The fee of a private table, a whole number of coins.
-    void DeductpCoins(platform::Money amount);
+    using Booked = match::CoinLedger::Booked;
+    // A listed table's entry fee at `tablevalue`; `done` hears once whether it was booked.
+    void DeductCoins(platform::Money amount, Booked done = {});
+    // A private room's fee, a whole number of coins, booked against the room's name, which the
+    // match's winning and refund then name as their table.
+    void DeductpCoins(platform::Money amount, std::string roomName, Booked done = {});
     void AddCoins(platform::Money amount);
     // A drawn match: the server returns this player's fee of the current table (`amount`).
     void RefundEntryFee(platform::Money amount);
@@ -201,7 +212,12 @@ private:
     void useTables(TablePlans plans);
     void endServerSession();
     platform::Task logoutAnswer(Sent sent);
-    platform::Task coinsAnswer(Sent sent, platform::Money change);
+    void endOnlineSession();
+    // Sends a fee (one key for all its sendings) until the server answers it or the resends are spent.
+    platform::Task feePayment(std::function<std::shared_ptr<platform::WebRequest>()> request, platform::Money amount,
+                              Booked done);
+    // The balance moves by what the server booked; false when it booked nothing.
+    bool applyMovement(const platform::WebRequest& request, platform::Money change);
     // A winning or a draw's refund, asked again while the room service has not recorded the result.
     platform::Task resultClaim(std::function<std::shared_ptr<platform::WebRequest>()> request, platform::Money change);
     platform::Task botAnswer(Sent sent, std::string key);

@@ -18,15 +18,24 @@ APIManager* managerOf(platform::Device& device, const char* what, platform::Mone
 
 }  // namespace
 
-void BackendCoinLedger::DeductCoins(platform::Money amount) {
-    match::CoinLedger::DeductCoins(amount);
+// A private room is the table of its own fee; a listed table is found by its fee and winning.
+void BackendCoinLedger::DeductCoins(platform::Money amount, Booked done) {
+    deductions.push_back(amount);
     auto* manager = managerOf(device_, "entry fee", amount);
-    if (!manager) return;
-    {
-        platform::Device::Scope scope(device_);
-        manager->selectTable(amount, match::GameManager::Instance().currentWinningAmount);
+    if (!manager) {
+        if (done) done(false);
+        return;
     }
-    manager->DeductCoins(amount);
+    platform::Device::Scope scope(device_);
+    const auto& gm = match::GameManager::Instance();
+    if (gm.type == match::MyGameType::Private) return manager->DeductpCoins(amount, roomName(gm), std::move(done));
+    manager->selectTable(amount, gm.currentWinningAmount);
+    manager->DeductCoins(amount, std::move(done));
+}
+
+// The creator's room is the one the service made for him; a joiner's the one he joined by name.
+std::string BackendCoinLedger::roomName(const match::MatchConfig& match) {
+    return match.JoinedByID ? match.privateRoomjoiningId : match.privateRoomID;
 }
 
 void BackendCoinLedger::AddCoins(platform::Money amount) {

@@ -13,30 +13,44 @@ namespace backend {
 using platform::WebForm;
 using platform::WebRequest;
 
+namespace {
+
+WebForm feeForm(const std::string& uid, platform::Money amount, const std::string& tableId, const std::string& key) {
+    return WebForm().add("user_id", uid).add("amount", amount).add("table_id", tableId).add("idempotency_key", key);
+}
+
+// A claim names its match once the room has told it; until then the server takes the oldest.
+WebForm& namingMatch(WebForm& form, const std::string& matchId) {
+    if (!matchId.empty()) form.add("match_id", matchId);
+    return form;
+}
+
+}  // namespace
+
 LedgerClient::Request LedgerClient::deduction(const BackendSettings& settings, const std::string& uid,
-                                              platform::Money amount, const std::string& tableId) {
-    return WebRequest::post(settings.url(Server::Account, BackendPaths::deduction),
-                            WebForm().add("user_id", uid).add("amount", amount).add("table_id", tableId));
+                                              platform::Money amount, const std::string& tableId,
+                                              const std::string& key) {
+    return WebRequest::post(settings.url(Server::Account, BackendPaths::deduction), feeForm(uid, amount, tableId, key));
 }
 
 LedgerClient::Request LedgerClient::privateDeduction(const BackendSettings& settings, const std::string& uid,
-                                                     platform::Money amount, const std::string& tableId) {
+                                                     platform::Money amount, const std::string& roomName,
+                                                     const std::string& key) {
     return WebRequest::post(settings.url(Server::Account, BackendPaths::privateDeduction),
-                            WebForm().add("user_id", uid).add("amount", amount).add("table_id", tableId));
+                            feeForm(uid, amount, roomName, key));
 }
 
 LedgerClient::Request LedgerClient::winning(const BackendSettings& settings, const std::string& uid,
-                                            platform::Money amount, const std::string& tableId,
-                                            const std::string& key) {
-    return WebRequest::post(
-        settings.url(Server::Account, BackendPaths::winning),
-        WebForm().add("user_id", uid).add("amount", amount).add("table_id", tableId).add("key", key));
+                                            platform::Money amount, const std::string& tableId, const std::string& key,
+                                            const std::string& matchId) {
+    auto form = WebForm().add("user_id", uid).add("amount", amount).add("table_id", tableId).add("key", key);
+    return WebRequest::post(settings.url(Server::Account, BackendPaths::winning), namingMatch(form, matchId));
 }
 
 LedgerClient::Request LedgerClient::drawRefund(const BackendSettings& settings, const std::string& uid,
-                                               const std::string& tableId) {
-    return WebRequest::post(settings.url(Server::Account, BackendPaths::drawRefund),
-                            WebForm().add("user_id", uid).add("table_id", tableId));
+                                               const std::string& tableId, const std::string& matchId) {
+    auto form = WebForm().add("user_id", uid).add("table_id", tableId);
+    return WebRequest::post(settings.url(Server::Account, BackendPaths::drawRefund), namingMatch(form, matchId));
 }
 
 LedgerClient::Request LedgerClient::videoReward(const BackendSettings& settings, const std::string& uid) {

@@ -37,15 +37,19 @@ struct PackAnswer {
 class LedgerClient {
 public:
     using Request = std::shared_ptr<platform::WebRequest>;
+    // An entry fee carries its idempotency key (IdempotencyKey): the server books a key once, so
+    // the same fee may be sent again when its answer was lost.
     static Request deduction(const BackendSettings& settings, const std::string& uid, platform::Money amount,
-                             const std::string& tableId);
-    // A private table's fee is a whole number of coins.
+                             const std::string& tableId, const std::string& key);
+    // A private room's fee, a whole number of coins, names the room as its table.
     static Request privateDeduction(const BackendSettings& settings, const std::string& uid, platform::Money amount,
-                                    const std::string& tableId);
+                                    const std::string& roomName, const std::string& key);
+    // A claim names the room's match when it is known (`matchId`, else "").
     static Request winning(const BackendSettings& settings, const std::string& uid, platform::Money amount,
-                           const std::string& tableId, const std::string& key);
+                           const std::string& tableId, const std::string& key, const std::string& matchId);
     // A drawn match's fee at this table comes back; the answer reads as a fee's or a winning's.
-    static Request drawRefund(const BackendSettings& settings, const std::string& uid, const std::string& tableId);
+    static Request drawRefund(const BackendSettings& settings, const std::string& uid, const std::string& tableId,
+                              const std::string& matchId);
     // Nothing when the answer carries no status.
     static std::optional<LedgerAnswer> read(std::string_view body);
 

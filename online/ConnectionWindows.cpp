@@ -34,6 +34,8 @@ void ConnectionWindows::onUpdate() {
         if (inOnlineMatch()) showDialog(Reason::LostInMatch);
         startSequence(reconnectWhileLost());
     }
+    // Reached again, or the session ended (a logout): the loop has nothing left to reach.
+    if (!lost && wasLost_) stopAllSequences();
     wasLost_ = lost;
     show(reconnectingWindow, lost && reason_ == Reason::None);
 }

@@ -74,6 +74,12 @@ void GameBackendClient::pump() {
     for (auto& p : finished) p.handler(Answer::of(*p.request));
 }
 
+void GameBackendClient::forgetSession() {
+    pending_.clear();
+    sessionTicket_.clear();
+    playerId_.clear();
+}
+
 bool GameBackendClient::refuseLoggedOut(const std::string& what, const std::function<void(const std::string&)>& fail) {
     if (loggedIn()) return false;
     Log::warn(cat("game backend: ", what, " before the login; not sent"));

@@ -38,6 +38,10 @@ public:
     void updatePlayerStatistic(const std::string& name, int value, const Done& done) override;
     void linkAccount(const std::string& accountToken, const Done& done) override;
 
+    // The player of this phone changes (a logout, a switch of user): the ticket is forgotten and
+    // the answers still on their way belong to nobody now, so they are dropped unheard.
+    void forgetSession();
+
     bool loggedIn() const { return !sessionTicket_.empty(); }
     const std::string& playerId() const { return playerId_; }
 

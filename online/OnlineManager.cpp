@@ -14,6 +14,7 @@
 #include "match/MyPlayerData.hpp"
 #include "match/rules/MatchEvents.hpp"
 #include "matchflow/StaticGameVariablesController.hpp"
+#include "online/GameBackendClient.hpp"
 #include "platform/Device.hpp"
 #include "platform/Log.hpp"
 #include "platform/Preferences.hpp"
@@ -123,7 +124,8 @@ void OnlineManager::Login(const match::DeploymentSettings& settings, std::string
 void OnlineManager::retryLogin() {
     if (stage_ != Stage::Idle || !device_) return;
     platform::Device::Scope scope(*device_);
-    Login(settings_);
+    // The account's session rides again, or the retried login would link nobody.
+    Login(settings_, accountToken_);
 }
 
 void OnlineManager::reconnect() {
@@ -234,18 +236,26 @@ void OnlineManager::connectToChat(platform::Device& device, const std::string& h
 }
 
 void OnlineManager::DisconnectFromService() {
+    if (!device_) return;  // never signed in: nothing to end
+    device_->service<platform::RealtimeClient>().leaveRoom();
     if (auto* client = realtime()) client->disconnect();
+    if (auto* backend = dynamic_cast<GameBackendClient*>(device_->findService<match::GameBackend>()))
+        backend->forgetSession();
     chat_.reset();
     chatSubscribed_ = false;
     playerServiceId_.clear();
+    {
+        platform::Device::Scope scope(*device_);
+        GameManager::Instance().localPlayerId.clear();
+    }
     authToken_.clear();
     accountToken_.clear();
     stage_ = Stage::Idle;
+    // Nothing is lost any more, so the reconnect loop ends.
     realtimeLost_ = false;
     invitations_.clear();
     friends_.clear();
-    followed_.clear();
-    online_.clear();
+    forgetFriendStatus();
     alreadyGotFriends_ = friendsRequested_ = friendsStale_ = false;
 }
 
@@ -485,7 +495,30 @@ void OnlineManager::LoadGameScene() {
     if (gm.gameSceneStarted) return;
     device.loadScene(gm.GameScene);
     gm.gameSceneStarted = true;
-    if (!gm.isLocalMultiplayer) device.service<match::CoinLedger>().DeductCoins(gm.currentBetAmount);
+    if (!gm.isLocalMultiplayer) payEntryFee(device, gm.currentBetAmount);
+}
+
+void OnlineManager::payEntryFee(platform::Device& device, platform::Money fee) {
+    const int match = ++feesAsked_;
+    device.service<match::CoinLedger>().DeductCoins(fee, [this, &device, match](bool booked) {
+        if (!booked) leaveUnpaidMatch(device, match);
+    });
+}
+
+// Nobody plays a paid match unpaid: the room is left and the menu says why. A refusal that
+// comes after the match was left (or another began) leaves nothing.
+void OnlineManager::leaveUnpaidMatch(platform::Device& device, int match) {
+    platform::Device::Scope scope(device);
+    auto& gm = GameManager::Instance();
+    if (match != feesAsked_ || !gm.gameSceneStarted) {
+        return Log::warn("the entry fee of a match already left could not be paid");
+    }
+    Log::warn("the entry fee could not be paid; leaving the match");
+    gm.leftMatchReason = kUnpaidFeeReason;
+    device.service<platform::RealtimeClient>().leaveRoom();
+    gm.roomOwner = false;
+    gm.resetAllData();
+    device.loadScene(kMenuScene);
 }
 
 }  // namespace online

@@ -18,6 +18,7 @@
 #include "match/GameBackend.hpp"
 #include "match/rules/Dice.hpp"
 #include "match/rules/MatchEvents.hpp"
+#include "platform/money/Money.hpp"
 
 namespace platform {
 class Device;
@@ -31,6 +32,8 @@ class OnlineManager {
 public:
     static constexpr int kScriptLength = match::rules::kComputerScriptLength;
     static constexpr const char* kGameScene = "GameScene";
+    static constexpr const char* kMenuScene = "MenuScene";
+    static constexpr const char* kUnpaidFeeReason = "Your entry fee could not be paid, so you left the match.";
 
     // The current device's online manager.
     static OnlineManager& instance();
@@ -69,7 +72,9 @@ public:
     // A computer seat's picture, drawn on the current device from `avatars` (the scene's list
     // when empty): never the list's last picture, nor the player's own.
     static std::string computerPicture(std::vector<std::string> avatars = {});
-    // Leaves both connections and forgets the game-backend identity (a logout or user switch).
+    // Ends the online session (a logout or user switch): leaves the room, closes both
+    // connections, forgets the game-backend ticket, identity and account link, and ends the
+    // reconnecting; the next Login runs the whole start-up again.
     void DisconnectFromService();
 
     const std::string& PlayerServiceId() const { return playerServiceId_; }
@@ -124,7 +129,8 @@ public:
     // A match against the computer, and a match of several people on this phone.
     void PlayofflineMode();
     void PlayOfflineWithReal();
-    // Loads the game scene once per match; an online match pays its entry fee here.
+    // Loads the game scene once per match; an online match pays its entry fee here, and
+    // leaves for the menu (kUnpaidFeeReason) when the fee is refused or never answered.
     void LoadGameScene();
 
 private:
@@ -139,6 +145,8 @@ private:
     platform::EnetRealtimeClient* realtime() const;
     void followFriends();
     void forgetFriendStatus();
+    void payEntryFee(platform::Device& device, platform::Money fee);
+    void leaveUnpaidMatch(platform::Device& device, int match);
 
     Stage stage_ = Stage::Idle;
     match::DeploymentSettings settings_;
@@ -159,6 +167,7 @@ private:
     bool friendsRequested_ = false;
     bool friendsStale_ = false;  // changed while a read was on its way: read once more
     int friendsLoaded_ = 0;
+    int feesAsked_ = 0;  // one per paid match, so a late answer finds its own
 
     void fillEmptySeats(const std::string& namePrefix);
 };

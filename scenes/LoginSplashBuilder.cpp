@@ -102,6 +102,7 @@ backend::APIManager& LoginSplashBuilder::persistentApi(platform::Device& device)
     api.onSignedIn = [](const match::DeploymentSettings& deployment, const std::string& accountSession) {
         online::OnlineManager::instance().Login(deployment, accountSession);
     };
+    api.onSignedOut = [] { online::OnlineManager::instance().DisconnectFromService(); };
     device.service<backend::AccountFields>().appLink = api.settings.deployment().appLink();
     // Made before every scene's own roots, so drawn beneath them: a backdrop while scenes change.
     auto& splash = fullScreen(root, "OnlineSplash", "background");

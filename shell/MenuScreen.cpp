@@ -32,7 +32,6 @@
 #include "platform/ShareSheet.hpp"
 #include "platform/Text.hpp"
 #include "platform/Widgets.hpp"
-#include "platform/realtime/RealtimeClient.hpp"
 #include "platform/web/WebRequest.hpp"
 #include "shell/HouseVideo.hpp"
 #include "shell/TableSelectionScreen.hpp"
@@ -246,9 +245,8 @@ void MenuScreen::LogOut() {
     device().loadScene(kLoginScene);
 }
 
+// The logout ends the online session too (the room left, the connections closed).
 void MenuScreen::switchUser() {
-    auto& realtime = device().service<platform::RealtimeClient>();
-    if (realtime.inRoom()) realtime.leaveRoom();
     if (api) api->LogOut();
     device().preferences().deleteAll();
     {

@@ -3,7 +3,9 @@
 #include <unistd.h>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "ClientDevice.hpp"
 #include "LiveBackend.hpp"
@@ -144,9 +146,11 @@ TEST_F(APIManagerTest, AFeeThenAWinningThroughTheMatchLedgerMoveTheServersBalanc
 
     auto& ledger =
         phone.device.installService<match::CoinLedger>(std::make_unique<backend::BackendCoinLedger>(phone.device));
-    ledger.DeductCoins(platform::Money::coins(10));
+    std::optional<bool> booked;
+    ledger.DeductCoins(platform::Money::coins(10), [&](bool b) { booked = b; });
     EXPECT_EQ(phone.api->tablevalue, table.tableId);
     ASSERT_TRUE(phone.settle());
+    EXPECT_EQ(booked, true);
     EXPECT_EQ(gm.coinsCount.text(), "90");
     EXPECT_EQ(server.balance("eve"), "90");
     server.recordWin("eve");
@@ -177,7 +181,7 @@ TEST_F(APIManagerTest, ADrawnMatchReturnsTheFeeOnceThroughTheMatchLedger) {
     gm.currentWinningAmount = table.betting.winningAmount;
     auto& ledger =
         phone.device.installService<match::CoinLedger>(std::make_unique<backend::BackendCoinLedger>(phone.device));
-    ledger.DeductCoins(platform::Money::coins(10));
+    ledger.DeductCoins(platform::Money::coins(10), {});
     ASSERT_TRUE(phone.settle());
     ASSERT_EQ(server.balance("dee"), "90");
 
@@ -244,28 +248,33 @@ TEST_F(APIManagerTest, ACappedWinningRaisesTheBalanceByWhatTheServerPaid) {
     EXPECT_EQ(server.balance("cap"), "108");
 }
 
-TEST_F(APIManagerTest, APrivateTableFeeIsAWholeAmountTakenOnlyWhenCovered) {
+TEST_F(APIManagerTest, APrivateRoomsFeeIsAWholeAmountBookedAgainstTheRoomOnlyWhenCovered) {
     phone.signUp("pia");
     server.credit("pia", "30");
     phone.logIn("pia");
     auto& gm = phone.game();
-    phone.api->tablevalue = "private-7";
+    std::vector<bool> booked;
+    const auto tell = [&](bool b) { booked.push_back(b); };
 
-    phone.api->DeductpCoins(platform::Money::coins(25));
+    phone.api->DeductpCoins(platform::Money::coins(25), "4711", tell);
     ASSERT_TRUE(phone.settle());
     EXPECT_EQ(phone.api->url, phone.api->settings.url(backend::Server::Account, "/public/api/private-deduction"));
-    EXPECT_EQ(phone.api->status, "True");
+    EXPECT_EQ(phone.api->tablevalue, "4711") << "the match's claims name the room";
     EXPECT_EQ(gm.coinsCount.text(), "5");
     EXPECT_EQ(server.balance("pia"), "5");
 
     // Beyond the balance: refused, and the phone's figure stays the server's.
     const int steps = phone.shown.steps;
-    phone.api->DeductpCoins(platform::Money::coins(25));
+    phone.api->DeductpCoins(platform::Money::coins(25), "4711", tell);
     ASSERT_TRUE(phone.settle());
     EXPECT_EQ(phone.api->status, "False");
     EXPECT_EQ(gm.coinsCount.text(), "5");
     EXPECT_EQ(server.balance("pia"), "5");
     EXPECT_EQ(phone.shown.steps, steps) << "a refused movement shows nothing";
+
+    phone.api->DeductpCoins(platform::Money::fromUnits(250), "4711", tell);
+    EXPECT_EQ(phone.api->requestsInFlight(), 0) << "a fee in hundredths is not sent";
+    EXPECT_EQ(booked, (std::vector{true, false, false}));
 }
 
 // As a float, a million coins less 0.05 was 999999.9375 and was kept as "999999.9".
@@ -282,7 +291,9 @@ TEST_F(APIManagerTest, SmallFeesFromALargeGuestBalanceAddUpExactly) {
 
 TEST_F(APIManagerTest, AGuestPaysAPrivateTableFeeOnThePhone) {
     phone.api->GuestLogin();
-    phone.api->DeductpCoins(platform::Money::coins(100));
+    bool booked = false;
+    phone.api->DeductpCoins(platform::Money::coins(100), "4711", [&](bool b) { booked = b; });
+    EXPECT_TRUE(booked);
     EXPECT_EQ(phone.game().coinsCount.text(), "400");
     EXPECT_EQ(phone.preferences().getString(APIManager::kCoinsKey), "400");
     // The menu offers a guest the login instead (MenuSceneTest).

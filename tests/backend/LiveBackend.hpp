@@ -72,6 +72,15 @@ public:
         return static_cast<int>(rows.integer(0));
     }
 
+    // A player signed up over HTTP, as the sign-up form sends it; his password is "secret" + name.
+    void signUp(const std::string& name) {
+        testing_support::LoopbackClient client;
+        const auto reply = client.request(service_->port(), boost::beast::http::verb::post, "/public/api/signup",
+                                          "username=" + name + "&password=secret" + name + "&fullname=" + name +
+                                              "&dob=1-2-1990&mobile=555&email=" + name + "%40mail.test");
+        ASSERT_EQ(reply.field("status"), "True") << reply.body;
+    }
+
     // The operator's view of the store: a second connection to the same file.
     void credit(const std::string& username, const std::string& amount) {
         server::Store store(options());
@@ -113,6 +122,13 @@ public:
         results.linkAccount(player->playerId, user->id);
         testing_support::recordAsTheRooms(
             store, {"table", "match-" + std::to_string(++matches_), draw, {{player->playerId, draw ? 0 : 1, draw}}});
+    }
+    // The game-backend player the account is linked to, whose won matches pay it.
+    std::optional<std::string> linkedPlayerOf(const std::string& username) {
+        server::Store store(options());
+        const auto user = server::Accounts(store).byUsername(username);
+        if (!user) return std::nullopt;
+        return server::MatchResults(store).playerOf(user->id);
     }
     std::string balance(const std::string& username) {
         server::Store store(options());

@@ -54,17 +54,9 @@ struct LoggedInPhone {
     Phone phone;
 };
 
-void signUp(backend::testing::LiveBackend& server, const std::string& name) {
-    testing_support::LoopbackClient client;
-    const auto reply = client.request(server.service().port(), boost::beast::http::verb::post, "/public/api/signup",
-                                      "username=" + name + "&password=secret" + name + "&fullname=" + name +
-                                          "&dob=1-2-1990&mobile=555&email=" + name + "%40mail.test");
-    ASSERT_EQ(reply.field("status"), "True") << reply.body;
-}
-
 TEST(AccountServerPanelsTest, DocumentsSentFromTheKycPanelComeBackWithTheRecord) {
     backend::testing::LiveBackend server;
-    signUp(server, "kycann");
+    server.signUp("kycann");
     LoggedInPhone player(server, "kycann");
     const auto folder = player.dir.path / "pictures";
     std::filesystem::create_directories(folder);
@@ -102,7 +94,7 @@ TEST(AccountServerPanelsTest, DocumentsSentFromTheKycPanelComeBackWithTheRecord)
 
 TEST(AccountServerPanelsTest, TheProfileIsKeptOnTheServerAndComesBackOnAnotherPhone) {
     backend::testing::LiveBackend server;
-    signUp(server, "profann");
+    server.signUp("profann");
     {
         LoggedInPhone player(server, "profann");
         ASSERT_TRUE(player.tap("TopBar/Profile"));
@@ -128,7 +120,7 @@ TEST(AccountServerPanelsTest, TheProfileIsKeptOnTheServerAndComesBackOnAnotherPh
 
 TEST(AccountServerPanelsTest, APackIsPaidOnTheServerWhichSaysWhenTheBalanceIsShort) {
     backend::testing::LiveBackend server;
-    signUp(server, "packann");
+    server.signUp("packann");
     server.credit("packann", "6000");
     LoggedInPhone player(server, "packann");
     ASSERT_TRUE(player.tap("Menu/PlayComputer"));
@@ -171,7 +163,7 @@ TEST(AccountServerPanelsTest, TheMenuShowsTheOperatorsPagesAndTheServerPaysAVide
     server.setSetting("about_us", "Made for coin Ludo nights.");
     server.addOtherGame("Carrom Court", "");
     server.setSetting("video_rewards_per_day", "1");
-    signUp(server, "videoann");
+    server.signUp("videoann");
     LoggedInPhone player(server, "videoann");
     auto& device = player.phone.device;
 

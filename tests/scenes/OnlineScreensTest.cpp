@@ -2,6 +2,7 @@
 // its cancel, and the connection-lost window after a failed game-backend login.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "match/GameBackend.hpp"
@@ -23,6 +24,17 @@ struct RefusingBackend : match::GameBackend {
     int logins = 0;
     void loginWithCustomId(const std::string&, const std::string&, bool, const LoginDone& done) override {
         ++logins;
+        done(false, "no answer from the game service", {});
+    }
+};
+
+// A game-backend service whose first login gets no answer.
+struct FlakyBackend : match::GameBackend {
+    bool refused = false;
+    void loginWithCustomId(const std::string& title, const std::string& id, bool create,
+                           const LoginDone& done) override {
+        if (refused) return GameBackend::loginWithCustomId(title, id, create, done);
+        refused = true;
         done(false, "no answer from the game service", {});
     }
 };
@@ -111,6 +123,24 @@ TEST(OnlineScreensTest, AFailedGameBackendLoginShowsTheConnectionLostWindowWithR
     menu.device.step();
     EXPECT_EQ(refusing->logins, 2);
     EXPECT_TRUE(windows.lostWindow->activeInHierarchy());
+}
+
+// The retry carries the account's session as the first try did: without it the player would
+// play linked to no account, and his fees would name no match.
+TEST(OnlineScreensTest, ALoginRetriedFromTheConnectionWindowLinksTheAccountStill) {
+    Menu menu;
+    auto& backend =
+        static_cast<FlakyBackend&>(menu.device.installService<match::GameBackend>(std::make_unique<FlakyBackend>()));
+    auto& windows = scenes::OnlineScreensBuilder::connectionWindows(menu.device);
+    {
+        platform::Device::Scope scope(menu.device);
+        online::OnlineManager::instance().Login(match::DeploymentSettings{}, "account-session");
+    }
+    menu.device.step();
+    ASSERT_EQ(windows.shown(), online::ConnectionWindows::Reason::LoginFailed);
+    windows.retry();
+    menu.device.step();
+    EXPECT_EQ(std::count(backend.calls.begin(), backend.calls.end(), "link account"), 1);
 }
 
 }  // namespace
