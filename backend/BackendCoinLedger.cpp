@@ -18,7 +18,8 @@ APIManager* managerOf(platform::Device& device, const char* what, platform::Mone
 
 }  // namespace
 
-// A private room is the table of its own fee; a listed table is found by its fee and winning.
+// A private room is the table of its own fee; a listed table is the one the player chose (the
+// room is made for it), else the one found by its fee and winning.
 void BackendCoinLedger::DeductCoins(platform::Money amount, Booked done) {
     deductions.push_back(amount);
     auto* manager = managerOf(device_, "entry fee", amount);
@@ -29,7 +30,11 @@ void BackendCoinLedger::DeductCoins(platform::Money amount, Booked done) {
     platform::Device::Scope scope(device_);
     const auto& gm = match::GameManager::Instance();
     if (gm.type == match::MyGameType::Private) return manager->DeductpCoins(amount, roomName(gm), std::move(done));
-    manager->selectTable(amount, gm.currentWinningAmount);
+    if (gm.tableId.empty()) {
+        manager->selectTable(amount, gm.currentWinningAmount);
+    } else {
+        manager->tablevalue = gm.tableId;
+    }
     manager->DeductCoins(amount, std::move(done));
 }
 

@@ -1,7 +1,9 @@
-// room_bench: N clients in rooms of four over ENet on loopback, each raising one event a
-// second to its room, through the room service (RoomService behind EnetRoomServer) and, in
-// the same run, through a bare ENet relay that only forwards each packet to the other three
-// of its room. Each server runs in a child process, so its memory is its own, and that
+// room_bench: N clients over ENet on loopback, each raising one event a second to its room,
+// through the room service (RoomService behind EnetRoomServer) and, in the same run, through
+// a bare ENet relay that only forwards each packet to the other three of its room of four.
+// The service's rooms play real matches the whole time: two people and two computer seats a
+// table, its clock at a second a turn, so the room rolls every die, plays the people's turns
+// when their clocks run out and plays its computer seats, and relays every step to both. Each server runs in a child process, so its memory is its own, and that
 // process is pinned to one core (the last one this process may use); the clients run here on
 // several threads pinned to the other cores, so they are not what limits the figure. One ENet
 // host holds at most 4,095 peers, so beyond that the service runs one shard per 2,500 clients
@@ -36,6 +38,7 @@
 #include "platform/realtime/RoomWire.hpp"
 #include "server/players/RealtimeTokens.hpp"
 #include "server/rooms/EnetRoomServer.hpp"
+#include "server/rooms/RoomService.hpp"
 
 namespace {
 
@@ -44,11 +47,14 @@ using platform::RoomWire;
 
 constexpr const char* kApp = "bench-app";
 constexpr int kRoomSize = 4;
+constexpr int kPeopleAtATable = 2;  // the service's rooms: the other two seats are the computer's
+constexpr int kChat = 175;           // the measured event: "sent-at;bench", relayed to the others
 // Each client host is one UDP socket, and the kernel spreads connections over the server's
 // sockets by address and port: many small hosts spread them evenly.
 constexpr int kPeersPerHost = 64;
 
 struct Options {
+    int people = kRoomSize;  // clients a room; fewer than its seats make a match with computer seats
     int clients = 4000;
     int seconds = 10;
     int shards = 0;         // 0: as few as the clients need
@@ -123,6 +129,14 @@ void sendMessage(ENetPeer* peer, const platform::ServerMessage& message) {
     const server::RealtimeTokens tokens(secret());
     server::EnetRoomServer rooms({"127.0.0.1", 0, std::max(o.shards, shardsNeeded(o.clients)), 4095, 30},
                                  tokens.checker(kApp, [] { return 1'800'000'000; }));
+    // Every person's turn runs out after a second and stays in the race: the room plays all.
+    server::RoomPolicy policy;
+    policy.computerSeats = true;
+    policy.computerWaitSeconds = 0;
+    policy.turnSeconds = 1;
+    policy.turnGraceSeconds = 0;
+    policy.missesBeforeRemoval = 1'000'000;
+    rooms.inspect([&](server::RoomService& service, server::ChatService&) { service.setPolicy(policy); });
     const std::uint16_t port = rooms.port();
     (void)!write(portPipe, &port, sizeof port);
     for (;;) pause();
@@ -196,6 +210,7 @@ struct Client {
     bool authenticated = false;
     bool joined = false;
     bool joinSent = false;
+    bool matchStarted = false;
     std::int64_t nextSend = 0;
 };
 
@@ -203,14 +218,15 @@ struct Results {
     std::mutex mutex;
     std::vector<std::int32_t> latencies;  // microseconds, measured part only
     std::atomic<long> received{0};
+    std::atomic<long> roomSteps{0};  // rolls, moves and hand-overs the room relayed, measured part
     std::atomic<int> joined{0};
     std::atomic<int> roomsCreated{0};
 };
 
 class ClientThread {
 public:
-    ClientThread(int first, int count, std::uint16_t port, Results& results, std::atomic<int>* created)
-        : first_(first), results_(results), created_(created) {
+    ClientThread(int first, int count, int people, std::uint16_t port, Results& results, std::atomic<int>* created)
+        : first_(first), people_(people), results_(results), created_(created) {
         enet_address_set_host_ip(&address_, "127.0.0.1");
         address_.port = port;
         for (int i = 0; i < count; i += kPeersPerHost) {
@@ -283,7 +299,19 @@ private:
         }
     }
 
-    static std::string roomName(int index) { return "r" + std::to_string(index / kRoomSize); }
+    std::string roomName(int index) const { return "r" + std::to_string(index / people_); }
+    bool creates(const Client& c) const { return c.index % people_ == 0; }
+    bool playsAMatch() const { return people_ < kRoomSize; }
+    // The table's master fills it with computers and starts it; every phone sends its seed.
+    void startMatch(Client& c) {
+        if (c.matchStarted) return;
+        c.matchStarted = true;
+        if (creates(c)) {
+            sendMessage(c.peer, platform::ClientMessage{platform::RaiseEvent{173, std::monostate{}}});
+            sendMessage(c.peer, platform::ClientMessage{platform::RaiseEvent{174, std::monostate{}}});
+        }
+        sendMessage(c.peer, platform::ClientMessage{platform::RaiseEvent{180, std::string("0123abcd")}});
+    }
 
     void received(Client& c, ENetPacket* packet, const std::atomic<bool>& measuring,
                   std::vector<std::int32_t>& latencies) {
@@ -300,10 +328,17 @@ private:
             }
             c.joined = true;
             results_.joined++;
-            if (c.index % kRoomSize == 0) created_[c.index / kRoomSize].store(1);
+            if (creates(c)) created_[c.index / people_].store(1);
+        } else if (std::holds_alternative<platform::PlayerJoined>(*m)) {
+            if (playsAMatch() && creates(c)) startMatch(c);
         } else if (const auto* event = std::get_if<platform::RealtimeEvent>(&*m)) {
+            if (event->code == 174 && playsAMatch()) startMatch(c);
+            if (event->code == 50 || event->code == 51 || event->code == 172) {
+                if (measuring) results_.roomSteps++;
+                return;
+            }
             const auto* text = std::get_if<std::string>(&event->content);
-            if (!text || !measuring) return;
+            if (event->code != kChat || !text || !measuring) return;
             std::int64_t sent = 0;
             std::from_chars(text->data(), text->data() + text->size(), sent);
             latencies.push_back(static_cast<std::int32_t>(std::min<std::int64_t>(micros() - sent, INT32_MAX)));
@@ -315,12 +350,13 @@ private:
         if (!c.authenticated) return;
         if (!c.joined) {
             if (c.joinSent) return;
-            if (c.index % kRoomSize == 0) {
+            if (creates(c)) {
                 platform::RoomOptions options;
                 options.maxPlayers = kRoomSize;
+                options.properties = {{"m", "ClassicFourPlayer10"}, {"fp", "0"}};
                 sendMessage(c.peer, platform::ClientMessage{platform::CreateRoom{roomName(c.index), options}});
                 c.joinSent = true;
-            } else if (created_[c.index / kRoomSize].load()) {
+            } else if (created_[c.index / people_].load()) {
                 sendMessage(c.peer, platform::ClientMessage{platform::JoinRoom{roomName(c.index)}});
                 c.joinSent = true;
             }
@@ -330,10 +366,11 @@ private:
         if (c.nextSend == 0) c.nextSend = now + (static_cast<std::int64_t>(c.index) * 7919) % period;
         if (now < c.nextSend) return;
         c.nextSend += period;
-        sendMessage(c.peer, platform::ClientMessage{platform::RaiseEvent{50, std::to_string(micros())}});
+        sendMessage(c.peer, platform::ClientMessage{platform::RaiseEvent{kChat, std::to_string(micros()) + ";bench"}});
     }
 
     int first_;
+    int people_;
     Results& results_;
     std::atomic<int>* created_;
     ENetAddress address_{};
@@ -346,6 +383,7 @@ private:
 
 struct Figures {
     double eventsPerSecond = 0;
+    double roomStepsPerSecond = 0;
     double p99Ms = 0;
     double rssPerClientKb = 0;
     int joined = 0;
@@ -369,14 +407,14 @@ Figures measure(void (*serverMain)(int, const Options&), const Options& o) {
 
     Figures f;
     Results results;
-    std::vector<std::atomic<int>> created(static_cast<std::size_t>(o.clients / kRoomSize + 1));
+    std::vector<std::atomic<int>> created(static_cast<std::size_t>(o.clients / o.people + 1));
     std::atomic<bool> sending{false}, measuring{false}, done{false};
     std::vector<std::unique_ptr<ClientThread>> groups;
     std::vector<std::thread> threads;
     const int perThread = (o.clients + o.clientThreads - 1) / o.clientThreads;
     for (int first = 0; first < o.clients; first += perThread)
-        groups.push_back(std::make_unique<ClientThread>(first, std::min(perThread, o.clients - first), port, results,
-                                                        created.data()));
+        groups.push_back(std::make_unique<ClientThread>(first, std::min(perThread, o.clients - first), o.people, port,
+                                                        results, created.data()));
     for (auto& g : groups) threads.emplace_back([&, g = g.get()] { g->run(sending, measuring, done, 1'000'000); });
 
     // Everyone seated (or two minutes gone), then one second of warm-up, then the measured part.
@@ -400,6 +438,7 @@ Figures measure(void (*serverMain)(int, const Options&), const Options& o) {
 
     f.joined = results.joined;
     f.eventsPerSecond = static_cast<double>(results.received) / elapsed;
+    f.roomStepsPerSecond = static_cast<double>(results.roomSteps) / elapsed;
     auto& l = results.latencies;
     if (!l.empty()) {
         const auto at = l.begin() + static_cast<long>(l.size() * 99 / 100);
@@ -418,8 +457,10 @@ std::string loadAverage() {
 }
 
 void printFigures(const std::string& what, const Options& o, const Figures& f) {
-    std::printf("%s: seated %d in %.1f s; clients %d events/s %.0f p99 ms %.2f rss-per-client KB %.1f\n", what.c_str(),
-                f.joined, f.seatSeconds, o.clients, f.eventsPerSecond, f.p99Ms, f.rssPerClientKb);
+    std::printf(
+        "%s: seated %d in %.1f s; clients %d events/s %.0f room steps heard/s %.0f p99 ms %.2f rss-per-client KB %.1f\n",
+        what.c_str(), f.joined, f.seatSeconds, o.clients, f.eventsPerSecond, f.roomStepsPerSecond, f.p99Ms,
+        f.rssPerClientKb);
 }
 
 int intArg(const char* text) {
@@ -456,8 +497,10 @@ int main(int argc, char** argv) {
     const int clientCores = CPU_COUNT(&clientSet);
     if (o.clientThreads == 0) o.clientThreads = std::clamp((o.clients + 1499) / 1500, 1, std::max(1, clientCores));
     const int shards = std::max(o.shards, shardsNeeded(o.clients));
-    std::printf("room_bench: %d clients in rooms of %d, one event a second each, %d s measured\n", o.clients, kRoomSize,
-                o.seconds);
+    std::printf(
+        "room_bench: %d clients, one event a second each, %d s measured; the relay's rooms are %d people, the "
+        "service's tables %d people and %d computer seats playing all the time\n",
+        o.clients, o.seconds, kRoomSize, kPeopleAtATable, kRoomSize - kPeopleAtATable);
     if (o.serverCore >= 0)
         std::printf("server pinned to core %d; %d client threads on the other %d cores; load average %s\n",
                     o.serverCore, o.clientThreads, clientCores, loadAverage().c_str());
@@ -465,7 +508,9 @@ int main(int argc, char** argv) {
         std::printf("one core only: server and clients share it; load average %s\n", loadAverage().c_str());
     const Figures bare = measure(runBareRelay, o);
     printFigures("bare ENet relay, 1 thread, " + std::to_string(shards) + " hosts", o, bare);
-    const Figures rooms = measure(runRoomService, o);
+    Options tables = o;
+    tables.people = kPeopleAtATable;
+    const Figures rooms = measure(runRoomService, tables);
     printFigures("room service, " + std::to_string(shards) + " shards", o, rooms);
     std::printf("clients %d events/s %.0f p99 ms %.2f rss-per-client KB %.1f\n", o.clients, rooms.eventsPerSecond,
                 rooms.p99Ms, rooms.rssPerClientKb);
