@@ -14,7 +14,6 @@ const char* describe(Refusal refusal) {
         case Refusal::NoSuchPawn: return "no such pawn";
         case Refusal::PawnCannotMove: return "that pawn cannot move by the roll";
         case Refusal::NotTheLastRoll: return "the move's roll is not the seat's last roll";
-        case Refusal::TurnUnderWay: return "the seat has rolled in this turn";
         case Refusal::NotTheSendersSeat: return "a phone plays only its own seat";
         case Refusal::MalformedMessage: return "the content is not the message's fields";
         case Refusal::TurnPlayedByTheRoom: return "the seat's clock ran out: the room plays this turn";
@@ -127,11 +126,6 @@ Refusal MatchReferee::passTurn(int seat) {
     extraRollDue_ = false;
     phase_ = Phase::AwaitingRoll;
     return Refusal::None;
-}
-
-Refusal MatchReferee::takeOverTurn(int seat) {
-    if (phase_ == Phase::AwaitingRoll || phase_ == Phase::Over || seat != board_.currentSeat) return passTurn(seat);
-    return Refusal::TurnUnderWay;
 }
 
 void MatchReferee::leave(int seat) {

@@ -19,7 +19,6 @@ enum class Refusal : std::uint8_t {
     NoSuchPawn,
     PawnCannotMove,
     NotTheLastRoll,
-    TurnUnderWay,
     // What the room refuses beside the rules: the number is what a phone is told.
     NotTheSendersSeat,
     MalformedMessage,
@@ -71,9 +70,6 @@ public:
     // The seat's own hand-over: its turn ends and the next seat still playing begins.
     // Refused for a seat whose turn it is not.
     Refusal passTurn(int seat);
-    // Another phone hands on the seat's turn because the seat's clock ran out there: taken
-    // only while the seat still waits for a roll, so a roll or move it made is never cut.
-    Refusal takeOverTurn(int seat);
     // The seat goes; when it was the current seat, the next one begins.
     void leave(int seat);
     // What a phone itself drives (its person's taps, its computer seats, a turn handed on by

@@ -78,6 +78,14 @@ TEST_P(OnlineMatch, EveryPhonesBoardIsTheSameAfterEveryMove) {
         for (const auto& [device, value] : devices) EXPECT_EQ(value, devices.at(0)) << "step " << step;
     }
     EXPECT_EQ(table.tally().order.size(), static_cast<std::size_t>(c.seats));
+    // Every phone checked the room's dice once it revealed its seed.
+    const auto rolls = server::RoomMatch::rollsOf(table.rooms().match("table")->commandLog()).size();
+    ASSERT_TRUE(table.runUntil([&] { return table.rooms().match("table")->over(); }, 600));
+    table.step();
+    for (int d = 0; d < table.phones(); ++d)
+        EXPECT_EQ(table.controller(d)->diceCheckText->get<platform::Text>()->text,
+                  "Verify dice: " + std::to_string(rolls) + " of " + std::to_string(rolls) + " rolls agree")
+            << "phone " << d;
 }
 
 INSTANTIATE_TEST_SUITE_P(Rooms, OnlineMatch,
