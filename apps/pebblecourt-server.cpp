@@ -180,9 +180,8 @@ int listDocuments(server::Store& store, const Options& o) {
 
 int listSettings(server::Store& store) {
     server::Settings settings(store);
-    for (const char* key :
-         {"difficulty", "botswinning", "computer_wait_seconds", "version", "about_us", "video_reward",
-          "video_rewards_per_day"})
+    for (const char* key : {"difficulty", "botswinning", "computer_wait_seconds", "version", "about_us", "video_reward",
+                            "video_rewards_per_day"})
         std::printf("%s = %s\n", key, settings.get(key).c_str());
     return 0;
 }

@@ -66,8 +66,8 @@ DiceAudit::Report DiceAudit::check(const MatchRecords::Record& record, const std
     const rules::MatchDice dice(kinds, record.dice.computerHard);
     const auto drawsFor = [&](std::uint64_t n) { return platform::FairDraws(*seed, record.dice.seeds, n); };
     const auto agreeingOf = [&](std::size_t first) {
-        return rules::agreeingRolls(dice, std::vector(rolls.begin(), rolls.begin() + static_cast<std::ptrdiff_t>(first)),
-                                    drawsFor);
+        return rules::agreeingRolls(
+            dice, std::vector(rolls.begin(), rolls.begin() + static_cast<std::ptrdiff_t>(first)), drawsFor);
     };
     report.rolls = static_cast<int>(rolls.size());
     report.agreeing = agreeingOf(rolls.size());

@@ -102,8 +102,8 @@ private:
     // The recorded match, not over, that the player sits in.
     std::optional<MatchRecords::Record> seatedMatch(const std::string& playerId);
     // Why the fee does not fit the table of the match; nothing when it fits.
-    std::optional<std::string_view> feeMisfit(const MatchRecords::Record& match, bool privateTable,
-                                              std::int64_t amount, std::string_view tableId);
+    std::optional<std::string_view> feeMisfit(const MatchRecords::Record& match, bool privateTable, std::int64_t amount,
+                                              std::string_view tableId);
     HttpResponse settledAnswer(std::int64_t user, std::string_view kind, const FormFields& form,
                                std::string_view success, std::string_view none);
 

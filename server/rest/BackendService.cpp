@@ -48,8 +48,8 @@ std::int64_t stakeOf(const MatchStart& start) {
 }
 
 MatchRecords::Start keptStart(const MatchStart& start) {
-    return {start.matchId,         start.room,    start.table.modeKey, start.table.tableId, start.table.isPrivate,
-            stakeOf(start), start.table.seats, start.people};
+    return {start.matchId,         start.room,     start.table.modeKey, start.table.tableId,
+            start.table.isPrivate, stakeOf(start), start.table.seats,   start.people};
 }
 
 MatchResults::Result keptResult(const MatchResult& result) {

@@ -145,8 +145,8 @@ std::optional<Ledger::PaidFee> Ledger::feeOf(std::string_view matchId, std::stri
         "FROM ledger f WHERE f.match_id = ? AND f.player_id = ? AND f.kind IN ('fee', 'private_fee')");
     fee.bind(1, matchId).bind(2, playerId);
     if (!fee.step()) return std::nullopt;
-    PaidFee paid{fee.integer(0), fee.integer(1), fee.text(2) == "private_fee", fee.text(3), fee.integer(4),
-                 std::nullopt,   fee.integer(6) != 0};
+    PaidFee paid{fee.integer(0), fee.integer(1), fee.text(2) == "private_fee", fee.text(3),
+                 fee.integer(4), std::nullopt,   fee.integer(6) != 0};
     if (!fee.isNull(5)) paid.planWinning = fee.integer(5);
     return paid;
 }
@@ -162,8 +162,7 @@ Ledger::Movement Ledger::returnFee(const PaidFee& fee, std::string_view reason) 
     return settle(fee.user, {fee.amount, "refund", fee.tableId, fee.id, reason, std::nullopt});
 }
 
-std::optional<Ledger::Movement> Ledger::settledFor(std::int64_t user, std::string_view kind,
-                                                    std::string_view matchId) {
+std::optional<Ledger::Movement> Ledger::settledFor(std::int64_t user, std::string_view kind, std::string_view matchId) {
     auto paid = store_.db().prepare(
         "SELECT s.delta, s.id FROM ledger s JOIN ledger f ON f.id = s.settles "
         "WHERE s.user_id = ?1 AND s.kind = ?2 AND f.match_id = CASE WHEN ?3 = '' THEN "

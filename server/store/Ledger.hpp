@@ -81,7 +81,7 @@ public:
         std::int64_t user = 0;
         bool privateRoom = false;
         std::string tableId;
-        std::int64_t amount = 0;                 // paid, positive
+        std::int64_t amount = 0;                  // paid, positive
         std::optional<std::int64_t> planWinning;  // a listed table's winning when the fee was paid
         bool settled = false;
     };

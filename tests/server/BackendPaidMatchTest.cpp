@@ -203,7 +203,10 @@ TEST_F(BackendPaidMatchTest, ADrawReturnsTheFeesOfTheSeatsStillRacing) {
     begin(players, match);
     const auto& [eve, fay, gus, hal] = std::tie(accounts[0], accounts[1], accounts[2], accounts[3]);
     const server::MatchResults::Result drawn{
-        roomOf_.at(match), match, true, {{players[0], 1}, {players[1], 0, true}, {players[2], 0}, {players[3], 0, true}}};
+        roomOf_.at(match),
+        match,
+        true,
+        {{players[0], 1}, {players[1], 0, true}, {players[2], 0}, {players[3], 0, true}}};
     {
         // Told as the room's result notifier tells it, twice.
         server::Store store(operatorOptions());

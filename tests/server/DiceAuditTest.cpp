@@ -69,7 +69,8 @@ TEST_F(DiceAuditTest, EveryRollTheRoomDrewAgreesAndOneToldOtherwiseIsFound) {
     EXPECT_GT(agreed.rolls, 20);
     EXPECT_EQ(agreed.agreeing, agreed.rolls);
     auto& commands = record.dice.commandLog;
-    EXPECT_TRUE(std::any_of(commands.begin(), commands.end(), [](const auto& line) { return line.ends_with(" (computer)"); }));
+    EXPECT_TRUE(
+        std::any_of(commands.begin(), commands.end(), [](const auto& line) { return line.ends_with(" (computer)"); }));
 
     // One computer roll told otherwise: only that one disagrees, the seat's dice going on as drawn.
     const auto told = std::find_if(commands.begin(), commands.end(), [](const auto& line) {

@@ -37,9 +37,9 @@ public:
                                              match::rules::encode(match::rules::RollMessage{1, current})));
                 break;
             case Phase::AwaitingMove:
-                EXPECT_TRUE(rooms.raiseEvent(peer, match::rules::PawnMoved,
-                                             match::rules::encode(match::rules::MoveMessage{
-                                                 movable_.at(0), current, referee_.lastRoll()})));
+                EXPECT_TRUE(rooms.raiseEvent(
+                    peer, match::rules::PawnMoved,
+                    match::rules::encode(match::rules::MoveMessage{movable_.at(0), current, referee_.lastRoll()})));
                 break;
             case Phase::TurnOver:
                 EXPECT_TRUE(rooms.raiseEvent(peer, match::rules::TurnPassed, std::int32_t{current}));
@@ -76,8 +76,7 @@ private:
             const auto roll = match::rules::decodeRoll(*text);
             const auto verdict = referee_.roll(roll->seat, roll->value);
             movable_.clear();
-            for (int i = 0; i < verdict.outcome.movable.count; ++i)
-                movable_.push_back(verdict.outcome.movable.pawn(i));
+            for (int i = 0; i < verdict.outcome.movable.count; ++i) movable_.push_back(verdict.outcome.movable.pawn(i));
         } else if (event.code == match::rules::PawnMoved && text) {
             const auto move = match::rules::decodeMove(*text);
             referee_.move(move->seat, move->pawn, move->roll);
