@@ -9,8 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/money/MinorUnits.hpp"
+#include "server/players/DiceAudit.hpp"
+#include "server/players/MatchRecords.hpp"
+#include "server/players/MatchResults.hpp"
 #include "server/rest/BackendService.hpp"
 #include "server/rest/HttpServer.hpp"
 #include "server/store/Accounts.hpp"
@@ -42,6 +46,7 @@ struct Options {
     std::string fee, winning;
     std::string username, amount, reason, referralCode;
     std::string key, value;
+    std::string matchId;
     std::string gameName, gameImage;
     std::int64_t gameId = 0;
     std::size_t maxConnections = server::ConnectionLimits{}.total;
@@ -175,8 +180,8 @@ int listDocuments(server::Store& store, const Options& o) {
 
 int listSettings(server::Store& store) {
     server::Settings settings(store);
-    for (const char* key :
-         {"difficulty", "botswinning", "version", "about_us", "video_reward", "video_rewards_per_day"})
+    for (const char* key : {"difficulty", "botswinning", "computer_wait_seconds", "version", "about_us", "video_reward",
+                            "video_rewards_per_day"})
         std::printf("%s = %s\n", key, settings.get(key).c_str());
     return 0;
 }
@@ -213,9 +218,11 @@ int setSetting(server::Store& store, const Options& o) {
     if (!server::Settings(store).set(o.key, o.value)) {
         std::fprintf(
             stderr,
-            "pebblecourt-server: refused; difficulty is Easy or Hard, botswinning On or Off, version a short text, "
-            "about_us a text of at most %zu bytes, video_reward 1-100000 coins, video_rewards_per_day 0-%d\n",
-            server::Settings::kMaxAboutBytes, server::Settings::kMostVideoRewardsPerDay);
+            "pebblecourt-server: refused; difficulty is Easy or Hard, botswinning On or Off, computer_wait_seconds "
+            "0-%lld whole seconds, version a short text, about_us a text of at most %zu bytes, video_reward 1-100000 "
+            "coins, video_rewards_per_day 0-%d\n",
+            static_cast<long long>(server::Settings::kMostComputerWaitSeconds), server::Settings::kMaxAboutBytes,
+            server::Settings::kMostVideoRewardsPerDay);
         return 1;
     }
     return 0;
@@ -230,6 +237,30 @@ int check(server::Store& store) {
     }
     if (differences.empty()) std::printf("every balance equals its ledger\n");
     return differences.empty() ? 0 : 1;
+}
+
+// Recomputes a finished match's dice from its record: exit status 0 only when the revealed seed
+// is the one committed to and every roll of the log is what its draws give.
+int verify(server::Store& store, const Options& o) {
+    const auto record = server::MatchRecords(store).find(o.matchId);
+    if (!record) {
+        std::fprintf(stderr, "pebblecourt-server: no match '%s' is recorded\n", o.matchId.c_str());
+        return 1;
+    }
+    std::vector<std::string> seatIds;
+    if (const auto result = server::MatchResults(store).find(o.matchId))
+        for (const auto& seat : result->seats) seatIds.push_back(seat.playerId);
+    const auto report = server::DiceAudit::check(*record, seatIds);
+    using Verdict = server::DiceAudit::Verdict;
+    if (report.verdict == Verdict::NotOver || report.verdict == Verdict::NoDice) {
+        std::fprintf(stderr, "pebblecourt-server: match '%s': %s\n", o.matchId.c_str(), report.problem.c_str());
+        return 1;
+    }
+    std::printf("%s\n", report.commitmentHolds ? "the revealed seed is the one committed to"
+                                               : "the revealed seed is NOT the one committed to");
+    std::printf("%d of %d rolls agree\n", report.agreeing, report.rolls);
+    for (const auto& line : report.disagreeing) std::printf("disagrees: %s\n", line.c_str());
+    return report.verdict == Verdict::Agrees ? 0 : 1;
 }
 
 }  // namespace
@@ -298,7 +329,9 @@ static int run(int argc, char** argv) {
     auto* settingsList = settings->add_subcommand("list", "show the settings");
     auto* settingsSet = settings->add_subcommand("set", "change one setting");
     settingsSet
-        ->add_option("key", o.key, "difficulty, botswinning, version, about_us, video_reward or video_rewards_per_day")
+        ->add_option("key", o.key,
+                     "difficulty, botswinning, computer_wait_seconds, version, about_us, video_reward or "
+                     "video_rewards_per_day")
         ->required();
     settingsSet->add_option("value", o.value)->required();
     auto* games = app.add_subcommand("games", "the other games the menu's \"More games\" lists");
@@ -309,6 +342,10 @@ static int run(int argc, char** argv) {
     gamesAdd->add_option("image", o.gameImage, "the URL of its picture (optional)");
     auto* gamesRemove = games->add_subcommand("remove", "remove a game");
     gamesRemove->add_option("id", o.gameId)->required();
+    auto* verifyCommand =
+        app.add_subcommand("verify", "recompute a finished match's dice from its record and its revealed seed");
+    verifyCommand->add_option("match", o.matchId, "the match's id")->required();
+    verifyCommand->fallthrough();  // --data-dir may come after the match
     app.require_subcommand(0, 1);
     CLI11_PARSE(app, argc, argv);
 
@@ -323,6 +360,7 @@ static int run(int argc, char** argv) {
         if (*remove) return removeTable(store, o);
         if (*creditCommand) return credit(store, o);
         if (*checkCommand) return check(store);
+        if (*verifyCommand) return verify(store, o);
         if (*referralCommand) return setReferralCode(store, o);
         if (*documentsCommand) return listDocuments(store, o);
         if (*settingsList) return listSettings(store);

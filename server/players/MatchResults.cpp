@@ -1,7 +1,5 @@
 #include "server/players/MatchResults.hpp"
 
-#include <spdlog/spdlog.h>
-
 #include "server/store/Store.hpp"
 
 namespace server {
@@ -25,12 +23,11 @@ bool MatchResults::record(const Result& result) {
             .bind(3, static_cast<std::int64_t>(seat))
             .bind(4, told.playerId)
             .bind(5, std::int64_t{placing})
-            .bind(6, std::int64_t{result.draw && told.feeReturned && placing == 0 ? 1 : 0})
+            .bind(6, std::int64_t{(result.draw || result.cancelled) && told.feeReturned && placing == 0 ? 1 : 0})
             .bind(7, store_.now())
             .run();
         changed = db.changes() > 0 || changed;
     }
-    if (changed) spdlog::info("players: result of match {} recorded", result.matchId);
     return changed;
 }
 
@@ -68,45 +65,18 @@ std::optional<std::string> MatchResults::playerOf(std::int64_t userId) {
     return query.text(0);
 }
 
-std::optional<std::string> MatchResults::unclaimedWin(std::int64_t userId, std::string_view table,
-                                                      std::string_view matchId) {
-    auto query = store_.db().prepare(
-        "SELECT r.match_id FROM match_results r JOIN player_accounts a ON a.player_id = r.player_id "
-        "WHERE a.user_id = ?1 AND r.placing = 1 AND r.draw = 0 AND (?3 = '' OR r.match_id = ?3) "
-        "AND NOT EXISTS (SELECT 1 FROM win_claims c WHERE c.match_id = r.match_id) "
-        "AND EXISTS (SELECT 1 FROM unsettled_fees f WHERE f.user_id = a.user_id AND f.match_id = r.match_id "
-        "AND f.table_id = ?2) "
-        "ORDER BY r.created, r.match_id LIMIT 1");
-    query.bind(1, userId).bind(2, table).bind(3, matchId);
-    if (!query.step()) return std::nullopt;
-    return query.text(0);
-}
-
-void MatchResults::claimWin(const std::string& matchId, std::int64_t userId) {
+void MatchResults::markWinPaid(const std::string& matchId, std::int64_t userId) {
     store_.db()
-        .prepare("INSERT INTO win_claims (match_id, user_id, created) VALUES (?, ?, ?)")
+        .prepare("INSERT OR IGNORE INTO win_claims (match_id, user_id, created) VALUES (?, ?, ?)")
         .bind(1, matchId)
         .bind(2, userId)
         .bind(3, store_.now())
         .run();
 }
 
-std::optional<std::string> MatchResults::unrefundedDraw(std::int64_t userId, std::string_view table) {
-    auto query = store_.db().prepare(
-        "SELECT r.match_id FROM match_results r JOIN player_accounts a ON a.player_id = r.player_id "
-        "WHERE a.user_id = ? AND r.draw = 1 "
-        "AND NOT EXISTS (SELECT 1 FROM draw_refunds d WHERE d.match_id = r.match_id AND d.user_id = a.user_id) "
-        "AND EXISTS (SELECT 1 FROM unsettled_fees f WHERE f.user_id = a.user_id AND f.match_id = r.match_id "
-        "AND f.table_id = ?) "
-        "ORDER BY r.created, r.match_id LIMIT 1");
-    query.bind(1, userId).bind(2, table);
-    if (!query.step()) return std::nullopt;
-    return query.text(0);
-}
-
-void MatchResults::refundDraw(const std::string& matchId, std::int64_t userId) {
+void MatchResults::markFeeReturned(const std::string& matchId, std::int64_t userId) {
     store_.db()
-        .prepare("INSERT INTO draw_refunds (match_id, user_id, created) VALUES (?, ?, ?)")
+        .prepare("INSERT OR IGNORE INTO draw_refunds (match_id, user_id, created) VALUES (?, ?, ?)")
         .bind(1, matchId)
         .bind(2, userId)
         .bind(3, store_.now())

@@ -1,9 +1,10 @@
 #pragma once
 // The results of the matches the room service checked, kept in the store: each seat's
 // game-backend player id and placing (1 for the winner, 0 unplaced), and for a deadlocked
-// board the seats still racing, whose fees come back (a leaver's stays lost). A match may be told twice (when its
-// winner is known, then with every place): a later telling only fills in places and draws
-// still open, so nothing told is ever taken back.
+// board the seats still racing, and for a match called off every person's seat, whose fees come
+// back (a leaver's stays lost). A match may be told twice (when its winner is known, then with
+// every place): a later telling only fills in places and returned fees still open, so nothing
+// told is ever taken back.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,13 +20,14 @@ public:
     struct Seat {
         std::string playerId;
         int placing = 0;
-        bool feeReturned = false;  // still racing when the board froze
+        bool feeReturned = false;  // still racing when the board froze, or the match was called off
     };
     struct Result {
         std::string room;
         std::string matchId;
         bool draw = false;
         std::vector<Seat> seats;
+        bool cancelled = false;  // never began: every person's fee comes back
     };
 
     explicit MatchResults(Store& store) : store_(store) {}
@@ -38,15 +40,9 @@ public:
     void linkAccount(const std::string& playerId, std::int64_t userId);
     // The game-backend player linked to the account.
     std::optional<std::string> playerOf(std::int64_t userId);
-    // The oldest match a player of this account won, nobody claimed yet, and that this
-    // account paid a fee for at that table (as the ledger writes it) which is still
-    // unsettled; only that match when `matchId` names one.
-    std::optional<std::string> unclaimedWin(std::int64_t userId, std::string_view table, std::string_view matchId = {});
-    void claimWin(const std::string& matchId, std::int64_t userId);
-    // The oldest recorded draw a player of this account was still racing in and whose fee at
-    // that table this account paid and has not had back yet.
-    std::optional<std::string> unrefundedDraw(std::int64_t userId, std::string_view table);
-    void refundDraw(const std::string& matchId, std::int64_t userId);
+    // The settled win of the match, and each fee it returned, for the claims to find.
+    void markWinPaid(const std::string& matchId, std::int64_t userId);
+    void markFeeReturned(const std::string& matchId, std::int64_t userId);
 
 private:
     Store& store_;

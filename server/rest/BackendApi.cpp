@@ -187,6 +187,12 @@ bool hasControlCharacter(std::string_view text) {
     });
 }
 
+// A key the phone made for one fee: printable ASCII, so it is safe in a log line too.
+bool validIdempotencyKey(std::string_view key) {
+    return key.size() <= BackendApi::kMaxIdempotencyKeyBytes &&
+           std::all_of(key.begin(), key.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
 std::string trimmed(std::string_view text) {
     const auto first = text.find_first_not_of(' ');
     if (first == std::string_view::npos) return {};
@@ -208,6 +214,7 @@ std::string_view movementMessage(Ledger::Outcome outcome) {
         case Ledger::Outcome::NoSuchPack: return "No such pack";
         case Ledger::Outcome::AlreadyOwned: return "Pack already owned";
         case Ledger::Outcome::LimitReached: return "No more video rewards today";
+        case Ledger::Outcome::AlreadyPaid: return "Already paid for this match";
     }
     return "Refused";
 }
@@ -245,13 +252,15 @@ BackendApi::BackendApi(Store& store, RealtimeEndpoint realtime)
       profiles_(store),
       otherGames_(store),
       gameBackend_(store, std::move(realtime)),
-      results_(store) {}
+      results_(store),
+      records_(store) {}
 
 std::size_t BackendApi::bodyLimitFor(std::string_view path) {
     return path == kKycUploadPath ? kKycUploadBodyBytes : HttpServer::kMaxBodyBytes;
 }
 
 HttpAnswer BackendApi::handle(const HttpRequest& request) {
+    bookedFees_.clear();  // a request that failed half way booked nothing
     const auto question = request.target.find('?');
     const std::string path = request.target.substr(0, question);
     const std::string query = question == std::string::npos ? std::string{} : request.target.substr(question + 1);
@@ -523,56 +532,78 @@ HttpResponse BackendApi::deduction(const HttpRequest& request, const FormFields&
     const auto amount =
         privateTable ? MinorUnits::parseWhole(form.get("amount")) : MinorUnits::parse(form.get("amount"));
     if (!amount || *amount <= 0) return refusal("Invalid amount");
-    if (form.get("table_id").size() > kMaxNameBytes) return refusal("No such table");
-    const std::string matchId = matchOfAccount(*me);
-    const auto movement = privateTable ? ledger_.payPrivateFee(*me, *amount, form.get("table_id"), matchId)
-                                       : ledger_.payFee(*me, *amount, form.get("table_id"), matchId);
-    return movementAnswer(movement, "Amount Deducted Successfully");
+    const auto& tableId = form.get("table_id");
+    if (tableId.size() > kMaxNameBytes) return refusal("No such table");
+    const auto& key = form.get("idempotency_key");
+    if (!validIdempotencyKey(key)) return refusal("The idempotency_key must be at most 64 printable characters");
+    constexpr std::string_view kBooked = "Amount Deducted Successfully";
+    // The same request sent again (its answer was lost) books nothing and answers as before.
+    if (const auto earlier = ledger_.feeWithKey(*me, key)) {
+        if (!earlier->matchId.empty()) bookedFees_.push_back({earlier->matchId, earlier->playerId});
+        return movementAnswer(earlier->movement, kBooked);
+    }
+    const auto player = results_.playerOf(*me);
+    const auto match = player ? seatedMatch(*player) : std::nullopt;
+    if (!match) return refusal("You are not seated in a match");
+    if (const auto misfit = feeMisfit(*match, privateTable, *amount, tableId)) return refusal(*misfit);
+    const Ledger::FeeFor fee{privateTable ? std::string_view(tableId) : std::string_view(match->start.tableId),
+                             match->start.matchId, *player, key};
+    const auto movement = privateTable ? ledger_.payPrivateFee(*me, *amount, fee) : ledger_.payFee(*me, *amount, fee);
+    if (movement.outcome == Ledger::Outcome::Done) bookedFees_.push_back({match->start.matchId, *player});
+    return movementAnswer(movement, kBooked);
 }
 
-// The match the account's game-backend player sits in, or "" when none is known.
-std::string BackendApi::matchOfAccount(std::int64_t userId) {
-    if (!matchOfPlayer_) return {};
-    const auto player = results_.playerOf(userId);
-    if (!player) return {};
-    return matchOfPlayer_(*player).value_or("");
+std::optional<MatchRecords::Record> BackendApi::seatedMatch(const std::string& playerId) {
+    if (!matchOfPlayer_) return std::nullopt;
+    const auto matchId = matchOfPlayer_(playerId);
+    if (!matchId) return std::nullopt;
+    auto match = records_.find(*matchId);
+    if (!match || match->over || !match->seats(playerId)) return std::nullopt;
+    return match;
+}
+
+// A listed table's fee is the plan of the room's table, for as many players as the match
+// seats; a private room's is its stake, paid under the room's name.
+std::optional<std::string_view> BackendApi::feeMisfit(const MatchRecords::Record& match, bool privateTable,
+                                                      std::int64_t amount, std::string_view tableId) {
+    constexpr std::string_view kOtherTable = "This fee is not for the table of your room";
+    if (privateTable != match.start.isPrivate) return kOtherTable;
+    if (privateTable) {
+        if (tableId != match.start.room) return kOtherTable;
+        if (amount != match.start.stake) return movementMessage(Ledger::Outcome::WrongAmount);
+        return std::nullopt;
+    }
+    if (match.start.tableId.empty() || Ledger::tableKey(tableId) != Ledger::tableKey(match.start.tableId))
+        return kOtherTable;
+    const auto plan = plans_.find(parseId(match.start.tableId).value_or(0));
+    if (!plan) return movementMessage(Ledger::Outcome::NoSuchTable);
+    if (plan->players != match.start.seats) return kOtherTable;
+    return std::nullopt;  // the amount is the ledger's to check against the plan
+}
+
+// The claims pay nothing: the server settled the match from the room's result. They answer
+// what this account was paid for it (or for the match of its latest fee), as often as asked.
+HttpResponse BackendApi::settledAnswer(std::int64_t user, std::string_view kind, const FormFields& form,
+                                       std::string_view success, std::string_view none) {
+    const auto& matchId = form.get("match_id");
+    if (matchId.size() > kMaxNameBytes) return refusal(none);
+    const auto paid = ledger_.settledFor(user, kind, matchId);
+    if (!paid) return refusal(none);
+    return movementAnswer(*paid, success);
 }
 
 HttpResponse BackendApi::winning(const HttpRequest& request, const FormFields& form) {
-    const auto me = caller(request);
-    if (!me) return unauthorised();
-    if (const auto missing = missingField(form, {"user_id", "amount", "table_id", "key"})) {
-        return refusal("The " + *missing + " field is required");
-    }
-    if (parseId(form.get("user_id")) != me) return forbidden();
-    const auto amount = MinorUnits::parse(form.get("amount"));
-    if (!amount || *amount <= 0) return refusal("Invalid amount");
-    // Paid only for a match the room service saw this player win, once, against his fee of
-    // that match; the game may name the match ("match_id"), else his oldest such win.
-    if (form.get("match_id").size() > kMaxNameBytes) return refusal("No recorded win to claim");
-    const std::string table = Ledger::tableKey(form.get("table_id"));
-    const auto win = results_.unclaimedWin(*me, table, form.get("match_id"));
-    if (!win) return refusal("No recorded win to claim");
-    const auto movement = ledger_.claimWinning(*me, *amount, table, *win);
-    if (movement.outcome == Ledger::Outcome::Done) results_.claimWin(*win, *me);
-    return movementAnswer(movement, "Winning Amount Added Successfully");
+    const auto who = owner(request, form);
+    if (const auto* refused = std::get_if<HttpResponse>(&who)) return *refused;
+    return settledAnswer(std::get<std::int64_t>(who), "winning", form, "Winning Amount Added Successfully",
+                         "No recorded win to claim");
 }
 
 HttpResponse BackendApi::drawRefund(const HttpRequest& request, const FormFields& form) {
-    const auto me = caller(request);
-    if (!me) return unauthorised();
-    if (const auto missing = missingField(form, {"user_id", "table_id"})) {
-        return refusal("The " + *missing + " field is required");
-    }
-    if (parseId(form.get("user_id")) != me) return forbidden();
-    if (form.get("table_id").size() > kMaxNameBytes) return refusal("No such table");
-    // Only a draw the room service recorded returns a fee; a lost match's fee stays lost.
-    const std::string table = Ledger::tableKey(form.get("table_id"));
-    const auto draw = results_.unrefundedDraw(*me, table);
-    if (!draw) return refusal("No recorded draw to refund");
-    const auto movement = ledger_.refundDrawnFee(*me, table, *draw);
-    if (movement.outcome == Ledger::Outcome::Done) results_.refundDraw(*draw, *me);
-    return movementAnswer(movement, "Entry Fee Refunded");
+    const auto who = owner(request, form);
+    if (const auto* refused = std::get_if<HttpResponse>(&who)) return *refused;
+    return settledAnswer(std::get<std::int64_t>(who), "refund", form, "Entry Fee Refunded",
+                         "No recorded draw to refund");
 }
 
 HttpResponse BackendApi::notification(const HttpRequest& request, const FormFields& form) {
@@ -590,6 +621,7 @@ HttpResponse BackendApi::notification(const HttpRequest& request, const FormFiel
 }
 
 HttpResponse BackendApi::botSetting(const char* key, const char* fallback) {
+    if (computerPlayersSeen_) computerPlayersSeen_(settings_.computerPlayers());
     return row(json{{key, settings_.get(key, fallback)}});
 }
 

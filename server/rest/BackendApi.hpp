@@ -10,8 +10,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
 
+#include "server/players/MatchRecords.hpp"
 #include "server/players/MatchResults.hpp"
 #include "server/rest/FormFields.hpp"
 #include "server/rest/GameBackendApi.hpp"
@@ -34,12 +37,24 @@ public:
 
     // The game-backend service's requests share this listener.
     GameBackendApi& gameBackend() { return gameBackend_; }
-    // Which match a game-backend player sits in (the room service's answer); an entry fee
-    // paid meanwhile belongs to that match. Without it fees name no match and pay no win.
+    // Which match a game-backend player sits in (the room service's answer): an entry fee is
+    // taken only for a recorded match its payer sits in. Without it no fee is taken.
     using MatchOfPlayer = std::function<std::optional<std::string>(const std::string& playerId)>;
     void setMatchOfPlayer(MatchOfPlayer matchOf) { matchOfPlayer_ = std::move(matchOf); }
+    // Told the computer players' settings each time a phone reads them.
+    using ComputerPlayersSeen = std::function<void(const Settings::ComputerPlayers&)>;
+    void setComputerPlayersSeen(ComputerPlayersSeen seen) { computerPlayersSeen_ = std::move(seen); }
 
     HttpAnswer handle(const HttpRequest& request);
+
+    // The fees the last request booked (or answered again under their key): once they are
+    // durable the rooms are told, since a match waits for its payers' fees before it begins.
+    struct BookedFee {
+        std::string matchId;
+        std::string playerId;
+    };
+    std::vector<BookedFee> takeBookedFees() { return std::exchange(bookedFees_, {}); }
+    static constexpr std::size_t kMaxIdempotencyKeyBytes = 64;
 
     // The identity documents' upload carries three pictures of at most 2 MB as Base64 in a
     // URL-encoded form, where each Base64 character may travel as a three-byte escape; every
@@ -84,7 +99,13 @@ private:
     std::variant<std::int64_t, HttpResponse> owner(const HttpRequest& request, const FormFields& form);
 
     std::optional<std::int64_t> caller(const HttpRequest& request);
-    std::string matchOfAccount(std::int64_t userId);
+    // The recorded match, not over, that the player sits in.
+    std::optional<MatchRecords::Record> seatedMatch(const std::string& playerId);
+    // Why the fee does not fit the table of the match; nothing when it fits.
+    std::optional<std::string_view> feeMisfit(const MatchRecords::Record& match, bool privateTable, std::int64_t amount,
+                                              std::string_view tableId);
+    HttpResponse settledAnswer(std::int64_t user, std::string_view kind, const FormFields& form,
+                               std::string_view success, std::string_view none);
 
     Accounts accounts_;
     Ledger ledger_;
@@ -96,7 +117,10 @@ private:
     OtherGames otherGames_;
     GameBackendApi gameBackend_;
     MatchResults results_;
+    MatchRecords records_;
     MatchOfPlayer matchOfPlayer_;
+    ComputerPlayersSeen computerPlayersSeen_;
+    std::vector<BookedFee> bookedFees_;
 };
 
 }  // namespace server

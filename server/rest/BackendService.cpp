@@ -5,11 +5,15 @@
 #include <spdlog/spdlog.h>
 #include <boost/asio.hpp>
 
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <thread>
 
+#include "platform/money/MinorUnits.hpp"
+#include "server/players/MatchRecords.hpp"
 #include "server/players/MatchResults.hpp"
+#include "server/players/MatchSettlement.hpp"
 #include "server/players/RealtimeTokens.hpp"
 #include "server/rest/BackendApi.hpp"
 #include "server/rooms/ChatService.hpp"
@@ -19,12 +23,44 @@
 #include "server/store/Checkpointer.hpp"
 #include "server/store/Documents.hpp"
 #include "server/store/SafeLogFormatter.hpp"
+#include "server/store/Settings.hpp"
 #include "server/store/StoreThread.hpp"
 
 namespace server {
 
 namespace {
+// A result the store could not write is written again after this; the operator's settings
+// (which its command line may change from another process) reach the rooms this often.
+constexpr std::chrono::seconds kResultRetry{1};
+constexpr std::chrono::seconds kPolicyRefresh{3};
+
 std::string pathOf(const HttpRequest& request) { return request.target.substr(0, request.target.find('?')); }
+
+// A private room's stake is whole coins (its fee is); anything else takes no fee, and a match
+// that has payers is then called off.
+std::int64_t stakeOf(const MatchStart& start) {
+    if (!start.table.isPrivate) return 0;
+    const auto stake = platform::MinorUnits::parseWhole(start.table.stake);
+    if (stake && *stake > 0) return *stake;
+    spdlog::warn("rooms: match {}: the private room's stake \"{}\" is no whole number of coins; no fee fits it",
+                 start.matchId, start.table.stake);
+    return 0;
+}
+
+MatchRecords::Start keptStart(const MatchStart& start) {
+    return {start.matchId,         start.room,     start.table.modeKey, start.table.tableId,
+            start.table.isPrivate, stakeOf(start), start.table.seats,   start.people};
+}
+
+MatchResults::Result keptResult(const MatchResult& result) {
+    MatchResults::Result kept{result.room, result.matchId, result.draw, {}, result.cancelled};
+    for (const auto& seat : result.seats) kept.seats.push_back({seat.playerId, seat.placing, seat.feeReturned});
+    return kept;
+}
+
+MatchRecords::Dice keptDice(const MatchResult& result) {
+    return {result.commitment, result.seed, result.seeds, result.computerHard, result.commandLog};
+}
 
 // One request on its way through the store's thread and, for a password, the hashing queue.
 struct Pending {
@@ -34,6 +70,7 @@ struct Pending {
     std::optional<HttpDeferred> deferred;
     HashingQueue* workers = nullptr;  // the deferred work's kind
     std::optional<HashingQueue::Place> place;
+    std::vector<BackendApi::BookedFee> bookedFees;
 };
 }  // namespace
 
@@ -67,15 +104,93 @@ struct BackendService::Running {
         openRooms(realtime.port);
         api.gameBackend().setEndpoint(
             {realtime.application, realtime.publicHost.empty() ? address : realtime.publicHost, rooms->port()});
-        // A fee belongs to the match its payer sits in. Asked on the store's thread; the
-        // rooms never wait for the store while they hold their lock, they only post to it.
+        // A fee belongs to the match its payer sits in.
         api.setMatchOfPlayer([this](const std::string& playerId) {
             std::optional<std::string> match;
-            const std::lock_guard gate(roomsForFeesGate);
-            if (roomsForFees)
-                roomsForFees->inspect(
-                    [&](RoomService& service, ChatService&) { match = service.matchOfPlayer(playerId); });
+            withRooms([&](RoomService& service) { match = service.matchOfPlayer(playerId); });
             return match;
+        });
+        api.setComputerPlayersSeen([this](const Settings::ComputerPlayers& players) { applyPolicy(players); });
+        refreshPolicyEvery();
+    }
+
+    // From the store's thread; the rooms never wait for the store while they hold their lock,
+    // they only post to it. Nothing when the rooms are stopped.
+    void withRooms(const std::function<void(RoomService&)>& use) {
+        const std::lock_guard gate(roomsForFeesGate);
+        if (roomsForFees) roomsForFees->inspect([&](RoomService& service, ChatService&) { use(service); });
+    }
+
+    // The operator's settings for computer players; the rest of the rooms' policy stays.
+    void applyPolicy(const Settings::ComputerPlayers& players) {
+        withRooms([&](RoomService& service) {
+            auto policy = service.policy();
+            policy.computerSeats = players.fillRooms;
+            policy.computerHard = players.hard;
+            policy.computerWaitSeconds = static_cast<double>(players.waitSeconds);
+            service.setPolicy(policy);
+        });
+    }
+
+    void refreshPolicy() {
+        auto players = std::make_shared<Settings::ComputerPlayers>();
+        storeThread.post({[this, players] { *players = Settings(store).computerPlayers(); },
+                          [this, players](bool read) {
+                              if (read) applyPolicy(*players);
+                          }});
+    }
+
+    // The operator's command line writes the settings from another process: they are read
+    // again on the I/O thread's timer until it stops.
+    void refreshPolicyEvery() {
+        policyTimer.expires_after(kPolicyRefresh);
+        policyTimer.async_wait([this](const boost::system::error_code& error) {
+            if (error) return;
+            refreshPolicy();
+            refreshPolicyEvery();
+        });
+    }
+
+    // The match is recorded before any fee is taken for it; once that is durable the rooms
+    // learn whose fees it waits for.
+    void recordStart(const MatchStart& start) {
+        auto payers = std::make_shared<std::vector<std::string>>();
+        storeThread.post({[this, kept = keptStart(start), payers] {
+                              MatchRecords records(store);
+                              records.recordStart(kept);
+                              *payers = records.payers(kept.matchId);
+                          },
+                          [this, matchId = start.matchId, payers](bool durable) {
+                              if (!durable) {
+                                  spdlog::error("rooms: match {} was not recorded; it is called off unpaid", matchId);
+                                  return;
+                              }
+                              withRooms([&](RoomService& service) { service.setPayers(matchId, *payers); });
+                          }});
+    }
+
+    // The result is kept and its match settled in one transaction; one that does not commit
+    // is written again until it does.
+    void recordResult(const MatchResult& result) {
+        storeThread.post({[this, result] {
+                              const auto dice = keptDice(result);
+                              MatchSettlement(store).record(keptResult(result), result.over ? &dice : nullptr);
+                          },
+                          [this, result](bool durable) {
+                              if (durable) {
+                                  spdlog::info("rooms: result of match {} recorded", result.matchId);
+                                  return;
+                              }
+                              spdlog::error("rooms: the result of match {} was not stored yet; it is written again",
+                                            result.matchId);
+                              recordResultLater(result);
+                          }});
+    }
+
+    void recordResultLater(const MatchResult& result) {
+        auto timer = std::make_shared<boost::asio::steady_timer>(io, kResultRetry);
+        timer->async_wait([this, timer, result](const boost::system::error_code& error) {
+            if (!error) recordResult(result);
         });
     }
 
@@ -88,15 +203,10 @@ struct BackendService::Running {
             const std::lock_guard gate(roomsForFeesGate);
             roomsForFees = rooms.get();
         }
-        // Results go to the store on its own thread, like every other write.
-        rooms->setResultNotifier([this](const MatchResult& result) {
-            MatchResults::Result kept{result.room, result.matchId, result.draw, {}};
-            for (const auto& seat : result.seats) kept.seats.push_back({seat.playerId, seat.placing, seat.feeReturned});
-            storeThread.post({[this, kept] { MatchResults(store).record(kept); },
-                              [matchId = result.matchId](bool durable) {
-                                  if (!durable) spdlog::error("rooms: the result of match {} was not stored", matchId);
-                              }});
-        });
+        // Starts and results go to the store on its own thread, like every other write.
+        rooms->setMatchStartNotifier([this](const MatchStart& start) { recordStart(start); });
+        rooms->setResultNotifier([this](const MatchResult& result) { recordResult(result); });
+        refreshPolicy();
     }
 
     // The store's thread asks the rooms about fees: it must never reach rooms that are gone.
@@ -122,7 +232,7 @@ struct BackendService::Running {
     }
 
     void dispatch(HttpRequest request, HttpServer::Responder respond) {
-        auto pending = std::make_shared<Pending>(Pending{std::move(request), std::move(respond), {}, {}, {}, {}});
+        auto pending = std::make_shared<Pending>(Pending{std::move(request), std::move(respond), {}, {}, {}, {}, {}});
         storeThread.post(
             {[this, pending] { handle(*pending); }, [this, pending](bool durable) { deliver(pending, durable); }});
     }
@@ -130,6 +240,7 @@ struct BackendService::Running {
     // On the store's thread, inside the batch's transaction.
     void handle(Pending& pending) {
         auto answer = api.handle(pending.request);
+        pending.bookedFees = api.takeBookedFees();
         if (auto* response = std::get_if<HttpResponse>(&answer)) {
             pending.response = std::move(*response);
             return;
@@ -152,6 +263,9 @@ struct BackendService::Running {
     // On the store's thread, once the commit holding the request's writes has returned.
     void deliver(const std::shared_ptr<Pending>& pending, bool durable) {
         if (!durable) return pending->respond(serverError());
+        // Before the answer, so a phone told its fee is booked finds its match told too.
+        for (const auto& fee : pending->bookedFees)
+            withRooms([&](RoomService& service) { service.feeBooked(fee.matchId, fee.playerId); });
         if (pending->response) return pending->respond(std::move(*pending->response));
         auto place = std::move(*pending->place);
         pending->place.reset();
@@ -186,6 +300,7 @@ struct BackendService::Running {
     Checkpointer checkpointer;
     StoreThread storeThread;
     HttpServer http;
+    boost::asio::steady_timer policyTimer{io};
     std::mutex roomsForFeesGate;
     EnetRoomServer* roomsForFees = nullptr;  // what the store's thread may ask, until shutdown
     std::unique_ptr<EnetRoomServer> rooms;   // stops before the store's thread: it posts results there

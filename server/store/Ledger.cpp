@@ -40,13 +40,15 @@ Ledger::Movement Ledger::book(std::int64_t user, const Entry& entry) {
         }
         auto row = db.prepare(
             "INSERT INTO ledger (user_id, wallet, delta, kind, table_id, settles, reason, created, plan_players, "
-            "plan_winning, "
-            "match_id) VALUES (?, 'coins', ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+            "plan_winning, match_id, player_id, idempotency_key) VALUES (?, 'coins', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        const auto bindOrNull = [&row](int index, std::string_view text) {
+            if (text.empty())
+                row.bindNull(index);
+            else
+                row.bind(index, text);
+        };
         row.bind(1, user).bind(2, entry.delta).bind(3, entry.kind);
-        if (entry.tableId.empty())
-            row.bindNull(4);
-        else
-            row.bind(4, entry.tableId);
+        bindOrNull(4, entry.tableId);
         if (entry.settles == 0)
             row.bindNull(5);
         else
@@ -56,10 +58,9 @@ Ledger::Movement Ledger::book(std::int64_t user, const Entry& entry) {
             row.bind(8, entry.plan->players).bind(9, entry.plan->winning);
         else
             row.bindNull(8).bindNull(9);
-        if (entry.matchId.empty())
-            row.bindNull(10);
-        else
-            row.bind(10, entry.matchId);
+        bindOrNull(10, entry.fee.matchId);
+        bindOrNull(11, entry.fee.playerId);
+        bindOrNull(12, entry.fee.idempotencyKey);
         row.run();
         movement.entry = db.lastInsertId();
         db.prepare("UPDATE users SET coins = coins + ? WHERE id = ?").bind(1, entry.delta).bind(2, user).run();
@@ -83,19 +84,53 @@ Ledger::Movement Ledger::settle(std::int64_t user, const Entry& entry) {
     }
 }
 
-Ledger::Movement Ledger::payFee(std::int64_t user, std::int64_t amount, std::string_view tableId,
-                                std::string_view matchId) {
-    const auto id = tableNumber(tableId);
+Ledger::Movement Ledger::payFee(std::int64_t user, std::int64_t amount, const FeeFor& fee) {
+    const auto id = tableNumber(fee.tableId);
     const auto plan = id ? TablePlans(store_).find(*id) : std::nullopt;
     if (!plan) return {Outcome::NoSuchTable};
     if (amount != plan->fee) return {Outcome::WrongAmount};
-    return book(user, {-amount, "fee", std::to_string(plan->id), 0, "", plan, matchId});
+    return payAnyFee(user, amount, "fee", {std::to_string(plan->id), fee.matchId, fee.playerId, fee.idempotencyKey},
+                     plan);
 }
 
-Ledger::Movement Ledger::payPrivateFee(std::int64_t user, std::int64_t amount, std::string_view tableId,
-                                       std::string_view matchId) {
+Ledger::Movement Ledger::payPrivateFee(std::int64_t user, std::int64_t amount, const FeeFor& fee) {
     if (amount <= 0 || amount % MinorUnits::kPerCoin != 0) return {Outcome::WrongAmount};
-    return book(user, {-amount, "private_fee", tableId, 0, "", std::nullopt, matchId});
+    return payAnyFee(user, amount, "private_fee", fee, std::nullopt);
+}
+
+// One fee per account and match, and per player and match: the unique indexes refuse a second
+// even if two requests race past this look-up.
+Ledger::Movement Ledger::payAnyFee(std::int64_t user, std::int64_t amount, std::string_view kind, const FeeFor& fee,
+                                   std::optional<TablePlan> plan) {
+    if (!fee.matchId.empty() && paidFor(user, fee)) return {Outcome::AlreadyPaid, 0, balanceOf(user)};
+    return book(user, {-amount, kind, fee.tableId, 0, "", plan, fee});
+}
+
+bool Ledger::paidFor(std::int64_t user, const FeeFor& fee) {
+    auto paid = store_.db().prepare(
+        "SELECT 1 FROM ledger WHERE match_id = ?1 AND kind IN ('fee', 'private_fee') "
+        "AND (user_id = ?2 OR player_id = ?3) LIMIT 1");
+    paid.bind(1, fee.matchId).bind(2, user).bind(3, fee.playerId);
+    return paid.step();
+}
+
+std::int64_t Ledger::balanceOf(std::int64_t user) {
+    auto balance = store_.db().prepare("SELECT coins FROM users WHERE id = ?");
+    balance.bind(1, user);
+    return balance.step() ? balance.integer(0) : 0;
+}
+
+// The balance right after the fee is the sum of the account's rows up to it: every balance
+// is its ledger's sum, which `check` holds the store to.
+std::optional<Ledger::KeyedFee> Ledger::feeWithKey(std::int64_t user, std::string_view key) {
+    if (key.empty()) return std::nullopt;
+    auto fee = store_.db().prepare(
+        "SELECT f.id, f.delta, COALESCE(f.match_id, ''), COALESCE(f.player_id, ''), "
+        "(SELECT SUM(l.delta) FROM ledger l WHERE l.user_id = f.user_id AND l.wallet = 'coins' AND l.id <= f.id) "
+        "FROM ledger f WHERE f.user_id = ? AND f.idempotency_key = ?");
+    fee.bind(1, user).bind(2, key);
+    if (!fee.step()) return std::nullopt;
+    return KeyedFee{{Outcome::Done, fee.integer(1), fee.integer(4), fee.integer(0)}, fee.text(2), fee.text(3)};
 }
 
 std::string Ledger::tableKey(std::string_view tableId) {
@@ -103,39 +138,39 @@ std::string Ledger::tableKey(std::string_view tableId) {
     return number ? std::to_string(*number) : std::string(tableId);
 }
 
-Ledger::Movement Ledger::claimWinning(std::int64_t user, std::int64_t amount, std::string_view tableId,
-                                      std::string_view matchId) {
-    if (amount <= 0) return {Outcome::WrongAmount};
-    if (tableId.empty() || matchId.empty()) return {Outcome::NoSuchTable};
-    const std::string table = tableKey(tableId);
-    // The cap is the winning amount of the table as it was when the fee was paid, kept with
-    // the fee; only a fee from before that was kept falls back on the table as it is now. A
-    // private room's is the pot of that match's fees, less the house's tenth.
+std::optional<Ledger::PaidFee> Ledger::feeOf(std::string_view matchId, std::string_view playerId) {
     auto fee = store_.db().prepare(
-        "SELECT f.id, f.kind, COALESCE(f.plan_winning, t.winning_amount), "
-        "(SELECT -SUM(p.delta) FROM ledger p WHERE p.match_id = f.match_id AND p.kind = 'private_fee') "
-        "FROM unsettled_fees f LEFT JOIN tables t ON f.kind = 'fee' AND CAST(t.table_id AS TEXT) = f.table_id "
-        "WHERE f.user_id = ? AND f.table_id = ? AND f.match_id = ? ORDER BY f.created, f.id LIMIT 1");
-    fee.bind(1, user).bind(2, table).bind(3, matchId);
-    if (!fee.step()) return {Outcome::NoUnsettledFee};
-    const bool privateRoom = fee.text(1) == "private_fee";
-    if (privateRoom ? fee.isNull(3) : fee.isNull(2)) return {Outcome::NoSuchTable};
-    const auto feeId = fee.integer(0);
-    const auto cap = privateRoom ? privatePotWinning(fee.integer(3)) : fee.integer(2);
-    return settle(user, {std::min(amount, cap), "winning", table, feeId, "", std::nullopt});
+        "SELECT f.id, f.user_id, f.kind, f.table_id, -f.delta, f.plan_winning, "
+        "EXISTS (SELECT 1 FROM ledger s WHERE s.settles = f.id) "
+        "FROM ledger f WHERE f.match_id = ? AND f.player_id = ? AND f.kind IN ('fee', 'private_fee')");
+    fee.bind(1, matchId).bind(2, playerId);
+    if (!fee.step()) return std::nullopt;
+    PaidFee paid{fee.integer(0), fee.integer(1), fee.text(2) == "private_fee", fee.text(3),
+                 fee.integer(4), std::nullopt,   fee.integer(6) != 0};
+    if (!fee.isNull(5)) paid.planWinning = fee.integer(5);
+    return paid;
 }
 
-Ledger::Movement Ledger::refundDrawnFee(std::int64_t user, std::string_view tableId, std::string_view matchId) {
-    if (tableId.empty() || matchId.empty()) return {Outcome::NoSuchTable};
-    auto fee = store_.db().prepare(
-        "SELECT f.id, f.amount FROM unsettled_fees f WHERE f.user_id = ? AND f.table_id = ? AND f.match_id = ? "
-        "ORDER BY f.created, f.id LIMIT 1");
-    const std::string table = tableKey(tableId);
-    fee.bind(1, user).bind(2, table).bind(3, matchId);
-    if (!fee.step()) return {Outcome::NoUnsettledFee};
-    const auto feeId = fee.integer(0);
-    const auto paid = fee.integer(1);
-    return settle(user, {paid, "refund", table, feeId, kDrawRefundReason, std::nullopt});
+Ledger::Movement Ledger::payWinning(const PaidFee& fee, std::int64_t amount) {
+    if (amount <= 0) return {Outcome::WrongAmount};
+    if (fee.settled) return {Outcome::NoUnsettledFee};
+    return settle(fee.user, {amount, "winning", fee.tableId, fee.id, "", std::nullopt});
+}
+
+Ledger::Movement Ledger::returnFee(const PaidFee& fee, std::string_view reason) {
+    if (fee.settled) return {Outcome::NoUnsettledFee};
+    return settle(fee.user, {fee.amount, "refund", fee.tableId, fee.id, reason, std::nullopt});
+}
+
+std::optional<Ledger::Movement> Ledger::settledFor(std::int64_t user, std::string_view kind, std::string_view matchId) {
+    auto paid = store_.db().prepare(
+        "SELECT s.delta, s.id FROM ledger s JOIN ledger f ON f.id = s.settles "
+        "WHERE s.user_id = ?1 AND s.kind = ?2 AND f.match_id = CASE WHEN ?3 = '' THEN "
+        "(SELECT l.match_id FROM ledger l WHERE l.user_id = ?1 AND l.kind IN ('fee', 'private_fee') "
+        "ORDER BY l.id DESC LIMIT 1) ELSE ?3 END");
+    paid.bind(1, user).bind(2, kind).bind(3, matchId);
+    if (!paid.step()) return std::nullopt;
+    return Movement{Outcome::Done, paid.integer(0), balanceOf(user), paid.integer(1)};
 }
 
 Ledger::Movement Ledger::buyPack(std::int64_t user, std::string_view kind, std::int64_t pack) {

@@ -1,10 +1,10 @@
 #pragma once
 // Every balance change is one ledger row written in the same transaction as the balance.
-// An entry fee names the match it was paid for when the room service knows it. A winning
-// settles the player's unsettled fee of the match he won, at the same table, for at most the
-// winning amount that table had when the fee was paid (kept with the fee; for a private
-// room the pot of that match's fees less the tenth the house keeps), so a repeated claim
-// moves nothing and a later change of the table changes nothing paid for.
+// An entry fee names the match it was paid for and the game-backend player who sits in it, at
+// most one per account and match; the server settles it once the room's result is recorded: a
+// winning (for at most the winning its table had when the fee was paid, kept with the fee; a
+// private room's pot less the house's tenth) or the fee back (a draw's seats still racing, a
+// match called off). Each fee is settled once, so telling a result again moves nothing.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,6 +19,7 @@ namespace server {
 class Ledger {
 public:
     static constexpr std::string_view kDrawRefundReason = "draw refund";
+    static constexpr std::string_view kCalledOffReason = "match called off";
     enum class Outcome {
         Done,
         NoSuchUser,
@@ -28,7 +29,8 @@ public:
         NoUnsettledFee,
         NoSuchPack,
         AlreadyOwned,
-        LimitReached
+        LimitReached,
+        AlreadyPaid
     };
 
     struct Movement {
@@ -52,21 +54,48 @@ public:
 
     explicit Ledger(Store& store) : store_(store) {}
 
-    // The fee must be the listed fee of the table; `matchId` (may be empty) is the match it pays for.
-    Movement payFee(std::int64_t user, std::int64_t amount, std::string_view tableId, std::string_view matchId = {});
+    // What an entry fee pays for: the table, the match and the player seated in it; a key (may
+    // be empty) under which the request may be sent again.
+    struct FeeFor {
+        std::string_view tableId;
+        std::string_view matchId;
+        std::string_view playerId;
+        std::string_view idempotencyKey;
+    };
+    // The fee must be the listed fee of the table.
+    Movement payFee(std::int64_t user, std::int64_t amount, const FeeFor& fee);
     // A private room has no listed plan: any positive whole fee, booked against its id.
-    Movement payPrivateFee(std::int64_t user, std::int64_t amount, std::string_view tableId,
-                           std::string_view matchId = {});
-    // Settles the player's unsettled fee of that match at that table.
-    Movement claimWinning(std::int64_t user, std::int64_t amount, std::string_view tableId, std::string_view matchId);
-    // A drawn match returns the player's unsettled fee (listed or private) of that match and
-    // table in full, reason "draw refund", and settles it: it can be neither refunded nor
-    // claimed against again. Only one's own fee comes back, so nothing is gained by asking.
-    Movement refundDrawnFee(std::int64_t user, std::string_view tableId, std::string_view matchId);
+    Movement payPrivateFee(std::int64_t user, std::int64_t amount, const FeeFor& fee);
+    // The fee this account booked under `key`, as it was answered (the balance right after
+    // it), with the match and player it was for.
+    struct KeyedFee {
+        Movement movement;
+        std::string matchId;
+        std::string playerId;
+    };
+    std::optional<KeyedFee> feeWithKey(std::int64_t user, std::string_view key);
+
+    // A player's fee of a match, whichever account paid it.
+    struct PaidFee {
+        std::int64_t id = 0;
+        std::int64_t user = 0;
+        bool privateRoom = false;
+        std::string tableId;
+        std::int64_t amount = 0;                  // paid, positive
+        std::optional<std::int64_t> planWinning;  // a listed table's winning when the fee was paid
+        bool settled = false;
+    };
+    std::optional<PaidFee> feeOf(std::string_view matchId, std::string_view playerId);
+    // Settle the fee: the winning to its payer, or the fee itself back; a fee settled before
+    // answers NoUnsettledFee and moves nothing.
+    Movement payWinning(const PaidFee& fee, std::int64_t amount);
+    Movement returnFee(const PaidFee& fee, std::string_view reason);
+    // What the account was paid of `kind` ("winning" or "refund") for the match, with its
+    // balance now; without a match, for the match of its latest fee.
+    std::optional<Movement> settledFor(std::int64_t user, std::string_view kind, std::string_view matchId);
+
     // How a table is written in the ledger: a listed table as its number ("07" is "7").
     static std::string tableKey(std::string_view tableId);
-    // The house keeps a tenth of a private room's pot.
-    static std::int64_t privatePotWinning(std::int64_t pot) { return pot - pot / 10; }
     // A chat or emoji pack at its listed price, paid once: a pack already bought answers
     // AlreadyOwned with the balance and moves nothing.
     Movement buyPack(std::int64_t user, std::string_view kind, std::int64_t pack);
@@ -90,9 +119,13 @@ private:
         std::int64_t settles;  // 0: settles nothing
         std::string_view reason;
         std::optional<TablePlan> plan;  // a fee's table terms
-        std::string_view matchId = {};  // a fee's match, when known
+        FeeFor fee = {};                // a fee's match, player and key
     };
     Movement book(std::int64_t user, const Entry& entry);
+    std::int64_t balanceOf(std::int64_t user);
+    bool paidFor(std::int64_t user, const FeeFor& fee);
+    Movement payAnyFee(std::int64_t user, std::int64_t amount, std::string_view kind, const FeeFor& fee,
+                       std::optional<TablePlan> plan);
     // Books an entry that settles a fee; a fee settled meanwhile answers NoUnsettledFee.
     Movement settle(std::int64_t user, const Entry& entry);
 

@@ -316,7 +316,42 @@ CREATE TABLE other_games (
 CREATE INDEX ledger_by_kind ON ledger(user_id, kind, created);
 )sql";
 
-constexpr std::array<std::string_view, 15> kSteps{kAccountsAndLedger,
+// Each match the rooms started: the table its fees must fit and the people in it, and once it
+// is over what anyone needs to check its dice. Each fee keeps the game-backend player it was
+// paid for (whatever his account's link becomes) and the key that makes its request safe to
+// send again; one fee per account and match, and per player and match (fees from before name
+// no player and are left as they are).
+constexpr std::string_view kMatchRecords = R"sql(
+CREATE TABLE matches (
+    match_id TEXT PRIMARY KEY,
+    room TEXT NOT NULL,
+    mode_key TEXT NOT NULL,
+    table_id TEXT NOT NULL,
+    private INTEGER NOT NULL CHECK (private IN (0, 1)),
+    stake INTEGER NOT NULL,
+    seats INTEGER NOT NULL,
+    created INTEGER NOT NULL,
+    over INTEGER NOT NULL DEFAULT 0 CHECK (over IN (0, 1)),
+    cancelled INTEGER NOT NULL DEFAULT 0 CHECK (cancelled IN (0, 1)),
+    commitment TEXT,
+    seed TEXT,
+    seeds TEXT,
+    computer_hard INTEGER,
+    command_log TEXT
+);
+CREATE TABLE match_people (
+    match_id TEXT NOT NULL REFERENCES matches(match_id) ON DELETE CASCADE,
+    player_id TEXT NOT NULL,
+    PRIMARY KEY (match_id, player_id)
+);
+ALTER TABLE ledger ADD COLUMN player_id TEXT;
+ALTER TABLE ledger ADD COLUMN idempotency_key TEXT;
+CREATE UNIQUE INDEX ledger_key_once ON ledger(user_id, idempotency_key) WHERE idempotency_key IS NOT NULL;
+CREATE UNIQUE INDEX ledger_fee_per_account ON ledger(match_id, user_id) WHERE player_id IS NOT NULL;
+CREATE UNIQUE INDEX ledger_fee_per_player ON ledger(match_id, player_id) WHERE player_id IS NOT NULL;
+)sql";
+
+constexpr std::array<std::string_view, 16> kSteps{kAccountsAndLedger,
                                                   kStartingPlans,
                                                   kSignupsByAddress,
                                                   kFeeTerms,
@@ -330,7 +365,8 @@ constexpr std::array<std::string_view, 15> kSteps{kAccountsAndLedger,
                                                   kDocuments,
                                                   kPacks,
                                                   kFeeMatches,
-                                                  kOtherGames};
+                                                  kOtherGames,
+                                                  kMatchRecords};
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "server/store/Settings.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <optional>
 
@@ -46,6 +47,10 @@ bool Settings::allowed(std::string_view key, std::string_view value) {
         const auto n = wholeNumber(value);
         return n && *n >= 0 && *n <= kMostVideoRewardsPerDay;
     }
+    if (key == "computer_wait_seconds") {
+        const auto seconds = wholeNumber(value);
+        return seconds && *seconds >= 0 && *seconds <= kMostComputerWaitSeconds;
+    }
     return false;
 }
 
@@ -61,6 +66,17 @@ std::int64_t Settings::videoReward() {
     const auto coins = wholeNumber(text);
     return (coins && allowed("video_reward", text) ? *coins : kDefaultVideoRewardCoins) *
            platform::MinorUnits::kPerCoin;
+}
+
+Settings::ComputerPlayers Settings::computerPlayers() {
+    const auto difficulty = get("difficulty");
+    const auto isHard = std::equal(difficulty.begin(), difficulty.end(), std::string_view("hard").begin(),
+                                   std::string_view("hard").end(),
+                                   [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+    const auto wait = get("computer_wait_seconds");
+    const auto seconds = wholeNumber(wait);
+    return {get("botswinning") == "On", isHard,
+            seconds && allowed("computer_wait_seconds", wait) ? *seconds : kDefaultComputerWaitSeconds};
 }
 
 int Settings::videoRewardsPerDay() {

@@ -30,10 +30,11 @@ using backend::testing::LogCapture;
 class APIManagerTest : public ::testing::Test {
 protected:
     LogCapture log;
-    LiveBackend server;
+    LiveBackend server{true};  // a fee is taken only for a match of the room service
     ClientDevice phone{server.baseUrl()};
 
-    // A new player with the operator's credit, logged in and sitting at the first two-player table.
+    // A new player with the operator's credit, logged in and sitting at the first two-player
+    // table, in a room whose match has started.
     void atTheFirstTable(const std::string& name, const std::string& credit) {
         phone.signUp(name);
         server.credit(name, credit);
@@ -41,6 +42,7 @@ protected:
         phone.api->Betting();
         ASSERT_TRUE(phone.settle());
         phone.api->tablevalue = phone.api->twoPlayerBetting.at(0).tableId;
+        server.seat(name, phone.api->tablevalue);
     }
 };
 
@@ -146,6 +148,7 @@ TEST_F(APIManagerTest, AFeeThenAWinningThroughTheMatchLedgerMoveTheServersBalanc
 
     auto& ledger =
         phone.device.installService<match::CoinLedger>(std::make_unique<backend::BackendCoinLedger>(phone.device));
+    server.seat("eve", table.tableId);
     std::optional<bool> booked;
     ledger.DeductCoins(platform::Money::coins(10), [&](bool b) { booked = b; });
     EXPECT_EQ(phone.api->tablevalue, table.tableId);
@@ -161,13 +164,11 @@ TEST_F(APIManagerTest, AFeeThenAWinningThroughTheMatchLedgerMoveTheServersBalanc
     EXPECT_EQ(ledger.deductions, std::vector<platform::Money>{platform::Money::coins(10)});
     EXPECT_EQ(ledger.credits, std::vector<platform::Money>{platform::Money::coins(18)});
 
-    // The fee is settled: a second winning for it is refused and moves nothing.
-    const int steps = phone.shown.steps;
+    // The server paid it when the result came: asked again, it tells the same and moves nothing.
     ledger.AddCoins(platform::Money::coins(18));
     ASSERT_TRUE(phone.settleClaim());
-    EXPECT_EQ(gm.coinsCount.text(), "108");
+    EXPECT_EQ(phone.api->status, "True");
     EXPECT_EQ(server.balance("eve"), "108");
-    EXPECT_EQ(phone.shown.steps, steps) << "a refused movement shows nothing";
 }
 
 TEST_F(APIManagerTest, ADrawnMatchReturnsTheFeeOnceThroughTheMatchLedger) {
@@ -181,6 +182,7 @@ TEST_F(APIManagerTest, ADrawnMatchReturnsTheFeeOnceThroughTheMatchLedger) {
     gm.currentWinningAmount = table.betting.winningAmount;
     auto& ledger =
         phone.device.installService<match::CoinLedger>(std::make_unique<backend::BackendCoinLedger>(phone.device));
+    server.seat("dee", table.tableId);
     ledger.DeductCoins(platform::Money::coins(10), {});
     ASSERT_TRUE(phone.settle());
     ASSERT_EQ(server.balance("dee"), "90");
@@ -193,13 +195,13 @@ TEST_F(APIManagerTest, ADrawnMatchReturnsTheFeeOnceThroughTheMatchLedger) {
     EXPECT_EQ(server.balance("dee"), "100");
     EXPECT_EQ(server.ledgerRows("dee", "draw refund"), 1);
 
-    // The fee is settled: neither a second refund nor a winning moves anything now.
+    // The fee is settled: a second refund moves nothing, and there is no winning to claim.
     ledger.RefundEntryFee(platform::Money::coins(10));
     ASSERT_TRUE(phone.settleClaim());
-    EXPECT_EQ(phone.api->status, "False");
+    EXPECT_EQ(server.balance("dee"), "100");
     ledger.AddCoins(platform::Money::coins(18));
     ASSERT_TRUE(phone.settleClaim());
-    EXPECT_EQ(gm.coinsCount.text(), "100");
+    EXPECT_EQ(phone.api->status, "False");
     EXPECT_EQ(server.balance("dee"), "100");
     EXPECT_EQ(server.ledgerRows("dee", "draw refund"), 1);
 }
@@ -256,6 +258,7 @@ TEST_F(APIManagerTest, APrivateRoomsFeeIsAWholeAmountBookedAgainstTheRoomOnlyWhe
     std::vector<bool> booked;
     const auto tell = [&](bool b) { booked.push_back(b); };
 
+    server.seatPrivate("pia", "4711", "25");
     phone.api->DeductpCoins(platform::Money::coins(25), "4711", tell);
     ASSERT_TRUE(phone.settle());
     EXPECT_EQ(phone.api->url, phone.api->settings.url(backend::Server::Account, "/public/api/private-deduction"));
@@ -263,16 +266,17 @@ TEST_F(APIManagerTest, APrivateRoomsFeeIsAWholeAmountBookedAgainstTheRoomOnlyWhe
     EXPECT_EQ(gm.coinsCount.text(), "5");
     EXPECT_EQ(server.balance("pia"), "5");
 
-    // Beyond the balance: refused, and the phone's figure stays the server's.
+    // Beyond the balance (the next room's stake): refused, and the phone's figure stays the server's.
+    server.seatPrivate("pia", "4712", "25");
     const int steps = phone.shown.steps;
-    phone.api->DeductpCoins(platform::Money::coins(25), "4711", tell);
+    phone.api->DeductpCoins(platform::Money::coins(25), "4712", tell);
     ASSERT_TRUE(phone.settle());
     EXPECT_EQ(phone.api->status, "False");
     EXPECT_EQ(gm.coinsCount.text(), "5");
     EXPECT_EQ(server.balance("pia"), "5");
     EXPECT_EQ(phone.shown.steps, steps) << "a refused movement shows nothing";
 
-    phone.api->DeductpCoins(platform::Money::fromUnits(250), "4711", tell);
+    phone.api->DeductpCoins(platform::Money::fromUnits(250), "4712", tell);
     EXPECT_EQ(phone.api->requestsInFlight(), 0) << "a fee in hundredths is not sent";
     EXPECT_EQ(booked, (std::vector{true, false, false}));
 }

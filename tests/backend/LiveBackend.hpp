@@ -6,15 +6,22 @@
 #include <unistd.h>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
 
 #include "platform/money/MinorUnits.hpp"
 #include "server/BackendFixture.hpp"
+#include "server/players/MatchRecords.hpp"
 #include "server/players/MatchResults.hpp"
+#include "server/players/MatchSettlement.hpp"
 #include "server/players/PlayerDirectory.hpp"
 #include "server/rest/BackendService.hpp"
+#include "server/rooms/ChatService.hpp"
+#include "server/rooms/EnetRoomServer.hpp"
+#include "server/rooms/RoomService.hpp"
 #include "server/store/Accounts.hpp"
 #include "server/store/Ledger.hpp"
 #include "server/store/OtherGames.hpp"
@@ -108,20 +115,32 @@ public:
         rows.step();
         return static_cast<int>(rows.integer(0));
     }
-    // The room service saw this player win a match (his game-backend player linked to his account).
-    void recordWin(const std::string& username) { recordResult(username, false); }
-    // The room service saw this player's match end in a draw.
-    void recordDraw(const std::string& username) { recordResult(username, true); }
-    void recordResult(const std::string& username, bool draw) {
+    // The account's player (the game-backend player of the device "device-NAME", linked to the
+    // account) and a guest sit down in a new room of the listed table, or of a private room
+    // with its stake, and its match starts: a fee the phone pays now is for that match. Needs
+    // the room service.
+    void seat(const std::string& username, const std::string& table) {
+        seatIn(username, {{"m", "ClassicTwoPlayer10"}, {"t", table}, {"fp", "0"}}, "table-" + table, 174);
+    }
+    void seatPrivate(const std::string& username, const std::string& room, const std::string& stake) {
+        seatIn(username, {{"privateRoom", "true"}, {"betAmount", stake}, {"pc", "0"}}, room, 171);
+    }
+    // The guest leaves the begun match: the account's player wins, and the server pays him.
+    void recordWin(const std::string& username) {
+        const auto& seated = seated_.at(username);
+        rooms([&](server::RoomService& rooms) {
+            for (const auto peer : {seated.peer, seated.guest}) rooms.raiseEvent(peer, 180, std::string("5eed"));
+            rooms.leaveRoom(seated.guest);
+        });
+        for (int attempt = 0; attempt < 300 && !matchOver(seated.matchId); ++attempt)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    // The match ends with the board frozen and both still racing: the result as the room tells it.
+    void recordDraw(const std::string& username) {
+        const auto& seated = seated_.at(username);
         server::Store store(options());
-        const auto user = server::Accounts(store).byUsername(username);
-        ASSERT_TRUE(user.has_value());
-        const auto player = server::PlayerDirectory(store).login("10001", "device-" + username, true);
-        ASSERT_TRUE(player.has_value());
-        server::MatchResults results(store);
-        results.linkAccount(player->playerId, user->id);
-        testing_support::recordAsTheRooms(
-            store, {"table", "match-" + std::to_string(++matches_), draw, {{player->playerId, draw ? 0 : 1, draw}}});
+        server::MatchSettlement(store).record(
+            {seated.room, seated.matchId, true, {{seated.player, 0, true}, {seated.guestId, 0, true}}}, nullptr);
     }
     // The game-backend player the account is linked to, whose won matches pay it.
     std::optional<std::string> linkedPlayerOf(const std::string& username) {
@@ -144,6 +163,46 @@ public:
     testing_support::RecordingMailSender mail;
 
 private:
+    struct Seated {
+        std::string player, guestId, room, matchId;
+        server::PeerId peer = 0, guest = 0;
+    };
+
+    void rooms(const std::function<void(server::RoomService&)>& use) {
+        service_->rooms()->inspect([&](server::RoomService& rooms, server::ChatService&) { use(rooms); });
+    }
+    void seatIn(const std::string& username, server::PropertyMap properties, const std::string& room, int start) {
+        Seated seated;
+        {
+            server::Store store(options());
+            const auto user = server::Accounts(store).byUsername(username);
+            ASSERT_TRUE(user.has_value());
+            const auto player = server::PlayerDirectory(store).login("10001", "device-" + username, true);
+            ASSERT_TRUE(player.has_value());
+            server::MatchResults(store).linkAccount(player->playerId, user->id);
+            seated.player = player->playerId;
+        }
+        seated.guestId = "GUEST" + std::to_string(++guests_);
+        seated.room = room;
+        rooms([&](server::RoomService& rooms) {
+            server::RoomOptions options;
+            options.maxPlayers = 2;
+            options.properties = std::move(properties);
+            seated.peer = *rooms.connect(seated.player);
+            seated.guest = *rooms.connect(seated.guestId);
+            rooms.createRoom(seated.peer, room, options);
+            rooms.joinRoom(seated.guest, room);
+            rooms.raiseEvent(seated.peer, start, std::monostate{});
+            seated.matchId = rooms.match(room)->matchId();
+        });
+        seated_[username] = seated;
+    }
+    bool matchOver(const std::string& matchId) {
+        server::Store store(options());
+        const auto record = server::MatchRecords(store).find(matchId);
+        return record && record->over;
+    }
+
     server::StoreOptions options() {
         server::StoreOptions options;
         options.dataDir = dataDir_;
@@ -152,7 +211,8 @@ private:
         return options;
     }
 
-    int matches_ = 0;
+    int guests_ = 0;
+    std::map<std::string, Seated> seated_;
     std::filesystem::path dataDir_;
     std::optional<server::BackendService> service_;
     std::thread worker_;

@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "platform/money/MinorUnits.hpp"
-#include "server/players/MatchResults.hpp"
 #include "server/rest/BackendApi.hpp"
 #include "server/rest/BackendService.hpp"
 #include "server/rest/HttpServer.hpp"
@@ -33,21 +32,6 @@
 #include "server/store/Store.hpp"
 
 namespace testing_support {
-
-// Records a result the way the room service does, having named each seat's match when his
-// entry fee was paid: each linked account's oldest fee that names no match is tied to it.
-inline void recordAsTheRooms(server::Store& store, const server::MatchResults::Result& result) {
-    for (const auto& seat : result.seats)
-        store.db()
-            .prepare(
-                "UPDATE ledger SET match_id = ?1 WHERE id = (SELECT f.id FROM ledger f JOIN player_accounts a "
-                "ON a.user_id = f.user_id WHERE a.player_id = ?2 AND f.kind IN ('fee', 'private_fee') "
-                "AND f.match_id IS NULL ORDER BY f.id LIMIT 1)")
-            .bind(1, result.matchId)
-            .bind(2, seat.playerId)
-            .run();
-    ASSERT_TRUE(server::MatchResults(store).record(result));
-}
 
 class RecordingMailSender : public server::MailSender {
 public:
@@ -193,11 +177,12 @@ protected:
         service_.emplace(operatorOptions(), "127.0.0.1", 0);
     }
 
-    // The service again on the same data, with other limits.
-    void restartWith(server::ServiceLimits limits) {
+    // The service again on the same data, with other limits (and the room service, when asked).
+    void restartWith(server::ServiceLimits limits, server::RealtimeOptions realtime = {}) {
         service_.reset();
-        service_.emplace(operatorOptions(), "127.0.0.1", 0, limits);
+        service_.emplace(operatorOptions(), "127.0.0.1", 0, limits, realtime);
     }
+    server::BackendService& service() { return *service_; }
     std::uint16_t port() const { return service_->port(); }
     std::size_t openConnections() const { return service_->openConnections(); }
 

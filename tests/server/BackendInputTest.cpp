@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "BackendFixture.hpp"
+#include "PaidMatchFixture.hpp"
 #include "server/store/Accounts.hpp"
 #include "server/store/Ledger.hpp"
 #include "server/store/OutboxMailSender.hpp"
@@ -15,6 +16,7 @@ using testing_support::ServerLogCapture;
 namespace {
 
 class BackendInputTest : public BackendFixture {};
+class BackendLogTest : public testing_support::PaidMatchFixture {};
 
 TEST_F(BackendInputTest, TextThatIsNotUtf8IsRefusedAtTheDoorInEveryForm) {
     struct Case {
@@ -77,18 +79,11 @@ TEST_F(BackendInputTest, TheBearerSchemeIsCaseInsensitive) {
     }
 }
 
-TEST_F(BackendInputTest, LoggedTextCannotForgeALineNorShowAnEmailAddress) {
+TEST_F(BackendLogTest, LoggedTextCannotForgeALineNorShowAnEmailAddress) {
     ServerLogCapture log;
     const auto xia = newPlayer("xia");
-    {
-        server::Store store(operatorOptions());
-        server::Ledger(store).operatorCredit(*server::Accounts(store).userForToken(xia.field("token")), 10000, "gift");
-    }
-    const auto forged = "x%0A[2026-01-01 00:00:00.000] [info] forged%0D%1B[2J";
-    EXPECT_EQ(post("/public/api/private-deduction", "user_id=" + xia.field("uid") + "&amount=5&table_id=" + forged,
-                   xia.field("token"))
-                  .field("status"),
-              "True");
+    // A room's stake is a phone's text: a private room that names none the server can read says so.
+    startPrivateMatch({"AAAA", "BBBB"}, "4821", "x\n[2026-01-01 00:00:00.000] [info] forged\r\x1b[2J");
     {
         // The outbox the real server mails through.
         const auto outbox = std::filesystem::temp_directory_path() / ("pebble-outbox-" + std::to_string(::getpid()));
@@ -105,7 +100,7 @@ TEST_F(BackendInputTest, LoggedTextCannotForgeALineNorShowAnEmailAddress) {
         EXPECT_EQ(line.find("123456"), std::string::npos) << line;
         escapedSeen |= line.find("x\\n[2026-01-01") != std::string::npos;
     }
-    EXPECT_TRUE(escapedSeen) << "the private table's id is in the ledger's line, escaped";
+    EXPECT_TRUE(escapedSeen) << "the private room's stake is in the warning's line, escaped";
 }
 
 }  // namespace

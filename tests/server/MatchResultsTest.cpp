@@ -77,8 +77,10 @@ TEST_F(MatchResultsTest, TheRoomServiceOfTheBackendStoresWhatItDecided) {
     server::BackendService service(options(), "127.0.0.1", 0, {}, realtime);
     ASSERT_NE(service.rooms(), nullptr);
     std::string matchId;
+    server::PeerId leaver = 0;
     service.rooms()->inspect([&](server::RoomService& rooms, server::ChatService&) {
         const auto a = *rooms.connect("AAAA"), b = *rooms.connect("BBBB");
+        leaver = a;
         server::RoomOptions table;
         table.maxPlayers = 2;
         table.properties = {{"m", "MasterTwoPlayer10"}};
@@ -86,7 +88,18 @@ TEST_F(MatchResultsTest, TheRoomServiceOfTheBackendStoresWhatItDecided) {
         rooms.joinRoom(b, "table");
         rooms.raiseEvent(a, 174, std::monostate{});
         matchId = rooms.matchOfPlayer("AAAA").value_or("");
-        rooms.leaveRoom(a);  // a leaver loses: BBBB is placed first
+        for (const auto peer : {a, b}) rooms.raiseEvent(peer, 180, std::string("5eed"));
+    });
+    // Nobody is linked to an account, so nobody pays: the match begins once the store said so.
+    bool begun = false;
+    for (int i = 0; i < 500 && !begun; ++i) {
+        service.rooms()->inspect(
+            [&](server::RoomService& rooms, server::ChatService&) { begun = rooms.match("table")->begun(); });
+        if (!begun) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(begun);
+    service.rooms()->inspect([&](server::RoomService& rooms, server::ChatService&) {
+        rooms.leaveRoom(leaver);  // a leaver loses: BBBB is placed first
     });
     server::Store reader(options());
     std::optional<server::MatchResults::Result> found;
