@@ -281,6 +281,10 @@ static int run(int argc, char** argv) {
                    "the room service's address as clients are told it (default: --bind)");
     app.add_option("--realtime-app", o.realtime.application, "application id the realtime tokens are for")
         ->capture_default_str();
+    app.add_option("--room-step-pace", o.realtime.stepPace,
+                   "how fast rooms play their own steps: 1 as phones show them, 0 at once (phones in virtual time)")
+        ->check(CLI::Range(0.0, 10.0))
+        ->capture_default_str();
     app.add_option("--max-connections", o.maxConnections, "open connections at most; more are answered 503")
         ->capture_default_str()
         ->check(CLI::PositiveNumber);

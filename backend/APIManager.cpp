@@ -814,7 +814,10 @@ bool APIManager::applyMovement(const WebRequest& request, platform::Money change
     const auto answer = LedgerClient::read(request.body());
     if (!answer) return false;
     status = answer->status;
-    if (!answer->accepted) return false;
+    if (!answer->accepted) {
+        Log::info(cat("backend: the server did not move the coins: ", answer->message));
+        return false;
+    }
     // The server may move less than asked (a winning is capped by its table's terms): its
     // "amount" is what was booked, and the balance shows that.
     if (answer->booked) change = change.isNegative() ? -*answer->booked : *answer->booked;

@@ -85,7 +85,8 @@ bool NetworkSimulator::startServer(SimSummary& summary) {
     dataDir_ = work_ / "data";
     server_ = std::make_unique<ServerProcess>(
         program_, dataDir_, options_.serverLog.empty() ? work_ / "server.log" : fs::path(options_.serverLog));
-    if (!server_->start(0, {"--realtime-port", "0", "--realtime-shards", "1"})) {
+    // The phones run in virtual time, far ahead of the server's clock: its rooms play at once.
+    if (!server_->start(0, {"--realtime-port", "0", "--realtime-shards", "1", "--room-step-pace", "0"})) {
         summary.faults.push_back(cat("pebblecourt-server did not start; its log is ", server_->log().string()));
         work_.clear();  // kept for the reader
         return false;

@@ -206,6 +206,11 @@ struct BackendService::Running {
         // Starts and results go to the store on its own thread, like every other write.
         rooms->setMatchStartNotifier([this](const MatchStart& start) { recordStart(start); });
         rooms->setResultNotifier([this](const MatchResult& result) { recordResult(result); });
+        rooms->inspect([this](RoomService& service, ChatService&) {
+            auto policy = service.policy();
+            policy.stepPace = roomsOptions.stepPace;
+            service.setPolicy(policy);
+        });
         refreshPolicy();
     }
 

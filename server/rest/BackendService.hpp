@@ -26,6 +26,8 @@ struct RealtimeOptions {
     int shards = 1;
     std::string application = "00000000-0000-0000-0000-000000000001";
     std::string publicHost;  // what clients are told; "" for the listening address
+    // The rooms' pace of their own steps (RoomPolicy::stepPace): 1 for phones in real time.
+    double stepPace = 1;
 };
 
 class EnetRoomServer;

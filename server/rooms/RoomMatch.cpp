@@ -355,7 +355,9 @@ void RoomMatch::timeOut(int seat, double at, std::vector<Relay>& out) {
     turnBegins(at);
 }
 
-void RoomMatch::stepShown(double at, double seconds) { shownBy_ = std::max(shownBy_, at) + seconds; }
+void RoomMatch::stepShown(double at, double seconds) {
+    shownBy_ = std::max(shownBy_, at) + seconds * policy_.stepPace;
+}
 
 void RoomMatch::turnBegins(double at) {
     if (stage_ != Stage::Playing || referee_.phase() == rules::MatchReferee::Phase::Over) {
@@ -365,7 +367,7 @@ void RoomMatch::turnBegins(double at) {
     const int seat = referee_.currentSeat();
     if (roomTurn_ != seat) roomTurn_ = -1;
     const double from = std::max(shownBy_, at);
-    due_ = isComputer(seat) || roomTurn_ == seat ? from + kThinkSeconds
+    due_ = isComputer(seat) || roomTurn_ == seat ? from + kThinkSeconds * policy_.stepPace
                                                  : from + policy_.turnSeconds + policy_.turnGraceSeconds;
 }
 

@@ -29,6 +29,9 @@ struct RoomPolicy {
     double turnGraceSeconds = 5;         // beyond it, for the network and the phone's own time-out
     double startSeconds = 30;            // for the fees and seeds before a match that did not begin is called off
     int missesBeforeRemoval = 5;         // turns the room plays for a person before he is out of the race
+    // How fast the room plays its own steps: 1 as the phones show them, 0 at once (a server whose
+    // phones run in virtual time, far ahead of its real clock: the network tests and simulator).
+    double stepPace = 1;
 };
 
 // What a match's fees are checked against: fixed when the match starts.
@@ -162,6 +165,7 @@ private:
     void timeOut(int seat, double at, std::vector<Relay>& out);
     // The current seat changed (or its turn went on): who acts next, and by when.
     void turnBegins(double at);
+    // The phones show a step for `seconds` (at the room's pace) after `at`.
     void stepShown(double at, double seconds);
     void maybeBegin(double now, std::vector<Relay>& out);
     void begin(double now, std::vector<Relay>& out);

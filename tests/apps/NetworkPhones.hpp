@@ -72,6 +72,12 @@ struct NetworkPhone {
         gm.type = setup.type;
         gm.currentBetAmount = platform::Money::coins(10);
         gm.currentWinningAmount = gm.payoutCoins = platform::Money::coins(18);  // the first two-player table
+        // The first table of the kind, as the table selection chooses it: the room is made for it.
+        if (setup.account) {
+            const auto& tables =
+                setup.type == match::MyGameType::FourPlayer ? client.api->fourPlayerBetting : client.api->twoPlayerBetting;
+            if (!tables.empty()) gm.tableId = tables.front().tableId;
+        }
         gm.coinsCount = platform::Money::coins(50);
         gm.nameMy = "Player " + std::to_string(index + 1);
         rooms->setLocalPlayerProperty("name", gm.nameMy);
@@ -127,6 +133,8 @@ inline bool allInLobby(Phones& phones) {
 // Computer seats come after the wait only when the operator switches them on.
 inline bool allowComputerSeats(backend::testing::LiveBackend& server, Phones& phones) {
     server.setSetting("botswinning", "On");
+    // The phones' own waits are what these tests time; the room takes the fill once they ask.
+    server.setSetting("computer_wait_seconds", "0");
     for (auto& p : phones)
         if (!p->readComputerSwitch()) return false;
     return true;

@@ -258,27 +258,27 @@ TEST_F(APIManagerTest, APrivateRoomsFeeIsAWholeAmountBookedAgainstTheRoomOnlyWhe
     std::vector<bool> booked;
     const auto tell = [&](bool b) { booked.push_back(b); };
 
-    server.seatPrivate("pia", "4711", "25");
-    phone.api->DeductpCoins(platform::Money::coins(25), "4711", tell);
+    // Beyond the balance: refused, and the phone's figure stays the server's.
+    server.seatPrivate("pia", "4711", "35");
+    const int steps = phone.shown.steps;
+    phone.api->DeductpCoins(platform::Money::coins(35), "4711", tell);
     ASSERT_TRUE(phone.settle());
     EXPECT_EQ(phone.api->url, phone.api->settings.url(backend::Server::Account, "/public/api/private-deduction"));
-    EXPECT_EQ(phone.api->tablevalue, "4711") << "the match's claims name the room";
-    EXPECT_EQ(gm.coinsCount.text(), "5");
-    EXPECT_EQ(server.balance("pia"), "5");
+    EXPECT_EQ(phone.api->status, "False");
+    EXPECT_EQ(gm.coinsCount.text(), "30");
+    EXPECT_EQ(phone.shown.steps, steps) << "a refused movement shows nothing";
 
-    // Beyond the balance (the next room's stake): refused, and the phone's figure stays the server's.
+    // The next room's stake is covered.
     server.seatPrivate("pia", "4712", "25");
-    const int steps = phone.shown.steps;
     phone.api->DeductpCoins(platform::Money::coins(25), "4712", tell);
     ASSERT_TRUE(phone.settle());
-    EXPECT_EQ(phone.api->status, "False");
+    EXPECT_EQ(phone.api->tablevalue, "4712") << "the match's claims name the room";
     EXPECT_EQ(gm.coinsCount.text(), "5");
     EXPECT_EQ(server.balance("pia"), "5");
-    EXPECT_EQ(phone.shown.steps, steps) << "a refused movement shows nothing";
 
     phone.api->DeductpCoins(platform::Money::fromUnits(250), "4712", tell);
     EXPECT_EQ(phone.api->requestsInFlight(), 0) << "a fee in hundredths is not sent";
-    EXPECT_EQ(booked, (std::vector{true, false, false}));
+    EXPECT_EQ(booked, (std::vector{false, true, false}));
 }
 
 // As a float, a million coins less 0.05 was 999999.9375 and was kept as "999999.9".

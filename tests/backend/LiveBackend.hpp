@@ -40,6 +40,7 @@ public:
         std::filesystem::remove_all(dataDir_);
         server::RealtimeOptions realtime;
         realtime.enabled = withRooms;
+        realtime.stepPace = 0;  // the test's phones run in virtual time, far ahead of the rooms' clock
         service_.emplace(options(), "127.0.0.1", 0, server::ServiceLimits{}, realtime);
     }
     ~LiveBackend() {
