@@ -4,6 +4,11 @@
 // seats itself and records the result.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -17,9 +22,11 @@
 #include "online/Matchmaker.hpp"
 #include "online/OnlineManager.hpp"
 #include "platform/Device.hpp"
+#include "platform/Text.hpp"
 #include "platform/SceneObject.hpp"
 #include "scenes/GameSceneBuilder.hpp"
 #include "server/rooms/EnetRoomServer.hpp"
+#include "server/rooms/RoomMatch.hpp"
 #include "server/rooms/RoomService.hpp"
 #include "tests/apps/NetworkPhones.hpp"
 #include "tests/backend/LiveBackend.hpp"
@@ -101,6 +108,22 @@ std::vector<std::string> sorted(std::vector<std::string> ids) {
     return ids;
 }
 
+// What `pebblecourt-server` printed and answered for these arguments.
+struct ServerRun {
+    int status = -1;
+    std::string output;
+};
+ServerRun runServer(const std::string& arguments) {
+    ServerRun run;
+    FILE* pipe = ::popen((std::string(PEBBLE_SERVER_PROGRAM) + " " + arguments + " 2>&1").c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 256> chunk{};
+    while (std::fgets(chunk.data(), chunk.size(), pipe)) run.output += chunk.data();
+    const int status = ::pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
 // The room's own record of its match: its command log and the result it told.
 struct RoomRecord {
     std::vector<std::string> commands;
@@ -136,6 +159,19 @@ TEST(NetworkMatchTest, TwoPhonesPickTheSameTableMeetAndPlayToTheEnd) {
     ASSERT_TRUE(playedOut(phones)) << "the match ends on both phones";
     const auto record = recordOf(server, room, idOf(*phones[0]));
     ASSERT_TRUE(record.result.has_value()) << "the room recorded the match it checked";
+    // Its dice check out on both phones and with the operator's check of the stored match.
+    const auto rolls = std::to_string(server::RoomMatch::rollsOf(record.commands).size());
+    const std::string agree = rolls + " of " + rolls + " rolls agree";
+    for (auto& p : phones)
+        EXPECT_TRUE(stepUntil(
+            phones, [&] { return p->controller()->diceCheckText->get<platform::Text>()->text == "Verify dice: " + agree; },
+            300))
+            << p->controller()->diceCheckText->get<platform::Text>()->text;
+    const auto matchId = phones[0]->in([] { return GameManager::Instance().matchId; });
+    EXPECT_EQ(matchId, record.result->matchId);
+    const auto verified = runServer("verify '" + matchId + "' --data-dir '" + server.dataDir().string() + "'");
+    EXPECT_EQ(verified.status, 0) << verified.output;
+    EXPECT_NE(verified.output.find(agree), std::string::npos) << verified.output;
     // Quick can freeze with no pawn able to move: which way a match goes depends on how the
     // network interleaves the phones, so a draw is a proper end too, and returns both fees.
     const bool drawn = phones[0]->controller()->matchEnd().drawn();
@@ -163,8 +199,7 @@ TEST(NetworkMatchTest, TwoPhonesPickTheSameTableMeetAndPlayToTheEnd) {
     EXPECT_EQ(server.balance(loser.name), "40");
     winner.in([] {
         platform::Device::current().service<match::CoinLedger>().AddCoins(platform::Money::coins(18));
-    });  // claimed again
-    // Refused as no recorded win, it is asked again until the claim gives up.
+    });  // claimed again: answered from what was paid, moving nothing
     EXPECT_TRUE(stepUntil(
         phones, [&] { return winner.client.api->requestsInFlight() == 0; },
         static_cast<int>(backend::APIManager::kResultClaimPatienceSeconds) + 120, 1.0));

@@ -51,6 +51,7 @@ public:
     LiveBackend& operator=(const LiveBackend&) = delete;
 
     server::BackendService& service() { return *service_; }
+    const std::filesystem::path& dataDir() const { return dataDir_; }
     // The latest match the room service recorded with this player in a seat; results reach
     // the store on its own thread, so this waits a little for one.
     std::optional<server::MatchResults::Result> latestResultOf(const std::string& playerId) {

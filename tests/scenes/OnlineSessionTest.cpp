@@ -4,14 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "LivePhone.hpp"
 #include "backend/LiveBackend.hpp"
 #include "match/GameBackend.hpp"
+#include "match/GameManager.hpp"
+#include "match/rules/MatchEvents.hpp"
+#include "matchflow/GameGUIController.hpp"
+#include "online/Matchmaker.hpp"
 #include "online/OnlineManager.hpp"
 #include "platform/realtime/EnetRealtimeClient.hpp"
+#include "server/rooms/ChatService.hpp"
+#include "server/rooms/EnetRoomServer.hpp"
+#include "server/rooms/RoomService.hpp"
 #include "scenes/MenuSceneBuilder.hpp"
 #include "shell/LoginScreen.hpp"
 
@@ -112,6 +120,59 @@ TEST(OnlineSessionTest, TheNextAccountOnThePhoneGetsAnOnlineSessionOfItsOwn) {
         EXPECT_TRUE(p.gameServiceAnswers()) << "friends, user data and statistics answer the new player";
         EXPECT_FALSE(p.roomListed("AnnsRoom")) << "ann's room was left";
     }
+}
+
+// After a switch of user the next account plays for its own coins: his fee is tied to the
+// match he sits in, and when he wins the server pays him, though nobody on this phone claims.
+TEST(OnlineSessionTest, AfterASwitchOfUserTheNextAccountsFeeIsTiedToItsMatchAndHisWinIsPaid) {
+    backend::testing::LiveBackend server(true);
+    for (const char* name : {"ann", "bob"}) server.signUp(name);
+    server.credit("bob", "50");
+    TwoAccountsPhone p(server);
+    ASSERT_NO_FATAL_FAILURE(p.logIn("ann"));
+    ASSERT_TRUE(p.tapMenu("Menu/SwitchUser"));
+    ASSERT_TRUE(p.phone.settle());
+    ASSERT_NO_FATAL_FAILURE(p.logIn("bob"));
+    const auto bob = p.online().PlayerServiceId();
+    ASSERT_TRUE(p.phone.device.runUntil([&] { return server.linkedPlayerOf("bob") == bob; }, 30.0));
+
+    // Bob takes the first two-player table; a guest of the room service joins him there.
+    auto* api = p.phone.device.findComponent<backend::APIManager>(true);
+    ASSERT_TRUE(api && !api->twoPlayerBetting.empty());
+    {
+        platform::Device::Scope scope(p.phone.device);
+        auto& gm = match::GameManager::Instance();
+        const auto& table = api->twoPlayerBetting.front();
+        gm.type = match::MyGameType::TwoPlayer;
+        gm.tableId = table.tableId;
+        gm.currentBetAmount = table.betting.bettingValue;
+        gm.currentWinningAmount = gm.payoutCoins = table.betting.winningAmount;
+        ASSERT_TRUE(online::Matchmaker::of(p.phone.device).JoinRoomAndStartGame());
+    }
+    ASSERT_TRUE(p.phone.device.runUntil([&] { return p.rooms->inRoom(); }, 30.0));
+    const auto room = p.rooms->roomName();
+    server::PeerId guest = 0;
+    const auto rooms = [&](const std::function<void(server::RoomService&)>& use) {
+        server.service().rooms()->inspect([&](server::RoomService& service, server::ChatService&) { use(service); });
+    };
+    rooms([&](server::RoomService& service) {
+        guest = *service.connect("GUEST00000000001");
+        ASSERT_TRUE(service.joinRoom(guest, room).ok);
+    });
+    ASSERT_TRUE(p.phone.device.runUntil(
+        [&] { return p.phone.device.findComponent<matchflow::GameGUIController>(true) != nullptr; }, 60.0))
+        << "bob's phone starts the match";
+    ASSERT_TRUE(p.phone.device.runUntil([&] { return server.balance("bob") == "40"; }, 60.0)) << "his fee";
+    std::string matchId;
+    rooms([&](server::RoomService& service) {
+        matchId = service.match(room)->matchId();
+        service.raiseEvent(guest, match::rules::DiceSeed, std::string("abc"));
+        service.leaveRoom(guest);
+    });
+    EXPECT_TRUE(p.phone.device.runUntil([&] { return server.balance("bob") == "58"; }, 60.0))
+        << "the server pays bob's win: " << server.balance("bob");
+    EXPECT_EQ(server.linkedPlayerOf("bob"), bob);
+    EXPECT_EQ(server.balance("ann"), "0") << "nothing of it is ann's";
 }
 
 }  // namespace
