@@ -3,13 +3,12 @@
 // a bare ENet relay that only forwards each packet to the other three of its room of four.
 // The service's rooms play real matches the whole time: two people and two computer seats a
 // table, its clock at a second a turn, so the room rolls every die, plays the people's turns
-// when their clocks run out and plays its computer seats, and relays every step to both. Each server runs in a child process, so its memory is its own, and that
-// process is pinned to one core (the last one this process may use); the clients run here on
-// several threads pinned to the other cores, so they are not what limits the figure. One ENet
-// host holds at most 4,095 peers, so beyond that the service runs one shard per 2,500 clients
-// (all threads on the one core) and the relay as many hosts on its one thread. Prints, per server,
-// relayed events per second, the 99th percentile of the time from send to receipt, and the
-// server's memory per client.
+// when their clocks run out and plays its computer seats, and relays every step to both. Each server runs in a child
+// process, so its memory is its own, and that process is pinned to one core (the last one this process may use); the
+// clients run here on several threads pinned to the other cores, so they are not what limits the figure. One ENet host
+// holds at most 4,095 peers, so beyond that the service runs one shard per 2,500 clients (all threads on the one core)
+// and the relay as many hosts on its one thread. Prints, per server, relayed events per second, the 99th percentile of
+// the time from send to receipt, and the server's memory per client.
 //
 //   room_bench [--clients N] [--seconds S] [--shards K] [--client-threads T]
 #include <enet/enet.h>
@@ -48,7 +47,7 @@ using platform::RoomWire;
 constexpr const char* kApp = "bench-app";
 constexpr int kRoomSize = 4;
 constexpr int kPeopleAtATable = 2;  // the service's rooms: the other two seats are the computer's
-constexpr int kChat = 175;           // the measured event: "sent-at;bench", relayed to the others
+constexpr int kChat = 175;          // the measured event: "sent-at;bench", relayed to the others
 // Each client host is one UDP socket, and the kernel spreads connections over the server's
 // sockets by address and port: many small hosts spread them evenly.
 constexpr int kPeersPerHost = 64;
@@ -458,7 +457,8 @@ std::string loadAverage() {
 
 void printFigures(const std::string& what, const Options& o, const Figures& f) {
     std::printf(
-        "%s: seated %d in %.1f s; clients %d events/s %.0f room steps heard/s %.0f p99 ms %.2f rss-per-client KB %.1f\n",
+        "%s: seated %d in %.1f s; clients %d events/s %.0f room steps heard/s %.0f p99 ms %.2f rss-per-client KB "
+        "%.1f\n",
         what.c_str(), f.joined, f.seatSeconds, o.clients, f.eventsPerSecond, f.roomStepsPerSecond, f.p99Ms,
         f.rssPerClientKb);
 }

@@ -83,8 +83,8 @@ private:
     void tumble();
     bool resultPending_ = false;
     bool awaitingRoom_ = false;
-    bool tumbled_ = false;      // the animation is over; the value is still to come
-    bool resolveHere_ = true;   // this phone resolves the roll (its own, or its computer's)
+    bool tumbled_ = false;     // the animation is over; the value is still to come
+    bool resolveHere_ = true;  // this phone resolves the roll (its own, or its computer's)
 };
 
 }  // namespace match

@@ -28,8 +28,9 @@ std::string DiceCheck::verdict(const Match& match, const rules::DiceReveal& reve
     std::vector<rules::DiceKind> kinds;
     for (const auto& id : match.seats)
         kinds.push_back(rules::isComputerSeatId(id) ? rules::DiceKind::Computer : rules::DiceKind::Person);
-    const int agreeing = rules::agreeingRolls(rules::MatchDice(kinds, reveal.computerHard), match.rolls,
-                                              [&](std::uint64_t n) { return platform::FairDraws(*seed, reveal.seeds, n); });
+    const int agreeing =
+        rules::agreeingRolls(rules::MatchDice(kinds, reveal.computerHard), match.rolls,
+                             [&](std::uint64_t n) { return platform::FairDraws(*seed, reveal.seeds, n); });
     if (agreeing != static_cast<int>(match.rolls.size()))
         platform::Log::warn(cat("dice check: ", match.rolls.size() - static_cast<std::size_t>(agreeing),
                                 " rolls of the room disagree with its seed"));

@@ -650,8 +650,11 @@ void GameGUIController::onDiceRevealed(const platform::EventContent& content) {
     }
     auto& gm = GameManager::Instance();
     auto* board = dynamic_cast<match::LudoGameController*>(gm.miniGame);
-    DiceCheck::Match match{config().diceCommitment, {}, board ? board->roomRolls() : std::vector<match::rules::LoggedRoll>{},
-                           myIndex, ownDiceSeed_};
+    DiceCheck::Match match{config().diceCommitment,
+                           {},
+                           board ? board->roomRolls() : std::vector<match::rules::LoggedRoll>{},
+                           myIndex,
+                           ownDiceSeed_};
     for (const auto& seat : gm.playerObjects) match.seats.push_back(seat.id);
     const std::string line = DiceCheck::verdict(match, *reveal);
     Log::info(cat("dice: ", line));
@@ -693,9 +696,11 @@ void GameGUIController::onRefused(const platform::EventRefusal& refusal) {
     // The room plays a turn whose clock ran out there; its steps come next.
     const bool roomPlays = refusal.refusal == static_cast<int>(rules::Refusal::TurnPlayedByTheRoom);
     if (refusal.code == rules::DiceRolled) {
-        if (auto* dice = gm.seat(myIndex) ? gm.seat(myIndex)->diceController() : nullptr; dice && dice->rollAwaitsRoom()) {
+        if (auto* dice = gm.seat(myIndex) ? gm.seat(myIndex)->diceController() : nullptr;
+            dice && dice->rollAwaitsRoom()) {
             dice->abandonRoll();
-            if (!roomPlays && currentPlayerIndex == myIndex && board && board->currentSeatAwaitsRoll()) dice->EnableShot();
+            if (!roomPlays && currentPlayerIndex == myIndex && board && board->currentSeatAwaitsRoll())
+                dice->EnableShot();
         }
     } else if (refusal.code == rules::PawnMoved && board && !roomPlays && currentPlayerIndex == myIndex) {
         board->offerMoveAgain();

@@ -604,8 +604,7 @@ void Matchmaker::StartGameWithBots() {
 
 void Matchmaker::closeIfFull() {
     auto* rooms = client();
-    if (rooms->isMasterClient() &&
-        static_cast<int>(rooms->players().size()) >= GameManager::Instance().requiredPlayers)
+    if (rooms->isMasterClient() && static_cast<int>(rooms->players().size()) >= GameManager::Instance().requiredPlayers)
         rooms->setRoomOpen(false);
 }
 

@@ -10,8 +10,8 @@
 #include "online/Matchmaker.hpp"
 #include "online/OnlineManager.hpp"
 #include "platform/Device.hpp"
-#include "platform/fairdice/FairDraws.hpp"
 #include "platform/Log.hpp"
+#include "platform/fairdice/FairDraws.hpp"
 #include "scenes/GameSceneBuilder.hpp"
 #include "server/rooms/InProcessRealtimeClient.hpp"
 

@@ -19,7 +19,8 @@ const char* describe(Refusal refusal) {
         case Refusal::TurnPlayedByTheRoom: return "the seat's clock ran out: the room plays this turn";
         case Refusal::MatchNotBegun: return "the match has not begun";
         case Refusal::DiceAlreadyDrawn: return "the seeds of the dice are taken already";
-        case Refusal::NotTheMaster: return "only the room's master client starts the match or fills it with computer seats";
+        case Refusal::NotTheMaster:
+            return "only the room's master client starts the match or fills it with computer seats";
         case Refusal::ComputerSeatsOff: return "computer players may not fill rooms now";
         case Refusal::WaitNotOver: return "the room has not waited long enough for people";
         case Refusal::AlreadyStarted: return "the room's match has started";

@@ -116,10 +116,9 @@ struct Refused {
     std::string reason;
 };
 
-using ServerMessage =
-    std::variant<Authenticated, LobbyJoined, RoomList, Refused, RoomJoined, RealtimeEvent, RemoteCall, PlayerJoined,
-                 PlayerLeft, MasterChanged, PropertyChanged, ChannelMessage, PrivateMessage, StatusUpdate, Subscribed,
-                 EventRefusal>;
+using ServerMessage = std::variant<Authenticated, LobbyJoined, RoomList, Refused, RoomJoined, RealtimeEvent, RemoteCall,
+                                   PlayerJoined, PlayerLeft, MasterChanged, PropertyChanged, ChannelMessage,
+                                   PrivateMessage, StatusUpdate, Subscribed, EventRefusal>;
 
 class RoomWire {
 public:

@@ -66,7 +66,8 @@ bool isPrivateRoom(const PropertyMap& properties) {
 struct Picks {
     std::mt19937_64& generator;
     int range(int lo, int hiExclusive) {
-        return hiExclusive <= lo ? lo : lo + static_cast<int>(generator() % static_cast<std::uint64_t>(hiExclusive - lo));
+        return hiExclusive <= lo ? lo
+                                 : lo + static_cast<int>(generator() % static_cast<std::uint64_t>(hiExclusive - lo));
     }
 };
 
@@ -120,8 +121,8 @@ RoomMatch::RoomMatch(const Setup& setup, std::vector<std::string> seats, const r
       payersToCome_(setup.payersToCome),
       startDeadline_(setup.now + setup.policy.startSeconds) {
     const auto& p = setup.properties;
-    table_ = {propertyOr(p, "m"), propertyOr(p, "t"), isPrivateRoom(p), isPrivateRoom(p) ? propertyOr(p, "betAmount") : "",
-              static_cast<int>(seats_.size())};
+    table_ = {propertyOr(p, "m"), propertyOr(p, "t"), isPrivateRoom(p),
+              isPrivateRoom(p) ? propertyOr(p, "betAmount") : "", static_cast<int>(seats_.size())};
     std::vector<rules::DiceKind> kinds;
     for (std::size_t s = 0; s < seats_.size(); ++s)
         kinds.push_back(rules::isComputerSeatId(seats_[s]) ? rules::DiceKind::Computer : rules::DiceKind::Person);
@@ -246,7 +247,8 @@ RoomMatch::Relay RoomMatch::rollFor(int seat, const std::string& sender, const c
     const int value = drawRoll(seat);
     const auto verdict = referee_.roll(seat, value);
     if (verdict.refusal != Refusal::None)
-        platform::Log::error(cat("rooms: match ", matchId_, ": its own roll was refused: ", rules::describe(verdict.refusal)));
+        platform::Log::error(
+            cat("rooms: match ", matchId_, ": its own roll was refused: ", rules::describe(verdict.refusal)));
     log_.push_back(cat("seat ", seat, " rolls ", value, by));
     stepShown(now, kRollShowSeconds);
     turnBegins(now);
@@ -299,9 +301,7 @@ void RoomMatch::playStep(int seat, double at, std::vector<Relay>& out) {
     const bool computer = isComputer(seat);
     const char* by = computer ? " (computer)" : " (room)";
     switch (referee_.phase()) {
-        case Phase::AwaitingRoll:
-            out.push_back(rollFor(seat, "", by, at));
-            break;
+        case Phase::AwaitingRoll: out.push_back(rollFor(seat, "", by, at)); break;
         case Phase::AwaitingMove: {
             const auto& board = referee_.board();
             const int roll = referee_.lastRoll();
@@ -355,9 +355,7 @@ void RoomMatch::timeOut(int seat, double at, std::vector<Relay>& out) {
     turnBegins(at);
 }
 
-void RoomMatch::stepShown(double at, double seconds) {
-    shownBy_ = std::max(shownBy_, at) + seconds * policy_.stepPace;
-}
+void RoomMatch::stepShown(double at, double seconds) { shownBy_ = std::max(shownBy_, at) + seconds * policy_.stepPace; }
 
 void RoomMatch::turnBegins(double at) {
     if (stage_ != Stage::Playing || referee_.phase() == rules::MatchReferee::Phase::Over) {
@@ -410,9 +408,9 @@ void RoomMatch::endIfOver(std::vector<Relay>& out) {
     if (stage_ == Stage::Over || referee_.phase() != rules::MatchReferee::Phase::Over) return;
     stage_ = Stage::Over;
     due_ = kNever;
-    out.push_back({rules::DiceRevealed,
-                   rules::encode(rules::DiceReveal{platform::FairDraws::hex(seed_), policy_.computerHard, joinedSeeds_}),
-                   ""});
+    out.push_back(
+        {rules::DiceRevealed,
+         rules::encode(rules::DiceReveal{platform::FairDraws::hex(seed_), policy_.computerHard, joinedSeeds_}), ""});
 }
 
 std::vector<RoomMatch::Relay> RoomMatch::leave(const std::string& playerId, double now) {

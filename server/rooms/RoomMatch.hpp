@@ -22,13 +22,13 @@ namespace server {
 
 // The operator's settings the rooms play by.
 struct RoomPolicy {
-    bool computerSeats = false;          // computer players may fill a room ("botswinning" On)
-    bool computerHard = false;           // their dice lean to 4-6 ("gamedifficulty" Hard)
-    double computerWaitSeconds = 1800;   // how long a room waits for people before computers may fill it
-    double turnSeconds = 20;             // a person's clock
-    double turnGraceSeconds = 5;         // beyond it, for the network and the phone's own time-out
-    double startSeconds = 30;            // for the fees and seeds before a match that did not begin is called off
-    int missesBeforeRemoval = 5;         // turns the room plays for a person before he is out of the race
+    bool computerSeats = false;         // computer players may fill a room ("botswinning" On)
+    bool computerHard = false;          // their dice lean to 4-6 ("gamedifficulty" Hard)
+    double computerWaitSeconds = 1800;  // how long a room waits for people before computers may fill it
+    double turnSeconds = 20;            // a person's clock
+    double turnGraceSeconds = 5;        // beyond it, for the network and the phone's own time-out
+    double startSeconds = 30;           // for the fees and seeds before a match that did not begin is called off
+    int missesBeforeRemoval = 5;        // turns the room plays for a person before he is out of the race
     // How fast the room plays its own steps: 1 as the phones show them, 0 at once (a server whose
     // phones run in virtual time, far ahead of its real clock: the network tests and simulator).
     double stepPace = 1;
@@ -186,22 +186,22 @@ private:
     std::string commitment_;
     std::vector<std::string> seedOf_;  // per seat, as its phone sent it
     std::vector<bool> seeded_;
-    std::string joinedSeeds_;          // fixed at the begin
+    std::string joinedSeeds_;  // fixed at the begin
     std::uint64_t rollsDrawn_ = 0;
     match::rules::MatchDice dice_;
-    std::mt19937_64 choices_;          // the automatic move's pick, not a die
+    std::mt19937_64 choices_;  // the automatic move's pick, not a die
 
     bool payersToCome_ = false;
     std::set<std::string> payers_;
     std::set<std::string> paid_;
     double startDeadline_ = 0;
-    int heldRoll_ = -1;           // a seat that asked for its roll before the match began
+    int heldRoll_ = -1;  // a seat that asked for its roll before the match began
     std::string heldRollSender_;
 
-    int roomTurn_ = -1;           // the seat whose timed-out turn the room is playing
+    int roomTurn_ = -1;  // the seat whose timed-out turn the room is playing
     std::vector<int> misses_;
-    double shownBy_ = 0;          // when the phones will have shown everything relayed so far
-    double due_ = 0;              // the room's next step, or the current person's deadline
+    double shownBy_ = 0;  // when the phones will have shown everything relayed so far
+    double due_ = 0;      // the room's next step, or the current person's deadline
     std::vector<std::string> log_;
 };
 

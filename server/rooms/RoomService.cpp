@@ -343,10 +343,8 @@ RoomOutcome RoomService::startEvent(Room& room, PeerId peer, int code, platform:
     const auto refuseStart = [&](Why why, const std::string& reason) {
         return refuseEvent(peer, room, code, static_cast<int>(why), reason);
     };
-    if (!isMaster(room, sender))
-        return refuseStart(Why::NotTheMaster, rules::describe(Why::NotTheMaster));
-    if (room.match && !room.match->over())
-        return refuseStart(Why::AlreadyStarted, "the room's match has started");
+    if (!isMaster(room, sender)) return refuseStart(Why::NotTheMaster, rules::describe(Why::NotTheMaster));
+    if (room.match && !room.match->over()) return refuseStart(Why::AlreadyStarted, "the room's match has started");
     if (code == rules::StartWithBots) {
         if (room.frozen) return refuseStart(Why::AlreadyStarted, "the room is filled up already");
         if (auto why = computerFillRefusal(room, sender)) {
@@ -362,10 +360,16 @@ RoomOutcome RoomService::startEvent(Room& room, PeerId peer, int code, platform:
         std::vector<std::string> people;
         for (const auto& actor : room.actors) people.push_back(actor.nickname);
         const std::string matchId = nextMatchId(room);
-        const RoomMatch::Setup setup{room.name,        matchId, std::move(people),
-                                     room.options.properties, room.options.maxPlayers,
-                                     room.computerSeats, policy_, seedSource_(),
-                                     now_,              static_cast<bool>(startNotifier_)};
+        const RoomMatch::Setup setup{room.name,
+                                     matchId,
+                                     std::move(people),
+                                     room.options.properties,
+                                     room.options.maxPlayers,
+                                     room.computerSeats,
+                                     policy_,
+                                     seedSource_(),
+                                     now_,
+                                     static_cast<bool>(startNotifier_)};
         std::string whyNot;
         auto match = RoomMatch::start(setup, &whyNot);
         if (!match) return refuseStart(Why::CannotStart, cat("the match cannot start: ", whyNot));
@@ -378,9 +382,9 @@ RoomOutcome RoomService::startEvent(Room& room, PeerId peer, int code, platform:
         matchRooms_[matchId] = room.name;
         Log::info(cat("rooms: match ", matchId, " starts; the room rolls its dice"));
         // Every phone learns what the dice are committed to before anyone sends a seed.
-        enqueueToRoom(room, platform::RealtimeEvent{
-                                rules::DiceCommitted,
-                                rules::encode(rules::DiceCommitment{room.match->commitment(), matchId}), 0});
+        enqueueToRoom(
+            room, platform::RealtimeEvent{rules::DiceCommitted,
+                                          rules::encode(rules::DiceCommitment{room.match->commitment(), matchId}), 0});
         if (startNotifier_) startNotifier_(room.match->startNotice());
         schedule(room);
     }
@@ -554,8 +558,7 @@ RoomOutcome RoomService::raiseEvent(PeerId peer, int code, platform::EventConten
         code == rules::MatchCancelled)
         return refuseEvent(peer, *room, code, static_cast<int>(rules::Refusal::NotTheSendersSeat),
                            rules::describe(rules::Refusal::NotTheSendersSeat));
-    if (room->match && RoomMatch::isMatchMessage(code))
-        return matchEvent(*room, peer, code, content);
+    if (room->match && RoomMatch::isMatchMessage(code)) return matchEvent(*room, peer, code, content);
     enqueueToRoom(*room, platform::RealtimeEvent{code, std::move(content), p->actor},
                   audience == platform::Audience::Everyone ? PeerId{0} : peer);
     return finish({true, {}});

@@ -22,8 +22,8 @@
 #include "online/Matchmaker.hpp"
 #include "online/OnlineManager.hpp"
 #include "platform/Device.hpp"
-#include "platform/Text.hpp"
 #include "platform/SceneObject.hpp"
+#include "platform/Text.hpp"
 #include "scenes/GameSceneBuilder.hpp"
 #include "server/rooms/EnetRoomServer.hpp"
 #include "server/rooms/RoomMatch.hpp"
@@ -164,7 +164,8 @@ TEST(NetworkMatchTest, TwoPhonesPickTheSameTableMeetAndPlayToTheEnd) {
     const std::string agree = rolls + " of " + rolls + " rolls agree";
     for (auto& p : phones)
         EXPECT_TRUE(stepUntil(
-            phones, [&] { return p->controller()->diceCheckText->get<platform::Text>()->text == "Verify dice: " + agree; },
+            phones,
+            [&] { return p->controller()->diceCheckText->get<platform::Text>()->text == "Verify dice: " + agree; },
             300))
             << p->controller()->diceCheckText->get<platform::Text>()->text;
     const auto matchId = phones[0]->in([] { return GameManager::Instance().matchId; });

@@ -74,8 +74,8 @@ struct NetworkPhone {
         gm.currentWinningAmount = gm.payoutCoins = platform::Money::coins(18);  // the first two-player table
         // The first table of the kind, as the table selection chooses it: the room is made for it.
         if (setup.account) {
-            const auto& tables =
-                setup.type == match::MyGameType::FourPlayer ? client.api->fourPlayerBetting : client.api->twoPlayerBetting;
+            const auto& tables = setup.type == match::MyGameType::FourPlayer ? client.api->fourPlayerBetting
+                                                                             : client.api->twoPlayerBetting;
             if (!tables.empty()) gm.tableId = tables.front().tableId;
         }
         gm.coinsCount = platform::Money::coins(50);

@@ -43,13 +43,14 @@ TEST_P(DiceCheckTest, SaysWhatTheRoomsRevealShows) {
     EXPECT_EQ(DiceCheck::verdict(match, reveal), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DiceCheckTest,
-    ::testing::Values(Case{"allAgree", false, false, false, "Verify dice: 40 of 40 rolls agree"},
-                      Case{"oneRollWrong", false, false, true, "Verify dice: 39 of 40 rolls agree"},
-                      Case{"anotherSeed", true, false, false, "Verify dice: the room's seed is not the one it promised"},
-                      Case{"ownSeedLeftOut", false, true, false,
-                           "Verify dice: the room did not draw with this phone's seed"}),
-    [](const auto& testCase) { return std::string(testCase.param.what); });
+INSTANTIATE_TEST_SUITE_P(Cases, DiceCheckTest,
+                         ::testing::Values(Case{"allAgree", false, false, false, "Verify dice: 40 of 40 rolls agree"},
+                                           Case{"oneRollWrong", false, false, true,
+                                                "Verify dice: 39 of 40 rolls agree"},
+                                           Case{"anotherSeed", true, false, false,
+                                                "Verify dice: the room's seed is not the one it promised"},
+                                           Case{"ownSeedLeftOut", false, true, false,
+                                                "Verify dice: the room did not draw with this phone's seed"}),
+                         [](const auto& testCase) { return std::string(testCase.param.what); });
 
 }  // namespace

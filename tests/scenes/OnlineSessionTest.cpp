@@ -17,10 +17,10 @@
 #include "online/Matchmaker.hpp"
 #include "online/OnlineManager.hpp"
 #include "platform/realtime/EnetRealtimeClient.hpp"
+#include "scenes/MenuSceneBuilder.hpp"
 #include "server/rooms/ChatService.hpp"
 #include "server/rooms/EnetRoomServer.hpp"
 #include "server/rooms/RoomService.hpp"
-#include "scenes/MenuSceneBuilder.hpp"
 #include "shell/LoginScreen.hpp"
 
 namespace {

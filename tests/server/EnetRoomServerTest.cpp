@@ -202,7 +202,8 @@ TEST_F(EnetRoomServerTest, RoomOperationsTravelBothWays) {
     ASSERT_TRUE(heard(both, *b, "event 174 - from AAAAAAAAAAAAAAAA"));
     for (auto* phone : both) phone->rooms.raiseEvent(180, std::string("ab"));
     const auto heardStarting = [](const Phone& phone, const std::string& start) {
-        return std::any_of(phone.heard.begin(), phone.heard.end(), [&](const auto& l) { return l.rfind(start, 0) == 0; });
+        return std::any_of(phone.heard.begin(), phone.heard.end(),
+                           [&](const auto& l) { return l.rfind(start, 0) == 0; });
     };
     a->rooms.raiseEvent(50, std::string("6;0"), platform::Audience::Everyone);
     ASSERT_TRUE(until(both, [&] { return heardStarting(*b, "event 50 "); }));

@@ -64,10 +64,12 @@ protected:
         }
         return peer;
     }
-    static server::RoomOptions table(int seats, const std::string& firstSeat = "0", const std::string& mode = "Classic") {
+    static server::RoomOptions table(int seats, const std::string& firstSeat = "0",
+                                     const std::string& mode = "Classic") {
         server::RoomOptions options;
         options.maxPlayers = seats;
-        options.properties = {{"m", mode + (seats == 2 ? "TwoPlayer10" : "FourPlayer10")}, {"fp", firstSeat}, {"t", "1"}};
+        options.properties = {
+            {"m", mode + (seats == 2 ? "TwoPlayer10" : "FourPlayer10")}, {"fp", firstSeat}, {"t", "1"}};
         options.listedKeys = {"m", "t"};
         return options;
     }
@@ -103,7 +105,8 @@ protected:
         if (rules::isComputerSeatId(id) || std::count(silent.begin(), silent.end(), id) > 0) {
             rooms.advanceClock(rooms.nextDue());
         } else if (m.phase() == Phase::AwaitingRoll) {
-            ASSERT_TRUE(rooms.raiseEvent(peers.at(id), 50, rules::encode(rules::RollMessage{6, seat}), Audience::Everyone));
+            ASSERT_TRUE(
+                rooms.raiseEvent(peers.at(id), 50, rules::encode(rules::RollMessage{6, seat}), Audience::Everyone));
         } else if (m.phase() == Phase::AwaitingMove) {
             const int pawn = rules::legalMoves(m.board(), seat, m.lastRoll()).pawn(0);
             ASSERT_TRUE(rooms.raiseEvent(peers.at(id), 51, rules::encode(rules::MoveMessage{pawn, seat, m.lastRoll()}),
@@ -190,14 +193,15 @@ TEST_P(ForgedMessages, AreRefusedToTheirSenderAloneWithTheReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ForgedMessages,
-    ::testing::Values(Forged{"aRollOutOfTurn", "BBBB", 50, std::string("6;1"), rules::Refusal::NotThatSeatsTurn},
-                      Forged{"aRollForAnotherSeat", "BBBB", 50, std::string("6;0"), rules::Refusal::NotTheSendersSeat},
-                      Forged{"aRollThatIsNotTwoFields", "AAAA", 50, std::string("6"), rules::Refusal::MalformedMessage},
-                      Forged{"aMoveBeforeTheRoll", "AAAA", 51, std::string("0;0;6"), rules::Refusal::NotWaitingForAMove},
-                      Forged{"aHandOverOfAnotherSeat", "BBBB", 172, std::int32_t{0}, rules::Refusal::NotTheSendersSeat},
-                      Forged{"aHandOverAsText", "AAAA", 172, std::string("0"), rules::Refusal::MalformedMessage},
-                      Forged{"whatOnlyTheRoomSays", "BBBB", 181, std::string("x;0;"), rules::Refusal::NotTheSendersSeat},
-                      Forged{"aSeedOnceTheDiceRoll", "AAAA", 180, std::string("cc"), rules::Refusal::DiceAlreadyDrawn}),
+    ::testing::Values(
+        Forged{"aRollOutOfTurn", "BBBB", 50, std::string("6;1"), rules::Refusal::NotThatSeatsTurn},
+        Forged{"aRollForAnotherSeat", "BBBB", 50, std::string("6;0"), rules::Refusal::NotTheSendersSeat},
+        Forged{"aRollThatIsNotTwoFields", "AAAA", 50, std::string("6"), rules::Refusal::MalformedMessage},
+        Forged{"aMoveBeforeTheRoll", "AAAA", 51, std::string("0;0;6"), rules::Refusal::NotWaitingForAMove},
+        Forged{"aHandOverOfAnotherSeat", "BBBB", 172, std::int32_t{0}, rules::Refusal::NotTheSendersSeat},
+        Forged{"aHandOverAsText", "AAAA", 172, std::string("0"), rules::Refusal::MalformedMessage},
+        Forged{"whatOnlyTheRoomSays", "BBBB", 181, std::string("x;0;"), rules::Refusal::NotTheSendersSeat},
+        Forged{"aSeedOnceTheDiceRoll", "AAAA", 180, std::string("cc"), rules::Refusal::DiceAlreadyDrawn}),
     [](const auto& testCase) { return std::string(testCase.param.what); });
 
 // Seat 1's phone says nothing: each of his turns is the room's once his 20 s are up, and after
@@ -371,7 +375,8 @@ TEST_P(CalledOff, AMatchWithAFeeMissingIsCalledOffAndEveryFeeComesBack) {
     EXPECT_TRUE(results[0].seed.empty()) << "no die was drawn; the seed stays secret";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CalledOff, ::testing::Values(CallOff{"aPayerLeaves", true}, CallOff{"noTimeLeft", false}),
+INSTANTIATE_TEST_SUITE_P(Cases, CalledOff,
+                         ::testing::Values(CallOff{"aPayerLeaves", true}, CallOff{"noTimeLeft", false}),
                          [](const auto& testCase) { return std::string(testCase.param.what); });
 
 TEST_F(RoomAuthority, TheDiceAreCommittedToBeforeTheStartAndTheSeedStaysSecretUntilTheEnd) {
