@@ -4,8 +4,6 @@
 // seats itself and records the result.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <array>
 #include <cstdio>
 
@@ -25,6 +23,7 @@
 #include "platform/SceneObject.hpp"
 #include "platform/Text.hpp"
 #include "scenes/GameSceneBuilder.hpp"
+#include "server/ProgramRun.hpp"
 #include "server/rooms/EnetRoomServer.hpp"
 #include "server/rooms/RoomMatch.hpp"
 #include "server/rooms/RoomService.hpp"
@@ -108,22 +107,6 @@ std::vector<std::string> sorted(std::vector<std::string> ids) {
     return ids;
 }
 
-// What `pebblecourt-server` printed and answered for these arguments.
-struct ServerRun {
-    int status = -1;
-    std::string output;
-};
-ServerRun runServer(const std::string& arguments) {
-    ServerRun run;
-    FILE* pipe = ::popen((std::string(PEBBLE_SERVER_PROGRAM) + " " + arguments + " 2>&1").c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 256> chunk{};
-    while (std::fgets(chunk.data(), chunk.size(), pipe)) run.output += chunk.data();
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
 // The room's own record of its match: its command log and the result it told.
 struct RoomRecord {
     std::vector<std::string> commands;
@@ -170,7 +153,8 @@ TEST(NetworkMatchTest, TwoPhonesPickTheSameTableMeetAndPlayToTheEnd) {
             << p->controller()->diceCheckText->get<platform::Text>()->text;
     const auto matchId = phones[0]->in([] { return GameManager::Instance().matchId; });
     EXPECT_EQ(matchId, record.result->matchId);
-    const auto verified = runServer("verify '" + matchId + "' --data-dir '" + server.dataDir().string() + "'");
+    const auto verified = testing_support::runProgram(std::string(PEBBLE_SERVER_PROGRAM) + " verify '" + matchId +
+                                                      "' --data-dir '" + server.dataDir().string() + "'");
     EXPECT_EQ(verified.status, 0) << verified.output;
     EXPECT_NE(verified.output.find(agree), std::string::npos) << verified.output;
     // Quick can freeze with no pawn able to move: which way a match goes depends on how the

@@ -2,36 +2,20 @@
 // its store recorded is checked roll by roll, and a log changed afterwards is caught.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <string>
 
 #include "PaidMatchFixture.hpp"
+#include "ProgramRun.hpp"
 #include "server/players/MatchRecords.hpp"
 
 namespace {
 
-struct CommandRun {
-    int status = -1;
-    std::string output;
-};
-
 class VerifyCommandTest : public testing_support::PaidMatchFixture {
 protected:
-    CommandRun verify(const std::string& matchId) {
-        const std::string command = std::string(PEBBLE_SERVER_PROGRAM) + " verify '" + matchId + "' --data-dir '" +
-                                    dataDir().string() + "' 2>&1";
-        CommandRun run;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe) return run;
-        std::array<char, 256> chunk{};
-        while (std::fgets(chunk.data(), chunk.size(), pipe)) run.output += chunk.data();
-        const int status = ::pclose(pipe);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return run;
+    testing_support::ProgramRun verify(const std::string& matchId) {
+        return testing_support::runProgram(std::string(PEBBLE_SERVER_PROGRAM) + " verify '" + matchId +
+                                           "' --data-dir '" + dataDir().string() + "'");
     }
     std::optional<server::MatchRecords::Record> record(const std::string& matchId) {
         server::Store store(operatorOptions());
