@@ -188,8 +188,11 @@ bool NetworkSimulator::openAccounts(SimSummary& summary) {
         summary.faults.push_back(cat("a phone could not sign up: ", phones_.front()->api().results));
         return false;
     }
-    // Computer seats come after the wait only when the operator allows them.
-    if (options_.humans < options_.players && !operatorCommand({"settings", "set", "botswinning", "On"}, summary))
+    // Computer seats come after the wait only when the operator allows them. The phones' wait is
+    // in their virtual time, far ahead of the server's clock: the room takes the fill once asked.
+    if (options_.humans < options_.players &&
+        (!operatorCommand({"settings", "set", "botswinning", "On"}, summary) ||
+         !operatorCommand({"settings", "set", "computer_wait_seconds", "0"}, summary)))
         return false;
     for (auto& p : phones_) p->logIn();
     if (!runUntil([&] { return every([](NetworkPhone& p) { return p.readyToPlay(); }); }, lobbySeconds())) {

@@ -37,7 +37,7 @@ TEST(FairDraws, EveryFaceComesAsOften) {
     constexpr int kRolls = 60000;
     for (int n = 0; n < kRolls; ++n)
         ++faces[static_cast<std::size_t>(FairDraws(countingSeed(), "x", n).range(1, 7) - 1)];
-    for (int f = 0; f < 6; ++f) EXPECT_NEAR(faces[static_cast<std::size_t>(f)], kRolls / 6, 400) << "face " << f + 1;
+    for (int f = 0; f < 6; ++f) EXPECT_NEAR(faces[static_cast<std::size_t>(f)], kRolls / 6.0, 400) << "face " << f + 1;
     for (int n = 0; n < 1000; ++n) {
         const float x = FairDraws(countingSeed(), "x", n).range(0.f, 10.f);
         ASSERT_GE(x, 0.f);
