@@ -1,5 +1,7 @@
 #include "online/ReferenceManager.hpp"
 
+#include "match/rules/MatchEnd.hpp"
+
 #include <charconv>
 #include <cstdio>
 #include <ctime>
@@ -47,9 +49,9 @@ std::optional<int> secondsOf(std::string_view text) {
 
 }  // namespace
 
+// The ledger pays a private room's winning by the same rule.
 platform::Money ReferenceManager::winningFor(platform::Money bet, int players) {
-    const auto pot = bet * players;
-    return platform::Money::fromUnits(pot.units() * (100 - kServiceChargePercent) / 100);  // rounds down
+    return platform::Money::fromUnits(match::rules::privateRoomWinning(players, bet.units()));
 }
 
 void ReferenceManager::ChangeWinningAmountManually(platform::Money currentBettingAmount, int totalPlayers) {

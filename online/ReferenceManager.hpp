@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "match/rules/MatchEnd.hpp"
 
 #include "platform/money/Money.hpp"
 
@@ -13,7 +14,7 @@ namespace online {
 
 class ReferenceManager {
 public:
-    static constexpr int kServiceChargePercent = 10;
+    static constexpr int kServiceChargePercent = match::rules::kHousePercent;
 
     bool isBidSelected = false;        // a private-room table was tapped
     bool isOnlineBidSelected = false;  // a two- or four-player table was tapped

@@ -15,11 +15,14 @@ struct Stakes {
     std::int64_t winning = 0;
 };
 
-// A private room's winning: every seat's stake, less the tenth the house keeps. The phone shows
-// it and the ledger pays it from this one rule.
+// The house's share of a room's pot.
+inline constexpr int kHousePercent = 10;
+
+// A private room's winning: every seat's stake, less the tenth the house keeps (so rounded that
+// the winner never gets more than nine tenths). The phone shows it and the ledger pays it from
+// this one rule.
 inline std::int64_t privateRoomWinning(int seats, std::int64_t stake) {
-    const std::int64_t pot = stake * seats;
-    return pot - pot / 10;
+    return stake * seats * (100 - kHousePercent) / 100;
 }
 
 enum class Payment : std::uint8_t {
