@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
-#include "match/rules/MatchEnd.hpp"
 
+#include "match/rules/MatchEnd.hpp"
 #include "platform/money/Money.hpp"
 
 namespace online {
