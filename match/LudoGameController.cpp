@@ -159,6 +159,8 @@ void LudoGameController::pawnSentToYard(int seat, int pawn) {
 void LudoGameController::turnStarted(int seat) {
     ensureBoard();
     referee_.startTurn(seat);
+    // A move asked for in a turn that has ended (the room refused it, or played the turn) is gone.
+    moveAwaitsRoom_ = false;
 }
 
 void LudoGameController::setMyTurn() {
@@ -257,6 +259,7 @@ void LudoGameController::thirdSix() {
 void LudoGameController::HighlightPawnsToMove(int /*player*/, int value) {
     botPawns.clear();
     moveStarted_ = false;
+    moveAwaitsRoom_ = false;
     if (gUIController) gUIController->restartTimer();
     steps = value;
     ensureBoard();
