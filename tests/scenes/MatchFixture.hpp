@@ -3,6 +3,7 @@
 // in-test room transport between phones.
 #include <algorithm>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "match/MatchObserver.hpp"
 #include "match/UpdatePlayerTimer.hpp"
 #include "match/rules/MatchEvents.hpp"
+#include "match/rules/MatchReferee.hpp"
 #include "matchflow/GameGUIController.hpp"
 #include "online/OnlineManager.hpp"
 #include "platform/AudioSource.hpp"
@@ -60,6 +62,8 @@ public:
     // A roll asked for gets the next of these values, as the room's dice would draw one
     // (1 to 6 round and round once they are used up).
     std::deque<int> rolls;
+    // A message of this code is refused to its sender with this refusal, as the room would.
+    std::map<int, match::rules::Refusal> refusing;
     int drawRoll() {
         if (rolls.empty()) return drawn_++ % 6 + 1;
         const int value = rolls.front();
@@ -94,6 +98,12 @@ inline std::vector<platform::RoomPlayer> TestRealtime::players() const {
 
 inline void TestRealtime::sendEvent(int code, const platform::EventContent& content, platform::Audience audience) {
     sent.push_back({code, content, actor_});
+    if (const auto refused = room_->refusing.find(code); refused != room_->refusing.end()) {
+        const platform::EventRefusal refusal{code, static_cast<int>(refused->second),
+                                             match::rules::describe(refused->second)};
+        device_.postInput([this, refusal] { deliverRefusal(refusal); });
+        return;
+    }
     // The room answers a roll asked for with its own value.
     platform::EventContent relayed = content;
     if (const auto* text = std::get_if<std::string>(&content); text && code == match::rules::DiceRolled)

@@ -329,6 +329,63 @@ TEST(TwoPhones, AWatcherShowsACaptureButDoesNotEnableTheCapturersDice) {
     EXPECT_EQ(r.b->turnSound().playCount, watcherSounds);
 }
 
+// The room may refuse a move: then nothing moved here, the player is told, and he may choose
+// again; when the room plays the turn itself its steps come instead, and his next turn's
+// moves are his to ask again.
+TEST(TwoPhones, AMoveTheRoomRefusesMovesNothingAndTheTurnGoesOnAsTheRoomSays) {
+    TestRoom room;
+    room.rolls = {3, 3};
+    MatchSetup setup;
+    setup.kind = Kind::Online;
+    setup.seatIds = {"alice", "bob"};
+    Phone phone(setup, &room);
+    phone.place(0, 0, 5);
+    phone.place(0, 1, 10);
+    const auto notice = [&] { return phone.controller->noticeText->get<platform::Text>()->text; };
+    ASSERT_TRUE(phone.tapDice(0));
+    ASSERT_TRUE(phone.runUntil([&] { return phone.highlighted(0, 0); }, 3));
+    room.refusing[match::rules::PawnMoved] = match::rules::Refusal::PawnCannotMove;
+    ASSERT_TRUE(phone.tapPawn(0, 0));
+    phone.run(0.5);
+    EXPECT_EQ(phone.pawn(0, 0).currentPosition, 5) << "nothing moved";
+    EXPECT_EQ(notice(), "Not now: that pawn cannot move by the roll.");
+    EXPECT_TRUE(phone.highlighted(0, 0)) << "the choice is offered again";
+    room.refusing.clear();
+    ASSERT_TRUE(phone.tapPawn(0, 0));
+    ASSERT_TRUE(phone.runUntil([&] { return phone.pawn(0, 0).currentPosition == 8 && phone.atRest(); }, 5));
+
+    // His next turn: the room plays it (his clock ran out there) and refuses his late move.
+    phone.runUntil([&] { return phone.controller->currentPlayerIndex == 1; }, 5);
+    phone.giveTurnTo(0);
+    ASSERT_TRUE(phone.tapDice(0));
+    ASSERT_TRUE(phone.runUntil([&] { return phone.highlighted(0, 0); }, 3));
+    room.refusing[match::rules::PawnMoved] = match::rules::Refusal::TurnPlayedByTheRoom;
+    ASSERT_TRUE(phone.tapPawn(0, 1));
+    phone.run(0.2);
+    EXPECT_EQ(notice(), "Your time ran out: this turn is played for you.");
+    EXPECT_FALSE(phone.highlighted(0, 0)) << "the turn is the room's";
+    {
+        platform::Device::Scope scope(phone.device);
+        phone.board.board->OnEvent(match::rules::PawnMoved, std::string("0;0;3"), 0);
+    }
+    ASSERT_TRUE(phone.runUntil([&] { return phone.pawn(0, 0).currentPosition == 11 && phone.atRest(); }, 5))
+        << "the room's move for him is shown";
+    {
+        platform::Device::Scope scope(phone.device);
+        phone.controller->OnEvent({match::rules::TurnPassed, std::int32_t{0}, 0});
+    }
+    phone.run(0.2);
+    EXPECT_EQ(phone.controller->currentPlayerIndex, 1);
+    room.refusing.clear();
+    room.rolls = {4};
+    phone.giveTurnTo(0);
+    ASSERT_TRUE(phone.tapDice(0));
+    ASSERT_TRUE(phone.runUntil([&] { return phone.highlighted(0, 1); }, 3));
+    ASSERT_TRUE(phone.tapPawn(0, 1));
+    EXPECT_TRUE(phone.runUntil([&] { return phone.pawn(0, 1).currentPosition == 14; }, 5))
+        << "his own move is his to ask again";
+}
+
 // ---- the turn clock ----
 
 TEST(TurnClock, AnIdleTurnSoundsTheAlarmThenRollsByItself) {
