@@ -492,13 +492,13 @@ void LudoGameController::deliverInOrder(int sender, std::function<Delivery()> at
     const bool senderWaits =
         std::any_of(held_.begin(), held_.end(), [&](const HeldMessage& m) { return m.sender == sender; });
     if (!senderWaits && !noticeHeld() && attempt() == Delivery::Done) return;
-    held_.push_back({sender, device().time(), std::move(attempt)});
+    held_.push_back({sender, std::move(attempt)});
     retryHeldSoon();
 }
 
 void LudoGameController::deliverAfterEveryEarlierMessage(std::function<Delivery()> attempt) {
     if (held_.empty() && attempt() == Delivery::Done) return;
-    held_.push_back({0, device().time(), std::move(attempt), true});
+    held_.push_back({0, std::move(attempt), true});
     retryHeldSoon();
 }
 
@@ -518,18 +518,15 @@ void LudoGameController::deliverHeld() {
             // Its turn comes when nothing before it still waits; nothing after it goes first.
             if (it != held_.begin() || it->attempt() != Delivery::Done) break;
             it = held_.erase(it);
-            // The messages behind it could not be tried while it waited: their wait starts now.
-            for (auto& later : held_) later.since = device().time();
             continue;
         }
         if (std::find(waiting.begin(), waiting.end(), it->sender) != waiting.end()) {
             ++it;
             continue;
         }
+        // The room checked and ordered every message it relayed: each one's turn comes here,
+        // however long this phone takes to show what came before (a burst of computer turns).
         if (it->attempt() == Delivery::Done) {
-            it = held_.erase(it);
-        } else if (device().time() - it->since > kHoldLimit) {
-            Log::warn(cat("match message from actor ", it->sender, " dropped: it never came in turn"));
             it = held_.erase(it);
         } else {
             waiting.push_back(it->sender);
