@@ -239,16 +239,18 @@ MatchTally NetworkSimulator::playMatch(std::uint64_t seed, std::ostream* transcr
 
     AuditedMatch audited;
     auto& first = *phones_.front();
-    audited.room = first.rooms().roomName();
+    audited.matchId = first.matchId();
     audited.winner = first.winner();
-    audited.computerSeats = options_.humans < options_.players;
     audited.tableId = first.tableId();
+    audited.seats = options_.players;
     audited.fee = first.fee();
     audited.winning = first.winning();
     for (auto& p : phones_) {
         audited.players.push_back(p->playerId());
         if (ended && p->winner() != audited.winner) summary.faults.push_back(cat("the phones name different winners"));
-        if (p->rooms().roomName() != audited.room) summary.faults.push_back("the phones played in different rooms");
+        if (p->rooms().roomName() != first.rooms().roomName())
+            summary.faults.push_back("the phones played in different rooms");
+        if (p->matchId() != audited.matchId) summary.faults.push_back("the phones name different matches");
     }
     matches_.push_back(std::move(audited));
     // The winning's claim and a draw's refund are answered before anyone leaves.
