@@ -11,7 +11,7 @@
 #                              [--humans H] [--seed S]
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=server_harness.sh
+# shellcheck source-path=SCRIPTDIR source=server_harness.sh
 source "$here/server_harness.sh"
 
 build=build/release
@@ -30,9 +30,15 @@ while [ $# -gt 0 ]; do
 done
 bin=$(cd "$build" 2>/dev/null && pwd)/apps
 sim=$bin/pebblecourt-sim server=$bin/pebblecourt-server
-[ -x "$sim" ] && [ -x "$server" ] || { echo "network_load: no $sim or $server (build them first)" >&2; exit 2; }
+if [ ! -x "$sim" ] || [ ! -x "$server" ]; then
+  echo "network_load: no $sim or $server (build them first)" >&2
+  exit 2
+fi
 # Blocks 127.0.10.0/24 to 127.0.255.0/24, one a run.
-[ "$runs" -ge 1 ] && [ "$runs" -le 246 ] || { echo "network_load: --runs must be 1 to 246" >&2; exit 2; }
+if [ "$runs" -lt 1 ] || [ "$runs" -gt 246 ]; then
+  echo "network_load: --runs must be 1 to 246" >&2
+  exit 2
+fi
 
 bench_work network-load
 data=$WORK/data
