@@ -245,6 +245,8 @@ MatchTally NetworkSimulator::playMatch(std::uint64_t seed, std::ostream* transcr
     audited.seats = options_.players;
     audited.fee = first.fee();
     audited.winning = first.winning();
+    if (!options_.table.empty() && audited.tableId != options_.table)
+        summary.faults.push_back(cat("the phones played table ", audited.tableId, ", not the run's ", options_.table));
     for (auto& p : phones_) {
         audited.players.push_back(p->playerId());
         if (ended && p->winner() != audited.winner) summary.faults.push_back(cat("the phones name different winners"));
