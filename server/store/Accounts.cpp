@@ -102,23 +102,18 @@ std::optional<Accounts::SignupOutcome> Accounts::takenBy(const SignupForm& form)
 Accounts::SignupStart Accounts::startSignup(const SignupForm& form, std::string_view address) {
     SignupStart start;
     store_.db().transaction([&] {
-        store_.db().prepare("DELETE FROM signups WHERE at <= ?").bind(1, store_.now() - kSignupWindowSeconds).run();
-        auto recent = store_.db().prepare("SELECT COUNT(*) FROM signups WHERE address = ?");
-        recent.bind(1, address);
-        recent.step();
-        if (recent.integer(0) >= kMaxSignupsPerAddress) {
+        // Held from now, so sign-ups sent side by side cannot outrun the limit.
+        const auto place = signups_.take(address);
+        if (!place) {
             start.refusal = SignupOutcome::RateLimited;
             return;
         }
         start.refusal = takenBy(form);
-        if (start.refusal) return;
-        // Held from now, so sign-ups sent side by side cannot outrun the limit.
-        store_.db()
-            .prepare("INSERT INTO signups (address, at) VALUES (?, ?)")
-            .bind(1, address)
-            .bind(2, store_.now())
-            .run();
-        start.place = store_.db().lastInsertId();
+        if (start.refusal) {
+            signups_.giveBack(*place);
+            return;
+        }
+        start.place = *place;
     });
     if (start.refusal == SignupOutcome::RateLimited) {
         spdlog::info("accounts: sign-up from {} refused: too many accounts from there", address);
@@ -163,9 +158,7 @@ void Accounts::pruneExpired() {
     store_.db().prepare("DELETE FROM login_addresses WHERE at <= ?").bind(1, now - kKnownAddressSeconds).run();
 }
 
-void Accounts::cancelSignup(const SignupStart& start) {
-    store_.db().prepare("DELETE FROM signups WHERE id = ?").bind(1, start.place).run();
-}
+void Accounts::cancelSignup(const SignupStart& start) { signups_.giveBack(start.place); }
 
 void Accounts::cancelLogin(const LoginStart& start) {
     store_.db().prepare("DELETE FROM login_attempts WHERE id = ?").bind(1, start.attempt).run();

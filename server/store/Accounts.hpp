@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "server/store/RateLimit.hpp"
 #include "server/store/Secrets.hpp"
 #include "server/store/Store.hpp"
 #include "server/store/UserRecord.hpp"
@@ -66,7 +67,8 @@ public:
         std::string token;  // only on success; the store keeps its digest
     };
 
-    explicit Accounts(Store& store) : store_(store) {}
+    explicit Accounts(Store& store)
+        : store_(store), signups_(store, {"signup", kMaxSignupsPerAddress, kSignupWindowSeconds}) {}
 
     const Secrets& secrets() const { return store_.secrets(); }
 
@@ -116,6 +118,7 @@ private:
     std::string uniqueReferralCode();
 
     Store& store_;
+    RateLimit signups_;  // per client address, over both sign-up forms
 };
 
 }  // namespace server
