@@ -48,21 +48,29 @@ std::string PlayerDirectory::newPlayerId() {
     }
 }
 
-std::optional<PlayerDirectory::Login> PlayerDirectory::login(std::string_view titleId, std::string_view customId,
-                                                             bool create) {
+std::variant<PlayerDirectory::Login, PlayerDirectory::LoginRefusal> PlayerDirectory::login(
+    std::string_view titleId, std::string_view customId, bool create, std::string_view address) {
     if (!boundedPrintable(titleId, kMaxTitleBytes) || !boundedPrintable(customId, kMaxCustomIdBytes))
-        return std::nullopt;
+        return LoginRefusal::Malformed;
     auto& db = store_.db();
     const std::string customHash = Secrets::digest(customId);
     Login result;
-    bool found = false;
+    std::optional<LoginRefusal> refusal;
     db.transaction([&] {
         auto query = db.prepare("SELECT id FROM game_players WHERE title_id = ? AND custom_id_hash = ?");
         query.bind(1, titleId).bind(2, customHash);
         if (query.step()) {
             result.playerId = query.text(0);
         } else {
-            if (!create) return;
+            if (!create) {
+                refusal = LoginRefusal::NoSuchPlayer;
+                return;
+            }
+            // Only a player made counts: a device logging in again with its id makes none.
+            if (!newPlayers_.take(address)) {
+                refusal = LoginRefusal::TooManyNewPlayers;
+                return;
+            }
             result.playerId = newPlayerId();
             result.created = true;
             db.prepare("INSERT INTO game_players (id, title_id, custom_id_hash, created) VALUES (?, ?, ?, ?)")
@@ -72,7 +80,6 @@ std::optional<PlayerDirectory::Login> PlayerDirectory::login(std::string_view ti
                 .bind(4, store_.now())
                 .run();
         }
-        found = true;
         result.sessionTicket = Secrets::randomToken();
         db.prepare("INSERT INTO game_sessions (ticket_hash, player_id, created) VALUES (?, ?, ?)")
             .bind(1, Secrets::digest(result.sessionTicket))
@@ -80,7 +87,9 @@ std::optional<PlayerDirectory::Login> PlayerDirectory::login(std::string_view ti
             .bind(3, store_.now())
             .run();
     });
-    if (!found) return std::nullopt;
+    if (refusal == LoginRefusal::TooManyNewPlayers)
+        spdlog::debug("players: a new player from {} refused: too many from there", address);
+    if (refusal) return *refusal;
     if (result.created) spdlog::info("players: new player {}", result.playerId);
     return result;
 }

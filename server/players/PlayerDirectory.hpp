@@ -7,7 +7,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
+
+#include "server/store/RateLimit.hpp"
 
 namespace server {
 
@@ -20,6 +23,10 @@ public:
     static constexpr std::size_t kMaxValueBytes = 4096;
     static constexpr std::size_t kMaxEntries = 100;
     static constexpr std::size_t kMaxFriends = 500;
+    // New players one client address may make: a flood of them would hold every place of the
+    // room service with their tokens. A device makes one, and logs in with it again later.
+    static constexpr int kMaxNewPlayersPerAddress = 100;
+    static constexpr std::int64_t kNewPlayerWindowSeconds = 60;
 
     struct Login {
         std::string playerId;
@@ -34,12 +41,15 @@ public:
         std::string playerId;
         std::string displayName;  // the friend's public "PlayerName", "" when he has none
     };
+    enum class LoginRefusal { Malformed, NoSuchPlayer, TooManyNewPlayers };
     using Values = std::map<std::string, std::string>;
 
-    explicit PlayerDirectory(Store& store) : store_(store) {}
+    explicit PlayerDirectory(Store& store)
+        : store_(store), newPlayers_(store, {"new_player", kMaxNewPlayersPerAddress, kNewPlayerWindowSeconds}) {}
 
-    // Nothing when the player does not exist and create is false, or an id is malformed.
-    std::optional<Login> login(std::string_view titleId, std::string_view customId, bool create);
+    // Finds the device's player, or with create makes him, counted against the client's address.
+    std::variant<Login, LoginRefusal> login(std::string_view titleId, std::string_view customId, bool create,
+                                            std::string_view address);
     std::optional<std::string> playerForTicket(std::string_view ticket);
     bool exists(std::string_view playerId);
 
@@ -64,6 +74,7 @@ private:
     std::string newPlayerId();
 
     Store& store_;
+    RateLimit newPlayers_;
 };
 
 }  // namespace server

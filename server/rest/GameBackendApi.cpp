@@ -15,6 +15,9 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
+constexpr std::string_view kTooManyNewPlayers = "Too many new players from this address. Please try again later";
+constexpr std::string_view kTooManyTokens = "Too many realtime tokens from this address. Please try again later";
+
 HttpResponse answer(const json& body, int status = 200) { return {status, body.dump()}; }
 
 json ok(std::string_view message) { return json{{"status", "True"}, {"message", message}}; }
@@ -51,14 +54,18 @@ std::optional<PlayerDirectory::Values> parseValues(const std::string& text) {
 }  // namespace
 
 GameBackendApi::GameBackendApi(Store& store, RealtimeEndpoint endpoint)
-    : store_(store), players_(store), tokens_(RealtimeTokens::secretOf(store)), endpoint_(std::move(endpoint)) {}
+    : store_(store),
+      players_(store),
+      tokens_(RealtimeTokens::secretOf(store)),
+      tokensGiven_(store, {"realtime_token", kMaxRealtimeTokensPerAddress, kRealtimeTokenWindowSeconds}),
+      endpoint_(std::move(endpoint)) {}
 
 HttpResponse GameBackendApi::handle(const HttpRequest& request, const std::string& path, const FormFields& form) {
     const std::string_view name = std::string_view(path).substr(kPathPrefix.size());
-    if (name == "login") return login(form);
+    if (name == "login") return login(form, request.remoteAddress);
     const auto player = players_.playerForTicket(bearer(request.authorization));
     if (!player) return refusal("Login required", 401);
-    if (name == "realtime-token") return realtimeToken(*player, form);
+    if (name == "realtime-token") return realtimeToken(*player, form, request.remoteAddress);
     if (name == "user-data/get") return readUserData(*player, form);
     if (name == "user-data/update") return updateUserData(*player, form);
     if (name == "friends") return friends(*player);
@@ -69,23 +76,32 @@ HttpResponse GameBackendApi::handle(const HttpRequest& request, const std::strin
     return refusal("Not found", 404);
 }
 
-HttpResponse GameBackendApi::login(const FormFields& form) {
+HttpResponse GameBackendApi::login(const FormFields& form, const std::string& address) {
     const auto& title = form.get("title_id");
     const auto& custom = form.get("custom_id");
     if (title.empty() || custom.empty()) return refusal("The title_id and custom_id fields are required");
     const bool create = form.get("create") == "true";
-    const auto result = players_.login(title, custom, create);
     // The custom id is the device's credential: never logged.
-    if (!result) return refusal(create ? "Invalid title_id or custom_id" : "No player with this custom id");
+    const auto result = players_.login(title, custom, create, address);
+    if (const auto* refused = std::get_if<PlayerDirectory::LoginRefusal>(&result)) {
+        switch (*refused) {
+            case PlayerDirectory::LoginRefusal::Malformed: return refusal("Invalid title_id or custom_id");
+            case PlayerDirectory::LoginRefusal::NoSuchPlayer: return refusal("No player with this custom id");
+            case PlayerDirectory::LoginRefusal::TooManyNewPlayers: return refusal(kTooManyNewPlayers, 429);
+        }
+    }
+    const auto& login = std::get<PlayerDirectory::Login>(result);
     json r = ok("Logged in");
-    r["player_id"] = result->playerId;
-    r["session_ticket"] = result->sessionTicket;
-    r["newly_created"] = result->created;
+    r["player_id"] = login.playerId;
+    r["session_ticket"] = login.sessionTicket;
+    r["newly_created"] = login.created;
     return answer(r);
 }
 
-HttpResponse GameBackendApi::realtimeToken(const std::string& player, const FormFields& form) {
+HttpResponse GameBackendApi::realtimeToken(const std::string& player, const FormFields& form,
+                                           const std::string& address) {
     if (form.get("application") != endpoint_.application) return refusal("Unknown realtime application");
+    if (!tokensGiven_.take(address)) return refusal(kTooManyTokens, 429);
     json r = ok("Token issued");
     r["token"] = tokens_.issue(player, endpoint_.application, store_.now() + RealtimeTokens::kLifetimeSeconds);
     if (endpoint_.port != 0) {

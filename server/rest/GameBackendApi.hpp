@@ -14,6 +14,7 @@
 #include "server/players/RealtimeTokens.hpp"
 #include "server/rest/FormFields.hpp"
 #include "server/rest/HttpMessage.hpp"
+#include "server/store/RateLimit.hpp"
 
 namespace server {
 
@@ -29,6 +30,9 @@ struct RealtimeEndpoint {
 class GameBackendApi {
 public:
     static constexpr std::string_view kPathPrefix = "/gamebackend/";
+    // Tokens one client address may be given: each lets a connection into the room service.
+    static constexpr int kMaxRealtimeTokensPerAddress = 300;
+    static constexpr std::int64_t kRealtimeTokenWindowSeconds = 60;
 
     GameBackendApi(Store& store, RealtimeEndpoint endpoint);
 
@@ -38,8 +42,8 @@ public:
     const RealtimeEndpoint& endpoint() const { return endpoint_; }
 
 private:
-    HttpResponse login(const FormFields& form);
-    HttpResponse realtimeToken(const std::string& player, const FormFields& form);
+    HttpResponse login(const FormFields& form, const std::string& address);
+    HttpResponse realtimeToken(const std::string& player, const FormFields& form, const std::string& address);
     HttpResponse readUserData(const std::string& player, const FormFields& form);
     HttpResponse updateUserData(const std::string& player, const FormFields& form);
     HttpResponse friends(const std::string& player);
@@ -51,6 +55,7 @@ private:
     Store& store_;
     PlayerDirectory players_;
     RealtimeTokens tokens_;
+    RateLimit tokensGiven_;
     RealtimeEndpoint endpoint_;
 };
 

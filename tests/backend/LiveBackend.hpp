@@ -179,8 +179,9 @@ private:
             server::Store store(options());
             const auto user = server::Accounts(store).byUsername(username);
             ASSERT_TRUE(user.has_value());
-            const auto player = server::PlayerDirectory(store).login("10001", "device-" + username, true);
-            ASSERT_TRUE(player.has_value());
+            const auto login = server::PlayerDirectory(store).login("10001", "device-" + username, true, "127.0.0.1");
+            const auto* player = std::get_if<server::PlayerDirectory::Login>(&login);
+            ASSERT_NE(player, nullptr);
             server::MatchResults(store).linkAccount(player->playerId, user->id);
             seated.player = player->playerId;
         }

@@ -249,14 +249,15 @@ protected:
     }
 
     // One form POST from another loopback address (any of 127.0.0.0/8), on a connection of its own.
-    Reply postFrom(const std::string& source, const std::string& path, const std::string& form) {
+    Reply postFrom(const std::string& source, const std::string& path, const std::string& form,
+                   const std::string& token = "") {
         namespace http = boost::beast::http;
         boost::asio::io_context io;
         boost::asio::ip::tcp::socket socket(io);
         socket.open(boost::asio::ip::tcp::v4());
         socket.bind({boost::asio::ip::make_address(source), 0});
         socket.connect({boost::asio::ip::make_address("127.0.0.1"), service_->port()});
-        http::write(socket, requestOf(http::verb::post, path, form, "", "application/x-www-form-urlencoded"));
+        http::write(socket, requestOf(http::verb::post, path, form, token, "application/x-www-form-urlencoded"));
         boost::beast::flat_buffer buffer;
         http::response<http::string_body> res;
         http::read(socket, buffer, res);

@@ -4,7 +4,9 @@
 
 #include <cstdio>
 
+#include "server/players/PlayerDirectory.hpp"
 #include "server/players/RealtimeTokens.hpp"
+#include "server/rest/GameBackendApi.hpp"
 #include "server/store/Store.hpp"
 #include "tests/server/BackendFixture.hpp"
 
@@ -31,11 +33,15 @@ struct Player {
     std::string ticket;
 };
 
+constexpr const char* kApplication = "application=00000000-0000-0000-0000-000000000001";
+
 class GameBackendServiceTest : public testing_support::BackendFixture {
 protected:
+    static std::string loginForm(const std::string& customId, bool create = true, const std::string& title = "10001") {
+        return "title_id=" + title + "&custom_id=" + encoded(customId) + "&create=" + (create ? "true" : "false");
+    }
     Reply login(const std::string& customId, bool create = true, const std::string& title = "10001") {
-        return post("/gamebackend/login",
-                    "title_id=" + title + "&custom_id=" + encoded(customId) + "&create=" + (create ? "true" : "false"));
+        return post("/gamebackend/login", loginForm(customId, create, title));
     }
     Player player(const std::string& customId) {
         const auto reply = login(customId);
@@ -80,7 +86,7 @@ TEST_F(GameBackendServiceTest, RealtimeTokenIsAMacOverPlayerApplicationAndExpiry
     const auto p = player("device-a");
     const auto other = player("device-b");
     EXPECT_EQ(call(p, "realtime-token", "application=wrong").json.value("status", ""), "False");
-    const auto reply = call(p, "realtime-token", "application=00000000-0000-0000-0000-000000000001");
+    const auto reply = call(p, "realtime-token", kApplication);
     ASSERT_EQ(reply.json.value("status", ""), "True") << reply.body;
     const auto token = reply.json.value("token", "");
 
@@ -96,6 +102,45 @@ TEST_F(GameBackendServiceTest, RealtimeTokenIsAMacOverPlayerApplicationAndExpiry
     EXPECT_FALSE(
         tokens.valid(p.id, app, std::to_string(now + 10 * server::RealtimeTokens::kLifetimeSeconds) + mac, now));
     EXPECT_FALSE(tokens.valid(p.id, app, "", now));
+}
+
+// A flood of new players from one address would hold the room service with their tokens; a
+// device logging in again, or a player elsewhere, is not slowed by it.
+TEST_F(GameBackendServiceTest, NewPlayersFromOneAddressAreLimitedWhileAnotherAddressStillGetsIn) {
+    for (int i = 0; i < server::PlayerDirectory::kMaxNewPlayersPerAddress; ++i)
+        ASSERT_EQ(login("flood-" + std::to_string(i)).json.value("status", ""), "True") << i;
+    const auto refused = login("flood-more");
+    EXPECT_EQ(refused.status, 429);
+    EXPECT_EQ(refused.json.value("message", ""), "Too many new players from this address. Please try again later");
+    EXPECT_FALSE(refused.json.contains("session_ticket"));
+
+    const auto again = login("flood-0");
+    EXPECT_EQ(again.json.value("status", ""), "True") << "a device's own player is a login, not a new one";
+    EXPECT_FALSE(again.json.value("newly_created", true));
+    const auto elsewhere = postFrom("127.0.0.2", "/gamebackend/login", loginForm("real-player"));
+    EXPECT_EQ(elsewhere.json.value("status", ""), "True") << elsewhere.body;
+    EXPECT_TRUE(elsewhere.json.value("newly_created", false));
+
+    now += server::PlayerDirectory::kNewPlayerWindowSeconds;
+    EXPECT_EQ(login("flood-more").json.value("status", ""), "True") << "the minute is over";
+}
+
+TEST_F(GameBackendServiceTest, RealtimeTokensFromOneAddressAreLimitedWhileAnotherAddressStillGetsOne) {
+    const auto p = player("device-a");
+    for (int i = 0; i < server::GameBackendApi::kMaxRealtimeTokensPerAddress; ++i)
+        ASSERT_EQ(call(p, "realtime-token", kApplication).json.value("status", ""), "True") << i;
+    const auto refused = call(p, "realtime-token", kApplication);
+    EXPECT_EQ(refused.status, 429);
+    EXPECT_EQ(refused.json.value("message", ""), "Too many realtime tokens from this address. Please try again later");
+    EXPECT_FALSE(refused.json.contains("token"));
+
+    const auto other = postFrom("127.0.0.2", "/gamebackend/login", loginForm("real-player"));
+    const auto token =
+        postFrom("127.0.0.2", "/gamebackend/realtime-token", kApplication, other.json.value("session_ticket", ""));
+    EXPECT_EQ(token.json.value("status", ""), "True") << token.body;
+
+    now += server::GameBackendApi::kRealtimeTokenWindowSeconds;
+    EXPECT_EQ(call(p, "realtime-token", kApplication).json.value("status", ""), "True") << "the minute is over";
 }
 
 TEST_F(GameBackendServiceTest, PrivateEntriesAreReadOnlyByTheirOwner) {
