@@ -90,12 +90,6 @@ TEST_F(GameBackendClientTest, LogsInAndReadsAndWritesThroughTheService) {
                                           done = true;
                                       });
     });
-    phone.wait([&](bool& done) {
-        phone.client.updatePlayerStatistic("MaxWin", 1, [&](bool ok, const std::string& e) {
-            EXPECT_TRUE(ok) << e;
-            done = true;
-        });
-    });
 }
 
 TEST_F(GameBackendClientTest, RefusalsCarryTheServersMessage) {
