@@ -1,7 +1,8 @@
 #pragma once
 // The game-backend service's players in the store: custom-id logins that create the
-// player, session tickets, user data with public and private entries, friend lists and
-// statistics. Every input is checked here, where it enters the store.
+// player, session tickets, user data with public and private entries (the entries of a
+// player's wins answered from his recorded matches) and friend lists. Every input is checked
+// here, where it enters the store.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -53,19 +54,16 @@ public:
     std::optional<std::string> playerForTicket(std::string_view ticket);
     bool exists(std::string_view playerId);
 
-    // What `reader` may see of `owner`'s data: everything of his own, only public entries of others.
+    // What `reader` may see of `owner`'s data: everything of his own, only public entries of
+    // others; the entries of his wins are always the recorded ones.
     Values userData(std::string_view owner, std::string_view reader);
-    // The refusal, or nothing when every value was stored.
+    // The refusal, or nothing when every value was stored; an entry the server keeps is refused.
     std::optional<std::string> updateUserData(std::string_view player, const Values& values, bool isPublic);
 
     std::vector<Friend> friends(std::string_view player);
     std::optional<std::string> addFriend(std::string_view player, std::string_view friendId);
     // Takes friendId off player's own list; nobody else's list is touched.
     std::optional<std::string> removeFriend(std::string_view player, std::string_view friendId);
-
-    // Adds to the statistic (the only one the game keeps is "MaxWin", a count of wins).
-    std::optional<std::string> addToStatistic(std::string_view player, std::string_view name, std::int64_t amount);
-    std::int64_t statistic(std::string_view player, std::string_view name);
 
     static bool validPlayerId(std::string_view id);
     static bool validKey(std::string_view key);

@@ -3,8 +3,6 @@
 #include <spdlog/spdlog.h>
 #include <nlohmann/json.hpp>
 
-#include <charconv>
-
 #include "server/players/MatchResults.hpp"
 #include "server/store/Accounts.hpp"
 #include "server/store/Store.hpp"
@@ -32,11 +30,9 @@ std::string bearer(const std::string& header) {
     return header.substr(kPrefix.size());
 }
 
-std::optional<std::int64_t> parseInteger(std::string_view text) {
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-    return value;
+// The player a read names, or the caller himself.
+std::string namedOrCaller(const std::string& caller, const FormFields& form) {
+    return form.get("player_id").empty() ? caller : form.get("player_id");
 }
 
 // The "data" field: a JSON object whose values are all strings.
@@ -56,6 +52,7 @@ std::optional<PlayerDirectory::Values> parseValues(const std::string& text) {
 GameBackendApi::GameBackendApi(Store& store, RealtimeEndpoint endpoint)
     : store_(store),
       players_(store),
+      statistics_(store),
       tokens_(RealtimeTokens::secretOf(store)),
       tokensGiven_(store, {"realtime_token", kMaxRealtimeTokensPerAddress, kRealtimeTokenWindowSeconds}),
       endpoint_(std::move(endpoint)) {}
@@ -71,7 +68,9 @@ HttpResponse GameBackendApi::handle(const HttpRequest& request, const std::strin
     if (name == "friends") return friends(*player);
     if (name == "friends/add") return addFriend(*player, form);
     if (name == "friends/remove") return removeFriend(*player, form);
-    if (name == "statistics/update") return updateStatistic(*player, form);
+    if (name == "statistics/get") return readStatistics(*player, form);
+    // Wins come from the results the room service recorded, never from a phone.
+    if (name == "statistics/update") return refusal(PlayerStatistics::kRefusal);
     if (name == "link-account") return linkAccount(*player, form);
     return refusal("Not found", 404);
 }
@@ -112,7 +111,7 @@ HttpResponse GameBackendApi::realtimeToken(const std::string& player, const Form
 }
 
 HttpResponse GameBackendApi::readUserData(const std::string& player, const FormFields& form) {
-    const std::string owner = form.get("player_id").empty() ? player : form.get("player_id");
+    const std::string owner = namedOrCaller(player, form);
     if (!players_.exists(owner)) return refusal("No such player");
     json r = ok("User data");
     r["player_id"] = owner;
@@ -150,12 +149,12 @@ HttpResponse GameBackendApi::removeFriend(const std::string& player, const FormF
     return answer(ok("Friend removed"));
 }
 
-HttpResponse GameBackendApi::updateStatistic(const std::string& player, const FormFields& form) {
-    const auto value = parseInteger(form.get("value"));
-    if (!value) return refusal("The value must be a whole number");
-    if (auto bad = players_.addToStatistic(player, form.get("name"), *value)) return refusal(*bad);
-    json r = ok("Statistic updated");
-    r["value"] = players_.statistic(player, form.get("name"));
+HttpResponse GameBackendApi::readStatistics(const std::string& player, const FormFields& form) {
+    const std::string owner = namedOrCaller(player, form);
+    if (!players_.exists(owner)) return refusal("No such player");
+    json r = ok("Statistics");
+    r["player_id"] = owner;
+    r["statistics"] = json{{PlayerStatistics::kWins, statistics_.of(owner).wins}};
     return answer(r);
 }
 

@@ -12,7 +12,6 @@ constexpr std::string_view kRecordColumns =
     "SELECT u.id, u.username, u.fullname, u.dob, u.mobile, u.email, u.my_referral_code, u.reference_code, "
     "u.coins, u.online_amount, u.offline_amount, u.paytm, u.upi, u.bank_name, u.ifsc_code, u.account, "
     "u.deposite_amount, u.withdraw_amount, "
-    "(SELECT COUNT(*) FROM ledger w WHERE w.user_id = u.id AND w.kind = 'winning'), "
     "(SELECT COALESCE(SUM(delta), 0) FROM ledger w WHERE w.user_id = u.id AND w.kind = 'winning'), "
     "u.aadhar_first, u.aadhar_second, u.pan_pic, u.profile_pic, u.display_name, u.gender, u.avatar_id FROM users u ";
 
@@ -26,8 +25,7 @@ UserRecord readRecord(const Statement& row) {
     }
     for (std::int64_t* field : {&r.coins, &r.onlineAmount, &r.offlineAmount}) *field = row.integer(c++);
     for (std::string* field : {&r.paytm, &r.upi, &r.bankName, &r.ifscCode, &r.account}) *field = row.text(c++);
-    for (std::int64_t* field : {&r.depositAmount, &r.withdrawAmount, &r.gamesWon, &r.cashWon})
-        *field = row.integer(c++);
+    for (std::int64_t* field : {&r.depositAmount, &r.withdrawAmount, &r.cashWon}) *field = row.integer(c++);
     for (std::string* field : {&r.aadharFirst, &r.aadharSecond, &r.panPic, &r.profilePic, &r.displayName, &r.gender}) {
         *field = row.text(c++);
     }

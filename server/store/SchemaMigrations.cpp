@@ -366,7 +366,14 @@ INSERT INTO rate_events (kind, key, at) SELECT 'signup', address, at FROM signup
 DROP TABLE signups;
 )sql";
 
-constexpr std::array<std::string_view, 17> kSteps{kAccountsAndLedger,
+// Wins are counted from the results the room service recorded: what the phones wrote of them
+// (a statistic they added to at will, user-data entries) goes.
+constexpr std::string_view kRecordedStatistics = R"sql(
+DROP TABLE player_statistics;
+DELETE FROM player_data WHERE key IN ('TwoPlayerWins', 'FourPlayerWins');
+)sql";
+
+constexpr std::array<std::string_view, 18> kSteps{kAccountsAndLedger,
                                                   kStartingPlans,
                                                   kSignupsByAddress,
                                                   kFeeTerms,
@@ -382,7 +389,8 @@ constexpr std::array<std::string_view, 17> kSteps{kAccountsAndLedger,
                                                   kFeeMatches,
                                                   kOtherGames,
                                                   kMatchRecords,
-                                                  kRateEvents};
+                                                  kRateEvents,
+                                                  kRecordedStatistics};
 
 }  // namespace
 
