@@ -399,24 +399,20 @@ HttpAnswer BackendApi::signup(const HttpRequest& request, const FormFields& form
     if (fields.password.size() < 6) return signupRefusal("The password must be at least 6 characters");
     if (fields.email.find('@') == std::string::npos || fields.email.size() > 254)
         return signupRefusal("Invalid Email id");
-    return createAccount(fields, request.remoteAddress,
-                         [this, username = fields.username](Accounts::SignupOutcome outcome) {
-                             switch (outcome) {
-                                 case Accounts::SignupOutcome::UsernameTaken:
-                                     return signupRefusal("The username has already been taken", "false");
-                                 case Accounts::SignupOutcome::EmailTaken:
-                                     return signupRefusal("The email has already been taken");
-                                 case Accounts::SignupOutcome::RateLimited: return signupRefusal(kTooManySignups);
-                                 case Accounts::SignupOutcome::Busy: return signupRefusal(kBusy);
-                                 case Accounts::SignupOutcome::Created: break;
-                             }
-                             const auto user = accounts_.byUsername(username);
-                             json r = statusRow("True", "Registration successfull");
-                             r["username"] = user->username;
-                             r["reference_code"] = user->referenceCode;
-                             r["my_referral_code"] = user->myReferralCode;
-                             return row(std::move(r));
-                         });
+    return createAccount(fields, request.remoteAddress, [username = fields.username](Accounts::SignupOutcome outcome) {
+        switch (outcome) {
+            case Accounts::SignupOutcome::UsernameTaken:
+                return signupRefusal("The username has already been taken", "false");
+            case Accounts::SignupOutcome::RateLimited: return signupRefusal(kTooManySignups);
+            case Accounts::SignupOutcome::Busy: return signupRefusal(kBusy);
+            case Accounts::SignupOutcome::EmailTaken:
+            case Accounts::SignupOutcome::Created: break;
+        }
+        // Alike whether or not the address had an account: the codes come with the login.
+        json r = statusRow("True", "Registration successfull");
+        r["username"] = username;
+        return row(std::move(r));
+    });
 }
 
 HttpAnswer BackendApi::registerUser(const HttpRequest& request, const FormFields& form) {
@@ -436,21 +432,18 @@ HttpAnswer BackendApi::registerUser(const HttpRequest& request, const FormFields
     }
     // The pin code and the inviter's code are checked for size only: no column keeps them.
     const SignupForm fields{form.get("mobile"), password, form.get("fullname"), "", form.get("mobile"), email};
-    return createAccount(fields, request.remoteAddress,
-                         [this, username = fields.username](Accounts::SignupOutcome outcome) {
-                             switch (outcome) {
-                                 case Accounts::SignupOutcome::UsernameTaken:
-                                     return registerAnswer("False", "The mobile has already been taken");
-                                 case Accounts::SignupOutcome::EmailTaken:
-                                     return registerAnswer("False", "The email has already been taken");
-                                 case Accounts::SignupOutcome::RateLimited:
-                                     return registerAnswer("False", kTooManySignups);
-                                 case Accounts::SignupOutcome::Busy: return registerAnswer("False", kBusy);
-                                 case Accounts::SignupOutcome::Created: break;
-                             }
-                             const auto user = accounts_.byUsername(username);
-                             return registerAnswer("True", "User Register Successfully", count(user->id));
-                         });
+    return createAccount(fields, request.remoteAddress, [](Accounts::SignupOutcome outcome) {
+        switch (outcome) {
+            case Accounts::SignupOutcome::UsernameTaken:
+                return registerAnswer("False", "The mobile has already been taken");
+            case Accounts::SignupOutcome::RateLimited: return registerAnswer("False", kTooManySignups);
+            case Accounts::SignupOutcome::Busy: return registerAnswer("False", kBusy);
+            case Accounts::SignupOutcome::EmailTaken:
+            case Accounts::SignupOutcome::Created: break;
+        }
+        // Alike whether or not the address had an account, so no user id: the login gives it.
+        return registerAnswer("True", "User Register Successfully");
+    });
 }
 
 HttpResponse BackendApi::userInfo(const HttpRequest& request, const std::string& query) {

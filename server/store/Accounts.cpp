@@ -106,8 +106,8 @@ Accounts::SignupStart Accounts::startSignup(const SignupForm& form, std::string_
             start.refusal = SignupOutcome::RateLimited;
             return;
         }
-        start.refusal = takenBy(form);
-        if (start.refusal) {
+        if (takenBy(form) == SignupOutcome::UsernameTaken) {
+            start.refusal = SignupOutcome::UsernameTaken;
             signups_.giveBack(*place);
             return;
         }
@@ -123,10 +123,12 @@ Accounts::SignupOutcome Accounts::finishSignup(const SignupForm& form, const Sig
                                                std::string_view passwordHash) {
     auto outcome = SignupOutcome::Created;
     store_.db().transaction([&] {
-        // Another sign-up may have taken the name or address while this one was hashing.
+        // Another sign-up may have taken the name or address while this one was hashing. A
+        // taken address keeps its place under the limit, as an account made would.
         if (const auto taken = takenBy(form)) {
             outcome = *taken;
-            cancelSignup(start);
+            if (outcome == SignupOutcome::UsernameTaken) cancelSignup(start);
+            if (outcome == SignupOutcome::EmailTaken) noticeToTheOwnerOf(form.email);
             return;
         }
         const auto code = uniqueReferralCode();
@@ -147,6 +149,19 @@ Accounts::SignupOutcome Accounts::finishSignup(const SignupForm& form, const Sig
     });
     if (outcome == SignupOutcome::Created) spdlog::info("accounts: signed up {}", form.username);
     return outcome;
+}
+
+void Accounts::noticeToTheOwnerOf(std::string_view email) {
+    auto owner = store_.db().prepare("SELECT id, username, email FROM users WHERE email = ?");
+    owner.bind(1, email);
+    if (!owner.step()) return;
+    const auto user = owner.integer(0);
+    if (!signupNotices_.take(std::to_string(user))) {
+        spdlog::info("accounts: a sign-up named the address of user {} again; no notice this hour", user);
+        return;
+    }
+    spdlog::info("accounts: a sign-up named the address of user {}; its owner is told", user);
+    store_.mail().sendSignupNotice(owner.text(2), owner.text(1));
 }
 
 // Ended sessions and long-unseen addresses are of no use to anyone: each login sweeps them.

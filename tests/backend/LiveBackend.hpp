@@ -151,6 +151,11 @@ public:
         if (!user) return std::nullopt;
         return server::MatchResults(store).playerOf(user->id);
     }
+    std::string userId(const std::string& username) {
+        server::Store store(options());
+        const auto user = server::Accounts(store).byUsername(username);
+        return user ? std::to_string(user->id) : "<no such player>";
+    }
     std::string balance(const std::string& username) {
         server::Store store(options());
         const auto user = server::Accounts(store).byUsername(username);

@@ -39,16 +39,29 @@ public:
         std::lock_guard lock(mutex_);
         codes_[email] = code;
     }
+    void sendSignupNotice(const std::string& email, const std::string& username) override {
+        std::lock_guard lock(mutex_);
+        notices_.push_back({email, username});
+    }
     std::optional<std::string> lastCode(const std::string& email) {
         std::lock_guard lock(mutex_);
         const auto it = codes_.find(email);
         if (it == codes_.end()) return std::nullopt;
         return it->second;
     }
+    struct Notice {
+        std::string email, username;
+        bool operator==(const Notice&) const = default;
+    };
+    std::vector<Notice> notices() {
+        std::lock_guard lock(mutex_);
+        return notices_;
+    }
 
 private:
     std::mutex mutex_;
     std::map<std::string, std::string> codes_;
+    std::vector<Notice> notices_;
 };
 
 struct Reply {
