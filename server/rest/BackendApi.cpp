@@ -109,11 +109,9 @@ HttpResponse signupRefusal(std::string_view message, std::string_view status = "
     return answer(json{{"result_push", json::array({statusRow(status, message)})}, {"errors", json::array({message})}});
 }
 
-// A flat object whose keys the older form reads as text: message, status, userid.
-HttpResponse registerAnswer(std::string_view status, std::string_view message, std::string_view userId = {}) {
-    json r = statusRow(status, message);
-    r["userid"] = userId;
-    return answer(r);
+// A flat object whose keys the older form reads as text: message and status.
+HttpResponse registerAnswer(std::string_view status, std::string_view message) {
+    return answer(statusRow(status, message));
 }
 
 std::string count(std::int64_t n) { return std::to_string(n); }
