@@ -527,13 +527,6 @@ void GameGUIController::reportLocalFinish(int placing) {
     realtime.raiseEvent(match::rules::PlayerFinished, myId);
     Log::info("set finish call finish turn");
     SendFinishTurn();
-    device().service<match::GameBackend>().updatePlayerStatistic("MaxWin", 1, [](bool ok, const std::string& error) {
-        if (ok) {
-            Log::info("User statistics updated");
-        } else {
-            Log::error(cat("User statistics not updated: ", error));
-        }
-    });
     // The count lives in the user data; the preference follows it for older readers.
     const int played = gm.myPlayerData.GetPlayedGamesCount() + 1;
     device().preferences().setInt("GamesPlayed", played);

@@ -109,11 +109,9 @@ HttpResponse signupRefusal(std::string_view message, std::string_view status = "
     return answer(json{{"result_push", json::array({statusRow(status, message)})}, {"errors", json::array({message})}});
 }
 
-// A flat object whose keys the older form reads as text: message, status, userid.
-HttpResponse registerAnswer(std::string_view status, std::string_view message, std::string_view userId = {}) {
-    json r = statusRow(status, message);
-    r["userid"] = userId;
-    return answer(r);
+// A flat object whose keys the older form reads as text: message and status.
+HttpResponse registerAnswer(std::string_view status, std::string_view message) {
+    return answer(statusRow(status, message));
 }
 
 std::string count(std::int64_t n) { return std::to_string(n); }
@@ -128,8 +126,9 @@ json publicRecord(const UserRecord& u) {
 }
 
 // Every value the game reads as flat text comes before the text a player typed: the flat
-// reading takes the first "key:" it meets, even one inside a full name.
-json fullRecord(const UserRecord& u, const std::string& version) {
+// reading takes the first "key:" it meets, even one inside a full name. The wins are the
+// recorded ones of the account's player.
+json fullRecord(const UserRecord& u, const std::string& version, std::int64_t gamesWon) {
     json r = publicRecord(u);
     r["version"] = version;
     r["coins"] = money(u.coins);
@@ -137,7 +136,7 @@ json fullRecord(const UserRecord& u, const std::string& version) {
     r["offline_amount"] = money(u.offlineAmount);
     r["deposite_amount"] = money(u.depositAmount);
     r["withdraw_amount"] = money(u.withdrawAmount);
-    r["games_won"] = count(u.gamesWon);
+    r["games_won"] = count(gamesWon);
     r["cash_won"] = money(u.cashWon);
     r["avatar_id"] = count(u.avatarId);
     r["gender"] = u.gender;
@@ -253,7 +252,8 @@ BackendApi::BackendApi(Store& store, RealtimeEndpoint realtime)
       otherGames_(store),
       gameBackend_(store, std::move(realtime)),
       results_(store),
-      records_(store) {}
+      records_(store),
+      statistics_(store) {}
 
 std::size_t BackendApi::bodyLimitFor(std::string_view path) {
     return path == kKycUploadPath ? kKycUploadBodyBytes : HttpServer::kMaxBodyBytes;
@@ -360,7 +360,7 @@ HttpResponse BackendApi::loginAnswer(const Accounts::Login& result) {
     // Message and status come first: the game reads this answer as flat text too, and
     // takes the first occurrence of each key.
     json r = statusRow("True", "Login Successfull");
-    r.update(fullRecord(*result.user, settings_.get("version")));
+    r.update(fullRecord(*result.user, settings_.get("version"), recordedFigures(result.user->id).wins));
     r["token"] = result.token;
     return row(std::move(r));
 }
@@ -397,24 +397,20 @@ HttpAnswer BackendApi::signup(const HttpRequest& request, const FormFields& form
     if (fields.password.size() < 6) return signupRefusal("The password must be at least 6 characters");
     if (fields.email.find('@') == std::string::npos || fields.email.size() > 254)
         return signupRefusal("Invalid Email id");
-    return createAccount(fields, request.remoteAddress,
-                         [this, username = fields.username](Accounts::SignupOutcome outcome) {
-                             switch (outcome) {
-                                 case Accounts::SignupOutcome::UsernameTaken:
-                                     return signupRefusal("The username has already been taken", "false");
-                                 case Accounts::SignupOutcome::EmailTaken:
-                                     return signupRefusal("The email has already been taken");
-                                 case Accounts::SignupOutcome::RateLimited: return signupRefusal(kTooManySignups);
-                                 case Accounts::SignupOutcome::Busy: return signupRefusal(kBusy);
-                                 case Accounts::SignupOutcome::Created: break;
-                             }
-                             const auto user = accounts_.byUsername(username);
-                             json r = statusRow("True", "Registration successfull");
-                             r["username"] = user->username;
-                             r["reference_code"] = user->referenceCode;
-                             r["my_referral_code"] = user->myReferralCode;
-                             return row(std::move(r));
-                         });
+    return createAccount(fields, request.remoteAddress, [username = fields.username](Accounts::SignupOutcome outcome) {
+        switch (outcome) {
+            case Accounts::SignupOutcome::UsernameTaken:
+                return signupRefusal("The username has already been taken", "false");
+            case Accounts::SignupOutcome::RateLimited: return signupRefusal(kTooManySignups);
+            case Accounts::SignupOutcome::Busy: return signupRefusal(kBusy);
+            case Accounts::SignupOutcome::EmailTaken:
+            case Accounts::SignupOutcome::Created: break;
+        }
+        // Alike whether or not the address had an account: the codes come with the login.
+        json r = statusRow("True", "Registration successfull");
+        r["username"] = username;
+        return row(std::move(r));
+    });
 }
 
 HttpAnswer BackendApi::registerUser(const HttpRequest& request, const FormFields& form) {
@@ -434,21 +430,18 @@ HttpAnswer BackendApi::registerUser(const HttpRequest& request, const FormFields
     }
     // The pin code and the inviter's code are checked for size only: no column keeps them.
     const SignupForm fields{form.get("mobile"), password, form.get("fullname"), "", form.get("mobile"), email};
-    return createAccount(fields, request.remoteAddress,
-                         [this, username = fields.username](Accounts::SignupOutcome outcome) {
-                             switch (outcome) {
-                                 case Accounts::SignupOutcome::UsernameTaken:
-                                     return registerAnswer("False", "The mobile has already been taken");
-                                 case Accounts::SignupOutcome::EmailTaken:
-                                     return registerAnswer("False", "The email has already been taken");
-                                 case Accounts::SignupOutcome::RateLimited:
-                                     return registerAnswer("False", kTooManySignups);
-                                 case Accounts::SignupOutcome::Busy: return registerAnswer("False", kBusy);
-                                 case Accounts::SignupOutcome::Created: break;
-                             }
-                             const auto user = accounts_.byUsername(username);
-                             return registerAnswer("True", "User Register Successfully", count(user->id));
-                         });
+    return createAccount(fields, request.remoteAddress, [](Accounts::SignupOutcome outcome) {
+        switch (outcome) {
+            case Accounts::SignupOutcome::UsernameTaken:
+                return registerAnswer("False", "The mobile has already been taken");
+            case Accounts::SignupOutcome::RateLimited: return registerAnswer("False", kTooManySignups);
+            case Accounts::SignupOutcome::Busy: return registerAnswer("False", kBusy);
+            case Accounts::SignupOutcome::EmailTaken:
+            case Accounts::SignupOutcome::Created: break;
+        }
+        // Alike whether or not the address had an account, so no user id: the login gives it.
+        return registerAnswer("True", "User Register Successfully");
+    });
 }
 
 HttpResponse BackendApi::userInfo(const HttpRequest& request, const std::string& query) {
@@ -508,7 +501,7 @@ HttpResponse BackendApi::record(const HttpRequest& request, const std::string& c
     const auto user = accounts_.byReferralCode(code);
     if (!user) return refusal("No such player");
     if (user->id != *me) return row(publicRecord(*user));
-    return row(fullRecord(*user, settings_.get("version")));
+    return row(fullRecord(*user, settings_.get("version"), recordedFigures(user->id).wins));
 }
 
 HttpResponse BackendApi::bettingTables() {
@@ -551,6 +544,12 @@ HttpResponse BackendApi::deduction(const HttpRequest& request, const FormFields&
     const auto movement = privateTable ? ledger_.payPrivateFee(*me, *amount, fee) : ledger_.payFee(*me, *amount, fee);
     if (movement.outcome == Ledger::Outcome::Done) bookedFees_.push_back({match->start.matchId, *player});
     return movementAnswer(movement, kBooked);
+}
+
+// An account's figures are those of the game-backend player it is linked to.
+PlayerStatistics::Figures BackendApi::recordedFigures(std::int64_t user) {
+    const auto player = results_.playerOf(user);
+    return player ? statistics_.of(*player) : PlayerStatistics::Figures{};
 }
 
 std::optional<MatchRecords::Record> BackendApi::seatedMatch(const std::string& playerId) {
@@ -633,10 +632,10 @@ HttpResponse BackendApi::statistics(const HttpRequest& request, const std::strin
     if (!fields) return refusal(error);
     const auto user = accounts_.byReferralCode(fields->get("my_referral_code"));
     if (!user) return refusal("No such player");
-    const auto stats = ledger_.statistics(user->id);
+    const auto stats = recordedFigures(user->id);
     // Flat on purpose: the game reads this answer as text with its brackets kept.
     json body = statusRow("True", "Statistics");
-    body["game_played_count"] = count(stats.gamesPlayed);
+    body["game_played_count"] = count(stats.played);
     body["two_player_count"] = count(stats.twoPlayerWins);
     body["four_player_count"] = count(stats.fourPlayerWins);
     return answer(body);

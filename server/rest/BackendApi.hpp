@@ -16,6 +16,7 @@
 
 #include "server/players/MatchRecords.hpp"
 #include "server/players/MatchResults.hpp"
+#include "server/players/PlayerStatistics.hpp"
 #include "server/rest/FormFields.hpp"
 #include "server/rest/GameBackendApi.hpp"
 #include "server/rest/HttpMessage.hpp"
@@ -101,6 +102,7 @@ private:
     std::optional<std::int64_t> caller(const HttpRequest& request);
     // The recorded match, not over, that the player sits in.
     std::optional<MatchRecords::Record> seatedMatch(const std::string& playerId);
+    PlayerStatistics::Figures recordedFigures(std::int64_t user);
     // Why the fee does not fit the table of the match; nothing when it fits.
     std::optional<std::string_view> feeMisfit(const MatchRecords::Record& match, bool privateTable, std::int64_t amount,
                                               std::string_view tableId);
@@ -118,6 +120,7 @@ private:
     GameBackendApi gameBackend_;
     MatchResults results_;
     MatchRecords records_;
+    PlayerStatistics statistics_;
     MatchOfPlayer matchOfPlayer_;
     ComputerPlayersSeen computerPlayersSeen_;
     std::vector<BookedFee> bookedFees_;

@@ -245,17 +245,4 @@ std::vector<Ledger::Difference> Ledger::check() {
     return differences;
 }
 
-Ledger::Statistics Ledger::statistics(std::int64_t user) {
-    // A winning counts for the player count of the fee it settled, whatever became of its table.
-    auto query = store_.db().prepare(
-        "SELECT (SELECT COUNT(*) FROM ledger WHERE user_id = ?1 AND kind IN ('fee', 'private_fee')), "
-        "(SELECT COUNT(*) FROM ledger w JOIN ledger f ON f.id = w.settles "
-        " WHERE w.user_id = ?1 AND w.kind = 'winning' AND f.plan_players = 2), "
-        "(SELECT COUNT(*) FROM ledger w JOIN ledger f ON f.id = w.settles "
-        " WHERE w.user_id = ?1 AND w.kind = 'winning' AND f.plan_players = 4)");
-    query.bind(1, user);
-    query.step();
-    return {query.integer(0), query.integer(1), query.integer(2)};
-}
-
 }  // namespace server

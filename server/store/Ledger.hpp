@@ -48,10 +48,6 @@ public:
         std::int64_t fromLedger;
     };
 
-    struct Statistics {
-        std::int64_t gamesPlayed = 0, twoPlayerWins = 0, fourPlayerWins = 0;
-    };
-
     explicit Ledger(Store& store) : store_(store) {}
 
     // What an entry fee pays for: the table, the match and the player seated in it; a key (may
@@ -108,7 +104,6 @@ public:
 
     // Every wallet whose stored figure differs from the sum of its ledger rows.
     std::vector<Difference> check();
-    Statistics statistics(std::int64_t user);
 
 private:
     // One ledger row and the balance it changes.

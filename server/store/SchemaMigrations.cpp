@@ -351,7 +351,29 @@ CREATE UNIQUE INDEX ledger_fee_per_account ON ledger(match_id, user_id) WHERE pl
 CREATE UNIQUE INDEX ledger_fee_per_player ON ledger(match_id, player_id) WHERE player_id IS NOT NULL;
 )sql";
 
-constexpr std::array<std::string_view, 16> kSteps{kAccountsAndLedger,
+// What was done how often under one key (a client address, an account), for the limits that
+// count within a window; the sign-ups counted so far move in.
+constexpr std::string_view kRateEvents = R"sql(
+CREATE TABLE rate_events (
+    id INTEGER PRIMARY KEY,
+    kind TEXT NOT NULL,
+    key TEXT NOT NULL,
+    at INTEGER NOT NULL
+);
+CREATE INDEX rate_events_by_key ON rate_events(kind, key, at);
+CREATE INDEX rate_events_by_age ON rate_events(kind, at);
+INSERT INTO rate_events (kind, key, at) SELECT 'signup', address, at FROM signups;
+DROP TABLE signups;
+)sql";
+
+// Wins are counted from the results the room service recorded: what the phones wrote of them
+// (a statistic they added to at will, user-data entries) goes.
+constexpr std::string_view kRecordedStatistics = R"sql(
+DROP TABLE player_statistics;
+DELETE FROM player_data WHERE key IN ('TwoPlayerWins', 'FourPlayerWins');
+)sql";
+
+constexpr std::array<std::string_view, 18> kSteps{kAccountsAndLedger,
                                                   kStartingPlans,
                                                   kSignupsByAddress,
                                                   kFeeTerms,
@@ -366,7 +388,9 @@ constexpr std::array<std::string_view, 16> kSteps{kAccountsAndLedger,
                                                   kPacks,
                                                   kFeeMatches,
                                                   kOtherGames,
-                                                  kMatchRecords};
+                                                  kMatchRecords,
+                                                  kRateEvents,
+                                                  kRecordedStatistics};
 
 }  // namespace
 

@@ -12,7 +12,7 @@ struct UserRecord {
     std::int64_t coins = 0, onlineAmount = 0, offlineAmount = 0;
     std::string paytm, upi, bankName, ifscCode, account;
     std::int64_t depositAmount = 0, withdrawAmount = 0;
-    std::int64_t gamesWon = 0, cashWon = 0;  // from the ledger's winnings
+    std::int64_t cashWon = 0;  // the ledger's winnings
     std::string aadharFirst, aadharSecond, panPic, profilePic;
     // The profile as the player saved it: empty name and avatar -1 until he does.
     std::string displayName, gender;

@@ -52,6 +52,7 @@ constexpr const char* kPaths[] = {
     "/gamebackend/friends",
     "/gamebackend/friends/add",
     "/gamebackend/friends/remove",
+    "/gamebackend/statistics/get",
     "/gamebackend/statistics/update",
     "/public/api/kyc-upload",
     "/public/api/documents/",

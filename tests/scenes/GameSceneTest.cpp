@@ -138,8 +138,6 @@ TEST_P(WholeLocalMatch, EndsWithEverySeatPlacedAndPaysOnlyTheWinner) {
     const bool localFirst = gm.playerObjects[m.gui->matchEnd().placedSeats()[0]].id == "me";
     EXPECT_EQ(ledger.credits.size(), localFirst ? 1u : 0u);
     auto& backend = m.device.service<match::GameBackend>();
-    ASSERT_EQ(backend.statistics.size(), 1u);
-    EXPECT_EQ(backend.statistics[0].name, "MaxWin");
     ASSERT_FALSE(backend.userDataUpdates.empty());
     EXPECT_EQ(backend.userDataUpdates.back().values.at("GamesPlayed"), "1");
     EXPECT_EQ(m.device.preferences().getInt("GamesPlayed"), 1);

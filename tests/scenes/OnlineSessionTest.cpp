@@ -69,7 +69,7 @@ struct TwoAccountsPhone {
             online().GetServiceFriends(true);
             service.getUserData(online().PlayerServiceId(),
                                 [&](bool good, const std::string& error, const auto&) { count(good, error); });
-            service.updatePlayerStatistic("MaxWin", 1, count);
+            service.getFriends([&](bool good, const std::string& error, const auto&) { count(good, error); });
         }
         return phone.device.runUntil([&] { return answered == 2 && online().friendsLoaded() > listsBefore; }, 30.0) &&
                ok == 2;

@@ -24,6 +24,7 @@ TEST(SchemaMigrationsTest, AnOlderFileIsUpgradedAndKeepsItsRows) {
             "INSERT INTO users (id, username, password_hash, fullname, dob, mobile, email, my_referral_code, "
             "reference_code, created) VALUES (7, 'old', 'h', 'Old', '', '', 'old@mail.test', 'OLD1', 'OLD1', 0)");
         db.execute("INSERT INTO ledger (user_id, delta, kind, table_id, created) VALUES (7, -700, 'fee', '1', 0)");
+        db.execute("INSERT INTO signups (address, at) VALUES ('10.0.0.7', 5)");
     }
     {
         server::StoreOptions options;
@@ -39,6 +40,11 @@ TEST(SchemaMigrationsTest, AnOlderFileIsUpgradedAndKeepsItsRows) {
         ASSERT_TRUE(fee.step());
         EXPECT_EQ(fee.integer(0), 2);
         EXPECT_EQ(fee.integer(1), 1260);
+        // The sign-ups counted so far still count against their address.
+        auto signup = store.db().prepare("SELECT kind, at FROM rate_events WHERE key = '10.0.0.7'");
+        ASSERT_TRUE(signup.step());
+        EXPECT_EQ(signup.text(0), "signup");
+        EXPECT_EQ(signup.integer(1), 5);
     }
     std::filesystem::remove_all(dir);
 }
