@@ -466,13 +466,20 @@ void GameGUIController::askToLeave() {
     if (device().service<platform::PanelStack>().closeTop()) return;
     // A finished player loses nothing by leaving: the results are shown, or left for the menu.
     if (localFinished() || FinishWindowActive || !leaveDialog) return LeaveGame(FinishWindowActive);
-    // A match played on this phone alone (the computer, or passed round) took no fee.
-    const bool paid =
-        device().preferences().getInt(match::StaticStrings::FinishingKey, 0) == 1 || !config().offlineMode;
     leaveDialog->ask(
-        paid ? "Leave the match? Your entry fee is lost." : "Leave the match?", "Leave", [this] { LeaveGame(false); },
-        "Stay");
+        leaveQuestion(), "Leave", [this] { LeaveGame(false); }, "Stay");
 }
+
+// What leaving costs, as it is for this kind of match: only a paid match in a room took a fee,
+// and a phone passed round ends the match for everybody at it.
+std::string GameGUIController::leaveQuestion() const {
+    if (config().passAndPlay()) return "End the match for everyone? It is free: nothing is lost.";
+    if (!entryFeePaid()) return "Leave the match? It is free: nothing is lost.";
+    return cat("Leave the match? Your entry fee of ", config().currentBetAmount, " is lost.");
+}
+
+// The fee is paid as an online match's scene loads; a match on this phone never takes one.
+bool GameGUIController::entryFeePaid() const { return roomDecides() && config().currentBetAmount > platform::Money{}; }
 
 void GameGUIController::OnBackbtnClick() {
     auto& gm = GameManager::Instance();

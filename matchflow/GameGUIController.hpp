@@ -117,6 +117,10 @@ public:
     // The back key and the leave button: the player is asked before the match is given up.
     void askToLeave();
     platform::Dialog* leaveDialog = nullptr;
+    // The leave dialog's question, true for the kind of match: whether anything is lost.
+    std::string leaveQuestion() const;
+    // The match took this phone's entry fee: a paid match in a room.
+    bool entryFeePaid() const;
 
     // The end of the match.
     void FinishedGame() override;

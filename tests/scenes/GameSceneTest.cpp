@@ -2,6 +2,7 @@
 // payment and the results window, played through by the automatic player.
 #include <gtest/gtest.h>
 
+#include "MatchFixture.hpp"
 #include "match/CoinLedger.hpp"
 #include "match/GameBackend.hpp"
 #include "match/GameManager.hpp"
@@ -341,24 +342,54 @@ TEST(Placings, TheWindowCelebratesOnlyAWin) {
     }
 }
 
-TEST(Placings, BackAsksBeforeLeavingAndAPaidMatchSaysTheFeeIsLost) {
-    for (const int finishing : {0, 1}) {
-        Placing p(MyGameType::TwoPlayer, finishing);
-        auto& dialog = *p.m.gui->leaveDialog;
-        platform::Device::Scope scope(p.m.device);
-        p.m.device.service<platform::Keyboard>().press("back");
-        p.m.device.step();
-        ASSERT_TRUE(dialog.shown());
-        EXPECT_EQ(dialog.text(), finishing ? "Leave the match? Your entry fee is lost." : "Leave the match?");
-        p.m.device.service<platform::Keyboard>().press("back");
-        p.m.device.step();
-        EXPECT_FALSE(dialog.shown()) << "a second back answers Stay";
-        p.m.device.runFor(1);
-        EXPECT_EQ(p.m.device.activeScene(), scenes::GameSceneBuilder::kName);
-        p.m.gui->askToLeave();
-        dialog.act();
-        p.m.device.step();
-        EXPECT_EQ(p.m.device.activeScene(), "MenuScene");
+TEST(Placings, BackAsksBeforeLeavingAndStayKeepsTheMatch) {
+    Placing p(MyGameType::TwoPlayer, 0);
+    auto& dialog = *p.m.gui->leaveDialog;
+    platform::Device::Scope scope(p.m.device);
+    p.m.device.service<platform::Keyboard>().press("back");
+    p.m.device.step();
+    ASSERT_TRUE(dialog.shown());
+    p.m.device.service<platform::Keyboard>().press("back");
+    p.m.device.step();
+    EXPECT_FALSE(dialog.shown()) << "a second back answers Stay";
+    p.m.device.runFor(1);
+    EXPECT_EQ(p.m.device.activeScene(), scenes::GameSceneBuilder::kName);
+    p.m.gui->askToLeave();
+    dialog.act();
+    p.m.device.step();
+    EXPECT_EQ(p.m.device.activeScene(), "MenuScene");
+}
+
+// Only a paid match in a room took a fee that leaving loses; the menu's "Finishing" setting
+// (a table was chosen) makes no match on one phone a paid one.
+TEST(Placings, TheLeaveDialogSaysWhatIsTrueForEachKindOfMatch) {
+    using testing_support::Kind;
+    struct Case {
+        const char* what;
+        Kind kind;
+        platform::Money fee;
+        const char* question;
+    };
+    const Case cases[] = {
+        {"against the computer", Kind::Computer, {}, "Leave the match? It is free: nothing is lost."},
+        {"passed round", Kind::PassAndPlay, {}, "End the match for everyone? It is free: nothing is lost."},
+        {"a free room", Kind::Online, {}, "Leave the match? It is free: nothing is lost."},
+        {"a paid room", Kind::Online, platform::Money::coins(10), "Leave the match? Your entry fee of 10 is lost."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::TestRoom room;
+        testing_support::MatchSetup setup;
+        setup.kind = c.kind;
+        setup.fee = c.fee;
+        if (c.kind == Kind::PassAndPlay) setup.seatIds = {"me", "_BOT0"};
+        if (c.kind == Kind::Online) setup.seatIds = {"alice", "bob"};
+        testing_support::Phone phone(setup, c.kind == Kind::Online ? &room : nullptr);
+        platform::Device::Scope scope(phone.device);
+        phone.device.preferences().setInt("Finishing", 1);
+        phone.controller->askToLeave();
+        ASSERT_TRUE(phone.controller->leaveDialog->shown());
+        EXPECT_EQ(phone.controller->leaveDialog->text(), c.question);
     }
 }
 

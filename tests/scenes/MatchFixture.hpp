@@ -142,6 +142,7 @@ struct MatchSetup {
     int firstSeat = 0;
     std::uint64_t seed = 7;
     bool startTurn = true;
+    platform::Money fee;  // the entry fee of an online match
 };
 
 // Seat ids as the game sorts them (plain byte order) keep the order a test lists them in.
@@ -180,6 +181,7 @@ public:
             ++slot;
         }
         gm.firstPlayerInGame = setup.firstSeat;
+        gm.currentBetAmount = setup.fee;
         realtime = &device.installService<platform::RealtimeClient>(
             std::make_unique<TestRealtime>(room, device, actor, ids[setup.mySeat]));
         rt = static_cast<TestRealtime*>(realtime);
