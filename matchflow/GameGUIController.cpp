@@ -370,17 +370,16 @@ void GameGUIController::BotDelay() {
 
 // ---- clocks ----
 
+// The clock stands still while a roll tumbles or a pawn walks, and starts over for each choice
+// (the pawns to tap, an extra roll), on one phone as online: otherwise a player who rolled late
+// in his turn, or a six, had only what was left of his 20 s to choose.
 void GameGUIController::PauseTimers() {
-    auto& gm = GameManager::Instance();
-    if (config().isLocalMultiplayer) return;
-    if (auto* s = gm.seat(currentPlayerIndex))
+    if (auto* s = GameManager::Instance().seat(currentPlayerIndex))
         if (auto* clock = s->clock()) clock->Pause();
 }
 
 void GameGUIController::restartTimer() {
-    auto& gm = GameManager::Instance();
-    if (config().isLocalMultiplayer) return;
-    if (auto* s = gm.seat(currentPlayerIndex))
+    if (auto* s = GameManager::Instance().seat(currentPlayerIndex))
         if (auto* clock = s->clock()) clock->restartTimer();
 }
 

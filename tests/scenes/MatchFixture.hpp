@@ -125,11 +125,21 @@ inline void TestRealtime::sendCall(const std::string& name, const platform::Even
     }
 }
 
-// What the match controller does, heard where the simulator listens: every turn started.
+// What the match controller does, heard where the simulator listens: every turn started, and
+// when each roll and move began to show (in the phone's virtual time).
 class TurnLog : public match::MatchObserver {
 public:
+    struct Step {
+        int seat;
+        double at;
+    };
     std::vector<int> turnStarts;
+    std::vector<Step> rollsShown, movesStarted;
     void turnStarted(int seat) override { turnStarts.push_back(seat); }
+    void rollShown(int seat, int) override { rollsShown.push_back({seat, platform::Device::current().time()}); }
+    void moveStarted(int seat, int, int, int) override {
+        movesStarted.push_back({seat, platform::Device::current().time()});
+    }
 };
 
 enum class Kind { Computer, PassAndPlay, Online };
