@@ -2140,6 +2140,15 @@ def chat_panel(doc):
     doc.add(line(60, 495, 940, 495, stroke=GOLD[1], stroke_width=3, opacity=0.4, stroke_linecap="round"))
 
 
+@picture("warning_banner", 980, 150)
+def warning_banner(doc):
+    # A warning across the board: amber on dark red, with a round "!" at its left end.
+    doc.add(panel(doc, 0, 0, 980, 150, 40, body=("#7a1f2b", "#4a0f1a"), border=8, rim=GOLD))
+    doc.add(circle(86, 72, 44, fill=doc.lin([(0, "#ffe066"), (1, "#f0a500")]), stroke="#8a4b00", stroke_width=3))
+    doc.add(rect(80, 44, 12, 36, 6, fill="#4a0f1a"))
+    doc.add(circle(86, 96, 7, fill="#4a0f1a"))
+
+
 @picture("tip_panel", 800, 400)
 def tip_panel(doc):
     doc.add(panel(doc, 0, 0, 800, 400, 40, body=("#1fa39a", "#0d5a63"), border=10))

@@ -41,6 +41,7 @@ using platform::Log;
 
 namespace {
 constexpr double kNoticeSeconds = 2.5;
+constexpr double kMissWarningSeconds = 4.0;
 constexpr float kLonePrizeX = 39.9f;
 constexpr const char* kWinNote = "Note: 10% service charges on win amount.";
 constexpr const char* kLostNote = "You Lost";
@@ -719,6 +720,14 @@ void GameGUIController::showNotice(const std::string& text) {
     setText(noticeText, text);
     show(noticeText, true);
     invoke("hideNotice", kNoticeSeconds, [this] { show(noticeText, false); });
+}
+
+void GameGUIController::localTurnMissed(int misses) {
+    constexpr int kOut = match::UpdatePlayerTimer::kMissesBeforeLeaving;
+    if (misses < kFirstWarnedMiss || misses >= kOut || !missWarning) return;
+    setText(missWarningText, cat(misses, " of ", kOut, " missed turns: you will be taken out after ", kOut));
+    show(missWarning, true);
+    invoke("hideMissWarning", kMissWarningSeconds, [this] { show(missWarning, false); });
 }
 
 void GameGUIController::seatFinishedOnTheBoard(int seat) {

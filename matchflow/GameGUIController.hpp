@@ -64,6 +64,8 @@ public:
     platform::SceneObject *positionText = nullptr, *stars = nullptr;
     platform::SceneObject* diceCheckText = nullptr;  // the results window's "Verify dice" line
     platform::SceneObject* noticeText = nullptr;     // a short word from the room (a refusal)
+    // The warning that the local player's missed turns will take him out, and its text.
+    platform::SceneObject *missWarning = nullptr, *missWarningText = nullptr;
     GameFinishWindowController* GameFinishWindow = nullptr;
     platform::AudioSource *oppoTurnSource = nullptr, *myTurnSourceAudio = nullptr, *WinSound = nullptr,
                           *StarAudioSource = nullptr;
@@ -97,6 +99,9 @@ public:
     // entry fee, when the match took one, is returned.
     void Stalemate() override;
     void seatFinishedOnTheBoard(int seat) override;
+    // From the second missed turn on, the player is told how many more take him out.
+    void localTurnMissed(int misses) override;
+    static constexpr int kFirstWarnedMiss = 2;
     // Online the room rolls, plays the computer seats and the turns of silent players, and
     // hands those turns on; this phone asks for its own seat's steps and shows the room's.
     bool roomDecides() const;

@@ -315,6 +315,12 @@ void addControls(SceneObject& root, matchflow::GameGUIController& gui) {
     gui.noticeText->get<platform::Text>()->fontSize = 28;
     gui.noticeText->transform().size = {960, 50};
     gui.noticeText->setActive(false);
+    // Missed turns are warned about across the board, where the player looks, for a few seconds.
+    gui.missWarning = &picture(root, "MissWarning", "warning_banner", {0, -300}, {980, 150}, false);
+    gui.missWarningText = &label(*gui.missWarning, "Text", "", {50, 0});
+    gui.missWarningText->transform().size = {820, 110};
+    gui.missWarningText->get<platform::Text>()->fontSize = 34;
+    gui.missWarningText->get<platform::Text>()->colour = {1, 0.88f, 0.45f, 1};
     gui.loadingPanel = &DialogBuilder::loadingOverlay(root, "LoadingPanel");
     addShop(root, bar);
     gui.pImage = &picture(root, "ProfilePicture", "avatar_01", {0, -700}, {120, 120}, false);

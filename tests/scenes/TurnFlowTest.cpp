@@ -424,7 +424,7 @@ TEST(TurnClock, AnIdleTurnSoundsTheAlarmThenRollsByItself) {
     EXPECT_EQ(clock.turnCount, 0) << "the last second warns; only running out is a miss";
     EXPECT_TRUE(phone.dice(0).button->interactable);
     phone.run(0.95);
-    EXPECT_EQ(clock.playerchnaceLeft->text, "Auto Move: 1");
+    EXPECT_EQ(clock.playerchnaceLeft->text, "Missed 1 of 5");
     EXPECT_FALSE(phone.dice(0).button->interactable) << "the dice has rolled by itself";
     EXPECT_TRUE(phone.runUntil([&] { return phone.controller->currentPlayerIndex == 1; }, 3)) << "the turn passes on";
 }
@@ -450,6 +450,36 @@ TEST(TurnClock, FiveMissesOfTheLocalClockLeaveTheMatch) {
     EXPECT_TRUE(dialog->activeSelf());
     EXPECT_NE(dialog->get<platform::Dialog>()->text().find("missed 5 turns"), std::string::npos)
         << "the menu tells the player why";
+}
+
+// The first miss may be a slip; from the second on the player is warned, across the board, how
+// many more take him out. Another seat's misses warn nobody here.
+TEST(TurnClock, FromTheSecondOwnMissAWarningSaysWhenThePlayerIsTakenOut) {
+    Phone phone(computerMatch());
+    auto& warning = *phone.controller->missWarning;
+    const auto text = [&] { return phone.controller->missWarningText->get<platform::Text>()->text; };
+    ASSERT_TRUE(phone.runUntil([&] { return phone.clock(0).turnCount == 1; }, 25));
+    phone.run(1);
+    EXPECT_FALSE(warning.activeSelf()) << "no warning at the first miss";
+    ASSERT_TRUE(phone.runUntil([&] { return phone.clock(0).turnCount == 2; }, 40));
+    phone.run(0.02);
+    EXPECT_TRUE(warning.activeSelf());
+    EXPECT_EQ(text(), "2 of 5 missed turns: you will be taken out after 5");
+    EXPECT_TRUE(phone.runUntil([&] { return !warning.activeSelf(); }, 5)) << "it goes after a few seconds";
+    ASSERT_TRUE(phone.runUntil([&] { return phone.clock(0).turnCount == 4; }, 80));
+    phone.run(0.02);
+    EXPECT_EQ(text(), "4 of 5 missed turns: you will be taken out after 5");
+
+    TestRoom room;
+    MatchSetup setup;
+    setup.kind = Kind::Online;
+    setup.seatIds = {"alice", "bob"};
+    setup.firstSeat = 1;  // bob's phone is silent
+    Phone watcher(setup, &room);
+    watcher.clock(1).turnCount = 2;
+    watcher.run(21.5);
+    EXPECT_EQ(watcher.clock(1).turnCount, 3);
+    EXPECT_FALSE(watcher.controller->missWarning->activeSelf()) << "bob's misses are not alice's to be warned of";
 }
 
 // Rolling and moving with a moment to spare refills the clock each time; that is one turn
