@@ -1951,7 +1951,8 @@ def results_box(doc, glow, ribbon_colours, celebrate):
     doc.add(panel(doc, 0, 0, 900, 1200, 50, border=12))
     doc.add(rect(12, 12, 876, 300, 38, fill=doc.lin([(0, glow, 0.55), (1, glow, 0)])))
     if celebrate:
-        doc.add(confetti(40, 200, 820, 80, 18, 7))
+        # Above the ribbon, where no line of the window is written.
+        doc.add(confetti(40, 18, 820, 26, 18, 7))
     doc.add(ribbon(doc, 70, 56, 760, 118, ribbon_colours, 48))
     doc.add(line(120, 985, 780, 985, stroke=GOLD[1], stroke_width=3, opacity=0.5, stroke_linecap="round"))
     doc.add(path(rounded_star(450, 985, 14, 6), fill=GOLD[1]))

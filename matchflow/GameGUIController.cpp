@@ -20,6 +20,7 @@
 #include "matchflow/GameFinishWindowController.hpp"
 #include "matchflow/PlayerAvatarController.hpp"
 #include "matchflow/PlayerInfoController.hpp"
+#include "matchflow/SeatOutcome.hpp"
 #include "matchflow/StaticGameVariablesController.hpp"
 #include "platform/AudioSource.hpp"
 #include "platform/Button.hpp"
@@ -43,7 +44,6 @@ namespace {
 constexpr double kNoticeSeconds = 2.5;
 constexpr double kMissWarningSeconds = 4.0;
 constexpr float kLonePrizeX = 39.9f;
-constexpr const char* kWinNote = "Note: 10% service charges on win amount.";
 constexpr const char* kLostNote = "You Lost";
 constexpr const char* kDrawNote = "Draw: no moves left";
 constexpr const char* kDrawRefundNote = "Draw: entry fee returned";
@@ -160,6 +160,8 @@ void GameGUIController::buildSeats(GameManager& gm) {
     }
     gm.playerObjects = std::move(seats);
     matchEnd_ = match::rules::MatchEnd(gm.seatCount());
+    takenOut_.assign(static_cast<std::size_t>(gm.seatCount()), false);
+    decidingLeaver_ = -1;
 }
 
 std::vector<PlayerAvatarController*> GameGUIController::cornerAvatars(const GameManager& gm) {
@@ -424,7 +426,9 @@ void GameGUIController::setPlayerDisconnected(int s) {
     PlayerObject* seat = gm.seat(s);
     // A seat goes once: an absent player seen at the start and told as gone later is one leaver.
     if (!seat || matchEnd_.turns().left(s)) return;
+    const bool decidedBefore = matchEnd_.decided();
     const bool wasRacing = matchEnd_.leave(s);
+    if (!decidedBefore && matchEnd_.decided()) decidingLeaver_ = s;
     Log::info(cat("Active players: ", activePlayers()));
     if (s == currentPlayerIndex && activePlayers() > 1) {
         // Whatever the leaver's turn had pending is void; the next seat plays now.
@@ -545,14 +549,8 @@ void GameGUIController::reportLocalFinish(int placing) {
     const int played = gm.myPlayerData.GetPlayedGamesCount() + 1;
     device().preferences().setInt("GamesPlayed", played);
     settleLocalSeat();
-    if (placing == 1) {
-        play(WinSound);
-        setText(positionText, kWinNote);
-        show(stars, true);
-    } else {
-        setText(positionText, kLostNote);
-        show(stars, false);
-    }
+    if (placing == 1) play(WinSound);
+    show(stars, placing == 1);
     gm.myPlayerData.UpdateUserData({{std::string(match::MyPlayerData::GamesPlayedKey), std::to_string(played)}});
 }
 
@@ -597,10 +595,7 @@ void GameGUIController::Stalemate() {
     StopTimers();
     matchEnd_.declareDraw();
     // A seat that finished before keeps its placing and its prize.
-    const bool refund =
-        matchEnd_.paymentOf(myIndex) == match::rules::Payment::FeeReturned && !config().isLocalMultiplayer;
     settleLocalSeat();
-    setText(positionText, refund ? kDrawRefundNote : kDrawNote);
     show(stars, false);
     ShowGameFinishWindow();
 }
@@ -615,14 +610,47 @@ void GameGUIController::StopAndFinishGame() {
 void GameGUIController::ShowGameFinishWindow() {
     const bool first = !FinishWindowActive;
     FinishWindowActive = true;
-    auto& gm = GameManager::Instance();
-    std::vector<PlayerObject*> finished, playing;
-    for (int s : matchEnd_.placedSeats()) finished.push_back(gm.seat(s));
-    for (int s = 0; s < gm.seatCount(); ++s)
-        if (matchEnd_.plays(s)) playing.push_back(gm.seat(s));
     if (first) device().service<match::MatchObserver>().matchEnded(matchEnd_.standing());
-    if (GameFinishWindow)
-        GameFinishWindow->showWindow(config(), finished, playing, firstPlacePrize, secondPlacePrize, matchEnd_.drawn());
+    setText(positionText, resultNote());
+    if (GameFinishWindow) GameFinishWindow->showWindow(config(), resultRows(), matchEnd_.drawn(), entryFeePaid());
+}
+
+// The standing, then the seats that left; each with what it came away with.
+std::vector<GameFinishWindowController::Row> GameGUIController::resultRows() const {
+    auto& gm = GameManager::Instance();
+    std::vector<int> order = matchEnd_.standing();
+    for (int s = 0; s < matchEnd_.seats(); ++s)
+        if (matchEnd_.turns().left(s)) order.push_back(s);
+    std::vector<GameFinishWindowController::Row> rows;
+    for (int s : order)
+        rows.push_back({gm.seat(s), matchEnd_.placeOf(s), SeatOutcome::of(matchEnd_, s, stakesOf(s)),
+                        matchEnd_.turns().left(s) ? goneLine(s, false) : std::string()});
+    return rows;
+}
+
+// The line under the headline: how a draw came out for this seat, who left when a leave decided
+// the match, a loss; a win needs no more words.
+std::string GameGUIController::resultNote() const {
+    if (matchEnd_.drawn()) {
+        const bool refunded = matchEnd_.paymentOf(myIndex) == match::rules::Payment::FeeReturned && entryFeePaid();
+        return refunded ? kDrawRefundNote : kDrawNote;
+    }
+    if (const PlayerObject* leaver = GameManager::Instance().seat(decidingLeaver_))
+        return cat(leaver->name, " ", goneLine(decidingLeaver_, true));
+    return localFinished() && matchEnd_.placeOf(myIndex) != 1 ? kLostNote : "";
+}
+
+std::string GameGUIController::goneLine(int seat, bool sentence) const {
+    if (!takenOut_[static_cast<std::size_t>(seat)]) return "left the match";
+    constexpr int kOut = match::UpdatePlayerTimer::kMissesBeforeLeaving;
+    return sentence ? cat("was taken out after ", kOut, " missed turns") : cat("taken out: ", kOut, " missed turns");
+}
+
+// A computer seat pays no fee and is paid nothing; a free match has no terms at all.
+match::rules::Stakes GameGUIController::stakesOf(int seat) const {
+    const PlayerObject* s = GameManager::Instance().seat(seat);
+    if (!entryFeePaid() || !s || isBotId(s->id)) return {};
+    return {config().currentBetAmount.units(), firstPlacePrize.units()};
 }
 
 bool GameGUIController::closeOutLastRacer() {
@@ -677,6 +705,7 @@ void GameGUIController::onSeatTimedOut(const platform::EventContent& content) {
     const int out = *seat;
     afterEveryEarlierMessage([this, out] {
         if (out != myIndex) {
+            if (!matchEnd_.turns().left(out)) takenOut_[static_cast<std::size_t>(out)] = true;
             setPlayerDisconnected(out);
             CheckPlayersIfShouldFinishGame();
             return;

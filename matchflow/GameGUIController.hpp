@@ -11,6 +11,7 @@
 #include "match/MatchController.hpp"
 #include "match/rules/MatchEnd.hpp"
 #include "match/rules/Seating.hpp"
+#include "matchflow/GameFinishWindowController.hpp"
 #include "platform/Image.hpp"
 #include "platform/money/Money.hpp"
 #include "platform/realtime/RealtimeClient.hpp"
@@ -29,7 +30,6 @@ namespace matchflow {
 
 class PlayerInfoController;
 
-class GameFinishWindowController;
 class PlayerAvatarController;
 
 // A group of scene objects set in the scene (one corner's pawns, the images to colour).
@@ -181,6 +181,13 @@ private:
     void reportLocalFinish(int placing);
     // What the match's end owes this phone's seat, through the coin ledger.
     void settleLocalSeat();
+    std::vector<GameFinishWindowController::Row> resultRows() const;
+    std::string resultNote() const;
+    // How a seat that is out went: left, or taken out by its missed turns; as a row's line or,
+    // after the seat's name, as a sentence.
+    std::string goneLine(int seat, bool sentence) const;
+    // The terms a seat played for, as the results show them.
+    match::rules::Stakes stakesOf(int seat) const;
     void applyLeave(const std::string& nickname);
     void onTurnPassed(const platform::EventContent& content, int sender);
     // Runs `apply` where the room's order puts it: after every message it relayed before.
@@ -199,6 +206,8 @@ private:
     bool senderIs(int actor, const std::string& nickname) const;
 
     match::rules::MatchEnd matchEnd_;
+    std::vector<bool> takenOut_;  // seats the room took out for their missed turns
+    int decidingLeaver_ = -1;     // the seat whose leaving decided the match
     bool localSettled_ = false;
     match::rules::Seating seating_;
     std::vector<PlayerAvatarController*> seatAvatar_;

@@ -12,6 +12,7 @@
 #include "match/LudoGameController.hpp"
 #include "match/LudoPawnController.hpp"
 #include "match/UpdatePlayerTimer.hpp"
+#include "match/rules/MatchEnd.hpp"
 #include "matchflow/AddChatBubbles.hpp"
 #include "matchflow/AddEmojiBubbles.hpp"
 #include "matchflow/ChatShopController.hpp"
@@ -30,6 +31,7 @@
 #include "platform/Device.hpp"
 #include "platform/GridLayout.hpp"
 #include "platform/Image.hpp"
+#include "platform/Log.hpp"
 #include "platform/Preferences.hpp"
 #include "platform/ScrollView.hpp"
 #include "platform/Text.hpp"
@@ -159,18 +161,28 @@ matchflow::GameFinishWindowController& addFinishWindow(SceneObject& root, matchf
         window.Backgrounds[slot] =
             &picture(row, "Mine", matchflow::GameFinishWindowController::kOwnRow, {}, {800, 150}, false);
         window.AvatarsImage[slot] = &picture(row, "Picture", "avatar_01", {-300, 0}, {120, 120});
-        window.Names[slot] = &label(row, "Name", "", {-60, 0});
+        window.Names[slot] = &label(row, "Name", "", {-90, 0});
+        // Beneath the name of a seat that is out: how it went.
+        window.Gone[slot] = &label(row, "Gone", "", {-90, -44});
+        window.Gone[slot]->transform().size = {300, 34};
+        window.Gone[slot]->get<platform::Text>()->fontSize = 24;
+        window.Gone[slot]->get<platform::Text>()->colour = {0.8f, 0.82f, 0.95f, 1};
+        window.Outcomes[slot] = &label(row, "Outcome", "", {165, 0});
+        window.Outcomes[slot]->transform().size = {190, 60};
         window.placeIndicators[slot] = &picture(row, "Place", "place_" + std::to_string(slot + 1), {300, 0}, {90, 90});
     }
-    for (int i = 0; i < 2; ++i) {
-        window.PrizeMainObjects[i] = &picture(panel, i == 0 ? "FirstPrize" : "SecondPrize", "prize_box",
-                                              {i == 0 ? -200.f : 200.f, -480}, {300, 120});
-        window.prizeText[i] = &label(*window.PrizeMainObjects[i], "Amount", "0");
-    }
-    // Online only: what the check of the room's dice found, beneath the places.
-    gui.diceCheckText = &label(panel, "DiceCheck", "", {0, -392});
+    for (int place = 1; place <= matchflow::GameFinishWindowController::kSlots; ++place)
+        window.placeSprites[place] = "place_" + std::to_string(place);
+    // Beneath the places: what the check of the room's dice found (online), and the house's
+    // share of a paid match's pot.
+    gui.diceCheckText = &label(panel, "DiceCheck", "", {0, -412});
     gui.diceCheckText->get<platform::Text>()->fontSize = 24;
-    gui.diceCheckText->transform().size = {800, 40};
+    gui.diceCheckText->transform().size = {800, 36};
+    window.ServiceNote = &label(
+        panel, "ServiceNote", platform::cat("Note: ", match::rules::kHousePercent, "% service charges on win amount."),
+        {0, -448}, false);
+    window.ServiceNote->get<platform::Text>()->fontSize = 24;
+    window.ServiceNote->transform().size = {800, 36};
     SceneObject& leave = picture(panel, "LeaveButton", "button_leave", {0, -560}, {150, 150});
     leave.addComponent<platform::Button>().addListener([&gui] { gui.LeaveGame(true); });
     return window;

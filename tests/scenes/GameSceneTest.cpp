@@ -12,6 +12,7 @@
 #include "matchflow/GameFinishWindowController.hpp"
 #include "matchflow/GameGUIController.hpp"
 #include "matchflow/PlayerAvatarController.hpp"
+#include "matchflow/SeatOutcome.hpp"
 #include "online/OnlineManager.hpp"
 #include "platform/Device.hpp"
 #include "platform/Dialog.hpp"
@@ -146,8 +147,7 @@ TEST_P(WholeLocalMatch, EndsWithEverySeatPlacedAndPaysOnlyTheWinner) {
     EXPECT_EQ(m.device.preferences().getInt("GamesPlayed"), 1);
     const auto* crown = m.gui->avatarOf(m.gui->matchEnd().placedSeats()[0])->Crown;
     EXPECT_TRUE(crown->activeSelf());
-    EXPECT_EQ(m.gui->positionText->get<platform::Text>()->text,
-              localFirst ? "Note: 10% service charges on win amount." : "You Lost");
+    EXPECT_EQ(m.gui->positionText->get<platform::Text>()->text, localFirst ? "" : "You Lost");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -214,7 +214,7 @@ TEST(Placings, TheLocalPlayerFirstAgainstTheComputerIsPaidAndTheWindowOpens) {
     EXPECT_TRUE(p.m.gui->FinishWindowActive) << "the computer seat is added second at once";
     EXPECT_EQ(p.m.gui->matchEnd().placedSeats(), (std::vector<int>{p.seat("me"), p.seat("_BOT0")}));
     EXPECT_EQ(p.credits(), std::vector<platform::Money>{platform::Money::coins(180)});
-    EXPECT_EQ(p.note(), "Note: 10% service charges on win amount.");
+    EXPECT_EQ(p.note(), "") << "a win needs no more words than the headline's";
     EXPECT_TRUE(p.m.gui->stars->activeSelf());
 }
 
@@ -235,11 +235,15 @@ TEST(Placings, FirstOfFourWithOthersPlayingOffersTheWindowWithoutOpeningIt) {
     EXPECT_FALSE(p.m.gui->FinishWindowActive);
     EXPECT_TRUE(p.m.gui->TIPButtonObject->activeSelf());
     EXPECT_TRUE(p.credits().empty()) << "no credit unless the menu asked for it";
-    EXPECT_EQ(p.note(), "Note: 10% service charges on win amount.");
     platform::Device::Scope scope(p.m.device);
     p.m.gui->LeaveGame(false);
     EXPECT_TRUE(p.m.gui->FinishWindowActive) << "leaving after finishing reopens the results";
-    EXPECT_FALSE(p.m.gui->GameFinishWindow->PrizeMainObjects[1]->activeSelf()) << "no second prize";
+    const auto& window = *p.m.gui->GameFinishWindow;
+    EXPECT_TRUE(window.placeIndicators[0]->activeSelf());
+    for (int slot = 1; slot < 4; ++slot) {
+        EXPECT_TRUE(window.AvatarsMain[slot]->activeSelf()) << "the seats still racing are listed";
+        EXPECT_FALSE(window.placeIndicators[slot]->activeSelf()) << "without a place they have not taken";
+    }
 }
 
 TEST(Placings, APlayerToldGoneTwiceLeavesOnce) {
@@ -275,7 +279,7 @@ TEST(Placings, TheHeadlineSaysWhoWonAndOnePhonePassedRoundNamesTheSeat) {
         Placing p(MyGameType::TwoPlayer);
         p.finish("me");
         EXPECT_EQ(p.m.gui->GameFinishWindow->Headline->get<platform::Text>()->text, "You won");
-        EXPECT_TRUE(p.m.gui->positionText->activeSelf()) << "the note beneath says what the headline does not";
+        EXPECT_FALSE(p.m.gui->positionText->activeSelf()) << "nothing to add to the headline";
     }
     {
         Placing p(MyGameType::TwoPlayer);
@@ -338,6 +342,104 @@ TEST(Placings, TheWindowCelebratesOnlyAWin) {
         EXPECT_EQ(backgroundOf("me"), c.ownRow);
         if (!first.empty()) {
             EXPECT_EQ(backgroundOf(first), c.winnerRow);
+        }
+    }
+}
+
+// Each seat's row says what it came away with in a paid room (the winner's prize, a lost fee,
+// a fee returned in a draw) and, for a seat that is out, how it went; a leave or a removal that
+// decided the match is said under the headline. A match for nothing says nothing of coins.
+TEST(Placings, EachRowSaysTheSeatsOwnOutcomeAndALeaverIsNamed) {
+    using testing_support::Kind;
+    const std::string lost = std::string(matchflow::SeatOutcome::kMinus) + "10";
+    struct Case {
+        const char* what;
+        Kind kind;
+        std::function<void(GameGUIController&)> end;
+        const char* headline;
+        const char* note;
+        std::vector<std::tuple<std::string, int, std::string, std::string>> rows;  // name, place, outcome, gone
+        bool serviceNote;
+    };
+    const Case cases[] = {
+        {"a win",
+         Kind::Online,
+         [](GameGUIController& g) { g.SetFinishGame("aalice", true); },
+         "You won",
+         "",
+         {{"aalice", 1, "+18", ""}, {"bbob", 2, lost, ""}},
+         true},
+        {"a loss",
+         Kind::Online,
+         [](GameGUIController& g) { g.SetFinishGame("bbob", false); },
+         "You Lost",
+         "You Lost",
+         {{"bbob", 1, "+18", ""}, {"aalice", 2, lost, ""}},
+         true},
+        {"a draw",
+         Kind::Online,
+         [](GameGUIController& g) { g.Stalemate(); },
+         "Draw",
+         "Draw: entry fee returned",
+         {{"aalice", 0, "fee returned", ""}, {"bbob", 0, "fee returned", ""}},
+         true},
+        {"a forfeit",
+         Kind::Online,
+         [](GameGUIController& g) { g.OnPlayerDisconnected("bbob"); },
+         "You won",
+         "bbob left the match",
+         {{"aalice", 1, "+18", ""}, {"bbob", 0, lost, "left the match"}},
+         true},
+        {"taken out",
+         Kind::Online,
+         [](GameGUIController& g) {
+             g.OnEvent({match::rules::SeatTimedOut, std::int32_t{1}, 0});
+         },
+         "You won",
+         "bbob was taken out after 5 missed turns",
+         {{"aalice", 1, "+18", ""}, {"bbob", 0, lost, "taken out: 5 missed turns"}},
+         true},
+        {"a free match",
+         Kind::Computer,
+         [](GameGUIController& g) { g.SetFinishGame("ame", true); },
+         "You won",
+         "",
+         {{"ame", 1, "", ""}, {"b_BOT0", 2, "", ""}},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::TestRoom room;
+        testing_support::MatchSetup setup;
+        setup.kind = c.kind;
+        if (c.kind == Kind::Online) {
+            setup.seatIds = {"alice", "bob"};
+            setup.fee = platform::Money::coins(10);
+            setup.prize = platform::Money::coins(18);
+        }
+        testing_support::Phone phone(setup, c.kind == Kind::Online ? &room : nullptr);
+        platform::Device::Scope scope(phone.device);
+        c.end(*phone.controller);
+        phone.run(0.1);
+        ASSERT_TRUE(phone.controller->FinishWindowActive);
+        const auto& window = *phone.controller->GameFinishWindow;
+        auto text = [](const platform::SceneObject* o) { return o->get<platform::Text>()->text; };
+        EXPECT_EQ(text(window.Headline), c.headline);
+        EXPECT_EQ(text(window.Note), c.note);
+        EXPECT_EQ(window.ServiceNote->activeSelf(), c.serviceNote);
+        for (int slot = 0; slot < matchflow::GameFinishWindowController::kSlots; ++slot) {
+            const bool used = slot < static_cast<int>(c.rows.size());
+            ASSERT_EQ(window.AvatarsMain[slot]->activeSelf(), used) << "slot " << slot;
+            if (!used) continue;
+            const auto& [name, place, outcome, gone] = c.rows[static_cast<std::size_t>(slot)];
+            EXPECT_EQ(text(window.Names[slot]), name);
+            EXPECT_EQ(window.placeIndicators[slot]->activeSelf(), place > 0) << name;
+            if (place > 0) {
+                EXPECT_EQ(window.placeIndicators[slot]->get<platform::Image>()->sprite,
+                          "place_" + std::to_string(place));
+            }
+            EXPECT_EQ(text(window.Outcomes[slot]), outcome) << name;
+            EXPECT_EQ(text(window.Gone[slot]), gone) << name;
         }
     }
 }

@@ -152,7 +152,8 @@ struct MatchSetup {
     int firstSeat = 0;
     std::uint64_t seed = 7;
     bool startTurn = true;
-    platform::Money fee;  // the entry fee of an online match
+    platform::Money fee;    // the entry fee of an online match
+    platform::Money prize;  // and its winning
 };
 
 // Seat ids as the game sorts them (plain byte order) keep the order a test lists them in.
@@ -192,6 +193,7 @@ public:
         }
         gm.firstPlayerInGame = setup.firstSeat;
         gm.currentBetAmount = setup.fee;
+        gm.currentWinningAmount = setup.prize;
         realtime = &device.installService<platform::RealtimeClient>(
             std::make_unique<TestRealtime>(room, device, actor, ids[setup.mySeat]));
         rt = static_cast<TestRealtime*>(realtime);
