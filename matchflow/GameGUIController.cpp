@@ -613,6 +613,18 @@ void GameGUIController::ShowGameFinishWindow() {
     if (first) device().service<match::MatchObserver>().matchEnded(matchEnd_.standing());
     setText(positionText, resultNote());
     if (GameFinishWindow) GameFinishWindow->showWindow(config(), resultRows(), matchEnd_.drawn(), entryFeePaid());
+    // A match in a room is found again through the menu's tables; one on this phone starts at once.
+    show(playAgainButton, config().isLocalMultiplayer && startOnThisPhone);
+}
+
+void GameGUIController::PlayAgain() {
+    if (!config().isLocalMultiplayer || !startOnThisPhone) return;
+    auto& gm = GameManager::Instance();
+    // The configuration this match was fixed with, so the new one has the same mode, seats,
+    // colour and terms; only the computer's dice are drawn anew.
+    static_cast<match::MatchConfig&>(gm) = config();
+    gm.gameSceneStarted = false;
+    startOnThisPhone(config().isPlayingWithComputer);
 }
 
 // The standing, then the seats that left; each with what it came away with.

@@ -67,6 +67,10 @@ public:
     // The warning that the local player's missed turns will take him out, and its text.
     platform::SceneObject *missWarning = nullptr, *missWarningText = nullptr;
     GameFinishWindowController* GameFinishWindow = nullptr;
+    platform::SceneObject* playAgainButton = nullptr;  // on the results of a match on this phone
+    // Set by the scene: starts a match on this phone from the device's configuration, against
+    // the computer or passed round.
+    std::function<void(bool againstTheComputer)> startOnThisPhone;
     platform::AudioSource *oppoTurnSource = nullptr, *myTurnSourceAudio = nullptr, *WinSound = nullptr,
                           *StarAudioSource = nullptr;
     bool SecondPlayerOnDiagonal = true;
@@ -133,6 +137,8 @@ public:
     void CheckPlayersIfShouldFinishGame();
     void StopAndFinishGame();
     void ShowGameFinishWindow();
+    // The same kind of match again, on this phone, with the same seats and settings.
+    void PlayAgain();
     // The one seat still racing takes the last place: online any seat, as the room does; on
     // one phone a computer seat.
     bool closeOutLastRacer();

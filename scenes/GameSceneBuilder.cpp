@@ -25,6 +25,7 @@
 #include "matchflow/ShopBalance.hpp"
 #include "matchflow/StaticGameVariablesController.hpp"
 #include "matchflow/TempGameManager.hpp"
+#include "online/OnlineManager.hpp"
 #include "platform/Animator.hpp"
 #include "platform/AudioSource.hpp"
 #include "platform/Button.hpp"
@@ -185,6 +186,18 @@ matchflow::GameFinishWindowController& addFinishWindow(SceneObject& root, matchf
     window.ServiceNote->transform().size = {800, 36};
     SceneObject& leave = picture(panel, "LeaveButton", "button_leave", {0, -560}, {150, 150});
     leave.addComponent<platform::Button>().addListener([&gui] { gui.LeaveGame(true); });
+    // Beneath the box, for a match on this phone only.
+    gui.playAgainButton = &SceneParts::button(
+        panel, "PlayAgain", "tile_green", {0, -740}, TextButton::kSize, [&gui] { gui.PlayAgain(); }, "Play again", 44);
+    gui.playAgainButton->setActive(false);
+    gui.startOnThisPhone = [](bool againstTheComputer) {
+        auto& matches = online::OnlineManager::instance();
+        if (againstTheComputer) {
+            matches.PlayofflineMode();
+        } else {
+            matches.PlayOfflineWithReal();
+        }
+    };
     return window;
 }
 

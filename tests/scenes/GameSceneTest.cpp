@@ -14,6 +14,7 @@
 #include "matchflow/PlayerAvatarController.hpp"
 #include "matchflow/SeatOutcome.hpp"
 #include "online/OnlineManager.hpp"
+#include "platform/Button.hpp"
 #include "platform/Device.hpp"
 #include "platform/Dialog.hpp"
 #include "platform/Image.hpp"
@@ -442,6 +443,59 @@ TEST(Placings, EachRowSaysTheSeatsOwnOutcomeAndALeaverIsNamed) {
             EXPECT_EQ(text(window.Gone[slot]), gone) << name;
         }
     }
+}
+
+// After a match on this phone the results offer the same kind of match again: against the
+// computer or passed round, with the same rule set, seats, colour and players. A room's match
+// is found again through the menu's tables.
+TEST(Placings, PlayAgainStartsTheSameKindOfMatchAgain) {
+    struct Case {
+        const char* what;
+        LocalMatch::Kind kind;
+        MyGameType type;
+        MyGameMode mode;
+        int colour;
+    };
+    const Case cases[] = {
+        {"against the computer", LocalMatch::Kind::Computer, MyGameType::FourPlayer, MyGameMode::Master, 2},
+        {"passed round", LocalMatch::Kind::PassAndPlay, MyGameType::TwoPlayer, MyGameMode::Quick, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LocalMatch m(c.kind, c.type, c.mode, c.colour, platform::Money{});
+        platform::Device::Scope scope(m.device);
+        std::vector<std::string> names;
+        for (const auto& seat : m.gm().playerObjects) names.push_back(seat.name);
+        m.gui->Stalemate();
+        ASSERT_TRUE(m.gui->playAgainButton->activeSelf());
+        const auto loads = m.device.sceneLoads();
+        ASSERT_TRUE(m.gui->playAgainButton->get<platform::Button>()->tap());
+        m.device.step();
+        m.device.step();
+        ASSERT_EQ(m.device.sceneLoads(), loads + 1);
+        EXPECT_EQ(m.device.activeScene(), scenes::GameSceneBuilder::kName);
+        auto* again = m.device.findComponent<GameGUIController>();
+        ASSERT_NE(again, nullptr);
+        EXPECT_FALSE(again->FinishWindowActive);
+        EXPECT_TRUE(again->matchEnd().placedSeats().empty()) << "a match from its start";
+        const auto& match = again->config();
+        EXPECT_EQ(match.type, c.type);
+        EXPECT_EQ(match.mode, c.mode);
+        EXPECT_EQ(match.chosenColour, c.colour);
+        EXPECT_EQ(match.passAndPlay(), c.kind == LocalMatch::Kind::PassAndPlay);
+        EXPECT_EQ(match.isPlayingWithComputer, c.kind == LocalMatch::Kind::Computer);
+        std::vector<std::string> namesAgain;
+        for (const auto& seat : m.gm().playerObjects) namesAgain.push_back(seat.name);
+        EXPECT_EQ(namesAgain, names) << "the same players";
+    }
+    testing_support::TestRoom room;
+    testing_support::MatchSetup online;
+    online.kind = testing_support::Kind::Online;
+    online.seatIds = {"alice", "bob"};
+    testing_support::Phone phone(online, &room);
+    platform::Device::Scope scope(phone.device);
+    phone.controller->Stalemate();
+    EXPECT_FALSE(phone.controller->playAgainButton->activeSelf()) << "not after a room's match";
 }
 
 TEST(Placings, BackAsksBeforeLeavingAndStayKeepsTheMatch) {
