@@ -340,11 +340,12 @@ void addControls(SceneObject& root, matchflow::GameGUIController& gui) {
     gui.noticeText->get<platform::Text>()->fontSize = 28;
     gui.noticeText->transform().size = {960, 50};
     gui.noticeText->setActive(false);
-    // Missed turns are warned about across the board, where the player looks, for a few seconds.
-    gui.missWarning = &picture(root, "MissWarning", "warning_banner", {0, -300}, {980, 150}, false);
-    gui.missWarningText = &label(*gui.missWarning, "Text", "", {50, 0});
-    gui.missWarningText->transform().size = {820, 110};
-    gui.missWarningText->get<platform::Text>()->fontSize = 34;
+    // Missed turns are warned about across the middle of the board, where the player looks and
+    // no pawn waits in its yard, for a few seconds.
+    gui.missWarning = &picture(root, "MissWarning", "warning_banner", {0, 0}, {980, 150}, false);
+    gui.missWarningText = &label(*gui.missWarning, "Text", "", {45, 0});
+    gui.missWarningText->transform().size = {850, 110};
+    gui.missWarningText->get<platform::Text>()->fontSize = 29;
     gui.missWarningText->get<platform::Text>()->colour = {1, 0.88f, 0.45f, 1};
     gui.loadingPanel = &DialogBuilder::loadingOverlay(root, "LoadingPanel");
     addShop(root, bar);
@@ -437,13 +438,13 @@ GameScene GameSceneBuilder::build(platform::Device& device) {
         SceneObject& clock = board.clocks[c]->object();
         clock.setLocalPosition(avatar.object().localPosition());
         clock.transform().size = {196, 196};
-        // The count of automatic moves sits beside the ring, towards the middle and away from
+        // The count of missed turns sits beside the ring, towards the middle and away from
         // the board, clear of the name beneath and the buttons below.
         if (auto* count = clock.find("AutoMoves")) {
             const Vec2 at = clock.localPosition();
             count->transform().position = {at.x < 0 ? 160.f : -160.f, at.y < 0 ? -70.f : 70.f};
-            count->transform().size = {160, 30};
-            if (auto* text = count->get<platform::Text>()) text->fontSize = 24;
+            count->transform().size = {210, 30};
+            if (auto* text = count->get<platform::Text>()) text->fontSize = 22;
         }
         avatar.Timer = &clock;
         gui.PlayersTimers[c] = &clock;
