@@ -532,12 +532,20 @@ void GameGUIController::SetFinishGame(const std::string& id, bool me) {
 }
 
 void GameGUIController::reportLocalFinish(int placing) {
-    auto& gm = GameManager::Instance();
     auto& realtime = device().service<platform::RealtimeClient>();
     realtime.setBackgroundTimeout(match::StaticStrings::serviceDisconnectTimeoutLong);
     realtime.raiseEvent(match::rules::PlayerFinished, myId);
     Log::info("set finish call finish turn");
     SendFinishTurn();
+    settleLocalSeat();
+    if (placing == 1) play(WinSound);
+    show(stars, placing == 1);
+    if (roomDecides()) countInThePlayersRecord();
+}
+
+// Only a room's match counts in the player's record, as only those count on the server, whose
+// count of matches the menu's statistics show: a match on this phone alone is not counted.
+void GameGUIController::countInThePlayersRecord() {
     device().service<match::GameBackend>().updatePlayerStatistic("MaxWin", 1, [](bool ok, const std::string& error) {
         if (ok) {
             Log::info("User statistics updated");
@@ -545,13 +553,11 @@ void GameGUIController::reportLocalFinish(int placing) {
             Log::error(cat("User statistics not updated: ", error));
         }
     });
+    auto& record = GameManager::Instance().myPlayerData;
     // The count lives in the user data; the preference follows it for older readers.
-    const int played = gm.myPlayerData.GetPlayedGamesCount() + 1;
+    const int played = record.GetPlayedGamesCount() + 1;
     device().preferences().setInt("GamesPlayed", played);
-    settleLocalSeat();
-    if (placing == 1) play(WinSound);
-    show(stars, placing == 1);
-    gm.myPlayerData.UpdateUserData({{std::string(match::MyPlayerData::GamesPlayedKey), std::to_string(played)}});
+    record.UpdateUserData({{std::string(match::MyPlayerData::GamesPlayedKey), std::to_string(played)}});
 }
 
 // Once per match: at the local seat's finish (the first place is paid as soon as it is taken),

@@ -185,6 +185,7 @@ private:
     // A roll the current seat earned or made, a move still walking or a hand-over on its way.
 
     void reportLocalFinish(int placing);
+    void countInThePlayersRecord();
     // What the match's end owes this phone's seat, through the coin ledger.
     void settleLocalSeat();
     std::vector<GameFinishWindowController::Row> resultRows() const;

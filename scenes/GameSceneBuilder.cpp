@@ -381,6 +381,10 @@ void addPlayerInfo(SceneObject& root, matchflow::GameGUIController& gui) {
         info.*kRows[i].value = &P::label(row, "Value", {230, 0}, {200, 70}, "-", 38, P::kGold);
     }
     info.fourPlayerWinsRow = box.find("FourPlayerWins");
+    // Only matches in rooms are in the player's record, as on the server: what the phone plays
+    // alone is not.
+    P::label(box, "OnlineOnly", {0, 205}, {700, 40}, "Only online matches are counted here.", 26,
+             {0.8f, 0.82f, 0.95f, 1});
     info.message = &P::label(box, "Message", {0, -432}, {700, 50}, "", 32);
     // Two buttons side by side inside the box, a little smaller than elsewhere.
     constexpr float kButtonScale = 0.85f;

@@ -12,6 +12,7 @@
 #include "matchflow/GameFinishWindowController.hpp"
 #include "matchflow/GameGUIController.hpp"
 #include "matchflow/PlayerAvatarController.hpp"
+#include "matchflow/PlayerInfoController.hpp"
 #include "matchflow/SeatOutcome.hpp"
 #include "online/OnlineManager.hpp"
 #include "platform/Button.hpp"
@@ -141,11 +142,9 @@ TEST_P(WholeLocalMatch, EndsWithEverySeatPlacedAndPaysOnlyTheWinner) {
     const bool localFirst = gm.playerObjects[m.gui->matchEnd().placedSeats()[0]].id == "me";
     EXPECT_EQ(ledger.credits.size(), localFirst ? 1u : 0u);
     auto& backend = m.device.service<match::GameBackend>();
-    ASSERT_EQ(backend.statistics.size(), 1u);
-    EXPECT_EQ(backend.statistics[0].name, "MaxWin");
-    ASSERT_FALSE(backend.userDataUpdates.empty());
-    EXPECT_EQ(backend.userDataUpdates.back().values.at("GamesPlayed"), "1");
-    EXPECT_EQ(m.device.preferences().getInt("GamesPlayed"), 1);
+    EXPECT_TRUE(backend.statistics.empty()) << "a match on this phone is not in the player's record";
+    for (const auto& update : backend.userDataUpdates) EXPECT_FALSE(update.values.contains("GamesPlayed"));
+    EXPECT_EQ(m.device.preferences().getInt("GamesPlayed"), 0);
     const auto* crown = m.gui->avatarOf(m.gui->matchEnd().placedSeats()[0])->Crown;
     EXPECT_TRUE(crown->activeSelf());
     EXPECT_EQ(m.gui->positionText->get<platform::Text>()->text, localFirst ? "" : "You Lost");
@@ -496,6 +495,30 @@ TEST(Placings, PlayAgainStartsTheSameKindOfMatchAgain) {
     platform::Device::Scope scope(phone.device);
     phone.controller->Stalemate();
     EXPECT_FALSE(phone.controller->playAgainButton->activeSelf()) << "not after a room's match";
+}
+
+// Only a room's match counts in the player's record (as on the server, whose count the menu's
+// statistics show), and the player's window in a match says so.
+TEST(Placings, OnlyARoomsMatchCountsInThePlayersRecord) {
+    for (const auto kind : {testing_support::Kind::Online, testing_support::Kind::Computer}) {
+        const bool online = kind == testing_support::Kind::Online;
+        SCOPED_TRACE(online ? "in a room" : "against the computer");
+        testing_support::TestRoom room;
+        testing_support::MatchSetup setup;
+        setup.kind = kind;
+        if (online) setup.seatIds = {"alice", "bob"};
+        testing_support::Phone phone(setup, online ? &room : nullptr);
+        platform::Device::Scope scope(phone.device);
+        phone.controller->SetFinishGame(phone.ids[0], true);
+        const auto& backend = phone.device.service<match::GameBackend>();
+        EXPECT_EQ(backend.statistics.size(), online ? 1u : 0u);
+        EXPECT_EQ(phone.device.preferences().getInt("GamesPlayed"), online ? 1 : 0);
+        phone.controller->playerInfo->ShowPlayerInfo(0);
+        const auto* caption = phone.controller->PlayerInfoWindow->find("Box/OnlineOnly");
+        ASSERT_NE(caption, nullptr);
+        EXPECT_TRUE(caption->activeInHierarchy());
+        EXPECT_EQ(caption->get<platform::Text>()->text, "Only online matches are counted here.");
+    }
 }
 
 TEST(Placings, BackAsksBeforeLeavingAndStayKeepsTheMatch) {
