@@ -496,6 +496,33 @@ void APIManager::forgetRecord() {
 
 void APIManager::GetPlayerData() { startSequence(recordAnswer(send(RecordClient::record(settings, game().userID)))); }
 
+void APIManager::RefreshBalance() {
+    const auto& gm = game();
+    if (isGuest() || gm.userID.empty()) return;
+    startSequence(balanceAnswer(send(RecordClient::record(settings, gm.userID)), bookings_));
+}
+
+void APIManager::takeBookedBalance(platform::Money balance) {
+    ++bookings_;
+    game().coinsCount = balance;
+    showRecord();
+}
+
+platform::Task APIManager::balanceAnswer(Sent sent, int bookingsWhenAsked) {
+    const auto& request = sent.request;
+    co_await platform::until([&] { return request->done(); });
+    const auto answer = RecordClient::readRecord(*request);
+    const auto coins = answer.record ? answer.record->record("coins") : std::nullopt;
+    const auto balance = coins ? AmountText::read(*coins, "record's balance") : std::nullopt;
+    if (!balance) {
+        Log::info(cat("backend: the balance was not read again (status ", request->status(), ")"));
+        co_return;
+    }
+    if (bookings_ != bookingsWhenAsked) co_return;
+    game().coinsCount = *balance;
+    showRecord();
+}
+
 platform::Task APIManager::recordAnswer(Sent sent) {
     const auto& request = sent.request;
     co_await platform::until([&] { return request->done(); });
@@ -819,10 +846,10 @@ bool APIManager::applyMovement(const WebRequest& request, platform::Money change
         return false;
     }
     // The server may move less than asked (a winning is capped by its table's terms): its
-    // "amount" is what was booked, and the balance shows that.
+    // "amount" is what was booked, and the balance after it is the server's own figure.
     if (answer->booked) change = change.isNegative() ? -*answer->booked : *answer->booked;
-    auto& gm = game();
-    gm.coinsCount += change;
+    const auto& gm = game();
+    takeBookedBalance(answer->balance.value_or(gm.coinsCount + change));
     if (change > platform::Money{}) Log::info(cat("Add coins", change, " ", gm.coinsCount));
     return true;
 }

@@ -122,6 +122,11 @@ public:
     // Shows the online manager's splash.
     void CloseSplash();
     void GetPlayerData();
+    // Reads the balance from the player's record again, for a screen that shows it as it opens;
+    // a guest's balance is the phone's and nothing is asked.
+    void RefreshBalance();
+    // The balance a server's answer gave after it moved coins (a reward, a purchase).
+    void takeBookedBalance(platform::Money balance);
     // The menu's notification button: back to the menu with the record's pictures fetched again.
     void OnBtn();
     void OnMyProfile();
@@ -216,8 +221,12 @@ private:
     // Sends a fee (one key for all its sendings) until the server answers it or the resends are spent.
     platform::Task feePayment(std::function<std::shared_ptr<platform::WebRequest>()> request, platform::Money amount,
                               Booked done);
-    // The balance moves by what the server booked; false when it booked nothing.
+    // The balance is what the server answers after it booked, else it moves by what was booked;
+    // false when it booked nothing.
     bool applyMovement(const platform::WebRequest& request, platform::Money change);
+    // An answer read after a booking may hold the balance before it: only a reading that no
+    // booking overtook is shown.
+    platform::Task balanceAnswer(Sent sent, int bookingsWhenAsked);
     // A winning or a draw's refund, asked again while the room service has not recorded the result.
     platform::Task resultClaim(std::function<std::shared_ptr<platform::WebRequest>()> request, platform::Money change);
     platform::Task botAnswer(Sent sent, std::string key);
@@ -233,6 +242,7 @@ private:
     MenuWidgets* menu_ = &noMenu_;
     bool accountBusy_ = false;
     int inFlight_ = 0;
+    int bookings_ = 0;
 };
 
 }  // namespace backend

@@ -112,6 +112,8 @@ void MenuScreen::onFirstEnable() {
             if (tables && tables->object().activeInHierarchy()) tables->OnPlan(tables->indexxx == 0);
         };
         api->Betting();
+        // Coins may have moved since the balance was last read (an operator's credit, a match).
+        api->RefreshBalance();
         // The computer seats' dice follow the operator's difficulty, and whether they may fill a
         // room follows his switch: both asked again at every visit.
         api->BotDifficulty();
@@ -207,13 +209,15 @@ void MenuScreen::OpenStore() {
 
 void MenuScreen::OpenPlayerStats() {
     if (offerLoginToGuest("your statistics")) return;
+    refreshBalance();
     if (api) api->PlayerStats();
 }
 
 void MenuScreen::OpenPaymentHistory() { comingSoon("The transaction history"); }
 
 void MenuScreen::OnWalletBtn() {
-    if (offerLoginToGuest("The wallet")) return;
+    if (offerLoginToGuest("the wallet")) return;
+    refreshBalance();
     show(walletPanel, true);
 }
 
@@ -270,6 +274,7 @@ void MenuScreen::showSelectTableScene(int challengeFriend) {
     show(gameTitle, false);
     show(tablesCanvas, true);
     if (tables) tables->SetNoOfPlayers(indexxx);
+    refreshBalance();
 }
 
 void MenuScreen::backToMenuFromTableSelect() {
@@ -278,6 +283,11 @@ void MenuScreen::backToMenuFromTableSelect() {
     show(tablesCanvas, false);
     show(menuCanvas, true);
     show(gameTitle, true);
+    refreshBalance();
+}
+
+void MenuScreen::refreshBalance() {
+    if (api) api->RefreshBalance();
 }
 
 void MenuScreen::freeMatch() {
@@ -412,7 +422,7 @@ platform::Task MenuScreen::serverReward(std::shared_ptr<platform::WebRequest> re
         co_return;
     }
     // The balance is the server's figure.
-    if (answer->balance) gameOf(device()).coinsCount = *answer->balance;
+    if (answer->balance && api) api->takeBookedBalance(*answer->balance);
     showReward(answer->booked.value_or(StaticStrings::rewardForVideoAd));
 }
 

@@ -145,6 +145,8 @@ private:
     void applySound();
     void showVibration();
     void showBalances();
+    // The screens that show the balance read it from the server as they open.
+    void refreshBalance();
     void showChoices();
     void checkVersion();
     void tellWhyTheMatchEnded();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "LivePhone.hpp"
+#include "LoggedInPhone.hpp"
 #include "backend/LiveBackend.hpp"
 #include "platform/Dialog.hpp"
 #include "platform/DownloadedPictures.hpp"
@@ -26,33 +27,8 @@ namespace {
 
 using backend::APIManager;
 using live_test::DataDir;
+using live_test::LoggedInPhone;
 using live_test::Phone;
-
-// A phone of its own data folder, logged in as `name` through the login panel.
-struct LoggedInPhone {
-    LoggedInPhone(const backend::testing::LiveBackend& server, const std::string& name)
-        : dir(server.baseUrl()), phone(dir.path) {
-        phone.start();
-        phone.device.runFor(3.2);
-        phone.type("LoginPanel/Username", name);
-        phone.type("LoginPanel/Password", "secret" + name);
-        EXPECT_TRUE(phone.tap("LoginPanel/Login"));
-        EXPECT_TRUE(phone.settle());
-        EXPECT_EQ(phone.device.activeScene(), APIManager::kMenuScene);
-    }
-    platform::SceneObject* at(const std::string& path) {
-        return phone.device.findPath(std::string(scenes::MenuSceneBuilder::kRoot) + "/" + path);
-    }
-    bool tap(const std::string& path) {
-        auto* o = at(path);
-        if (!o) ADD_FAILURE() << "no object at " << path;
-        return o && o->get<platform::Button>()->tap();
-    }
-    platform::Dialog& dialog() { return *at("Dialog")->get<platform::Dialog>(); }
-
-    DataDir dir;
-    Phone phone;
-};
 
 TEST(AccountServerPanelsTest, DocumentsSentFromTheKycPanelComeBackWithTheRecord) {
     backend::testing::LiveBackend server;
