@@ -176,9 +176,16 @@ void MenuSceneBuilder::buildTables(platform::SceneObject& root, shell::MenuScree
     for (int m = 0; m < shell::TableSelectionScreen::kModes; ++m)
         tables.Toggles[m] = &P::chip(canvas, modeNames[m], modeNames[m], {-310 + 310.f * static_cast<float>(m), 500},
                                      [&tables, m] { tables.ChangeGameMode(m); });
-    tables.bidText = &P::label(canvas, "Fee", {-220, 400}, {420, 60}, "", 38, P::kGold);
-    P::label(canvas, "WinCaption", {160, 400}, {200, 60}, "Winning", 38);
-    tables.winText = &P::label(canvas, "Winning", {330, 400}, {200, 60}, "", 38, P::kGold);
+    auto& stake = canvas.addChild("Stake");
+    stake.transform().position = {0, 400};
+    stake.transform().size = {900, 60};
+    tables.chosenStake = &stake;
+    tables.bidText = &P::label(stake, "Fee", {-220, 0}, {420, 60}, "", 38, P::kGold);
+    P::label(stake, "WinCaption", {160, 0}, {200, 60}, "Winning", 38);
+    tables.winText = &P::label(stake, "Winning", {330, 0}, {200, 60}, "", 38, P::kGold);
+    tables.choiceHint =
+        &P::label(canvas, "ChooseHint", {0, 400}, {900, 60}, "Tap a table to choose it, or Play now to start.", 34)
+             .object();
     // Five rows and a half in sight between the winning and the private-room button, the half
     // telling that more lie below.
     constexpr float kListTop = 290 + kTableStep / 2, kListHeight = 5.5f * kTableStep + 10;
@@ -203,7 +210,10 @@ void MenuSceneBuilder::buildTables(platform::SceneObject& root, shell::MenuScree
         b.button = o.get<platform::Button>();
         b.fee = &P::label(o, "Fee", {-150, 28}, {380, 50}, "", 34, P::kInk);
         b.winning = &P::label(o, "Winning", {-150, -28}, {380, 50}, "", 34, P::kInk);
-        b.time = &P::label(o, "Time", {300, 0}, {230, 96}, "", 30);
+        b.time = &P::label(o, "Time", {280, 0}, {280, 96}, "", 28);
+        b.play = P::button(
+                     o, "Play", "chip", {300, 0}, {230, 92}, [] {}, "Play now", 32, P::kInk)
+                     .get<platform::Button>();
         return b;
     };
     TextButton::add(*tables.emptyListNote, "Retry", "Try again", {0, -170}, [&tables] { tables.Reconnect(); });

@@ -15,7 +15,6 @@
 #include "match/StaticStrings.hpp"
 #include "online/Matchmaker.hpp"
 #include "online/OnlineManager.hpp"
-#include "online/ReferenceManager.hpp"
 #include "platform/Application.hpp"
 #include "platform/Browser.hpp"
 #include "platform/Clipboard.hpp"
@@ -98,10 +97,6 @@ void MenuScreen::onFirstEnable() {
     auto& prefs = device().preferences();
     // Only a table match pays its winner; every match starts from here.
     SetFinish(0);
-    // A table tapped before the last scene change is no longer chosen.
-    auto& reference = device().service<online::ReferenceManager>();
-    reference.isOnlineBidSelected = false;
-    reference.isBidSelected = false;
     showBalances();
     applySound();
     setText(FacebookLinkReward, cat("+ ", StaticStrings::CoinsForLinkToFacebook));

@@ -46,12 +46,15 @@ TEST(MenuSceneTest, TablesListTheBackendsTablesAndATapMakesOneTheStake) {
     menu.openTables();
     EXPECT_FALSE(menu.at("Menu")->activeSelf());
     EXPECT_EQ(menu.text("Tables/Title"), "Two Players");
-    EXPECT_EQ(menu.text("Tables/TableList/List/Table0/Fee"), "Entry Fee: 10");
-    EXPECT_EQ(menu.text("Tables/TableList/List/Table0/Winning"), "Winning Fee: 18");
-    EXPECT_EQ(menu.text("Tables/TableList/List/Table0/Time"), "Play Now");
+    EXPECT_EQ(menu.text("Tables/TableList/List/Table0/Fee"), "Entry fee 10");
+    EXPECT_EQ(menu.text("Tables/TableList/List/Table0/Winning"), "Winning 18");
+    EXPECT_TRUE(menu.at("Tables/TableList/List/Table0/Play")->activeSelf());
     EXPECT_EQ(menu.game().currentBetAmount.text(), "10") << "the player count chooses the list's first table";
-    EXPECT_EQ(menu.text("Tables/TableList/List/Table2/Time"), "Date: 2001-01-01\nTime: 10:00");
+    EXPECT_EQ(menu.text("Tables/TableList/List/Table2/Time"), "Opens 2001-01-01\n10:00 to 11:00");
+    EXPECT_FALSE(menu.at("Tables/TableList/List/Table2/Play")->activeSelf());
     EXPECT_FALSE(menu.tap("Tables/TableList/List/Table2")) << "a table outside its window cannot be pressed";
+    EXPECT_FALSE(menu.at("Tables/Stake")->activeSelf()) << "no fee and winning before a table is chosen";
+    EXPECT_TRUE(menu.at("Tables/ChooseHint")->activeSelf());
 
     ASSERT_TRUE(menu.tap("Tables/TableList/List/Table1"));
     auto& gm = menu.game();
@@ -59,8 +62,10 @@ TEST(MenuSceneTest, TablesListTheBackendsTablesAndATapMakesOneTheStake) {
     EXPECT_EQ(gm.currentWinningAmount.text(), "450");
     EXPECT_EQ(gm.payoutCoins.text(), "450");
     EXPECT_EQ(gm.currentBettingIndex, 1);
-    EXPECT_EQ(menu.text("Tables/Fee"), "Entry Fee 250");
-    EXPECT_EQ(menu.text("Tables/Winning"), "450");
+    EXPECT_TRUE(menu.at("Tables/Stake")->activeSelf());
+    EXPECT_FALSE(menu.at("Tables/ChooseHint")->activeSelf());
+    EXPECT_EQ(menu.text("Tables/Stake/Fee"), "Entry fee 250");
+    EXPECT_EQ(menu.text("Tables/Stake/Winning"), "450");
 
     ASSERT_TRUE(menu.tap("Tables/Master"));
     EXPECT_EQ(gm.mode, match::MyGameMode::Master);
@@ -70,7 +75,7 @@ TEST(MenuSceneTest, TablesListTheBackendsTablesAndATapMakesOneTheStake) {
     menu.openTables();
     EXPECT_EQ(menu.text("Tables/Title"), "Four Players");
     EXPECT_EQ(gm.mode, match::MyGameMode::Classic) << "the screen opens on the first mode";
-    EXPECT_EQ(menu.text("Tables/TableList/List/Table0/Winning"), "Winning Fee: 36");
+    EXPECT_EQ(menu.text("Tables/TableList/List/Table0/Winning"), "Winning 36");
     EXPECT_EQ(menu.at("Tables/TableList/List/Table1"), nullptr);
 }
 
@@ -118,7 +123,7 @@ TEST(MenuSceneTest, AnEmptyListKeepsTheStakeAndSaysSo) {
     menu.api().twoPlayerBetting = {{"1", Betting(BettingType::TwoPlayer, coins(10), coins(18)), "", "", ""}};
     menu.device.runFor(0.6);
     EXPECT_FALSE(menu.at("Tables/EmptyNote")->activeSelf());
-    EXPECT_EQ(menu.text("Tables/TableList/List/Table0/Fee"), "Entry Fee: 10");
+    EXPECT_EQ(menu.text("Tables/TableList/List/Table0/Fee"), "Entry fee 10");
 }
 
 TEST(MenuSceneTest, QuickPlayTakesTheFirstOpenTableThroughTheSameGuards) {
@@ -139,7 +144,7 @@ TEST(MenuSceneTest, PlayAsksForATableThenForCoinsEnoughAndStartsNothingMeanwhile
     menu.openTables();
     ASSERT_TRUE(menu.tap("Tables/Play"));
     EXPECT_TRUE(menu.dialog().shown());
-    EXPECT_EQ(menu.dialog().text(), "Select a table first");
+    EXPECT_EQ(menu.dialog().text(), "Select a table first.");
     ASSERT_TRUE(menu.tap("Dialog/Box/Close"));
     ASSERT_TRUE(menu.tap("Tables/TableList/List/Table1"));
     ASSERT_TRUE(menu.tap("Tables/Play"));
