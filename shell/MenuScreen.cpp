@@ -137,7 +137,24 @@ void MenuScreen::onUpdate() {
     setText(playerName, gm.nameMy);
     if (avatarImage && !gm.avatarMy.empty()) avatarImage->sprite = gm.avatarMy;
     showBalances();
+    readAgainOnceReconnected();
     if (device().service<platform::Keyboard>().consume("back")) back();
+}
+
+// What was read while the server was away (an empty table list, an old balance) would stay
+// so until the menu opens again: it is read again as soon as the phone is back.
+void MenuScreen::readAgainOnceReconnected() {
+    bool lost = false;
+    {
+        platform::Device::Scope scope(device());
+        lost = online::OnlineManager::instance().realtimeLost();
+    }
+    const bool back = wasDisconnected_ && !lost;
+    wasDisconnected_ = lost;
+    if (!back || !api) return;
+    Log::info("menu: connected again; the tables and the balance are read again");
+    api->Betting();
+    api->RefreshBalance();
 }
 
 void MenuScreen::back() {

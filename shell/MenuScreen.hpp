@@ -147,6 +147,7 @@ private:
     void showBalances();
     // The screens that show the balance read it from the server as they open.
     void refreshBalance();
+    void readAgainOnceReconnected();
     void showChoices();
     void checkVersion();
     void tellWhyTheMatchEnded();
@@ -159,6 +160,7 @@ private:
     // A player with an account is paid by the server, which bounds the rewards and says the balance.
     platform::Task serverReward(std::shared_ptr<platform::WebRequest> request);
     void showReward(platform::Money coins);
+    bool wasDisconnected_ = false;
 };
 
 }  // namespace shell
