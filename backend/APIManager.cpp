@@ -20,6 +20,7 @@
 #include "platform/Log.hpp"
 #include "platform/Preferences.hpp"
 #include "platform/SceneObject.hpp"
+#include "platform/Utf8.hpp"
 #include "platform/Widgets.hpp"
 #include "platform/realtime/RealtimeClient.hpp"
 #include "platform/web/WebRequest.hpp"
@@ -119,12 +120,38 @@ void APIManager::chooseAvatar() {
     // What the player saved on the server holds on every phone he logs in from.
     const auto& fields = account();
     if (!fields.displayName.empty()) gm.nameMy = fields.displayName;
-    if (fields.avatarId) gm.avatarMyIndex = *fields.avatarId;
+    if (fields.avatarId) {
+        gm.avatarMyIndex = *fields.avatarId;
+    } else {
+        keepDrawnAvatar();
+    }
     gm.avatarMy = ProfileChoice::avatarPicture(gm.avatarMyIndex);
     // How the other phones of a room will name and picture this player.
     auto& realtime = device().service<platform::RealtimeClient>();
     realtime.setLocalPlayerProperty("name", gm.nameMy);
     realtime.setLocalPlayerProperty("avatarId", std::to_string(gm.avatarMyIndex));
+}
+
+void APIManager::keepDrawnAvatar() {
+    const auto& gm = game();
+    if (isGuest()) return ProfileChoice::keep(preferences(), profileAccount_, gm.nameMy, gm.avatarMyIndex);
+    const auto& uid = account().Uid;
+    if (uid.empty() || keepingAvatar_) return;
+    // The server keeps an avatar with a shown name, which it takes of at most 24 letters.
+    if (platform::utf8::codePoints(gm.nameMy) > ProfileChoice::kMaxNameCharacters)
+        return Log::info("backend: the name is too long to keep a profile with; the avatar is not saved");
+    keepingAvatar_ = true;
+    startSequence(
+        avatarKept(send(AccountClient::saveProfile(settings, uid, gm.nameMy, gm.avatarMyIndex)), gm.avatarMyIndex));
+}
+
+platform::Task APIManager::avatarKept(Sent sent, int avatar) {
+    const auto& request = sent.request;
+    co_await platform::until([&] { return request->done(); });
+    keepingAvatar_ = false;
+    const auto answer = AccountClient::readSaveProfile(*request);
+    if (!answer.accepted()) co_return Log::info(cat("backend: the drawn avatar was not saved: ", answer.message));
+    account().avatarId = avatar;
 }
 
 void APIManager::loadMenu() {

@@ -192,6 +192,10 @@ private:
     void showRecord();
     void showPicture(platform::SceneObject* widget, const std::string& url, std::string_view slot);
     void chooseAvatar();
+    // The avatar drawn for a player who never chose one stays his: an account's is saved on
+    // the server, a guest's on this phone.
+    void keepDrawnAvatar();
+    platform::Task avatarKept(Sent sent, int avatar);
     void loadMenu();
     std::string profileAccount_;
     Sent send(std::shared_ptr<platform::WebRequest> request);
@@ -241,6 +245,7 @@ private:
     LoginView* login_ = &noLogin_;
     MenuWidgets* menu_ = &noMenu_;
     bool accountBusy_ = false;
+    bool keepingAvatar_ = false;
     int inFlight_ = 0;
     int bookings_ = 0;
 };

@@ -94,6 +94,22 @@ TEST(AccountServerPanelsTest, TheProfileIsKeptOnTheServerAndComesBackOnAnotherPh
     EXPECT_EQ(elsewhere.at("TopBar/Profile/Avatar")->get<platform::Image>()->sprite, "avatar_06");
 }
 
+// It used to change at every login: nothing kept it once a logout emptied the phone.
+TEST(AccountServerPanelsTest, AnAvatarNeverChosenIsDrawnOnceAndKeptWithTheAccount) {
+    backend::testing::LiveBackend server;
+    server.signUp("drawann");
+    int drawn = -1;
+    {
+        LoggedInPhone first(server, "drawann", 11);
+        drawn = first.phone.game().avatarMyIndex;
+    }
+    for (const std::uint64_t seed : {12u, 13u, 14u}) {
+        LoggedInPhone later(server, "drawann", seed);
+        EXPECT_EQ(later.phone.game().avatarMyIndex, drawn) << "a phone of seed " << seed;
+        EXPECT_EQ(later.phone.game().nameMy, "drawann");
+    }
+}
+
 TEST(AccountServerPanelsTest, APackIsPaidOnTheServerWhichSaysWhenTheBalanceIsShort) {
     backend::testing::LiveBackend server;
     server.signUp("packann");

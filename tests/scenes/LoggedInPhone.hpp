@@ -3,6 +3,7 @@
 // backend, standing in its menu: taps and texts by the menu's paths.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "LivePhone.hpp"
@@ -16,8 +17,9 @@
 namespace live_test {
 
 struct LoggedInPhone {
-    LoggedInPhone(const backend::testing::LiveBackend& server, const std::string& name)
-        : dir(server.baseUrl()), phone(dir.path) {
+    // A phone's seed draws what is drawn for its player (an avatar never chosen).
+    LoggedInPhone(const backend::testing::LiveBackend& server, const std::string& name, std::uint64_t seed = 5)
+        : dir(server.baseUrl()), phone(dir.path, seed) {
         phone.start();
         phone.device.runFor(3.2);
         phone.type("LoginPanel/Username", name);
