@@ -206,7 +206,7 @@ private:
     void offerRecordRetry(std::string_view why);
     platform::Task loginAnswer(Sent sent);
     bool readLoginRecord(const JsonAnswer& answer);
-    platform::Task signupAnswer(Sent sent);
+    platform::Task signupAnswer(Sent sent, std::string username);
     platform::Task forgotAnswer(Sent sent);
     platform::Task resetAnswer(Sent sent);
     platform::Task recordAnswer(Sent sent);
