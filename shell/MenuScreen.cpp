@@ -255,14 +255,26 @@ void MenuScreen::playerProfile() {
     if (api) api->OnMyProfile();
 }
 
-// The login scene opens on its login form, with nothing typed.
+// A tap too many must not end the session: the player is asked first.
 void MenuScreen::LogOut() {
+    if (!dialog) return logOutNow();
+    dialog->ask("Log out? You will need your password to log in again.", "Log out", [this] { logOutNow(); });
+}
+
+void MenuScreen::switchUser() {
+    if (!dialog) return switchUserNow();
+    dialog->ask("Switch user? This phone forgets this account and your settings.", "Switch",
+                [this] { switchUserNow(); });
+}
+
+// The login scene opens on its login form, with nothing typed.
+void MenuScreen::logOutNow() {
     if (api) api->LogOut();
     device().loadScene(kLoginScene);
 }
 
 // The logout ends the online session too (the room left, the connections closed).
-void MenuScreen::switchUser() {
+void MenuScreen::switchUserNow() {
     if (api) api->LogOut();
     device().preferences().deleteAll();
     {

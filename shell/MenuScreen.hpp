@@ -99,6 +99,7 @@ public:
     void OnReferrals();
     void OnNotificationBtn();
     void playerProfile();
+    // Each asks first.
     void LogOut();
     void switchUser();
     void SetNoOfPlayers(int index);
@@ -138,6 +139,8 @@ protected:
     bool wantsUpdate() const override { return true; }
 
 private:
+    void logOutNow();
+    void switchUserNow();
     bool isGuest() const;
     // A guest is offered the login instead of a screen that needs an account.
     bool offerLoginToGuest(std::string_view what);

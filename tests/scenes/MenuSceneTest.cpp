@@ -339,10 +339,17 @@ TEST(MenuSceneTest, MutedWinsOverTheSoundSettingAndTheButtonFlipsIt) {
     EXPECT_FALSE(menu.at("Menu/SoundOff")->activeSelf());
 }
 
-TEST(MenuSceneTest, LogOutForgetsTheLoginAndOpensAnEmptyLoginForm) {
+TEST(MenuSceneTest, LogOutAsksFirstThenForgetsTheLoginAndOpensAnEmptyLoginForm) {
     Menu menu;
     menu.device.preferences().setString(backend::APIManager::kLoginKey, "ABC123");
     ASSERT_TRUE(menu.tap("Menu/LogOut"));
+    EXPECT_EQ(menu.dialog().text(), "Log out? You will need your password to log in again.");
+    menu.key("back");
+    menu.device.step();
+    EXPECT_EQ(menu.device.activeScene(), scenes::MenuSceneBuilder::kName) << "a no keeps the player in";
+    EXPECT_TRUE(menu.device.preferences().hasKey(backend::APIManager::kLoginKey));
+    ASSERT_TRUE(menu.tap("Menu/LogOut"));
+    ASSERT_TRUE(menu.tap("Dialog/Box/Action"));
     menu.device.step();
     EXPECT_EQ(menu.device.activeScene(), scenes::LoginSplashBuilder::kName);
     EXPECT_FALSE(menu.device.preferences().hasKey(backend::APIManager::kLoginKey));
@@ -359,6 +366,8 @@ TEST(MenuSceneTest, SwitchUserLeavesNoPreferenceAndNothingOfThePlayer) {
     prefs.setString(backend::APIManager::kLoginKey, "ABC123");
     prefs.setInt("Diceselect", 2);
     ASSERT_TRUE(menu.tap("Menu/SwitchUser"));
+    EXPECT_TRUE(prefs.hasKey("Diceselect")) << "asked first";
+    ASSERT_TRUE(menu.tap("Dialog/Box/Action"));
     menu.device.step();
     EXPECT_EQ(menu.device.activeScene(), scenes::LoginSplashBuilder::kName);
     EXPECT_FALSE(prefs.hasKey(backend::APIManager::kLoginKey));
