@@ -1,6 +1,9 @@
 #include "shell/MenuScreen.hpp"
 
 #include <charconv>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
 #include <optional>
 
 #include "backend/APIManager.hpp"
@@ -460,8 +463,23 @@ void MenuScreen::openAbout() { show(aboutPanel, true); }
 
 void MenuScreen::openGameList() { show(gameListPanel, true); }
 
+// Named by the phone's local date and time, so that a second one never replaces the first.
+std::filesystem::path MenuScreen::screenshotFile(const std::filesystem::path& folder,
+                                                 std::chrono::system_clock::time_point now) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H-%M-%S", &local);
+    auto file = folder / cat("Screenshot-", stamp, ".png");
+    std::error_code error;
+    for (int copy = 2; std::filesystem::exists(file, error); ++copy)
+        file = folder / cat("Screenshot-", stamp, "-", copy, ".png");
+    return file;
+}
+
 void MenuScreen::TakeScreenshot() {
-    const auto file = device().dataDir() / "TestScreenshot.png";
+    const auto file = std::filesystem::absolute(screenshotFile(device().dataDir(), std::chrono::system_clock::now()));
     const bool saved = device().service<platform::ScreenCapture>().save(file);
     if (!saved)
         Log::warn("screenshot: this screen cannot be captured");
@@ -469,7 +487,7 @@ void MenuScreen::TakeScreenshot() {
         Log::info(cat("screenshot saved to ", file.string()));
     if (dialog)
         dialog->show(
-            saved ? cat("Screenshot saved: ", file.string()) : std::string("The screen could not be captured here."),
+            saved ? cat("Screenshot saved to\n", file.string()) : std::string("The screen could not be captured here."),
             saved ? platform::Dialog::Tone::Success : platform::Dialog::Tone::Error);
 }
 

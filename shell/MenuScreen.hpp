@@ -4,6 +4,8 @@
 // the dice, sound and vibration; and every account, wallet and information screen. Made
 // when the menu scene loads, it also takes down the online manager's splash.
 #include <array>
+#include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -120,8 +122,11 @@ public:
     // The in-game about page, whose buttons open the site's pages above.
     void openAbout();
     void openGameList();
-    // A picture of the screen as "TestScreenshot.png" in the data folder.
+    // A picture of the screen in the data folder, named by the date and time.
     void TakeScreenshot();
+    // "Screenshot-2024-05-01-13-45-07.png" in `folder`, with "-2" and on when that is taken.
+    static std::filesystem::path screenshotFile(const std::filesystem::path& folder,
+                                                std::chrono::system_clock::time_point now);
     void OnDiceSelection(int n);
     void openDiceSelection();
     void openThemes();

@@ -3,6 +3,10 @@
 // screens a guest is offered the login for, sound and the user switch.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "MenuFixture.hpp"
@@ -305,6 +309,30 @@ TEST(MenuSceneTest, TheGamesVideoScreenshotAndAboutButtonsEachAnswer) {
     EXPECT_EQ(menu.at("About/Note")->get<platform::Text>()->colour, platform::Dialog::kErrorInk);
     EXPECT_NE(menu.text("About/Description").find("Pebblecourt"), std::string::npos)
         << "the game's own text while the server gives none";
+}
+
+// Every screenshot was "TestScreenshot.png", each one replacing the one before.
+TEST(MenuSceneTest, EachScreenshotIsNamedByTheDateAndTimeItWasTaken) {
+    const auto folder = std::filesystem::temp_directory_path() / "pebble-screenshots-test";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::tm local{};
+    local.tm_year = 2024 - 1900;
+    local.tm_mon = 4;
+    local.tm_mday = 1;
+    local.tm_hour = 13;
+    local.tm_min = 45;
+    local.tm_sec = 7;
+    local.tm_isdst = -1;
+    const auto at = std::chrono::system_clock::from_time_t(std::mktime(&local));
+    const auto first = shell::MenuScreen::screenshotFile(folder, at);
+    EXPECT_EQ(first, folder / "Screenshot-2024-05-01-13-45-07.png");
+    std::ofstream(first) << "taken";
+    EXPECT_EQ(shell::MenuScreen::screenshotFile(folder, at), folder / "Screenshot-2024-05-01-13-45-07-2.png")
+        << "a second in the same second keeps the first";
+    EXPECT_EQ(shell::MenuScreen::screenshotFile(folder, at + std::chrono::seconds(1)),
+              folder / "Screenshot-2024-05-01-13-45-08.png");
+    std::filesystem::remove_all(folder);
 }
 
 TEST(MenuSceneTest, TheAboutPageAndTheGameListReadTheSitesAnswers) {
