@@ -195,7 +195,7 @@ void MenuScreen::checkVersion() {
     const auto link = device().service<backend::AccountFields>().appLink;
     dialog->ask(
         cat("A new version (", published, ") is available. Update now to keep playing for coins."), "Update",
-        [this, link] { device().service<platform::Browser>().open(link); }, "Later");
+        [this, link] { openPage(link); }, "Later");
 }
 
 bool MenuScreen::isGuest() const { return gameOf(device()).userID.find("Guest") != std::string::npos; }
@@ -492,7 +492,14 @@ void MenuScreen::TakeScreenshot() {
 }
 
 void MenuScreen::openSitePage(std::string_view path) {
-    if (api) device().service<platform::Browser>().open(api->settings.url(backend::Server::Site, path));
+    if (api) openPage(api->settings.url(backend::Server::Site, path));
+}
+
+// Where no browser can show the page, its address is given to the player to open himself.
+void MenuScreen::openPage(const std::string& url) {
+    if (device().service<platform::Browser>().open(url)) return;
+    device().service<platform::Clipboard>().setText(url);
+    if (dialog) dialog->show(cat(kOpenInBrowser, "\n", url));
 }
 
 void MenuScreen::OnAboutUs() { openSitePage(backend::BackendPaths::aboutUs); }

@@ -41,6 +41,7 @@ public:
     static constexpr std::string_view kDiceKey = "Diceselect";
     static constexpr const char* kVideoPlacement = "rewardedVideo";
     static constexpr const char* kInvitationCopied = "Your invitation is copied: paste it to a friend.";
+    static constexpr const char* kOpenInBrowser = "Open this page in your browser (its address is copied):";
     static constexpr int kColours = 4;
     static constexpr int kDiceSkins = 5;
 
@@ -160,6 +161,7 @@ private:
     void checkVersion();
     void tellWhyTheMatchEnded();
     void openSitePage(std::string_view path);
+    void openPage(const std::string& url);
     // A match on this phone only: no fee, no prize.
     void freeMatch();
     void playForNothing();

@@ -12,6 +12,7 @@
 #include "MenuFixture.hpp"
 #include "backend/APIManager.hpp"
 #include "backend/AccountFields.hpp"
+#include "backend/BackendPaths.hpp"
 #include "match/CoinLedger.hpp"
 #include "match/GameManager.hpp"
 #include "match/StaticStrings.hpp"
@@ -309,6 +310,12 @@ TEST(MenuSceneTest, TheGamesVideoScreenshotAndAboutButtonsEachAnswer) {
     EXPECT_EQ(menu.at("About/Note")->get<platform::Text>()->colour, platform::Dialog::kErrorInk);
     EXPECT_NE(menu.text("About/Description").find("Pebblecourt"), std::string::npos)
         << "the game's own text while the server gives none";
+
+    // No browser on this device: the page's address is shown, and copied.
+    ASSERT_TRUE(menu.tap("About/Website"));
+    const auto page = menu.api().settings.url(backend::Server::Site, backend::BackendPaths::aboutUs);
+    EXPECT_EQ(menu.dialog().text(), std::string(shell::MenuScreen::kOpenInBrowser) + "\n" + page);
+    EXPECT_EQ(menu.device.service<platform::Clipboard>().text(), page);
 }
 
 // Every screenshot was "TestScreenshot.png", each one replacing the one before.
