@@ -83,9 +83,9 @@ void MenuSceneBuilder::buildTopBar(platform::SceneObject& root, shell::MenuScree
     screen.referalcode = &P::label(bar, "Code", {-130, -30}, {420, 44}, "", 28, P::kGold);
     auto& coins = P::picture(bar, "Coins", "coin_bar", {330, 20}, {320, 88});
     screen.coinsText = &P::label(coins, "Amount", {30, 0}, {230, 70}, "0", 40);
-    auto& offline = P::label(bar, "OfflineCaption", {260, -50}, {160, 40}, "Offline", 26);
-    (void)offline;
-    screen.offlineCoinText = &P::label(bar, "OfflineCoins", {400, -50}, {160, 40}, "0", 26, P::kGold);
+    // The account's coins for matches on the phone alone, beside the balance.
+    P::label(bar, "OfflineCaption", {250, -50}, {200, 40}, "Offline coins", 26);
+    screen.offlineCoinText = &P::label(bar, "OfflineCoins", {410, -50}, {120, 40}, "0", 26, P::kGold);
 }
 
 void MenuSceneBuilder::buildMenu(platform::SceneObject& root, shell::MenuScreen& screen) {
@@ -96,7 +96,8 @@ void MenuSceneBuilder::buildMenu(platform::SceneObject& root, shell::MenuScreen&
         menu, "PlayOnline", "tile_green", {0, 310}, kTile, [&screen] { screen.showSelectTableScene(0); }, "Play Online",
         56);
     P::button(
-        menu, "PlayComputer", "tile_blue", {0, 145}, kTile, [&screen] { screen.playOffline(); }, "Play Computer", 56);
+        menu, "PlayComputer", "tile_blue", {0, 145}, kTile, [&screen] { screen.playOffline(); }, "Play the Computer",
+        56);
     P::button(
         menu, "PassAndPlay", "tile_orange", {0, -20}, kTile, [&screen] { screen.PlayLocalPlayer(); }, "Pass and Play",
         56);

@@ -211,7 +211,7 @@ online::PrivateRoomDialog& OnlineScreensBuilder::buildPrivateRoom(platform::Scen
     field.addSubmitListener([&dialog] { dialog.JoinByRoomID(); });
     dialog.codeField = &field;
     dialog.confirmationText =
-        &P::label(panel, "CodeHint", {0, -100}, {700, 50}, "The code has 4 digits", 28, P::kGold).object();
+        &P::label(panel, "CodeHint", {0, -100}, {700, 50}, "The code has 4 digits.", 28, P::kGold).object();
     dialog.joinButton =
         TextButton::add(panel, "Join", "Join", {0, -220}, [&dialog] { dialog.JoinByRoomID(); }).get<platform::Button>();
     P::closeButton(panel, {0, -kSize.y / 2 + 90});

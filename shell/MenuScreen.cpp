@@ -100,11 +100,12 @@ void MenuScreen::onFirstEnable() {
     auto& prefs = device().preferences();
     // Only a table match pays its winner; every match starts from here.
     SetFinish(0);
+    restoreChoices();
     showBalances();
     applySound();
     setText(FacebookLinkReward, cat("+ ", StaticStrings::CoinsForLinkToFacebook));
-    setText(videoRewardText, cat("+", StaticStrings::rewardForVideoAd));
-    setText(rewardDialogText, cat("1 Video = ", StaticStrings::rewardForVideoAd, " Coins"));
+    setText(videoRewardText, cat("Watch +", StaticStrings::rewardForVideoAd));
+    setText(rewardDialogText, cat(StaticStrings::rewardForVideoAd, " coins for each video you watch"));
     if (api) {
         api->onTablesRead = [this] {
             if (tables && tables->object().activeInHierarchy()) tables->OnPlan(tables->indexxx == 0);
@@ -176,6 +177,13 @@ void MenuScreen::showBalances() {
     setText(referalcode, fields.friendrefferalCode);
 }
 
+void MenuScreen::restoreChoices() {
+    const auto& prefs = device().preferences();
+    indexxx = prefs.getInt(kPlayerCountKey, 0) == 1 && StaticStrings::isFourPlayerModeEnabled ? 1 : 0;
+    const int colour = prefs.getInt(kColourKey, 0);
+    gameOf(device()).chosenColour = colour >= 0 && colour < kColours ? colour : 0;
+}
+
 void MenuScreen::showChoices() {
     const auto& gm = gameOf(device());
     mark(colourMarks, gm.chosenColour);
@@ -206,8 +214,8 @@ bool MenuScreen::offerLoginToGuest(std::string_view what) {
     return true;
 }
 
-void MenuScreen::comingSoon(std::string_view what) {
-    if (dialog) dialog->show(cat(what, " is coming soon."));
+void MenuScreen::comingSoon(std::string_view sentence) {
+    if (dialog) dialog->show(sentence);
 }
 
 // ---- buttons ----
@@ -228,7 +236,7 @@ void MenuScreen::OpenPlayerStats() {
     if (api) api->PlayerStats();
 }
 
-void MenuScreen::OpenPaymentHistory() { comingSoon("The transaction history"); }
+void MenuScreen::OpenPaymentHistory() { comingSoon("The transaction history is coming soon."); }
 
 void MenuScreen::OnWalletBtn() {
     if (offerLoginToGuest("the wallet")) return;
@@ -248,7 +256,7 @@ void MenuScreen::showSwitches() {
     showVibration();
 }
 
-void MenuScreen::OnReferrals() { comingSoon("Referral rewards"); }
+void MenuScreen::OnReferrals() { comingSoon("Referral rewards are coming soon."); }
 
 void MenuScreen::OnNotificationBtn() { show(widgets.notificationPanel, true); }
 
@@ -291,6 +299,7 @@ void MenuScreen::SetNoOfPlayers(int index) {
     if (index == 1 && !StaticStrings::isFourPlayerModeEnabled) return;
     if (index != 0 && index != 1) return;
     indexxx = index;
+    device().preferences().setInt(kPlayerCountKey, index);
     showChoices();
 }
 
@@ -371,6 +380,7 @@ void MenuScreen::playTable() {
 void MenuScreen::SetColor(int i) {
     if (i < 0 || i >= kColours) return;
     gameOf(device()).chosenColour = i;
+    device().preferences().setInt(kColourKey, i);
     showChoices();
 }
 
@@ -403,7 +413,8 @@ void MenuScreen::SetFinish(int n) { device().preferences().setInt(StaticStrings:
 
 void MenuScreen::ShareLink() {
     const auto& code = device().service<backend::AccountFields>().friendrefferalCode;
-    const std::string invitation = cat("Download Game from this", code, "code");
+    const std::string invitation =
+        cat("Play Ludo for coins with me on Pebblecourt: sign up with my referral code ", code, ".");
     const bool copied =
         device().service<platform::ShareSheet>().shareOrCopy(invitation, device().service<platform::Clipboard>());
     if (copied && dialog) dialog->show(kInvitationCopied, platform::Dialog::Tone::Success);

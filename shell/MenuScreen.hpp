@@ -39,6 +39,10 @@ public:
     static constexpr const char* kLoginScene = "LoginSplash";
     static constexpr std::string_view kLoggedTypeKey = "LoggedType";
     static constexpr std::string_view kDiceKey = "Diceselect";
+    // The player count (1: four players) and the pawn colour chosen here, which a match's end
+    // would otherwise reset with the match state.
+    static constexpr std::string_view kPlayerCountKey = "MenuPlayerCount";
+    static constexpr std::string_view kColourKey = "MenuColour";
     static constexpr const char* kVideoPlacement = "rewardedVideo";
     static constexpr const char* kInvitationCopied = "Your invitation is copied: paste it to a friend.";
     static constexpr const char* kOpenInBrowser = "Open this page in your browser (its address is copied):";
@@ -150,7 +154,7 @@ private:
     bool isGuest() const;
     // A guest is offered the login instead of a screen that needs an account.
     bool offerLoginToGuest(std::string_view what);
-    void comingSoon(std::string_view what);
+    void comingSoon(std::string_view sentence);
     void applySound();
     void showVibration();
     void showBalances();
@@ -158,6 +162,7 @@ private:
     void refreshBalance();
     void readAgainOnceReconnected();
     void showChoices();
+    void restoreChoices();
     void checkVersion();
     void tellWhyTheMatchEnded();
     void openSitePage(std::string_view path);

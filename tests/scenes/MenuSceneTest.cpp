@@ -23,6 +23,7 @@
 #include "platform/Clipboard.hpp"
 #include "platform/Device.hpp"
 #include "platform/Dialog.hpp"
+#include "platform/Image.hpp"
 #include "platform/InputField.hpp"
 #include "platform/Keyboard.hpp"
 #include "platform/Preferences.hpp"
@@ -181,6 +182,22 @@ TEST(MenuSceneTest, WithoutTheRoomServiceATableIsPlayedAgainstTheComputerForNoCo
     EXPECT_TRUE(menu.ledger().credits.empty()) << "a match against the computer pays nothing";
 }
 
+// The end of a match resets the match state, which took the menu's choices with it.
+TEST(MenuSceneTest, ThePlayerCountAndTheColourChosenOutlastAMatch) {
+    Menu menu;
+    ASSERT_TRUE(menu.tap("Menu/FourPlayers"));
+    ASSERT_TRUE(menu.tap("Menu/Colour2"));
+    ASSERT_TRUE(menu.tap("Menu/PassAndPlay"));
+    menu.winMatch();
+    menu.fillTables();
+    ASSERT_EQ(menu.device.activeScene(), scenes::MenuSceneBuilder::kName);
+    EXPECT_EQ(menu.device.findComponent<shell::MenuScreen>()->indexxx, 1) << "four players still";
+    EXPECT_EQ(menu.game().chosenColour, 2);
+    EXPECT_EQ(menu.at("Menu/Colour2")->get<platform::Image>()->colour, shell::TableSelectionScreen::kSelectedInk);
+    menu.openTables();
+    EXPECT_EQ(menu.text("Tables/Title"), "Four Players");
+}
+
 TEST(MenuSceneTest, BackClosesTheNewestPanelThenLeavesTheTablesThenAsksBeforeQuitting) {
     Menu menu;
     ASSERT_TRUE(menu.tap("Menu/Store"));
@@ -241,23 +258,29 @@ TEST(MenuSceneTest, TheWithdrawalFormChecksTheAmountAndTheChosenDestination) {
         const char* typed;
         const char* problem;
     };
-    for (const Case c : std::vector<Case>{{"50", "#Minimum Withdrawl Amount is 100"},
-                                          {"301", "#Amount should be less or equal to earned coins"},
+    for (const Case c : std::vector<Case>{{"50", "The least you can withdraw is 100 coins."},
+                                          {"301", "You can withdraw at most your 300 earned coins."},
                                           {"300", ""},
                                           {"", ""}}) {
         field("Wallet/Amount")->setText(c.typed);
         EXPECT_EQ(menu.text("Wallet/Error"), c.problem) << c.typed;
         EXPECT_EQ(menu.at("Wallet/Withdraw")->get<platform::Button>()->interactable, std::string(c.problem).empty());
     }
+    field("Wallet/Amount")->setText("");
+    ASSERT_TRUE(menu.tap("Wallet/Withdraw"));
+    EXPECT_EQ(menu.text("Wallet/Error"), "Type the amount to withdraw.");
+    ASSERT_TRUE(menu.tap("Wallet/UPITab"));
+    EXPECT_EQ(menu.text("Wallet/Error"), "") << "Withdraw's message goes with the tab";
     field("Wallet/Amount")->setText("150");
     ASSERT_TRUE(menu.tap("Wallet/PaytmTab"));
     ASSERT_TRUE(menu.tap("Wallet/Withdraw"));
-    EXPECT_EQ(menu.text("Wallet/Error"), "Paytm Can't be Blank");
+    EXPECT_EQ(menu.text("Wallet/Error"), "Type your Paytm number.");
     ASSERT_TRUE(menu.tap("Wallet/BankTab"));
+    EXPECT_EQ(menu.text("Wallet/Error"), "");
     EXPECT_FALSE(menu.at("Wallet/PaytmForm")->activeSelf());
     field("Wallet/BankForm/BankName")->setText("Pebble Bank");
     ASSERT_TRUE(menu.tap("Wallet/Withdraw"));
-    EXPECT_EQ(menu.text("Wallet/Error"), "Bank Acount Can't be Blank");
+    EXPECT_EQ(menu.text("Wallet/Error"), "Type your account number.");
     field("Wallet/BankForm/Account")->setText("1234567");
     field("Wallet/BankForm/Ifsc")->setText("PBBL0001");
     ASSERT_TRUE(menu.tap("Wallet/Withdraw"));
@@ -266,7 +289,7 @@ TEST(MenuSceneTest, TheWithdrawalFormChecksTheAmountAndTheChosenDestination) {
         << "nothing is sent that the server cannot take";
     menu.game().winAmount = {};
     field("Wallet/Amount")->setText("150");
-    EXPECT_EQ(menu.text("Wallet/Error"), "#Can only redeem earned coins");
+    EXPECT_EQ(menu.text("Wallet/Error"), "Only earned coins can be withdrawn, and you have none yet.");
 }
 
 TEST(MenuSceneTest, TheGamesVideoScreenshotAndAboutButtonsEachAnswer) {
@@ -294,7 +317,8 @@ TEST(MenuSceneTest, TheGamesVideoScreenshotAndAboutButtonsEachAnswer) {
     // No share sheet on this device: the invitation with the player's code goes on the clipboard, and he is told.
     ASSERT_TRUE(menu.tap("Menu/Share"));
     EXPECT_EQ(menu.device.service<platform::Clipboard>().text(),
-              "Download Game from this" + menu.device.service<backend::AccountFields>().friendrefferalCode + "code");
+              "Play Ludo for coins with me on Pebblecourt: sign up with my referral code " +
+                  menu.device.service<backend::AccountFields>().friendrefferalCode + ".");
     EXPECT_EQ(menu.dialog().text(), shell::MenuScreen::kInvitationCopied);
     menu.key("back");
 
