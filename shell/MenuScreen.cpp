@@ -227,6 +227,7 @@ void MenuScreen::LoginBtn() { device().loadScene(kLoginScene); }
 
 void MenuScreen::OpenStore() {
     if (offerLoginToGuest("the store")) return;
+    refreshBalance();
     show(storePanel, true);
 }
 
@@ -263,6 +264,7 @@ void MenuScreen::OnNotificationBtn() { show(widgets.notificationPanel, true); }
 void MenuScreen::playerProfile() {
     // A guest has no account record to show, but a name and an avatar to choose.
     if (isGuest()) return openProfileEditor();
+    refreshBalance();
     if (api) api->OnMyProfile();
 }
 

@@ -54,6 +54,16 @@ TEST(MenuServerReadsTest, EachScreenThatShowsTheBalanceReadsTheServersAsItOpens)
              player.key("back");
              ASSERT_TRUE(player.tap("Menu/Statistics"));
          }},
+        {"the store",
+         [&] {
+             player.key("back");
+             ASSERT_TRUE(player.tap("Menu/Store"));
+         }},
+        {"the profile",
+         [&] {
+             player.key("back");
+             ASSERT_TRUE(player.tap("TopBar/Profile"));
+         }},
         {"the menu after a match",
          [&] {
              player.key("back");
@@ -69,6 +79,12 @@ TEST(MenuServerReadsTest, EachScreenThatShowsTheBalanceReadsTheServersAsItOpens)
         ASSERT_TRUE(player.phone.settle()) << opening.screen;
         device.step();
         EXPECT_EQ(balance(), std::to_string(credited)) << opening.screen;
+        if (player.at("Dashboard")->activeSelf()) {
+            EXPECT_EQ(player.text("Dashboard/Balance"), std::to_string(credited)) << "the profile's own figure";
+        }
+        if (player.at("Store")->activeSelf()) {
+            EXPECT_EQ(player.text("Store/CoinsPage/Balance"), std::to_string(credited)) << "the store's own figure";
+        }
     }
     EXPECT_EQ(device.activeScene(), scenes::MenuSceneBuilder::kName);
 }
