@@ -45,6 +45,7 @@ struct Options {
     std::int64_t tableId = 0;
     std::string fee, winning;
     std::string username, amount, reason, referralCode;
+    std::string balance = "deposited";
     std::string key, value;
     std::string matchId;
     std::string gameName, gameImage;
@@ -134,13 +135,22 @@ int credit(server::Store& store, const Options& o) {
         std::fprintf(stderr, "pebblecourt-server: no player '%s'\n", o.username.c_str());
         return 1;
     }
-    const auto movement = server::Ledger(store).operatorCredit(user->id, amountOrExit(o.amount, "amount"), o.reason);
+    const auto balance = server::Balances::named(o.balance);
+    if (!balance) {
+        std::fprintf(stderr, "pebblecourt-server: the balance is deposited, winnings or bonus\n");
+        return 2;
+    }
+    const auto movement =
+        server::Ledger(store).operatorCredit(user->id, amountOrExit(o.amount, "amount"), o.reason, *balance);
     if (movement.outcome != server::Ledger::Outcome::Done) {
-        std::fprintf(stderr, "pebblecourt-server: refused (a debit needs the balance, and zero moves nothing)\n");
+        std::fprintf(stderr, "pebblecourt-server: refused (a debit needs that balance, and zero moves nothing)\n");
         return 1;
     }
-    std::printf("%s now has %s coins\n", user->username.c_str(),
-                platform::MinorUnits::format(movement.balance).c_str());
+    const auto& b = movement.balances;
+    std::printf("%s now has %s coins (deposited %s, winnings %s, bonus %s)\n", user->username.c_str(),
+                platform::MinorUnits::format(movement.balance).c_str(),
+                platform::MinorUnits::format(b.deposited).c_str(), platform::MinorUnits::format(b.winnings).c_str(),
+                platform::MinorUnits::format(b.bonus).c_str());
     return 0;
 }
 
@@ -320,6 +330,7 @@ static int run(int argc, char** argv) {
     creditCommand->add_option("username", o.username)->required();
     creditCommand->add_option("amount", o.amount)->required();
     creditCommand->add_option("reason", o.reason)->required();
+    creditCommand->add_option("--balance", o.balance, "deposited, winnings or bonus")->capture_default_str();
     auto* referralCommand =
         app.add_subcommand("referral-code", "give a player a referral code of the operator's choosing");
     referralCommand->add_option("username", o.username)->required();

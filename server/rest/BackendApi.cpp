@@ -214,6 +214,7 @@ std::string_view movementMessage(Ledger::Outcome outcome) {
         case Ledger::Outcome::AlreadyOwned: return "Pack already owned";
         case Ledger::Outcome::LimitReached: return "No more video rewards today";
         case Ledger::Outcome::AlreadyPaid: return "Already paid for this match";
+        case Ledger::Outcome::SameAccount: return "You cannot transfer to yourself";
     }
     return "Refused";
 }

@@ -37,7 +37,7 @@ TEST_F(BackendLedgerTest, CheckFindsABalanceThatDisagreesWithTheLedger) {
     newPlayer("max");
     credit("max", "5");
     server::Store store(operatorOptions());
-    store.db().execute("UPDATE users SET coins = coins + 1 WHERE username = 'max'");
+    store.db().execute("UPDATE users SET deposited = deposited + 1 WHERE username = 'max'");
     const auto found = server::Ledger(store).check();
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].username, "max");
