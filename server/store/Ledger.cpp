@@ -259,7 +259,9 @@ Ledger::Movement Ledger::operatorCredit(std::int64_t user, std::int64_t amount, 
 
 Ledger::Movement Ledger::credit(std::int64_t user, const Credit& credit) {
     if (credit.amount <= 0) return {Outcome::WrongAmount};
-    return book(user, {Balances::of(credit.balance, credit.amount), credit.kind, "", 0, credit.reason, std::nullopt});
+    const Entry entry{
+        Balances::of(credit.balance, credit.amount), credit.kind, "", credit.settles, credit.reason, std::nullopt};
+    return credit.settles == 0 ? book(user, entry) : settle(user, entry);
 }
 
 Ledger::Movement Ledger::debit(std::int64_t user, const Debit& debit) {

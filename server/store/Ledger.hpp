@@ -119,6 +119,7 @@ public:
         std::int64_t amount;
         std::string_view kind;
         std::string_view reason;
+        std::int64_t settles = 0;  // a row this one undoes, at most once (a refused withdrawal's)
     };
     Movement credit(std::int64_t user, const Credit& credit);
     struct Debit {

@@ -373,7 +373,6 @@ DROP TABLE player_statistics;
 DELETE FROM player_data WHERE key IN ('TwoPlayerWins', 'FourPlayerWins');
 )sql";
 
-
 // Three balances kept apart: what a player paid in, what he won and what he was given. Each
 // ledger row keeps its share of each (summing to its delta, which the triggers hold), and
 // the account's coins are their sum. Today's balances become deposited, except what the
