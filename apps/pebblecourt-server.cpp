@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/server/WalletCommands.hpp"
 #include "platform/money/MinorUnits.hpp"
 #include "server/players/DiceAudit.hpp"
 #include "server/players/MatchRecords.hpp"
@@ -191,7 +192,9 @@ int listDocuments(server::Store& store, const Options& o) {
 int listSettings(server::Store& store) {
     server::Settings settings(store);
     for (const char* key : {"difficulty", "botswinning", "computer_wait_seconds", "version", "about_us", "video_reward",
-                            "video_rewards_per_day"})
+                            "video_rewards_per_day", "minimum_withdrawal", "referral_reward", "payment_gateway_url",
+                            "privacy_policy", "terms_and_conditions", "daily_rewards", "wheel_sectors",
+                            "wheel_free_spin_seconds"})
         std::printf("%s = %s\n", key, settings.get(key).c_str());
     return 0;
 }
@@ -230,7 +233,9 @@ int setSetting(server::Store& store, const Options& o) {
             stderr,
             "pebblecourt-server: refused; difficulty is Easy or Hard, botswinning On or Off, computer_wait_seconds "
             "0-%lld whole seconds, version a short text, about_us a text of at most %zu bytes, video_reward 1-100000 "
-            "coins, video_rewards_per_day 0-%d\n",
+            "coins, video_rewards_per_day 0-%d; minimum_withdrawal and referral_reward whole coins, payment_gateway_url an "
+            "http(s) URL or sandbox, privacy_policy and terms_and_conditions a text, daily_rewards seven whole amounts, "
+            "wheel_sectors 2-16 COINS:WEIGHT, wheel_free_spin_seconds 60-604800\n",
             static_cast<long long>(server::Settings::kMostComputerWaitSeconds), server::Settings::kMaxAboutBytes,
             server::Settings::kMostVideoRewardsPerDay);
         return 1;
@@ -345,8 +350,9 @@ static int run(int argc, char** argv) {
     auto* settingsSet = settings->add_subcommand("set", "change one setting");
     settingsSet
         ->add_option("key", o.key,
-                     "difficulty, botswinning, computer_wait_seconds, version, about_us, video_reward or "
-                     "video_rewards_per_day")
+                     "difficulty, botswinning, computer_wait_seconds, version, about_us, video_reward, "
+                     "video_rewards_per_day, minimum_withdrawal, referral_reward, payment_gateway_url, privacy_policy, "
+                     "terms_and_conditions, daily_rewards, wheel_sectors or wheel_free_spin_seconds")
         ->required();
     settingsSet->add_option("value", o.value)->required();
     auto* games = app.add_subcommand("games", "the other games the menu's \"More games\" lists");
@@ -361,6 +367,7 @@ static int run(int argc, char** argv) {
         app.add_subcommand("verify", "recompute a finished match's dice from its record and its revealed seed");
     verifyCommand->add_option("match", o.matchId, "the match's id")->required();
     verifyCommand->fallthrough();  // --data-dir may come after the match
+    const apps::WalletCommands wallet(app);
     app.require_subcommand(0, 1);
     CLI11_PARSE(app, argc, argv);
 
@@ -383,6 +390,7 @@ static int run(int argc, char** argv) {
         if (*gamesList) return listGames(store);
         if (*gamesAdd) return addGame(store, o);
         if (*gamesRemove) return removeGame(store, o);
+        if (const auto status = wallet.run(store)) return *status;
         return 0;
     } catch (const std::exception& error) {
         spdlog::error("pebblecourt-server: {}", error.what());
