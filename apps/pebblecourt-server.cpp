@@ -191,10 +191,10 @@ int listDocuments(server::Store& store, const Options& o) {
 
 int listSettings(server::Store& store) {
     server::Settings settings(store);
-    for (const char* key : {"difficulty", "botswinning", "computer_wait_seconds", "version", "about_us", "video_reward",
-                            "video_rewards_per_day", "minimum_withdrawal", "referral_reward", "payment_gateway_url",
-                            "privacy_policy", "terms_and_conditions", "daily_rewards", "wheel_sectors",
-                            "wheel_free_spin_seconds"})
+    for (const char* key :
+         {"difficulty", "botswinning", "computer_wait_seconds", "version", "about_us", "video_reward",
+          "video_rewards_per_day", "minimum_withdrawal", "referral_reward", "payment_gateway_url", "privacy_policy",
+          "terms_and_conditions", "daily_rewards", "wheel_sectors", "wheel_free_spin_seconds"})
         std::printf("%s = %s\n", key, settings.get(key).c_str());
     return 0;
 }
@@ -233,8 +233,10 @@ int setSetting(server::Store& store, const Options& o) {
             stderr,
             "pebblecourt-server: refused; difficulty is Easy or Hard, botswinning On or Off, computer_wait_seconds "
             "0-%lld whole seconds, version a short text, about_us a text of at most %zu bytes, video_reward 1-100000 "
-            "coins, video_rewards_per_day 0-%d; minimum_withdrawal and referral_reward whole coins, payment_gateway_url an "
-            "http(s) URL or sandbox, privacy_policy and terms_and_conditions a text, daily_rewards seven whole amounts, "
+            "coins, video_rewards_per_day 0-%d; minimum_withdrawal and referral_reward whole coins, "
+            "payment_gateway_url an "
+            "http(s) URL or sandbox, privacy_policy and terms_and_conditions a text, daily_rewards seven whole "
+            "amounts, "
             "wheel_sectors 2-16 COINS:WEIGHT, wheel_free_spin_seconds 60-604800\n",
             static_cast<long long>(server::Settings::kMostComputerWaitSeconds), server::Settings::kMaxAboutBytes,
             server::Settings::kMostVideoRewardsPerDay);

@@ -73,7 +73,8 @@ std::optional<int> WalletCommands::run(server::Store& store) const {
     if (*plansAdd_) {
         const auto id = server::CoinPlans(store).add(amount_, coins_);
         if (!id) {
-            std::fprintf(stderr, "pebblecourt-server: a coin plan's amount and coins are whole numbers from 1 to %lld\n",
+            std::fprintf(stderr,
+                         "pebblecourt-server: a coin plan's amount and coins are whole numbers from 1 to %lld\n",
                          static_cast<long long>(server::CoinPlans::kMostWhole));
             return 1;
         }
