@@ -51,7 +51,7 @@ Ledger::Movement PaymentSessions::pay(const Session& session) {
             .bind(2, session.id)
             .run();
     });
-    if (movement.outcome == Ledger::Outcome::Done) spdlog::info("payments: user {} paid a deposit", session.user);
+    if (movement.outcome == Ledger::Outcome::Done) spdlog::debug("payments: user {} paid a deposit", session.user);
     return movement;
 }
 

@@ -73,7 +73,7 @@ Withdrawals::Booked Withdrawals::request(std::int64_t user, std::int64_t amount,
             .run();
         booked.id = store_.db().lastInsertId();
     });
-    if (booked.id != 0) spdlog::info("withdrawals: user {} asks for withdrawal {}", user, booked.id);
+    if (booked.id != 0) spdlog::debug("withdrawals: user {} asks for withdrawal {}", user, booked.id);
     return booked;
 }
 
