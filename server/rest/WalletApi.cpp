@@ -55,6 +55,14 @@ std::optional<std::int64_t> wholeNumber(std::string_view text) {
     return n;
 }
 
+// The player's time zone, in minutes east of UTC.
+constexpr std::string_view kBadOffset = "utc_offset is minutes from -720 to 840";
+std::optional<std::int64_t> offsetOf(const FormFields& form) {
+    const auto offset = wholeNumber(form.get("utc_offset"));
+    if (!offset || !DailyReward::validOffset(*offset)) return std::nullopt;
+    return offset;
+}
+
 std::optional<FormFields> queryFields(const std::string& query, HttpResponse* refused) {
     std::string error;
     auto fields = FormFields::parse(query, &error);
@@ -483,9 +491,8 @@ HttpResponse WalletApi::referredFriends(const HttpRequest& request, const FormFi
 HttpResponse WalletApi::rewards(const HttpRequest& request, const FormFields& form) {
     const auto who = owner(request, form.get("user_id"));
     if (const auto* refusal = std::get_if<HttpResponse>(&who)) return *refusal;
-    const auto offset = wholeNumber(form.get("utc_offset"));
-    if (!offset || !DailyReward::validOffset(*offset))
-        return Answers::refusal("utc_offset is minutes from -720 to 840");
+    const auto offset = offsetOf(form);
+    if (!offset) return Answers::refusal(kBadOffset);
     const auto me = std::get<std::int64_t>(who);
     const auto daily = DailyReward(store_).status(me, *offset);
     json r = Answers::statusRow("True", "Rewards");
@@ -506,9 +513,8 @@ HttpResponse WalletApi::rewards(const HttpRequest& request, const FormFields& fo
 HttpResponse WalletApi::dailyReward(const HttpRequest& request, const FormFields& form) {
     const auto who = owner(request, form.get("user_id"));
     if (const auto* refusal = std::get_if<HttpResponse>(&who)) return *refusal;
-    const auto offset = wholeNumber(form.get("utc_offset"));
-    if (!offset || !DailyReward::validOffset(*offset))
-        return Answers::refusal("utc_offset is minutes from -720 to 840");
+    const auto offset = offsetOf(form);
+    if (!offset) return Answers::refusal(kBadOffset);
     Ledger::Movement reward{};
     int day = 0;
     if (DailyReward(store_).claim(std::get<std::int64_t>(who), *offset, &reward, &day) ==
