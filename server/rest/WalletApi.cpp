@@ -13,6 +13,7 @@
 #include "server/store/NotificationOutbox.hpp"
 #include "server/store/PaymentSessions.hpp"
 #include "server/store/PayoutDestination.hpp"
+#include "server/store/RateLimit.hpp"
 #include "server/store/Referrals.hpp"
 #include "server/store/WalletHistory.hpp"
 #include "server/store/WithdrawalCodes.hpp"
@@ -28,6 +29,7 @@ namespace {
 constexpr std::size_t kMaxSearchBytes = 32;
 constexpr int kMostSearchRows = 50;
 constexpr int kMostPages = 10000;
+constexpr int kMostTransferNotices = 5;
 
 // What every answer that moved money carries, beside its message and status.
 HttpResponse moneyAnswer(const Ledger::Movement& movement, std::string_view message, json extra = json::object()) {
@@ -389,9 +391,13 @@ HttpResponse WalletApi::transfer(const HttpRequest& request, const FormFields& f
         case Ledger::Outcome::InsufficientBalance: return Answers::refusal("Please Check Your Balance");
         default: return Answers::refusal("No such player");
     }
-    const auto sender = accounts_.byId(me);
-    NotificationOutbox(store_).send(receiver->id, (sender ? sender->username : std::string("A player")) + " sent you " +
-                                                      MinorUnits::format(*amount) + " coins.");
+    // The money always goes; the receiver's texts are a few a minute, so tiny transfers cannot
+    // flood his phone.
+    if (RateLimit(store_, {"transfer_notice", kMostTransferNotices, 60}).take(std::to_string(receiver->id))) {
+        const auto sender = accounts_.byId(me);
+        NotificationOutbox(store_).send(receiver->id, (sender ? sender->username : std::string("A player")) +
+                                                          " sent you " + MinorUnits::format(*amount) + " coins.");
+    }
     return moneyAnswer(moved, "Amount Transfer Successfully");
 }
 

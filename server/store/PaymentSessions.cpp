@@ -8,8 +8,9 @@ namespace server {
 
 std::optional<std::string> PaymentSessions::open(std::int64_t user, std::int64_t amount, std::string_view gateway) {
     auto& db = store_.db();
-    auto open =
-        db.prepare("SELECT COUNT(*) FROM payment_sessions WHERE user_id = ? AND state = 'open' AND created > ?");
+    // Every page of the last hour counts, cancelled or not, so opening and closing pages
+    // cannot fill the store.
+    auto open = db.prepare("SELECT COUNT(*) FROM payment_sessions WHERE user_id = ? AND created > ?");
     open.bind(1, user).bind(2, store_.now() - kOpenSeconds);
     if (open.step() && open.integer(0) >= kMostOpen) return std::nullopt;
     // Not to be guessed: the page's hidden field names it.
