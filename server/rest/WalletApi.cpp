@@ -169,6 +169,7 @@ std::optional<HttpResponse> WalletApi::post(const HttpRequest& request, std::str
     }
     if (path == "/cashfree/success_payment.php") return decidePayment(request, form, true);
     if (path == "/cashfree/payment_failed.php") return decidePayment(request, form, false);
+    if (path == "/cashfree/confirm.php") return confirmPayment(form);
     if (path == "/public/api/add-wallet") return addWallet(request, form);
     if (path == "/public/api/reach-us") return reachUs(request, form);
     if (path == "/public/api/update-paytm") return saveDestination(request, form, "paytm");
@@ -236,6 +237,24 @@ HttpResponse WalletApi::decidePayment(const HttpRequest& request, const FormFiel
         return Answers::page("Payment closed", "<p>This payment is closed.</p>\n");
     return Answers::page("Payment received",
                          "<p>" + Answers::escapeHtml(MinorUnits::format(session->amount)) + " coins were added.</p>\n");
+}
+
+// A real gateway's server tells this one that a session was paid: no player's token, but the
+// signature of the secret the operator shares with the gateway, and only with one set.
+HttpResponse WalletApi::confirmPayment(const FormFields& form) {
+    const auto secret = settings_.paymentGatewaySecret();
+    PaymentSessions sessions(store_);
+    const auto& id = form.get("session");
+    const auto session = id.size() <= 64 ? sessions.find(id) : std::nullopt;
+    if (secret.empty() || settings_.paymentGatewayUrl().empty() || !session ||
+        MinorUnits::parse(form.get("amount")) != session->amount ||
+        !PaymentSessions::signatureMatches(secret, *session, form.get("signature"))) {
+        spdlog::warn("payments: a gateway confirmation was refused: no such session or a wrong signature");
+        return Answers::refusal("Confirmation refused", 403);
+    }
+    const auto paid = sessions.pay(*session);
+    if (paid.outcome != Ledger::Outcome::Done) return Answers::refusal("This payment is closed");
+    return Answers::row(Answers::statusRow("True", "Payment confirmed"));
 }
 
 HttpResponse WalletApi::addWallet(const HttpRequest& request, const FormFields& form) {

@@ -38,6 +38,10 @@ public:
     // The gateway's confirmation: an open, unexpired session is credited once.
     Ledger::Movement pay(const Session& session);
     bool cancel(const Session& session);
+    // A real gateway's confirmation is signed with the secret the operator shares with it: the
+    // HMAC-SHA256, as lower-case hex, of the session's id, a colon and the amount as decimal text.
+    static std::string signatureOf(std::string_view secret, std::string_view session, std::int64_t amount);
+    static bool signatureMatches(std::string_view secret, const Session& session, std::string_view signature);
     // Whether the player's latest session was paid for this amount; answered Added once.
     Added add(std::int64_t user, std::int64_t amount, Ledger::Movement* balance);
 
