@@ -86,7 +86,12 @@ int serve(server::StoreOptions storeOptions, const Options& options) {
     server::BackendService service(std::move(storeOptions), options.bind, options.port, limits, options.realtime);
     boost::asio::io_context io;
     boost::asio::signal_set signals(io, SIGINT, SIGTERM);
-    signals.async_wait([&](const boost::system::error_code&, int) { spdlog::info("pebblecourt-server: stopping"); });
+    signals.async_wait([&](const boost::system::error_code& error, int) {
+        if (error) return;
+        spdlog::info("pebblecourt-server: stopping; the matches under way end with their fees returned");
+        service.drain();
+        spdlog::info("pebblecourt-server: the rooms are closed; the store writes what is left and stops");
+    });
     spdlog::info("pebblecourt-server: serving http://{}:{} and rooms on UDP port {} from {}", options.bind,
                  service.port(), service.realtimePort(), options.dataDir);
     io.run();

@@ -15,6 +15,7 @@
 #include "server/players/MatchResults.hpp"
 #include "server/players/MatchSettlement.hpp"
 #include "server/players/RealtimeTokens.hpp"
+#include "server/players/UnfinishedMatches.hpp"
 #include "server/rest/BackendApi.hpp"
 #include "server/rooms/ChatService.hpp"
 #include "server/rooms/EnetRoomServer.hpp"
@@ -33,6 +34,10 @@ namespace {
 // (which its command line may change from another process) reach the rooms this often.
 constexpr std::chrono::seconds kResultRetry{1};
 constexpr std::chrono::seconds kPolicyRefresh{3};
+// What the phones are told when the server stops under their match, and how long the shards
+// have to send it (they send every millisecond; the rest is for the phones' acknowledgements).
+constexpr const char* kStoppingReason = "the server is stopping: every entry fee of this match comes back";
+constexpr std::chrono::milliseconds kDrainLinger{300};
 
 std::string pathOf(const HttpRequest& request) { return request.target.substr(0, request.target.find('?')); }
 
@@ -53,7 +58,7 @@ MatchRecords::Start keptStart(const MatchStart& start) {
 }
 
 MatchResults::Result keptResult(const MatchResult& result) {
-    MatchResults::Result kept{result.room, result.matchId, result.draw, {}, result.cancelled};
+    MatchResults::Result kept{result.room, result.matchId, result.draw, {}, result.cancelled, result.endedByServer};
     for (const auto& seat : result.seats) kept.seats.push_back({seat.playerId, seat.placing, seat.feeReturned});
     return kept;
 }
@@ -92,9 +97,26 @@ struct BackendService::Running {
               limits.connections, BodyLimits{&BackendApi::bodyLimitFor}) {
         // Before any request: the store's thread has nothing to do yet.
         Documents(store).removeUnnamed();
+        store.db().transaction([this] { logEnded(UnfinishedMatches(store).endAll()); });
         store.db().onCommit([this](int logPages) { checkpointer.logGrew(logPages); });
         if (realtime.enabled) startRooms(address, realtime);
         worker = std::thread([this] { io.run(); });
+    }
+
+    static void logEnded(const UnfinishedMatches::Ended& ended) {
+        if (ended.matches > 0)
+            spdlog::info("rooms: {} match(es) an earlier run left unfinished ended as draws; {} fee(s) returned",
+                         ended.matches, ended.refunds);
+    }
+
+    // The rooms that ran before are gone with their matches; the store's thread ends those
+    // after whatever results they told, before the new rooms can start any.
+    void endMatchesOfGoneRooms() {
+        auto ended = std::make_shared<UnfinishedMatches::Ended>();
+        storeThread.post({[this, ended] { *ended = UnfinishedMatches(store).endAll(); },
+                          [ended](bool durable) {
+                              if (durable) logEnded(*ended);
+                          }});
     }
 
     // Before the I/O thread runs, so no request sees the endpoint change.
@@ -330,8 +352,17 @@ EnetRoomServer* BackendService::rooms() { return running_->rooms.get(); }
 
 void BackendService::stopRooms() { running_->closeRooms(); }
 
+void BackendService::drain() {
+    auto& running = *running_;
+    if (!running.rooms) return;
+    running.rooms->inspect([](RoomService& service, ChatService&) { service.drain(kStoppingReason); });
+    std::this_thread::sleep_for(kDrainLinger);
+    running.closeRooms();
+}
+
 bool BackendService::restartRooms() {
     if (running_->rooms || running_->roomsAddress.empty()) return false;
+    running_->endMatchesOfGoneRooms();
     // The port the token answers name, so the phones find the service where it was.
     running_->openRooms(running_->api.gameBackend().endpoint().port);
     return true;

@@ -455,6 +455,25 @@ std::vector<RoomMatch::Relay> RoomMatch::feeBooked(const std::string& playerId, 
     return out;
 }
 
+std::vector<RoomMatch::Relay> RoomMatch::stop(const std::string& why) {
+    std::vector<Relay> out;
+    if (over()) return out;
+    if (!begun()) {
+        cancel(why, out);
+        return out;
+    }
+    stage_ = Stage::Over;
+    endedByServer_ = true;
+    due_ = kNever;
+    log_.push_back(cat("the match is ended by the server: ", why));
+    platform::Log::warn(cat("rooms: match ", matchId_, " is ended by the server: ", why));
+    out.push_back(
+        {rules::DiceRevealed,
+         rules::encode(rules::DiceReveal{platform::FairDraws::hex(seed_), policy_.computerHard, joinedSeeds_}), ""});
+    out.push_back({rules::MatchCancelled, why, ""});
+    return out;
+}
+
 std::vector<rules::LoggedRoll> RoomMatch::rollsOf(const std::vector<std::string>& commandLog) {
     std::vector<rules::LoggedRoll> rolls;
     for (const auto& line : commandLog) {
@@ -481,7 +500,9 @@ MatchResult RoomMatch::result() const {
             r.seats.push_back({seats_[static_cast<std::size_t>(seat)], 0, isPerson(seat)});
         return r;
     }
-    const auto decided = referee_.result();
+    r.endedByServer = endedByServer_;
+    // Ended by the server, the seats still racing are drawn as on a frozen board.
+    const auto decided = endedByServer_ ? rules::MatchEnd(referee_.board().turns, true) : referee_.result();
     r.draw = decided.drawn();
     // A seat that finished before the board deadlocked keeps its place.
     for (int seat = 0; seat < static_cast<int>(seats_.size()); ++seat)

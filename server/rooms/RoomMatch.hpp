@@ -53,9 +53,10 @@ struct MatchStart {
 struct MatchResult {
     std::string room;
     std::string matchId;
-    bool draw = false;       // the seats still unplaced when the board deadlocked get their fee back
-    bool over = false;       // false: only the places decided so far (the winner is known)
-    bool cancelled = false;  // the match never began: every fee paid for it comes back
+    bool draw = false;           // the seats still unplaced when the board deadlocked get their fee back
+    bool over = false;           // false: only the places decided so far (the winner is known)
+    bool cancelled = false;      // the match never began: every fee paid for it comes back
+    bool endedByServer = false;  // the server ended it (it is stopping): drawn for every seat still racing
     struct Seat {
         std::string playerId;
         int placing = 0;           // 1 for the winner; 0 unplaced (yet, in a draw, or a seat that left)
@@ -120,6 +121,10 @@ public:
     // Whose fees must be booked before the first roll, and each one booked.
     std::vector<Relay> setPayers(const std::vector<std::string>& players, double now);
     std::vector<Relay> feeBooked(const std::string& playerId, double now);
+    // The server ends the match before its end: one not begun is called off, one under way ends
+    // as a draw of the seats still racing (a place taken keeps its prize); the seed is revealed,
+    // since nobody rolls again, and the phones are told why (183).
+    std::vector<Relay> stop(const std::string& why);
 
     bool begun() const { return stage_ != Stage::Starting; }
     bool over() const { return stage_ == Stage::Over; }
@@ -183,6 +188,7 @@ private:
     MatchTable table_;
     Stage stage_ = Stage::Starting;
     bool cancelled_ = false;
+    bool endedByServer_ = false;
 
     platform::FairDraws::Seed seed_{};
     std::string commitment_;
