@@ -1,21 +1,18 @@
 // kill_server: pebblecourt-server is killed with SIGKILL (every third round stopped with
 // SIGTERM instead) again and again while many players pay entry fees and win matches, and
-// restarted on the same port each time. The players play
-// in pairs real short matches on the room service, the match's authority: one makes a table
-// room, the other joins, the room starts the match, both pay their fee (each under a key of
-// its own), send their dice seeds and the first seat asks for its roll; once the room rolls
-// (the match began) the other leaves, the room records the result and the server pays the
-// winner, who then asks what he was paid. Every fifth match the second walks out before the
-// begin instead, and the room calls it off. A fee whose answer a kill cut off is sent again
-// with the same key after the restart. At the end, from the database: every fee answered
-// booked is in the ledger exactly once, none unanswered more than once, none refused at all;
-// every winning settles the fee of its match's recorded winner, once per match, and every
-// recorded win whose fee was booked is paid; a claim answered paid names a paid match; a
-// refund returns a fee of a match called off (all of them) or of a match the server ended
-// (a kill's at the next start, a stop's as it stops) to a seat that did not win; no fee of a
-// match is left without a result or a refund; and the ledger `check` is clean. Beside them a few players deposit, transfer and withdraw through the wallet's pages
-// and endpoints, held to what they were answered too. Prints the counts; exits 1 on any fault,
-// or when no winning, deposit or transfer was answered done at all.
+// restarted on the same port each time. The players play in pairs real short matches on the
+// room service, the match's authority: one makes a table room, the other joins, the room starts the match, both pay
+// their fee (each under a key of its own), send their dice seeds and the first seat asks for its roll; once the room
+// rolls (the match began) the other leaves, the room records the result and the server pays the winner, who then asks
+// what he was paid. Every fifth match the second walks out before the begin instead, and the room calls it off. A fee
+// whose answer a kill cut off is sent again with the same key after the restart. At the end, from the database: every
+// fee answered booked is in the ledger exactly once, none unanswered more than once, none refused at all; every winning
+// settles the fee of its match's recorded winner, once per match, and every recorded win whose fee was booked is paid;
+// a claim answered paid names a paid match; a refund returns a fee of a match called off (all of them) or of a match
+// the server ended (a kill's at the next start, a stop's as it stops) to a seat that did not win; no fee of a match is
+// left without a result or a refund; and the ledger `check` is clean. Beside them a few players deposit, transfer and
+// withdraw through the wallet's pages and endpoints, held to what they were answered too. Prints the counts; exits 1 on
+// any fault, or when no winning, deposit or transfer was answered done at all.
 //
 //   kill_server --server build/release/apps/pebblecourt-server [--rounds 10] [--clients 16] [--seed 1]
 //
@@ -850,8 +847,7 @@ void printAudit(const Audit& a, const Run& run) {
         "matches: %ld started, %ld begun, %ld decided, %ld called off on the room service; recorded: %ld started, "
         "%ld with a winner, %ld paid, %ld called off, %ld ended by the server (%ld fees returned), %ld left open\n",
         run.started.load(), run.begun.load(), run.decided.load(), run.calledOff.load(), a.matchesRecorded,
-        a.resultsWithWinner, a.matchesPaid, a.recordedCalledOff, a.endedByServer, a.feesReturnedByServer,
-        a.leftOpen);
+        a.resultsWithWinner, a.matchesPaid, a.recordedCalledOff, a.endedByServer, a.feesReturnedByServer, a.leftOpen);
     std::printf("claims: %ld answered paid, %ld answered unpaid; %ld events refused by the room\n", a.claimsPaid,
                 a.claimsRefused, run.roomRefusals.load());
     std::printf(
