@@ -35,9 +35,10 @@ namespace {
 constexpr std::chrono::seconds kResultRetry{1};
 constexpr std::chrono::seconds kPolicyRefresh{3};
 // What the phones are told when the server stops under their match, and how long the shards
-// have to send it (they send every millisecond; the rest is for the phones' acknowledgements).
+// have to send it before the rooms close (they send every millisecond; the rest is for phones
+// on slow links to read it: a closing connection drops what its phone has not read yet).
 constexpr const char* kStoppingReason = "the server is stopping: every entry fee of this match comes back";
-constexpr std::chrono::milliseconds kDrainLinger{300};
+constexpr std::chrono::milliseconds kDrainLinger{1000};
 
 std::string pathOf(const HttpRequest& request) { return request.target.substr(0, request.target.find('?')); }
 
