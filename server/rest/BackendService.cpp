@@ -356,8 +356,12 @@ void BackendService::stopRooms() { running_->closeRooms(); }
 void BackendService::drain() {
     auto& running = *running_;
     if (!running.rooms) return;
-    running.rooms->inspect([](RoomService& service, ChatService&) { service.drain(kStoppingReason); });
-    std::this_thread::sleep_for(kDrainLinger);
+    int ended = 0;
+    running.rooms->inspect([&](RoomService& service, ChatService&) { ended = service.drain(kStoppingReason); });
+    if (ended > 0) {
+        spdlog::info("rooms: {} match(es) under way ended; their phones are told", ended);
+        std::this_thread::sleep_for(kDrainLinger);
+    }
     running.closeRooms();
 }
 

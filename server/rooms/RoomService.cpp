@@ -484,15 +484,18 @@ void RoomService::feeBooked(std::string_view matchId, std::string_view playerId)
     dropOverflowedPeers();
 }
 
-void RoomService::drain(const std::string& why) {
+int RoomService::drain(const std::string& why) {
     draining_ = true;
+    int ended = 0;
     for (auto& [name, room] : rooms_) {
         if (!room.match || room.match->over()) continue;
         deliverRelays(room, room.match->stop(why));
         tellResultIfDecided(room);
         schedule(room);
+        ++ended;
     }
     dropOverflowedPeers();
+    return ended;
 }
 
 // Told once when the winner is known (he may claim at once, while the others play on) and

@@ -59,8 +59,8 @@ public:
     // The server is stopping: no room is made or joined and no match starts any more, and every
     // match under way ends now as the room has it (its phones are told `why`, each seat still
     // racing has its fee back, a winner already known keeps his prize); the results go to the
-    // result notifier at once.
-    void drain(const std::string& why);
+    // result notifier at once. Answers how many matches it ended.
+    int drain(const std::string& why);
     bool draining() const { return draining_; }
 
     // The service's clock in seconds: what the rooms do by themselves falls due as it goes on.
