@@ -49,6 +49,9 @@ constexpr ScreenDefault kScreenDefaults[] = {
     {"game_url", Server::Plans, "/quillfen/api/transaction_history.php?userid="},
     {"referral_history_url", Server::Account, "/public/api/referred-history"},
     {"friend_search_url", Server::Account, "/public/api/friend-search"},
+    // The daily reward and the fortune wheel, both drawn on the server.
+    {"daily_reward_url", Server::Account, "/public/api/daily-reward"},
+    {"wheel_url", Server::Account, "/public/api/fortune-wheel"},
     {"bet_url", Server::Account, "/public/api/betting"},
     {"image_post_url", Server::Account, "/public/api/upload-document"},
     {"player_profile_url", Server::Account, "/public/api/upload-profile"},
