@@ -162,6 +162,13 @@ std::optional<platform::Money> WalletClient::readTotal(std::string_view body) {
     return AmountText::read(*total, "total amount");
 }
 
+std::optional<platform::Money> WalletClient::readMinimumWithdrawal(std::string_view body) {
+    const auto answer = JsonAnswer::parse(body);
+    const auto minimum = answer ? answer->record("minimum_withdrawal") : std::nullopt;
+    if (!minimum) return std::nullopt;
+    return AmountText::read(*minimum, "minimum withdrawal");
+}
+
 std::optional<Balances> WalletClient::readBalances(const JsonAnswer& answer) {
     const auto deposited = answer.record("deposited"), winnings = answer.record("winnings"),
                bonus = answer.record("bonus");
@@ -197,25 +204,32 @@ WalletClient::Request WalletClient::sendOtp(const BackendSettings& settings, con
 }
 
 WalletClient::Request WalletClient::withdrawWithCode(const BackendSettings& settings, const std::string& uid,
-                                                     std::string_view amount, std::string_view code) {
+                                                     std::string_view amount, std::string_view code,
+                                                     PayoutDestination::Kind destination) {
+    static constexpr const char* kNames[] = {"paytm", "upi", "bank"};
     return post(settings, "withdraw_url",
-                WebForm().add("user_id", uid).add("amount", std::string(amount)).add("otp", std::string(code)));
+                WebForm()
+                    .add("user_id", uid)
+                    .add("amount", std::string(amount))
+                    .add("otp", std::string(code))
+                    .add("destination", kNames[static_cast<int>(destination)]));
 }
 
 WalletClient::Request WalletClient::withdrawal(const BackendSettings& settings, const std::string& uid,
-                                               std::string_view amount) {
-    return WebRequest::post(settings.url(Server::Withdrawal, BackendPaths::withdrawal),
-                            WebForm().add("user_id", uid).add("amount", std::string(amount)));
+                                               std::string_view amount, std::string_view code) {
+    return WebRequest::post(
+        settings.url(Server::Withdrawal, BackendPaths::withdrawal),
+        WebForm().add("user_id", uid).add("amount", std::string(amount)).add("otp", std::string(code)));
 }
 
 WalletClient::Request WalletClient::olderWithdrawal(const BackendSettings& settings, const std::string& userID,
                                                     std::string_view name, std::string_view mobile,
-                                                    std::string_view amount) {
+                                                    std::string_view amount, std::string_view code) {
     using platform::percentEncode;
     return WebRequest::get(platform::cat(settings.url(Server::Plans, BackendPaths::withdrawRequest),
                                          "?my_referral_code=", percentEncode(userID), "&name=", percentEncode(name),
                                          "&mobile=", percentEncode(mobile), "&amount=", percentEncode(amount),
-                                         "&gameid=6"));
+                                         "&gameid=6&otp=", percentEncode(code)));
 }
 
 // ---- transfers ----
@@ -262,15 +276,22 @@ std::optional<std::string> WalletClient::readUid(std::string_view body) {
 
 // ---- history ----
 
-WalletClient::Request WalletClient::history(const BackendSettings& settings, const std::string& uid, HistoryKind kind) {
+WalletClient::Request WalletClient::history(const BackendSettings& settings, const std::string& uid, HistoryKind kind,
+                                            int page) {
     return post(settings, "payment_history_url",
-                WebForm().add("user_id", uid).add("walletType", static_cast<int>(kind)));
+                WebForm().add("user_id", uid).add("walletType", static_cast<int>(kind)).add("page", page));
 }
 
 std::optional<std::vector<HistoryRow>> WalletClient::readHistory(std::string_view body, HistoryKind kind) {
     const auto answer = JsonAnswer::parse(body);
-    if (!answer || !answer->hasArray("result_push")) return std::nullopt;
+    if (!answer) return std::nullopt;
     std::vector<HistoryRow> rows;
+    // No records: the server's refusal in place of the list, whatever else it holds.
+    if (!answer->hasArray("result_push")) {
+        const auto& push = answer->document().find("result_push");
+        if (push == answer->document().end() || !push->is_object()) return std::nullopt;
+        return rows;
+    }
     for (std::size_t i = 0; i < answer->resultPushCount(); ++i) {
         const auto id = answer->resultPush(i, "txn_id"), type = answer->resultPush(i, "walletType"),
                    amount = answer->resultPush(i, "amount"), text = answer->resultPush(i, "description"),
@@ -307,16 +328,43 @@ std::vector<ReferredFriend> WalletClient::readReferred(std::string_view body) {
     return friends;
 }
 
-WalletClient::Request WalletClient::dailyReward(const BackendSettings& settings, const std::string& uid, bool claim) {
-    return post(settings, "daily_reward_url", WebForm().add("user_id", uid).add("claim", claim ? 1 : 0));
+WalletClient::Request WalletClient::rewards(const BackendSettings& settings, const std::string& uid,
+                                            int utcOffsetMinutes) {
+    return post(settings, "rewards_url", WebForm().add("user_id", uid).add("utc_offset", utcOffsetMinutes));
 }
 
-WalletClient::Request WalletClient::wheelTurn(const BackendSettings& settings, const std::string& uid, bool paid) {
-    return post(settings, "wheel_url", WebForm().add("user_id", uid).add("turn", paid ? "paid" : "free"));
+std::optional<RewardsState> WalletClient::readRewards(std::string_view body) {
+    const auto answer = JsonAnswer::parse(body);
+    if (!answer || answer->record("status") != "True") return std::nullopt;
+    RewardsState state;
+    state.claimedToday = answer->record("daily_claimed_today") == "True";
+    state.dailyDay = static_cast<int>(wholeNumber(answer->record("daily_day")).value_or(1));
+    state.nextFreeSpin = wholeNumber(answer->record("next_free_spin")).value_or(0);
+    for (std::size_t i = 0; i < answer->count("daily_rewards"); ++i) {
+        const auto& item = answer->document()["daily_rewards"][i];
+        const auto amount = JsonAnswer::textOf(item);
+        const auto coins = amount ? AmountText::read(*amount, "daily reward") : std::nullopt;
+        if (!coins) break;
+        state.dailyRewards.push_back(*coins);
+    }
+    for (std::size_t i = 0; i < answer->count("wheel_sectors"); ++i) {
+        const auto sector = wholeNumber(answer->element("wheel_sectors", i, "sector"));
+        const auto amount = answer->element("wheel_sectors", i, "amount");
+        const auto coins = amount ? AmountText::read(*amount, "wheel sector") : std::nullopt;
+        if (!sector || !coins) break;
+        state.wheelSectors.push_back({static_cast<int>(*sector), *coins});
+    }
+    if (state.dailyDay < 1 || state.dailyDay > 7 || state.nextFreeSpin < 0) return std::nullopt;
+    return state;
 }
 
-WalletClient::Request WalletClient::wheelState(const BackendSettings& settings, const std::string& uid) {
-    return post(settings, "wheel_url", WebForm().add("user_id", uid).add("turn", "state"));
+WalletClient::Request WalletClient::dailyReward(const BackendSettings& settings, const std::string& uid,
+                                                int utcOffsetMinutes) {
+    return post(settings, "daily_reward_url", WebForm().add("user_id", uid).add("utc_offset", utcOffsetMinutes));
+}
+
+WalletClient::Request WalletClient::wheelSpin(const BackendSettings& settings, const std::string& uid) {
+    return post(settings, "wheel_spin_url", WebForm().add("user_id", uid));
 }
 
 DrawReply WalletClient::readDraw(std::string_view body) {
@@ -324,21 +372,12 @@ DrawReply WalletClient::readDraw(std::string_view body) {
     draw.reply = readRecord(body, success::reward);
     const auto answer = JsonAnswer::parse(body);
     if (!answer) return draw;
-    const auto number = [&](std::string_view key) -> std::optional<std::int64_t> {
-        auto value = answer->record(key);
-        if (!value) value = answer->field(key);
-        return wholeNumber(value);
-    };
-    const auto money = [&](std::string_view key) -> std::optional<platform::Money> {
-        auto value = answer->record(key);
-        if (!value) value = answer->field(key);
-        return value ? AmountText::read(*value, key) : std::nullopt;
-    };
-    if (const auto sector = number("sector")) draw.sector = static_cast<int>(*sector);
-    if (const auto day = number("day")) draw.day = static_cast<int>(*day);
-    draw.amount = money("amount").value_or(platform::Money{});
-    draw.balance = money("coins");
-    draw.nextInSeconds = number("next_in_seconds");
+    if (const auto sector = wholeNumber(answer->record("sector"))) draw.sector = static_cast<int>(*sector);
+    if (const auto day = wholeNumber(answer->record("day"))) draw.day = static_cast<int>(*day);
+    if (const auto amount = answer->record("amount"))
+        draw.amount = AmountText::read(*amount, "reward").value_or(platform::Money{});
+    if (const auto coins = answer->record("coins")) draw.balance = AmountText::read(*coins, "balance");
+    draw.nextFreeSpin = wholeNumber(answer->record("next_free_spin"));
     return draw;
 }
 

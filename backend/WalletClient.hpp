@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "backend/Balances.hpp"
 #include "backend/SuccessTest.hpp"
 #include "platform/money/Money.hpp"
 
@@ -30,16 +31,6 @@ struct WalletReply {
     std::string message;
     std::string status;
     bool accepted = false;
-};
-
-// The three balances the server keeps apart: only winnings may be withdrawn, bonus may be
-// staked but neither withdrawn nor given away.
-struct Balances {
-    platform::Money deposited;
-    platform::Money winnings;
-    platform::Money bonus;
-    platform::Money total() const { return deposited + winnings + bonus; }
-    platform::Money transferable() const { return deposited + winnings; }
 };
 
 struct CoinPlan {
@@ -71,10 +62,24 @@ struct ReferredFriend {
 struct DrawReply {
     WalletReply reply;
     std::optional<int> sector;  // the wheel's sector the server chose
-    std::optional<int> day;     // the daily reward's day in the week, from 0
+    std::optional<int> day;     // the daily reward's day that was paid, 1 to 7
     platform::Money amount;
     std::optional<platform::Money> balance;
-    std::optional<std::int64_t> nextInSeconds;  // until the next free claim or turn
+    std::optional<std::int64_t> nextFreeSpin;  // seconds until the next free turn
+};
+
+struct WheelSector {
+    int sector = 0;
+    platform::Money amount;
+};
+
+// Where the player stands with the daily reward and the wheel, as the server counts them.
+struct RewardsState {
+    bool claimedToday = false;
+    int dailyDay = 1;  // the next claim's day, 1 to 7
+    std::int64_t nextFreeSpin = 0;
+    std::vector<platform::Money> dailyRewards;
+    std::vector<WheelSector> wheelSectors;
 };
 
 enum class HistoryKind { Credits = 1, Debits = 2, Withdrawals = 3 };
@@ -124,6 +129,8 @@ public:
     static Request onlineAmount(const BackendSettings& settings, const std::string& uid);
     // The total, and the three balances when the answer names them.
     static std::optional<platform::Money> readTotal(std::string_view body);
+    // The least a withdrawal may be, where the balance answer says.
+    static std::optional<platform::Money> readMinimumWithdrawal(std::string_view body);
     static std::optional<Balances> readBalances(const JsonAnswer& answer);
 
     static Request reachUs(const BackendSettings& settings, std::string_view name, std::string_view query);
@@ -132,11 +139,13 @@ public:
                                    const PayoutDestination& destination);
     // The server sends the code to the player; its answer never carries it.
     static Request sendOtp(const BackendSettings& settings, const std::string& uid);
+    // The code the player typed, which the server checks; `destination` names where the money goes.
     static Request withdrawWithCode(const BackendSettings& settings, const std::string& uid, std::string_view amount,
-                                    std::string_view code);
-    static Request withdrawal(const BackendSettings& settings, const std::string& uid, std::string_view amount);
+                                    std::string_view code, PayoutDestination::Kind destination);
+    static Request withdrawal(const BackendSettings& settings, const std::string& uid, std::string_view amount,
+                              std::string_view code);
     static Request olderWithdrawal(const BackendSettings& settings, const std::string& userID, std::string_view name,
-                                   std::string_view mobile, std::string_view amount);
+                                   std::string_view mobile, std::string_view amount, std::string_view code);
 
     static Request transfer(const BackendSettings& settings, const std::string& toUid, std::string_view amount,
                             const std::string& uid);
@@ -147,17 +156,19 @@ public:
     static Request playerByCode(const BackendSettings& settings, std::string_view refCode);
     static std::optional<std::string> readUid(std::string_view body);
 
-    static Request history(const BackendSettings& settings, const std::string& uid, HistoryKind kind);
-    // Nothing when the answer is not a list of rows; an empty list means no records.
+    static Request history(const BackendSettings& settings, const std::string& uid, HistoryKind kind, int page = 1);
+    // Nothing when the answer cannot be read; no rows when the server says there are none.
     static std::optional<std::vector<HistoryRow>> readHistory(std::string_view body, HistoryKind kind);
 
     static Request claimReferral(const BackendSettings& settings, const std::string& uid, std::string_view code);
     static Request referredFriends(const BackendSettings& settings, const std::string& uid);
     static std::vector<ReferredFriend> readReferred(std::string_view body);
 
-    static Request dailyReward(const BackendSettings& settings, const std::string& uid, bool claim);
-    static Request wheelTurn(const BackendSettings& settings, const std::string& uid, bool paid);
-    static Request wheelState(const BackendSettings& settings, const std::string& uid);
+    // `utcOffsetMinutes`: the phone's time zone, east of UTC, which decides the player's day.
+    static Request rewards(const BackendSettings& settings, const std::string& uid, int utcOffsetMinutes);
+    static std::optional<RewardsState> readRewards(std::string_view body);
+    static Request dailyReward(const BackendSettings& settings, const std::string& uid, int utcOffsetMinutes);
+    static Request wheelSpin(const BackendSettings& settings, const std::string& uid);
     static DrawReply readDraw(std::string_view body);
 
     // "message:" and "status:" of a flat reading, with a success test.
