@@ -43,6 +43,8 @@ public:
     std::optional<int> avatarId;
     // The server's three balances, once an answer named them.
     std::optional<Balances> balances;
+    // The least a withdrawal may be, once the server said it.
+    std::optional<platform::Money> minimumWithdrawal;
 
     // The version published by the server; false (nothing changed) when it is absent.
     bool readVersion(const JsonAnswer& answer);

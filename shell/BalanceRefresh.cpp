@@ -37,6 +37,8 @@ platform::Task BalanceRefresh::awaitTotal(std::shared_ptr<platform::WebRequest> 
     if (const auto answer = backend::JsonAnswer::parse(request->body())) {
         if (auto balances = backend::WalletClient::readBalances(*answer)) fields.balances = balances;
     }
+    if (auto minimum = backend::WalletClient::readMinimumWithdrawal(request->body()))
+        fields.minimumWithdrawal = minimum;
     {
         platform::Device::Scope scope(device());
         auto& gm = match::GameManager::Instance();
