@@ -189,10 +189,6 @@ bool MenuScreen::offerLoginToGuest(std::string_view what) {
     return true;
 }
 
-void MenuScreen::comingSoon(std::string_view what) {
-    if (dialog) dialog->show(cat(what, " is coming soon."));
-}
-
 // ---- buttons ----
 
 void MenuScreen::QuitApp() { device().service<platform::Application>().quit(); }
@@ -210,7 +206,10 @@ void MenuScreen::OpenPlayerStats() {
     if (api) api->PlayerStats();
 }
 
-void MenuScreen::OpenPaymentHistory() { comingSoon("The transaction history"); }
+void MenuScreen::OpenPaymentHistory() {
+    if (offerLoginToGuest("your history")) return;
+    show(historyPanel, true);
+}
 
 void MenuScreen::OnWalletBtn() {
     if (offerLoginToGuest("The wallet")) return;
@@ -229,7 +228,22 @@ void MenuScreen::showSwitches() {
     showVibration();
 }
 
-void MenuScreen::OnReferrals() { comingSoon("Referral rewards"); }
+void MenuScreen::OnReferrals() {
+    if (offerLoginToGuest("referral rewards")) return;
+    show(referralPanel, true);
+}
+
+void MenuScreen::openDailyReward() {
+    if (offerLoginToGuest("the daily reward")) return;
+    show(dailyRewardPanel, true);
+}
+
+void MenuScreen::openContact() { show(contactPanel, true); }
+
+void MenuScreen::openWheel() {
+    if (offerLoginToGuest("the fortune wheel")) return;
+    show(wheelPanel, true);
+}
 
 void MenuScreen::OnNotificationBtn() { show(widgets.notificationPanel, true); }
 

@@ -1,0 +1,35 @@
+#pragma once
+// The wallet's panels: the balances with a deposit through the in-game payment page, the older
+// deposit page, the redeem screen with its three destinations and the code, the short
+// withdrawal panel, the transfer with its user search, and the contact form.
+namespace platform {
+class Dialog;
+class SceneObject;
+}  // namespace platform
+namespace shell {
+class BalanceRefresh;
+class MenuScreen;
+class PagePanel;
+}  // namespace shell
+
+namespace scenes {
+
+class WalletPanelsBuilder {
+public:
+    static void build(platform::SceneObject& root, shell::MenuScreen& screen, platform::Dialog& dialog);
+    // A hidden panel with one message and a close button, for a screen's notices.
+    static platform::SceneObject& notice(platform::SceneObject& root, const char* name, const char* text);
+
+private:
+    static shell::PagePanel& buildPagePanel(platform::SceneObject& root);
+    static void buildWallet(platform::SceneObject& root, shell::MenuScreen& screen, platform::Dialog& dialog,
+                            shell::PagePanel& page);
+    static void buildOlderDeposit(platform::SceneObject& root, shell::MenuScreen& screen, platform::Dialog& dialog,
+                                  shell::PagePanel& page);
+    static void buildRedeem(platform::SceneObject& root, shell::MenuScreen& screen, platform::Dialog& dialog);
+    static void buildWithdrawal(platform::SceneObject& root, shell::MenuScreen& screen, platform::Dialog& dialog);
+    static void buildTransfer(platform::SceneObject& root, shell::MenuScreen& screen, platform::Dialog& dialog);
+    static void buildContact(platform::SceneObject& root, shell::MenuScreen& screen, platform::Dialog& dialog);
+};
+
+}  // namespace scenes
