@@ -3,6 +3,8 @@
 #include <string>
 
 #include "backend/APIManager.hpp"
+#include "backend/BackendSettings.hpp"
+#include "backend/RequestSender.hpp"
 #include "platform/Button.hpp"
 #include "platform/Dialog.hpp"
 #include "platform/Image.hpp"
@@ -70,7 +72,7 @@ void WalletPanelsBuilder::build(platform::SceneObject& root, shell::MenuScreen& 
     auto& refresh = logic.addComponent<shell::BalanceRefresh>();
     refresh.api = screen.api;
     screen.balanceRefresh = &refresh;
-    auto& page = buildPagePanel(root);
+    auto& page = buildPagePanel(root, screen.api);
     buildWallet(root, screen, dialog, page);
     buildOlderDeposit(root, screen, dialog, page);
     buildRedeem(root, screen, dialog);
@@ -81,10 +83,15 @@ void WalletPanelsBuilder::build(platform::SceneObject& root, shell::MenuScreen& 
     page.object().setAsLastSibling();
 }
 
-shell::PagePanel& WalletPanelsBuilder::buildPagePanel(platform::SceneObject& root) {
+shell::PagePanel& WalletPanelsBuilder::buildPagePanel(platform::SceneObject& root, backend::APIManager* api) {
     auto& panel = DialogBuilder::panel(root, "PaymentPage");
     P::box(panel, "Payment", kTall);
     auto& viewer = panel.addComponent<platform::PageViewer>();
+    // Pages go as every request of the game goes: with the session for its own servers.
+    viewer.send = [&viewer, api](const std::shared_ptr<platform::WebRequest>& request) {
+        const auto& settings = api ? api->settings : backend::BackendSettings::of(viewer.device());
+        backend::RequestSender::send(viewer.device(), settings, request);
+    };
     auto& page = panel.addComponent<shell::PagePanel>();
     page.viewer = &viewer;
     page.title = &P::label(panel, "PageTitle", {0, 560}, {860, 70}, "", 42, P::kGold);

@@ -2,6 +2,9 @@
 // The wallet's panels: the balances with a deposit through the in-game payment page, the older
 // deposit page, the redeem screen with its three destinations and the code, the short
 // withdrawal panel, the transfer with its user search, and the contact form.
+namespace backend {
+class APIManager;
+}
 namespace platform {
 class Dialog;
 class SceneObject;
@@ -21,7 +24,7 @@ public:
     static platform::SceneObject& notice(platform::SceneObject& root, const char* name, const char* text);
 
 private:
-    static shell::PagePanel& buildPagePanel(platform::SceneObject& root);
+    static shell::PagePanel& buildPagePanel(platform::SceneObject& root, backend::APIManager* api);
     static void buildWallet(platform::SceneObject& root, shell::MenuScreen& screen, platform::Dialog& dialog,
                             shell::PagePanel& page);
     static void buildOlderDeposit(platform::SceneObject& root, shell::MenuScreen& screen, platform::Dialog& dialog,
