@@ -36,15 +36,17 @@ void DailyRewardScreen::onEnable() {
 }
 
 void DailyRewardScreen::show() {
-    const int today = state_.dailyDay - 1;
+    // The server's day is the next claim's; a round just completed shows all seven claimed.
+    const int next = state_.dailyDay - 1;
+    const bool roundDone = state_.claimedToday && next == 0;
     for (int i = 0; i < kDays; ++i) {
         auto& day = RewardObjs[i];
         platform::setText(day.label, cat("Day ", i + 1));
         const auto amount = i < static_cast<int>(state_.dailyRewards.size()) ? state_.dailyRewards[i]
                                                                              : platform::Money::coins(kCoins[i]);
         platform::setText(day.amount, amount.text());
-        if (day.picture) day.picture->colour = i == today && !state_.claimedToday ? kToday : kOtherDay;
-        platform::show(day.claimedMark, i < today || (i == today && state_.claimedToday));
+        if (day.picture) day.picture->colour = i == next && !state_.claimedToday ? kToday : kOtherDay;
+        platform::show(day.claimedMark, i < next || roundDone);
     }
     if (RewardButton) RewardButton->interactable = !state_.claimedToday && !isGuest();
     if (state_.claimedToday) platform::setText(status, "Today's reward is collected. Come back tomorrow.");
@@ -69,7 +71,7 @@ void DailyRewardScreen::claim() {
             co_return platform::setText(self->status, draw.reply.message);
         }
         self->state_.claimedToday = true;
-        if (draw.day) self->state_.dailyDay = *draw.day;
+        if (draw.day) self->state_.dailyDay = *draw.day % kDays + 1;
         self->show();
         platform::setText(self->status, cat("+", draw.amount, " bonus coins!"));
         self->refreshBalance();

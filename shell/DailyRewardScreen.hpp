@@ -1,6 +1,6 @@
 #pragma once
 // The daily reward: seven days of amounts, one claim a day of the player's own calendar, paid
-// by the server as bonus. The server says which day is next and whether today was claimed.
+// by the server as bonus. The server says which day is claimed next and whether today was.
 #include <array>
 
 #include "backend/WalletClient.hpp"

@@ -53,6 +53,7 @@ void RedeemScreen::onEnable() {
     awaitingCode_.reset();
     choose(chosen_);
     showWinnings();
+    refreshBalance();
 }
 
 bool RedeemScreen::isSaved(Kind kind) {

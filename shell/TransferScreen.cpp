@@ -22,6 +22,7 @@ void TransferScreen::onCreate() {
 void TransferScreen::onEnable() {
     if (transferAmount) transferAmount->setText("");
     SetUPdateProfile();
+    refreshBalance();
 }
 
 // What may be given: deposits and winnings, never the bonus.

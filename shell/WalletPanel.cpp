@@ -22,7 +22,10 @@ void WalletPanel::onCreate() {
     if (balance) balance->listeners.push_back([this] { showBalances(); });
 }
 
-void WalletPanel::onEnable() { showBalances(); }
+void WalletPanel::onEnable() {
+    showBalances();
+    refreshBalance();
+}
 
 void WalletPanel::showBalances() {
     const auto& fields = device().service<backend::AccountFields>();
