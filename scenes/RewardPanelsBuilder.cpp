@@ -72,21 +72,20 @@ void RewardPanelsBuilder::buildHistory(platform::SceneObject& root, shell::MenuS
     for (int t = 0; t < 3; ++t) {
         const auto kind = static_cast<backend::HistoryKind>(t + 1);
         history.tabs[t] =
-            &P::chip(panel, std::string(names[t]) + "Tab", names[t], {-310 + 310.f * static_cast<float>(t), 560},
+            &P::chip(panel, std::string(names[t]) + "Tab", names[t], {-310 + 310.f * static_cast<float>(t), 500},
                      [&history, kind] { history.open(kind); });
     }
     constexpr float kRow = 150;
-    history.content = &list(panel, {0, 0}, {900, 1000}, kRow, &history.scroll);
+    history.content = &list(panel, {0, -40}, {900, 940}, kRow, &history.scroll);
     history.makeRow = [](platform::SceneObject& parent, int index, const backend::HistoryRow& row,
                          backend::HistoryKind kind) {
         auto& o = P::picture(parent, "Row" + std::to_string(index), "settings_row",
                              {0, -kRow * static_cast<float>(index)}, {880, 140});
-        P::label(o, "Description", {-120, 30}, {600, 50}, row.description, 30, P::kInk);
-        P::label(o, "Date", {-120, -30}, {600, 44}, row.createdAt, 24, P::kInk);
-        P::label(o, "Amount", {320, 30}, {200, 50}, row.amount, 34, P::kInk);
-        P::label(o, "Id", {320, -30}, {200, 44}, row.txnId, 22, P::kInk);
-        if (kind == backend::HistoryKind::Debits && !row.transferTo.empty())
-            P::label(o, "Name", {-120, 0}, {600, 40}, "To " + row.transferTo, 22, P::kInk);
+        P::label(o, "Description", {-120, 30}, {600, 50}, row.description, 30);
+        P::label(o, "Date", {-120, -30}, {600, 44}, row.createdAt, 24);
+        P::label(o, "Amount", {320, 30}, {200, 50}, row.amount, 36, P::kGold);
+        const bool toSomeone = kind == backend::HistoryKind::Debits && !row.transferTo.empty();
+        P::label(o, "Detail", {320, -30}, {200, 44}, toSomeone ? "To " + row.transferTo : "#" + row.txnId, 22);
     };
     history.errorLabel = &P::label(panel, "Error", {0, -530}, {860, 50}, "", 30, platform::Dialog::kErrorInk);
     history.infoPanel = &P::label(panel, "NoRecords", {0, 200}, {800, 100}, "No records yet.", 38).object();
@@ -161,9 +160,10 @@ void RewardPanelsBuilder::buildDailyReward(platform::SceneObject& root, shell::M
         auto& day = daily.RewardObjs[i];
         day.picture = o.get<platform::Image>();
         day.label = &P::label(o, "Day", {0, 60}, {240, 50}, "", 32, P::kInk);
-        P::picture(o, "Coin", "coin", {-60, -30}, {60, 60});
-        day.amount = &P::label(o, "Amount", {30, -30}, {160, 50}, "", 34, P::kInk);
-        day.claimedMark = &P::picture(o, "Claimed", "stars", {0, 0}, {200, 160});
+        P::picture(o, "Coin", "coin", {-60, -10}, {60, 60});
+        day.amount = &P::label(o, "Amount", {30, -10}, {160, 50}, "", 34, P::kInk);
+        day.claimedMark =
+            &P::label(o, "Claimed", {0, -75}, {240, 40}, "Collected", 26, {0.1f, 0.55f, 0.2f, 1}).object();
         day.claimedMark->setActive(false);
     }
     daily.status = &P::label(panel, "Status", {0, -380}, {880, 60}, "", 32, P::kGold);
@@ -179,7 +179,7 @@ void RewardPanelsBuilder::buildWheel(platform::SceneObject& root, shell::MenuScr
     screen.wheelPanel = &panel;
     auto& wheel = panel.addComponent<shell::FortuneWheelScreen>();
     wire(wheel, screen, dialog, panel);
-    auto& circle = P::picture(panel, "Circle", "wheel", {0, 180}, {760, 760});
+    auto& circle = P::picture(panel, "Circle", "wheel", {0, 100}, {760, 760});
     wheel.Circle = &circle;
     // Eight places turning with the wheel; sector i lies i + 1 places clockwise from the top, where
     // a turn of its angle brings it under the pointer.
@@ -192,10 +192,10 @@ void RewardPanelsBuilder::buildWheel(platform::SceneObject& root, shell::MenuScr
         label.object().transform().rotation = -360.f * static_cast<float>(i + 1) / kPlaces;
         wheel.sectorLabels.push_back(&label);
     }
-    P::picture(panel, "Pointer", "wheel_pointer", {0, 590}, {80, 100});
-    wheel.DeltaCoinsText = &P::label(panel, "Delta", {0, 180}, {300, 100}, "", 72, P::kGold);
-    wheel.NextFreeTurnTimerText = &P::label(panel, "Timer", {0, -300}, {800, 60}, "", 40);
-    wheel.status = &P::label(panel, "Status", {0, -380}, {880, 60}, "", 34, P::kGold);
+    P::picture(panel, "Pointer", "wheel_pointer", {0, 500}, {80, 100});
+    wheel.NextFreeTurnTimerText = &P::label(panel, "Timer", {0, -345}, {800, 60}, "", 40);
+    wheel.status = &P::label(panel, "Status", {0, -415}, {880, 60}, "", 34, P::kGold);
+    wheel.DeltaCoinsText = &P::label(panel, "Delta", {0, -500}, {300, 90}, "", 64, P::kGold);
     wheel.FreeTurnButton = TextButton::add(panel, "Spin", "Free spin", {-kSide, kBottom}, [&wheel] {
                                wheel.TurnWheelForFree();
                            }).get<platform::Button>();

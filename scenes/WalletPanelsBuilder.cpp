@@ -206,15 +206,16 @@ void WalletPanelsBuilder::buildRedeem(platform::SceneObject& root, shell::MenuSc
             d.details.push_back(&P::inputField(form, detail.name, detail.caption, {0, y}, kFieldWidth, detail.content));
             y -= 135;
         }
+        // The details' Save (or Edit once saved), then the amount and the withdrawal beneath it.
         d.saveButton = TextButton::add(form, "Save", "Save", {-kSide, y + 20}, [&redeem, kind] {
                            redeem.save(kind);
                        }).get<platform::Button>();
         TextButton::add(form, "Edit", "Edit", {kSide, y + 20}, [&redeem, kind] { redeem.edit(kind); });
         d.amount = &P::inputField(form, "Amount", "Coins to withdraw", {0, y - 130}, kFieldWidth, Content::Number);
-        d.error = &errorLabel(form, {0, y - 230});
-        d.withdrawButton = TextButton::add(form, "Withdraw", "Withdraw", {-kSide, y + 20}, [&redeem, kind] {
+        d.withdrawButton = TextButton::add(form, "Withdraw", "Withdraw", {0, y - 260}, [&redeem, kind] {
                                redeem.askCode(kind);
                            }).get<platform::Button>();
+        d.error = &errorLabel(form, {0, y - 360});
     }
     P::closeButton(panel, {0, kBottom});
 

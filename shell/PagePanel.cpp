@@ -13,7 +13,8 @@ void PagePanel::onCreate() {
     if (!viewer) return;
     viewer->onChanged = [this] { redraw(); };
     viewer->onPageLoaded = [this](const std::string& url) {
-        platform::setText(address, url);
+        // Where the page is, without its query: the player's details stay off the screen.
+        platform::setText(address, url.substr(0, url.find('?')));
         // The watcher may close this panel, which forgets it: call a copy.
         if (auto watcher = watcher_) watcher(url);
     };

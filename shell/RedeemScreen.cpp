@@ -172,8 +172,9 @@ void RedeemScreen::confirm() {
            backend::success::withdrawal, Reading::Flat, [this, kind](const backend::WalletReply& reply) {
                loading(false);
                if (!reply.accepted) {
-                   // "Invalid Otp" and the other refusals are the server's.
+                   // "Invalid Otp" and the other refusals are the server's; the code is typed afresh.
                    platform::setText(otpText, reply.message);
+                   if (codeInput) codeInput->setText("");
                    platform::show(otpNotice, true);
                    return;
                }
