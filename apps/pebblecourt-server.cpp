@@ -235,7 +235,8 @@ int setSetting(server::Store& store, const Options& o) {
             "0-%lld whole seconds, version a short text, about_us a text of at most %zu bytes, video_reward 1-100000 "
             "coins, video_rewards_per_day 0-%d; minimum_withdrawal and referral_reward whole coins, "
             "payment_gateway_url an "
-            "http(s) URL or sandbox, privacy_policy and terms_and_conditions a text, daily_rewards seven whole "
+            "http(s) URL or sandbox, payment_gateway_secret 32-128 printable characters, privacy_policy and "
+            "terms_and_conditions a text, daily_rewards seven whole "
             "amounts, "
             "wheel_sectors 2-16 COINS:WEIGHT, wheel_free_spin_seconds 60-604800\n",
             static_cast<long long>(server::Settings::kMostComputerWaitSeconds), server::Settings::kMaxAboutBytes,
@@ -351,10 +352,12 @@ static int run(int argc, char** argv) {
     auto* settingsList = settings->add_subcommand("list", "show the settings");
     auto* settingsSet = settings->add_subcommand("set", "change one setting");
     settingsSet
-        ->add_option("key", o.key,
-                     "difficulty, botswinning, computer_wait_seconds, version, about_us, video_reward, "
-                     "video_rewards_per_day, minimum_withdrawal, referral_reward, payment_gateway_url, privacy_policy, "
-                     "terms_and_conditions, daily_rewards, wheel_sectors or wheel_free_spin_seconds")
+        ->add_option(
+            "key", o.key,
+            "difficulty, botswinning, computer_wait_seconds, version, about_us, video_reward, "
+            "video_rewards_per_day, minimum_withdrawal, referral_reward, payment_gateway_url, payment_gateway_secret, "
+            "privacy_policy, "
+            "terms_and_conditions, daily_rewards, wheel_sectors or wheel_free_spin_seconds")
         ->required();
     settingsSet->add_option("value", o.value)->required();
     auto* games = app.add_subcommand("games", "the other games the menu's \"More games\" lists");

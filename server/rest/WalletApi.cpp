@@ -13,6 +13,7 @@
 #include "server/store/NotificationOutbox.hpp"
 #include "server/store/PaymentSessions.hpp"
 #include "server/store/PayoutDestination.hpp"
+#include "server/store/RateLimit.hpp"
 #include "server/store/Referrals.hpp"
 #include "server/store/WalletHistory.hpp"
 #include "server/store/WithdrawalCodes.hpp"
@@ -28,6 +29,7 @@ namespace {
 constexpr std::size_t kMaxSearchBytes = 32;
 constexpr int kMostSearchRows = 50;
 constexpr int kMostPages = 10000;
+constexpr int kMostTransferNotices = 5;
 
 // What every answer that moved money carries, beside its message and status.
 HttpResponse moneyAnswer(const Ledger::Movement& movement, std::string_view message, json extra = json::object()) {
@@ -53,6 +55,14 @@ std::optional<std::int64_t> wholeNumber(std::string_view text) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
     if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
     return n;
+}
+
+// The player's time zone, in minutes east of UTC.
+constexpr std::string_view kBadOffset = "utc_offset is minutes from -720 to 840";
+std::optional<std::int64_t> offsetOf(const FormFields& form) {
+    const auto offset = wholeNumber(form.get("utc_offset"));
+    if (!offset || !DailyReward::validOffset(*offset)) return std::nullopt;
+    return offset;
 }
 
 std::optional<FormFields> queryFields(const std::string& query, HttpResponse* refused) {
@@ -159,6 +169,7 @@ std::optional<HttpResponse> WalletApi::post(const HttpRequest& request, std::str
     }
     if (path == "/cashfree/success_payment.php") return decidePayment(request, form, true);
     if (path == "/cashfree/payment_failed.php") return decidePayment(request, form, false);
+    if (path == "/cashfree/confirm.php") return confirmPayment(form);
     if (path == "/public/api/add-wallet") return addWallet(request, form);
     if (path == "/public/api/reach-us") return reachUs(request, form);
     if (path == "/public/api/update-paytm") return saveDestination(request, form, "paytm");
@@ -226,6 +237,24 @@ HttpResponse WalletApi::decidePayment(const HttpRequest& request, const FormFiel
         return Answers::page("Payment closed", "<p>This payment is closed.</p>\n");
     return Answers::page("Payment received",
                          "<p>" + Answers::escapeHtml(MinorUnits::format(session->amount)) + " coins were added.</p>\n");
+}
+
+// A real gateway's server tells this one that a session was paid: no player's token, but the
+// signature of the secret the operator shares with the gateway, and only with one set.
+HttpResponse WalletApi::confirmPayment(const FormFields& form) {
+    const auto secret = settings_.paymentGatewaySecret();
+    PaymentSessions sessions(store_);
+    const auto& id = form.get("session");
+    const auto session = id.size() <= 64 ? sessions.find(id) : std::nullopt;
+    if (secret.empty() || settings_.paymentGatewayUrl().empty() || !session ||
+        MinorUnits::parse(form.get("amount")) != session->amount ||
+        !PaymentSessions::signatureMatches(secret, *session, form.get("signature"))) {
+        spdlog::warn("payments: a gateway confirmation was refused: no such session or a wrong signature");
+        return Answers::refusal("Confirmation refused", 403);
+    }
+    const auto paid = sessions.pay(*session);
+    if (paid.outcome != Ledger::Outcome::Done) return Answers::refusal("This payment is closed");
+    return Answers::row(Answers::statusRow("True", "Payment confirmed"));
 }
 
 HttpResponse WalletApi::addWallet(const HttpRequest& request, const FormFields& form) {
@@ -381,9 +410,13 @@ HttpResponse WalletApi::transfer(const HttpRequest& request, const FormFields& f
         case Ledger::Outcome::InsufficientBalance: return Answers::refusal("Please Check Your Balance");
         default: return Answers::refusal("No such player");
     }
-    const auto sender = accounts_.byId(me);
-    NotificationOutbox(store_).send(receiver->id, (sender ? sender->username : std::string("A player")) + " sent you " +
-                                                      MinorUnits::format(*amount) + " coins.");
+    // The money always goes; the receiver's texts are a few a minute, so tiny transfers cannot
+    // flood his phone.
+    if (RateLimit(store_, {"transfer_notice", kMostTransferNotices, 60}).take(std::to_string(receiver->id))) {
+        const auto sender = accounts_.byId(me);
+        NotificationOutbox(store_).send(receiver->id, (sender ? sender->username : std::string("A player")) +
+                                                          " sent you " + MinorUnits::format(*amount) + " coins.");
+    }
     return moneyAnswer(moved, "Amount Transfer Successfully");
 }
 
@@ -483,9 +516,8 @@ HttpResponse WalletApi::referredFriends(const HttpRequest& request, const FormFi
 HttpResponse WalletApi::rewards(const HttpRequest& request, const FormFields& form) {
     const auto who = owner(request, form.get("user_id"));
     if (const auto* refusal = std::get_if<HttpResponse>(&who)) return *refusal;
-    const auto offset = wholeNumber(form.get("utc_offset"));
-    if (!offset || !DailyReward::validOffset(*offset))
-        return Answers::refusal("utc_offset is minutes from -720 to 840");
+    const auto offset = offsetOf(form);
+    if (!offset) return Answers::refusal(kBadOffset);
     const auto me = std::get<std::int64_t>(who);
     const auto daily = DailyReward(store_).status(me, *offset);
     json r = Answers::statusRow("True", "Rewards");
@@ -506,9 +538,8 @@ HttpResponse WalletApi::rewards(const HttpRequest& request, const FormFields& fo
 HttpResponse WalletApi::dailyReward(const HttpRequest& request, const FormFields& form) {
     const auto who = owner(request, form.get("user_id"));
     if (const auto* refusal = std::get_if<HttpResponse>(&who)) return *refusal;
-    const auto offset = wholeNumber(form.get("utc_offset"));
-    if (!offset || !DailyReward::validOffset(*offset))
-        return Answers::refusal("utc_offset is minutes from -720 to 840");
+    const auto offset = offsetOf(form);
+    if (!offset) return Answers::refusal(kBadOffset);
     Ledger::Movement reward{};
     int day = 0;
     if (DailyReward(store_).claim(std::get<std::int64_t>(who), *offset, &reward, &day) ==

@@ -39,6 +39,7 @@ private:
     HttpResponse balance(const HttpRequest& request, std::string_view id);
     HttpResponse payPage(const HttpRequest& request, const FormFields& query, std::string_view gateway);
     HttpResponse decidePayment(const HttpRequest& request, const FormFields& form, bool pay);
+    HttpResponse confirmPayment(const FormFields& form);
     HttpResponse addWallet(const HttpRequest& request, const FormFields& form);
     HttpResponse coinPlans();
     HttpResponse requestCoins(const HttpRequest& request, const FormFields& query);

@@ -1,5 +1,9 @@
 #include "server/store/CoinPlans.hpp"
 
+#include <string>
+
+#include "server/store/RateLimit.hpp"
+
 namespace server {
 
 std::vector<CoinPlans::Plan> CoinPlans::list() {
@@ -25,9 +29,8 @@ CoinPlans::Asked CoinPlans::request(std::int64_t user, std::int64_t amount) {
     auto plan = db.prepare("SELECT coins FROM coin_plans WHERE amount = ? ORDER BY id LIMIT 1");
     plan.bind(1, amount);
     if (!plan.step()) return Asked::NoSuchPlan;
-    auto recent = db.prepare("SELECT COUNT(*) FROM coin_requests WHERE user_id = ? AND created > ?");
-    recent.bind(1, user).bind(2, store_.now() - 86400);
-    if (recent.step() && recent.integer(0) >= kMostRequestsPerDay) return Asked::TooMany;
+    if (!RateLimit(store_, {"coin_request", kMostRequestsPerDay, 86400}).take(std::to_string(user)))
+        return Asked::TooMany;
     db.prepare("INSERT INTO coin_requests (user_id, amount, coins, created) VALUES (?, ?, ?, ?)")
         .bind(1, user)
         .bind(2, amount)

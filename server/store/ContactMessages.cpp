@@ -1,13 +1,15 @@
 #include "server/store/ContactMessages.hpp"
 
+#include <string>
+
+#include "server/store/RateLimit.hpp"
+
 namespace server {
 
 ContactMessages::Outcome ContactMessages::add(std::int64_t user, std::string_view name, std::string_view query) {
     if (name.size() > kMaxNameBytes || query.size() > kMaxQueryBytes) return Outcome::TooLong;
     auto& db = store_.db();
-    auto recent = db.prepare("SELECT COUNT(*) FROM contact_messages WHERE user_id = ? AND created > ?");
-    recent.bind(1, user).bind(2, store_.now() - 3600);
-    if (recent.step() && recent.integer(0) >= kMostPerHour) return Outcome::TooMany;
+    if (!RateLimit(store_, {"contact", kMostPerHour, 3600}).take(std::to_string(user))) return Outcome::TooMany;
     db.prepare("INSERT INTO contact_messages (user_id, name, query, created) VALUES (?, ?, ?, ?)")
         .bind(1, user)
         .bind(2, name)

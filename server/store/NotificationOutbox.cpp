@@ -4,12 +4,11 @@
 
 namespace server {
 
+// Two deletes, each along an index of its own, so a send never walks the whole outbox.
 void NotificationOutbox::sweep() {
-    store_.db()
-        .prepare("DELETE FROM outbox WHERE COALESCE(expires, created + ?) <= ?")
-        .bind(1, kKeptSeconds)
-        .bind(2, store_.now())
-        .run();
+    const auto now = store_.now();
+    store_.db().prepare("DELETE FROM outbox WHERE expires IS NOT NULL AND expires <= ?").bind(1, now).run();
+    store_.db().prepare("DELETE FROM outbox WHERE expires IS NULL AND created <= ?").bind(1, now - kKeptSeconds).run();
 }
 
 void NotificationOutbox::send(std::int64_t user, std::string_view text, std::int64_t expires) {
@@ -25,7 +24,7 @@ void NotificationOutbox::send(std::int64_t user, std::string_view text, std::int
         insert.bind(3, expires);
     insert.bind(4, user).run();
     // Neither the text (it may hold a code) nor the address reaches the log.
-    spdlog::info("outbox: a message for user {} is queued", user);
+    spdlog::debug("outbox: a message for user {} is queued", user);
 }
 
 std::vector<NotificationOutbox::Message> NotificationOutbox::list() {

@@ -1,6 +1,11 @@
 #include "server/store/PaymentSessions.hpp"
 
+#include <sodium.h>
 #include <spdlog/spdlog.h>
+
+#include <array>
+
+#include "platform/money/MinorUnits.hpp"
 
 #include "server/store/Secrets.hpp"
 
@@ -8,8 +13,9 @@ namespace server {
 
 std::optional<std::string> PaymentSessions::open(std::int64_t user, std::int64_t amount, std::string_view gateway) {
     auto& db = store_.db();
-    auto open =
-        db.prepare("SELECT COUNT(*) FROM payment_sessions WHERE user_id = ? AND state = 'open' AND created > ?");
+    // Every page of the last hour counts, cancelled or not, so opening and closing pages
+    // cannot fill the store.
+    auto open = db.prepare("SELECT COUNT(*) FROM payment_sessions WHERE user_id = ? AND created > ?");
     open.bind(1, user).bind(2, store_.now() - kOpenSeconds);
     if (open.step() && open.integer(0) >= kMostOpen) return std::nullopt;
     // Not to be guessed: the page's hidden field names it.
@@ -51,7 +57,7 @@ Ledger::Movement PaymentSessions::pay(const Session& session) {
             .bind(2, session.id)
             .run();
     });
-    if (movement.outcome == Ledger::Outcome::Done) spdlog::info("payments: user {} paid a deposit", session.user);
+    if (movement.outcome == Ledger::Outcome::Done) spdlog::debug("payments: user {} paid a deposit", session.user);
     return movement;
 }
 
@@ -62,6 +68,26 @@ bool PaymentSessions::cancel(const Session& session) {
         .bind(2, session.id)
         .run();
     return store_.db().changes() == 1;
+}
+
+std::string PaymentSessions::signatureOf(std::string_view secret, std::string_view session, std::int64_t amount) {
+    const auto message = std::string(session) + ":" + platform::MinorUnits::format(amount);
+    crypto_auth_hmacsha256_state state;
+    crypto_auth_hmacsha256_init(&state, reinterpret_cast<const unsigned char*>(secret.data()), secret.size());
+    crypto_auth_hmacsha256_update(&state, reinterpret_cast<const unsigned char*>(message.data()), message.size());
+    std::array<unsigned char, crypto_auth_hmacsha256_BYTES> mac{};
+    crypto_auth_hmacsha256_final(&state, mac.data());
+    std::array<char, crypto_auth_hmacsha256_BYTES * 2 + 1> hex{};
+    sodium_bin2hex(hex.data(), hex.size(), mac.data(), mac.size());
+    return hex.data();
+}
+
+// Compared in constant time, so a forger learns nothing from how long a refusal takes.
+bool PaymentSessions::signatureMatches(std::string_view secret, const Session& session, std::string_view signature) {
+    if (secret.empty()) return false;
+    const auto expected = signatureOf(secret, session.id, session.amount);
+    return signature.size() == expected.size() &&
+           sodium_memcmp(signature.data(), expected.data(), expected.size()) == 0;
 }
 
 PaymentSessions::Added PaymentSessions::add(std::int64_t user, std::int64_t amount, Ledger::Movement* balance) {

@@ -18,7 +18,7 @@ class PaymentSessions {
 public:
     static constexpr std::int64_t kMostUnits = std::int64_t{100000} * 100;  // one deposit at most
     static constexpr std::int64_t kOpenSeconds = 3600;                      // a page not paid in an hour is dead
-    static constexpr int kMostOpen = 100;                                   // open sessions of one player
+    static constexpr int kMostOpen = 100;                                   // pages of one player an hour
 
     struct Session {
         std::string id;
@@ -32,12 +32,16 @@ public:
 
     explicit PaymentSessions(Store& store) : store_(store) {}
 
-    // The new session's id, or nothing when the player holds too many open ones.
+    // The new session's id, or nothing when the player opened too many pages this hour.
     std::optional<std::string> open(std::int64_t user, std::int64_t amount, std::string_view gateway);
     std::optional<Session> find(std::string_view id);
     // The gateway's confirmation: an open, unexpired session is credited once.
     Ledger::Movement pay(const Session& session);
     bool cancel(const Session& session);
+    // A real gateway's confirmation is signed with the secret the operator shares with it: the
+    // HMAC-SHA256, as lower-case hex, of the session's id, a colon and the amount as decimal text.
+    static std::string signatureOf(std::string_view secret, std::string_view session, std::int64_t amount);
+    static bool signatureMatches(std::string_view secret, const Session& session, std::string_view signature);
     // Whether the player's latest session was paid for this amount; answered Added once.
     Added add(std::int64_t user, std::int64_t amount, Ledger::Movement* balance);
 

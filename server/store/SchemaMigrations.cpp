@@ -485,6 +485,7 @@ CREATE TABLE outbox (
     expires INTEGER
 );
 CREATE INDEX outbox_by_expiry ON outbox(expires) WHERE expires IS NOT NULL;
+CREATE INDEX outbox_by_age ON outbox(created) WHERE expires IS NULL;
 CREATE TABLE referrals (
     user_id INTEGER PRIMARY KEY REFERENCES users(id),
     referrer_id INTEGER NOT NULL REFERENCES users(id),

@@ -88,6 +88,9 @@ bool Settings::allowed(std::string_view key, std::string_view value) {
     }
     if (key == "referral_reward") return rewardCoins(value);
     if (key == "payment_gateway_url") return value == "sandbox" || httpUrl(value);
+    if (key == "payment_gateway_secret")
+        return value.size() >= 32 && value.size() <= 128 &&
+               std::all_of(value.begin(), value.end(), [](char c) { return c > 0x20 && c < 0x7F; });
     if (key == "privacy_policy" || key == "terms_and_conditions")
         return !value.empty() && value.size() <= kMaxPageBytes && plainText(value);
     if (key == "daily_rewards") {
@@ -158,6 +161,11 @@ std::int64_t Settings::referralReward() {
 std::string Settings::paymentGatewayUrl() {
     auto url = get("payment_gateway_url");
     return allowed("payment_gateway_url", url) && url != "sandbox" ? url : std::string();
+}
+
+std::string Settings::paymentGatewaySecret() {
+    auto secret = get("payment_gateway_secret");
+    return allowed("payment_gateway_secret", secret) ? secret : std::string();
 }
 
 std::vector<std::int64_t> Settings::dailyRewards() {

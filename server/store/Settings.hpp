@@ -62,6 +62,8 @@ public:
     std::int64_t minimumWithdrawal();
     std::int64_t referralReward();
     std::string paymentGatewayUrl();  // empty: the sandbox
+    // What a real gateway signs its confirmations with (32-128 printable characters); never listed.
+    std::string paymentGatewaySecret();
     struct WheelSector {
         std::int64_t amount;  // minor units; 0 gives nothing
         std::int64_t weight;

@@ -73,7 +73,7 @@ Withdrawals::Booked Withdrawals::request(std::int64_t user, std::int64_t amount,
             .run();
         booked.id = store_.db().lastInsertId();
     });
-    if (booked.id != 0) spdlog::info("withdrawals: user {} asks for withdrawal {}", user, booked.id);
+    if (booked.id != 0) spdlog::debug("withdrawals: user {} asks for withdrawal {}", user, booked.id);
     return booked;
 }
 
@@ -103,55 +103,44 @@ void Withdrawals::decide(const Request& request, std::string_view state, std::st
     if (store_.db().changes() != 1) throw std::runtime_error("the withdrawal was decided meanwhile");
 }
 
-Withdrawals::Decision Withdrawals::pay(std::int64_t id) {
+Withdrawals::Decision Withdrawals::onPending(std::int64_t id, const std::function<bool(const Request&)>& decideIt) {
     auto outcome = Decision::Done;
     store_.db().transaction([&] {
         const auto request = find(id);
-        if (!request) {
+        if (!request)
             outcome = Decision::NoSuchWithdrawal;
-            return;
-        }
-        if (request->state != "pending") {
+        else if (request->state != "pending" || !decideIt(*request))
             outcome = Decision::AlreadyDecided;
-            return;
-        }
-        decide(*request, "paid", "");
-        NotificationOutbox(store_).send(
-            request->user,
-            "Your withdrawal of " + platform::MinorUnits::format(request->amount) + " coins has been paid.");
     });
     return outcome;
+}
+
+Withdrawals::Decision Withdrawals::pay(std::int64_t id) {
+    return onPending(id, [this](const Request& request) {
+        decide(request, "paid", "");
+        NotificationOutbox(store_).send(
+            request.user,
+            "Your withdrawal of " + platform::MinorUnits::format(request.amount) + " coins has been paid.");
+        return true;
+    });
 }
 
 // The reserved amount goes back to the winnings by a row that settles the withdrawal's own:
 // the unique index on settles lets it come back once, however often it is refused.
 Withdrawals::Decision Withdrawals::refuse(std::int64_t id, std::string_view reason) {
-    auto outcome = Decision::Done;
-    store_.db().transaction([&] {
-        const auto request = find(id);
-        if (!request) {
-            outcome = Decision::NoSuchWithdrawal;
-            return;
-        }
-        if (request->state != "pending") {
-            outcome = Decision::AlreadyDecided;
-            return;
-        }
+    return onPending(id, [this, id, reason](const Request& request) {
         auto reserved = store_.db().prepare("SELECT ledger_id FROM withdrawals WHERE id = ?");
         reserved.bind(1, id);
         reserved.step();
-        const auto back = Ledger(store_).credit(request->user, {Balances::Kind::Winnings, request->amount,
-                                                                "withdrawal_returned", reason, reserved.integer(0)});
-        if (back.outcome != Ledger::Outcome::Done) {
-            outcome = Decision::AlreadyDecided;
-            return;
-        }
-        decide(*request, "refused", reason);
+        const auto back = Ledger(store_).credit(request.user, {Balances::Kind::Winnings, request.amount,
+                                                               "withdrawal_returned", reason, reserved.integer(0)});
+        if (back.outcome != Ledger::Outcome::Done) return false;
+        decide(request, "refused", reason);
         NotificationOutbox(store_).send(
-            request->user, "Your withdrawal of " + platform::MinorUnits::format(request->amount) +
-                               " coins was refused: " + std::string(reason) + ". The coins are back in your winnings.");
+            request.user, "Your withdrawal of " + platform::MinorUnits::format(request.amount) +
+                              " coins was refused: " + std::string(reason) + ". The coins are back in your winnings.");
+        return true;
     });
-    return outcome;
 }
 
 }  // namespace server

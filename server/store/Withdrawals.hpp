@@ -3,6 +3,7 @@
 // winnings) until an operator pays it or refuses it; a refusal gives the amount back to the
 // winnings, once. The player's saved destinations are kept on his account.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,6 +50,8 @@ public:
 private:
     std::optional<Request> find(std::int64_t id);
     void decide(const Request& request, std::string_view state, std::string_view reason);
+    // Runs decideIt in one transaction for a withdrawal still pending; false from it: decided already.
+    Decision onPending(std::int64_t id, const std::function<bool(const Request&)>& decideIt);
 
     Store& store_;
 };

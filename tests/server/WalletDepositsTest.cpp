@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "WalletFixture.hpp"
+#include "server/store/PaymentSessions.hpp"
 
 using testing_support::WalletFixture;
 
@@ -58,6 +59,38 @@ TEST_F(WalletDepositsTest, NobodyPaysOrCancelsAnotherPlayersSessionAndACancelled
     now += 3601;
     post("/cashfree/success_payment.php", "session=" + late, ann.token);
     EXPECT_EQ(balances(ann), "0 0 0 = 0");
+}
+
+// With a real gateway set, only its signed confirmation credits a session: the sandbox's Pay,
+// a forged signature or another amount credit nothing.
+TEST_F(WalletDepositsTest, ARealGatewaysSignedConfirmationAloneCreditsASession) {
+    const std::string secret = "a-secret-shared-with-the-gateway-0123456789";
+    {
+        server::Store store(operatorOptions());
+        server::Settings settings(store);
+        ASSERT_TRUE(settings.set("payment_gateway_url", "https://pay.example.invalid/checkout"));
+        ASSERT_TRUE(settings.set("payment_gateway_secret", secret));
+    }
+    const auto ann = player("ann");
+    const auto page = get("/cashfree/pay.php?amount=30", ann.token);
+    EXPECT_NE(page.body.find("action=\"https://pay.example.invalid/checkout\""), std::string::npos) << page.body;
+    const auto session = openPayment(ann, "30");
+    EXPECT_EQ(post("/cashfree/success_payment.php", "session=" + session, ann.token).status, 404);
+    const auto confirm = [&](const std::string& amount, const std::string& signature) {
+        return post("/cashfree/confirm.php", "session=" + session + "&amount=" + amount + "&signature=" + signature);
+    };
+    const auto good = server::PaymentSessions::signatureOf(secret, session, 3000);
+    EXPECT_EQ(
+        confirm("30", server::PaymentSessions::signatureOf("another-secret-of-the-same-length-0123456", session, 3000))
+            .status,
+        403);
+    EXPECT_EQ(confirm("31", server::PaymentSessions::signatureOf(secret, session, 3100)).status, 403);
+    EXPECT_EQ(confirm("30", "").status, 403);
+    EXPECT_EQ(balances(ann), "0 0 0 = 0");
+    EXPECT_EQ(confirm("30", good).field("message"), "Payment confirmed");
+    EXPECT_EQ(confirm("30", good).field("message"), "This payment is closed");
+    EXPECT_EQ(balances(ann), "30 0 0 = 30");
+    EXPECT_EQ(post("/public/api/add-wallet", "user_id=" + ann.uid + "&amount=30", ann.token).field("status"), "True");
 }
 
 TEST_F(WalletDepositsTest, ThePaymentPageEscapesWhatTheQueryShowsAndRefusesABadAmount) {

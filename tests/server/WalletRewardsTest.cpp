@@ -39,6 +39,18 @@ TEST_F(WalletRewardsTest, AReferralCodeWorksOnceNeverForItsOwnerAndOnlyInTheFirs
     EXPECT_EQ(differences(), 0u);
 }
 
+TEST_F(WalletRewardsTest, TheVideoRewardIsBonusWhichMayBeStakedButNeverWithdrawn) {
+    const auto ann = player("ann");
+    EXPECT_EQ(post("/public/api/video-reward", "user_id=" + ann.uid, ann.token).field("status"), "True");
+    EXPECT_EQ(balances(ann), "0 0 250 = 250");
+    post("/public/api/update-paytm", "user_id=" + ann.uid + "&paytm=9876543210", ann.token);
+    post("/public/api/send-otp", "user_id=" + ann.uid, ann.token);
+    EXPECT_EQ(post("/public/api/withdraw", "user_id=" + ann.uid + "&amount=100&otp=" + codeInOutbox(ann), ann.token)
+                  .field("message"),
+              "Amount should be less or equal to earned coins");
+    EXPECT_EQ(balances(ann), "0 0 250 = 250");
+}
+
 TEST_F(WalletRewardsTest, TheDailyRewardIsOncePerCalendarDayOfThePlayersTimeZone) {
     const auto ann = player("ann");
     const auto claim = [&](const char* offset) {
