@@ -61,17 +61,17 @@ std::shared_ptr<WebRequest> post(const BackendSettings& settings, std::string_vi
 std::string PayoutDestination::problem() const {
     switch (kind) {
         case Kind::Paytm:
-            if (paytm.empty()) return "Paytm Can't be Blank";
+            if (paytm.empty()) return "Type your Paytm number.";
             if (paytm.size() != 10 || !allDigits(paytm)) return "Type the 10-digit mobile number of your Paytm wallet.";
             return {};
         case Kind::Upi:
-            if (upi.empty()) return "UPI Can't be Blank";
+            if (upi.empty()) return "Type your UPI address.";
             if (!validUpi(upi)) return "Type the UPI address as name@bank.";
             return {};
         case Kind::Bank:
-            if (bankName.empty()) return "Bank Name Can't be Blank";
-            if (account.empty()) return "Bank Acount Can't be Blank";
-            if (ifsc.empty()) return "IFSC Can't be Blank";
+            if (bankName.empty()) return "Type your bank's name.";
+            if (account.empty()) return "Type your account number.";
+            if (ifsc.empty()) return "Type your bank's IFSC code.";
             if (bankName.size() > 64) return "The bank's name is too long.";
             if (account.size() < 9 || account.size() > 18 || !allDigits(account))
                 return "The account number is 9 to 18 digits.";

@@ -18,14 +18,14 @@ WithdrawalRules::Refusal WithdrawalRules::check(std::string_view typed, Money wi
     return Refusal::None;
 }
 
-std::string WithdrawalRules::message(Refusal refusal, Money minimum) {
+std::string WithdrawalRules::message(Refusal refusal, Money winnings, Money minimum) {
     switch (refusal) {
         case Refusal::None:
         case Refusal::Blank: return {};
         case Refusal::NotAnAmount: return "Type the amount in whole coins.";
-        case Refusal::NoWinnings: return "#Can only redeem earned coins";
-        case Refusal::BelowMinimum: return cat("#Minimum Withdrawl Amount is ", minimum);
-        case Refusal::AboveWinnings: return "#Amount should be less or equal to earned coins";
+        case Refusal::NoWinnings: return "Only earned coins can be withdrawn, and you have none yet.";
+        case Refusal::BelowMinimum: return cat("The least you can withdraw is ", minimum, " coins.");
+        case Refusal::AboveWinnings: return cat("You can withdraw at most your ", winnings, " earned coins.");
     }
     return {};
 }

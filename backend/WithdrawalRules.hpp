@@ -16,7 +16,7 @@ public:
 
     static Refusal check(std::string_view typed, platform::Money winnings, platform::Money minimum);
     // The form's message for a refusal; empty for None and Blank.
-    static std::string message(Refusal refusal, platform::Money minimum);
+    static std::string message(Refusal refusal, platform::Money winnings, platform::Money minimum);
     // Why some of the balance cannot be withdrawn, for the screens that show it.
     static std::string whyNotAll(platform::Money winnings, platform::Money total);
 };

@@ -41,9 +41,9 @@ platform::Task BalanceRefresh::awaitTotal(std::shared_ptr<platform::WebRequest> 
         fields.minimumWithdrawal = minimum;
     {
         platform::Device::Scope scope(device());
-        auto& gm = match::GameManager::Instance();
-        gm.coinsCount = *total;
-        gm.winAmount = fields.withdrawable();
+        match::GameManager::Instance().winAmount = fields.withdrawable();
+        // The menu's balance shows it too, and a record read asked before it is older.
+        api->takeBookedBalance(*total);
     }
     for (auto* label : totals) platform::setText(label, total->text());
     for (const auto& listener : listeners) listener();

@@ -21,8 +21,7 @@ using platform::cat;
 namespace {
 constexpr platform::Colour kChosenTab{0.45f, 0.95f, 0.5f, 1};
 constexpr platform::Colour kOtherTab{1, 1, 1, 1};
-constexpr std::array<const char*, RedeemScreen::kKinds> kBlankAmount{"Amount Can't be Blank", "UPI Can't be Blank",
-                                                                     "Bank Withdraw Can't be Blank"};
+constexpr const char* kBlankAmount = "Type the amount to withdraw.";
 
 std::string textOf(const platform::InputField* field) { return field ? field->text() : std::string(); }
 }  // namespace
@@ -133,7 +132,7 @@ void RedeemScreen::checkAmount(Kind kind) {
     const bool allowed = refusal == WithdrawalRules::Refusal::None || refusal == WithdrawalRules::Refusal::Blank;
     if (d.withdrawButton) d.withdrawButton->interactable = allowed;
     platform::show(d.limitNotice, !allowed);
-    platform::Dialog::write(d.error, WithdrawalRules::message(refusal, minimumWithdrawal()),
+    platform::Dialog::write(d.error, WithdrawalRules::message(refusal, winnings(), minimumWithdrawal()),
                             platform::Dialog::Tone::Error);
 }
 
@@ -141,9 +140,9 @@ void RedeemScreen::askCode(Kind kind) {
     if (isGuest()) return tell("Log in to withdraw your winnings.");
     auto& d = of(kind);
     const auto refusal = WithdrawalRules::check(textOf(d.amount), winnings(), minimumWithdrawal());
-    if (refusal == WithdrawalRules::Refusal::Blank) return say(kBlankAmount[static_cast<std::size_t>(kind)], d.error);
+    if (refusal == WithdrawalRules::Refusal::Blank) return say(kBlankAmount, d.error);
     if (refusal != WithdrawalRules::Refusal::None)
-        return say(WithdrawalRules::message(refusal, minimumWithdrawal()), d.error);
+        return say(WithdrawalRules::message(refusal, winnings(), minimumWithdrawal()), d.error);
     awaitingCode_ = kind;
     if (codeInput) codeInput->setText("");
     platform::show(codePopup, true);

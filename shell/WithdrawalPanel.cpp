@@ -34,7 +34,7 @@ void WithdrawalPanel::OnAmountValueChanged() {
     for (auto* button : WithdrawBtn)
         if (button) button->interactable = allowed;
     platform::show(MinimumObject, !allowed && refusal != WithdrawalRules::Refusal::Blank);
-    platform::setText(MinimumText, WithdrawalRules::message(refusal, minimumWithdrawal()));
+    platform::setText(MinimumText, WithdrawalRules::message(refusal, winnings(), minimumWithdrawal()));
 }
 
 void WithdrawalPanel::askCode() {
@@ -49,9 +49,10 @@ void WithdrawalPanel::askCode() {
 void WithdrawalPanel::OnWithDrawBtnClick() {
     if (isGuest()) return;
     const std::string amount = amountWithdraw ? amountWithdraw->text() : std::string();
-    if (amount.empty()) return say("Amount Can't be Blank");
+    if (amount.empty()) return say("Type the amount to withdraw.");
     const auto refusal = WithdrawalRules::check(amount, winnings(), minimumWithdrawal());
-    if (refusal != WithdrawalRules::Refusal::None) return say(WithdrawalRules::message(refusal, minimumWithdrawal()));
+    if (refusal != WithdrawalRules::Refusal::None)
+        return say(WithdrawalRules::message(refusal, winnings(), minimumWithdrawal()));
     const std::string typed = code ? code->text() : std::string();
     if (typed.empty()) return say("Ask for a code, then type the code we sent you.");
     expect(backend::WalletClient::withdrawal(settings(), uid(), amount, typed), backend::success::withdrawal,

@@ -30,8 +30,8 @@ TEST(WalletClientTest, HistoryRowsReadUntilOneIsIncompleteAndTheServersNoRecords
     EXPECT_EQ((*rows)[0].transferTo, "bina");
     EXPECT_EQ((*rows)[1].description, "Entry fee");
     // Exactly two members is a history of two, not the server's "no records".
-    const auto none =
-        WalletClient::readHistory(R"({"result_push":{"message":"No Record Found","status":"False"}})", HistoryKind::Credits);
+    const auto none = WalletClient::readHistory(R"({"result_push":{"message":"No Record Found","status":"False"}})",
+                                                HistoryKind::Credits);
     ASSERT_TRUE(none);
     EXPECT_TRUE(none->empty());
     EXPECT_FALSE(WalletClient::readHistory("<html>", HistoryKind::Credits));
@@ -97,13 +97,13 @@ TEST(WalletClientTest, PayoutDetailsAreCheckedAsTypedAndShownMasked) {
         {{Kind::Upi, "", "asha@ok@bank", "", "", ""}, "Type the UPI address as name@bank."},
         {{Kind::Upi, "", "@okbank", "", "", ""}, "Type the UPI address as name@bank."},
         {{Kind::Bank, "", "", "Pebble Bank", "PBBL0001234", "123456789012"}, ""},
-        {{Kind::Bank, "", "", "Pebble Bank", "", "123456789012"}, "IFSC Can't be Blank"},
+        {{Kind::Bank, "", "", "Pebble Bank", "", "123456789012"}, "Type your bank's IFSC code."},
         {{Kind::Bank, "", "", "Pebble Bank", "pbbl0001234", "123456789012"},
          "The IFSC code is 11 characters, such as SBIN0001234."},
         {{Kind::Bank, "", "", "Pebble Bank", "PBBL0001234", "12ab"}, "The account number is 9 to 18 digits."},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.destination.problem(), c.problem) << c.destination.paytm << c.destination.upi
-                                                                              << c.destination.ifsc;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.destination.problem(), c.problem) << c.destination.paytm << c.destination.upi << c.destination.ifsc;
     EXPECT_EQ(PayoutDestination::masked("123456789012"), "********9012");
     EXPECT_EQ(PayoutDestination::masked("321"), "321");
 }
@@ -113,8 +113,7 @@ TEST(WalletClientTest, ThePaymentPageCarriesEachValueEncodedSoNoNameAddsAField) 
     EXPECT_EQ(WalletClient::paymentPage(settings, "Asha Verma&amount=1", "a@b.example", "98765", "150"),
               "http://127.0.0.1:9/cashfree/pay.php?name=Asha%20Verma%26amount%3D1&email=a%40b.example&number=98765"
               "&amount=150");
-    const auto withdraw =
-        WalletClient::withdrawWithCode(settings, "12", "150", "004211", PayoutDestination::Kind::Upi);
+    const auto withdraw = WalletClient::withdrawWithCode(settings, "12", "150", "004211", PayoutDestination::Kind::Upi);
     EXPECT_EQ(withdraw->formBody(), "user_id=12&amount=150&otp=004211&destination=upi");
 }
 
@@ -122,8 +121,8 @@ TEST(WalletClientTest, AWithdrawalIsAtLeastTheMinimumAndAtMostTheWinnings) {
     using R = backend::WithdrawalRules::Refusal;
     const Money min = Money::coins(100), won = Money::coins(500);
     const std::vector<std::pair<std::string, R>> cases{
-        {"", R::Blank},      {"abc", R::NotAnAmount}, {"0", R::NotAnAmount},    {"99", R::BelowMinimum},
-        {"100", R::None},    {"500", R::None},        {"501", R::AboveWinnings}, {"12.5", R::NotAnAmount}};
+        {"", R::Blank},   {"abc", R::NotAnAmount}, {"0", R::NotAnAmount},     {"99", R::BelowMinimum},
+        {"100", R::None}, {"500", R::None},        {"501", R::AboveWinnings}, {"12.5", R::NotAnAmount}};
     for (const auto& [typed, refusal] : cases)
         EXPECT_EQ(backend::WithdrawalRules::check(typed, won, min), refusal) << typed;
     EXPECT_EQ(backend::WithdrawalRules::check("150", Money{}, min), R::NoWinnings);
