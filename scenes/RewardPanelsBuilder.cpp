@@ -15,6 +15,7 @@
 #include "scenes/DialogBuilder.hpp"
 #include "scenes/SceneParts.hpp"
 #include "scenes/TextButton.hpp"
+#include "scenes/WalletPanelsBuilder.hpp"
 #include "shell/DailyRewardScreen.hpp"
 #include "shell/FortuneWheelScreen.hpp"
 #include "shell/HistoryScreen.hpp"
@@ -31,13 +32,6 @@ using platform::Vec2;
 constexpr Vec2 kTall{980, 1500};
 constexpr float kBottom = -kTall.y / 2 + 100;
 const float kSide = (TextButton::kSize.x + 40) / 2;
-
-void wire(shell::MoneyScreen& s, shell::MenuScreen& screen, platform::Dialog& dialog, platform::SceneObject& panel) {
-    s.api = screen.api;
-    s.dialog = &dialog;
-    s.balance = screen.balanceRefresh;
-    s.loadingPanel = &DialogBuilder::loadingOverlay(panel, "Loading");
-}
 
 // A list that scrolls inside `parent`, its rows under the answered object.
 platform::SceneObject& list(platform::SceneObject& parent, Vec2 at, Vec2 size, float rowStep,
@@ -67,7 +61,7 @@ void RewardPanelsBuilder::buildHistory(platform::SceneObject& root, shell::MenuS
     P::box(panel, "History", kTall);
     screen.historyPanel = &panel;
     auto& history = panel.addComponent<shell::HistoryScreen>();
-    wire(history, screen, dialog, panel);
+    WalletPanelsBuilder::wire(history, screen, dialog, panel);
     const char* names[] = {"Credits", "Debits", "Withdrawals"};
     for (int t = 0; t < 3; ++t) {
         const auto kind = static_cast<backend::HistoryKind>(t + 1);
@@ -101,7 +95,7 @@ void RewardPanelsBuilder::buildReferrals(platform::SceneObject& root, shell::Men
     P::box(panel, "Referrals", kTall);
     screen.referralPanel = &panel;
     auto& referral = panel.addComponent<shell::ReferralScreen>();
-    wire(referral, screen, dialog, panel);
+    WalletPanelsBuilder::wire(referral, screen, dialog, panel);
     P::label(panel, "OwnCaption", {0, 570}, {860, 50}, "Your code: friends who sign up with it bring you both a bonus",
              28);
     referral.ownCode = &P::label(panel, "OwnCode", {0, 500}, {860, 70}, "", 48, P::kGold);
@@ -151,7 +145,7 @@ void RewardPanelsBuilder::buildDailyReward(platform::SceneObject& root, shell::M
     P::box(panel, "Daily reward", kSize);
     screen.dailyRewardPanel = &panel;
     auto& daily = panel.addComponent<shell::DailyRewardScreen>();
-    wire(daily, screen, dialog, panel);
+    WalletPanelsBuilder::wire(daily, screen, dialog, panel);
     for (int i = 0; i < shell::DailyRewardScreen::kDays; ++i) {
         const bool last = i == shell::DailyRewardScreen::kDays - 1;
         const Vec2 at = last ? Vec2{0, -230}
@@ -178,7 +172,7 @@ void RewardPanelsBuilder::buildWheel(platform::SceneObject& root, shell::MenuScr
     P::box(panel, "Fortune wheel", kTall);
     screen.wheelPanel = &panel;
     auto& wheel = panel.addComponent<shell::FortuneWheelScreen>();
-    wire(wheel, screen, dialog, panel);
+    WalletPanelsBuilder::wire(wheel, screen, dialog, panel);
     auto& circle = P::picture(panel, "Circle", "wheel", {0, 100}, {760, 760});
     wheel.Circle = &circle;
     // Eight places turning with the wheel; sector i lies i + 1 places clockwise from the top, where

@@ -40,14 +40,6 @@ constexpr float kFieldWidth = 760;
 constexpr float kBottom = -kTall.y / 2 + 100;
 const float kSide = (TextButton::kSize.x + 40) / 2;
 
-// What every wallet screen is given by its scene.
-void wire(shell::MoneyScreen& s, shell::MenuScreen& screen, platform::Dialog& dialog, platform::SceneObject& panel) {
-    s.api = screen.api;
-    s.dialog = &dialog;
-    s.balance = screen.balanceRefresh;
-    s.loadingPanel = &DialogBuilder::loadingOverlay(panel, "Loading");
-}
-
 platform::Text& errorLabel(platform::SceneObject& parent, Vec2 at) {
     return P::label(parent, "Error", at, {860, 60}, "", 32, platform::Dialog::kErrorInk);
 }
@@ -58,6 +50,14 @@ void opens(platform::SceneObject& parent, const char* name, const char* caption,
     TextButton::add(parent, name, caption, at, [target] { platform::show(*target, true); });
 }
 }  // namespace
+
+void WalletPanelsBuilder::wire(shell::MoneyScreen& s, shell::MenuScreen& screen, platform::Dialog& dialog,
+                               platform::SceneObject& panel) {
+    s.api = screen.api;
+    s.dialog = &dialog;
+    s.balance = screen.balanceRefresh;
+    s.loadingPanel = &DialogBuilder::loadingOverlay(panel, "Loading");
+}
 
 platform::SceneObject& WalletPanelsBuilder::notice(platform::SceneObject& root, const char* name, const char* text) {
     auto& panel = DialogBuilder::panel(root, name);

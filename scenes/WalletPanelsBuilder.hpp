@@ -12,6 +12,7 @@ class SceneObject;
 namespace shell {
 class BalanceRefresh;
 class MenuScreen;
+class MoneyScreen;
 class PagePanel;
 }  // namespace shell
 
@@ -22,6 +23,10 @@ public:
     static void build(platform::SceneObject& root, shell::MenuScreen& screen, platform::Dialog& dialog);
     // A hidden panel with one message and a close button, for a screen's notices.
     static platform::SceneObject& notice(platform::SceneObject& root, const char* name, const char* text);
+    // What every money screen is given by its scene: the backend, the dialog, the balance refresh
+    // and a loading overlay on its panel.
+    static void wire(shell::MoneyScreen& s, shell::MenuScreen& screen, platform::Dialog& dialog,
+                     platform::SceneObject& panel);
 
 private:
     static shell::PagePanel& buildPagePanel(platform::SceneObject& root, backend::APIManager* api);

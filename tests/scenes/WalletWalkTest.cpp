@@ -5,11 +5,12 @@
 // the code is in no log.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <regex>
 #include <string>
 
-#include "LivePhone.hpp"
+#include "LoggedInPhone.hpp"
 #include "backend/AccountFields.hpp"
 #include "backend/BackendCoinLedger.hpp"
 #include "backend/LiveBackend.hpp"
@@ -23,28 +24,11 @@
 
 namespace {
 
-using live_test::DataDir;
-using live_test::Phone;
 using platform::Money;
 
-struct WalletPlayer {
-    WalletPlayer(const backend::testing::LiveBackend& server, const std::string& name)
-        : dir(server.baseUrl()), phone(dir.path) {
-        phone.start();
-        phone.device.runFor(3.2);
-        phone.type("LoginPanel/Username", name);
-        phone.type("LoginPanel/Password", "secret" + name);
-        EXPECT_TRUE(phone.tap("LoginPanel/Login"));
-        EXPECT_TRUE(phone.settle());
-    }
-    platform::SceneObject* at(const std::string& path) {
-        return phone.device.findPath(std::string(scenes::MenuSceneBuilder::kRoot) + "/" + path);
-    }
-    bool tap(const std::string& path) {
-        auto* o = at(path);
-        if (!o) ADD_FAILURE() << "no object at " << path;
-        return o && o->get<platform::Button>()->tap();
-    }
+// The logged-in phone, with the waits a walk through the wallet needs.
+struct WalletPlayer : live_test::LoggedInPhone {
+    using LoggedInPhone::LoggedInPhone;
     void type(const std::string& path, const std::string& text) {
         auto* o = at(path);
         ASSERT_NE(o, nullptr) << path;
@@ -63,9 +47,6 @@ struct WalletPlayer {
         return until([&] { return platform::WebClient::of(phone.device).pending() == 0; });
     }
     platform::Money coins() { return phone.game().coinsCount; }
-
-    DataDir dir;
-    Phone phone;
 };
 
 std::string codeIn(const std::string& text) {
