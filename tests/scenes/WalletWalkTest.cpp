@@ -186,4 +186,32 @@ TEST(WalletWalkTest, DepositWinWithdrawGiveAndSeeItAllInTheHistory) {
     EXPECT_FALSE(log.mentions(code)) << "the code reaches no log, the phone's nor the server's";
 }
 
+// A player short of a table's fee is led to something to buy: the server's coin plans, a pack
+// asked for, and the wallet's deposit.
+TEST(WalletWalkTest, NotEnoughCoinsLeadsToTheCoinPlansAndTheWallet) {
+    backend::testing::LiveBackend server;
+    server.signUp("shortann");
+    WalletPlayer player(server, "shortann");
+    ASSERT_TRUE(player.tap("Menu/PlayOnline"));
+    ASSERT_TRUE(player.until([&] { return player.at("Tables/TableList/List/Table0") != nullptr; }));
+    ASSERT_TRUE(player.tap("Tables/TableList/List/Table0"));
+    ASSERT_TRUE(player.tap("Tables/Play"));
+    ASSERT_TRUE(player.dialog().text().starts_with("Not enough coins.")) << player.dialog().text();
+    ASSERT_TRUE(player.tap("Dialog/Box/Action"));  // Add coins
+    ASSERT_TRUE(player.at("Store")->activeSelf());
+    ASSERT_TRUE(player.settle());
+    ASSERT_TRUE(player.at("Store/CoinsPage/Plan0")->activeSelf()) << "the server's plans are on offer";
+    EXPECT_FALSE(player.text("Store/CoinsPage/Plan0/Coins").empty());
+    ASSERT_TRUE(player.tap("Store/CoinsPage/Plan0"));
+    ASSERT_TRUE(player.until([&] { return player.at("CoinsRequested")->activeSelf(); }));
+    EXPECT_FALSE(player.at("Store")->activeSelf()) << "the request's notice takes the store's place";
+    ASSERT_TRUE(player.tap("CoinsRequested/Close"));
+    ASSERT_TRUE(player.tap("Tables/Play"));
+    ASSERT_TRUE(player.tap("Dialog/Box/Action"));
+    ASSERT_TRUE(player.tap("Store/CoinsPage/AddMoney"));
+    EXPECT_FALSE(player.at("Store")->activeSelf());
+    EXPECT_TRUE(player.at("Wallet")->activeSelf()) << "a deposit is one tap away";
+    EXPECT_TRUE(player.shows("Wallet/Deposited", "Deposited: 0"));
+}
+
 }  // namespace
