@@ -33,9 +33,12 @@ TEST(PageViewerTest, APageReadsAsItsTextLinksAndFormButtons) {
     std::vector<std::pair<PageBlock::Kind, std::string>> shown;
     for (const auto& b : page.blocks) shown.emplace_back(b.kind, b.text);
     using K = PageBlock::Kind;
-    const std::vector<std::pair<PageBlock::Kind, std::string>> expected{
-        {K::Heading, "Pebblecourt sandbox"}, {K::Text, "Amount: 150 coins"}, {K::Button, "Pay"},
-        {K::Button, "Cancel"},               {K::Link, "Help"},              {K::Text, "Trap"}};
+    const std::vector<std::pair<PageBlock::Kind, std::string>> expected{{K::Heading, "Pebblecourt sandbox"},
+                                                                        {K::Text, "Amount: 150 coins"},
+                                                                        {K::Button, "Pay"},
+                                                                        {K::Button, "Cancel"},
+                                                                        {K::Link, "Help"},
+                                                                        {K::Text, "Trap"}};
     EXPECT_EQ(shown, expected) << "no script, style, comment or script link shows";
     ASSERT_EQ(page.forms.size(), 2u);
     EXPECT_EQ(page.forms[0].action, "http://127.0.0.1:8080/cashfree/success_payment.php");
