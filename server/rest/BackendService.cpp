@@ -37,7 +37,7 @@ constexpr std::chrono::seconds kPolicyRefresh{3};
 // What the phones are told when the server stops under their match, and how long the shards
 // have to send it before the rooms close (they send every millisecond; the rest is for phones
 // on slow links to read it: a closing connection drops what its phone has not read yet).
-constexpr const char* kStoppingReason = "the server is stopping: every entry fee of this match comes back";
+constexpr const char* kStoppingReason = "the server is stopping; the fees of the seats still racing come back";
 constexpr std::chrono::milliseconds kDrainLinger{1000};
 
 std::string pathOf(const HttpRequest& request) { return request.target.substr(0, request.target.find('?')); }

@@ -61,7 +61,6 @@ public:
     // racing has its fee back, a winner already known keeps his prize); the results go to the
     // result notifier at once. Answers how many matches it ended.
     int drain(const std::string& why);
-    bool draining() const { return draining_; }
 
     // The service's clock in seconds: what the rooms do by themselves falls due as it goes on.
     // It never goes back; the transports move it (the network's real time, a test's virtual time).

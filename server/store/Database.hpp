@@ -2,6 +2,7 @@
 // The SQLite connection: write-ahead log, full synchronisation (a confirmed coin movement
 // survives a power cut) and foreign keys on. Statements are compiled once per connection and
 // kept (compiling is most of what SQLite spends on a request).
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>

@@ -100,6 +100,11 @@ Store::Store(StoreOptions options)
 
 Store::~Store() = default;
 
+MailSender& Store::mail() {
+    if (!mail_) throw std::logic_error("a read-only store sends no mail");
+    return *mail_;
+}
+
 std::int64_t Store::now() const {
     if (options_.clock) return options_.clock();
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())

@@ -36,7 +36,8 @@ public:
     const std::filesystem::path& dataDir() const { return options_.dataDir; }
     std::int64_t now() const;
     const Secrets& secrets() const { return secrets_; }
-    MailSender& mail() { return *mail_; }
+    // A read-only store has none: nothing that sends mail runs on one.
+    MailSender& mail();
 
 private:
     StoreOptions options_;
