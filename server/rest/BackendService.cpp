@@ -24,6 +24,7 @@
 #include "server/store/Checkpointer.hpp"
 #include "server/store/Documents.hpp"
 #include "server/store/SafeLogFormatter.hpp"
+#include "server/store/ServingLock.hpp"
 #include "server/store/Settings.hpp"
 #include "server/store/StoreThread.hpp"
 
@@ -85,6 +86,7 @@ struct BackendService::Running {
             const RealtimeOptions& realtime)
         : logFormat((SafeLogFormatter::install(), true)),
           store(std::move(options)),
+          serving(store.dataDir()),
           api(store),
           realtimeSecret(RealtimeTokens::secretOf(store)),
           hashing(limits.hashing),
@@ -319,6 +321,7 @@ struct BackendService::Running {
     std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work{
         boost::asio::make_work_guard(io)};
     Store store;
+    ServingLock serving;  // before anything ends the matches the folder holds
     BackendApi api;
     std::string realtimeSecret;  // read before the store's thread takes the database
     HashingQueue hashing;

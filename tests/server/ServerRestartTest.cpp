@@ -152,6 +152,20 @@ TEST_F(ServerRestartTest, AStoppingServerEndsItsMatchesTellsTheirPhonesAndTakesN
     }
 }
 
+// A start ends what its folder holds unfinished, so a second server on a folder served already
+// would end the first one's matches under way: it is refused instead, ending nothing.
+TEST_F(ServerRestartTest, ASecondServerOnAFolderServedAlreadyIsRefusedAndEndsNothing) {
+    const auto t = paidTable({"moe", "ned"}, "1");
+    const auto second =
+        testing_support::runProgram("timeout 30 " + std::string(PEBBLE_SERVER_PROGRAM) +
+                                    " --http-port 0 --realtime-port 0 --data-dir '" + dataDir().string() + "'");
+    EXPECT_EQ(second.status, 1) << second.output;
+    EXPECT_NE(second.output.find("another server serves"), std::string::npos) << second.output;
+    EXPECT_FALSE(over(t.match));
+    for (const auto& account : t.accounts) EXPECT_TRUE(settlementsOf(account).empty());
+    EXPECT_TRUE(begun(t.match)) << "the first server plays on";
+}
+
 // What the program does on SIGTERM: a match under way ends as drawn, one still waiting for
 // its seeds is called off, and both have their fees back before the service is gone.
 TEST_F(ServerRestartTest, DrainingReturnsTheFeesOfEveryMatchBeforeTheServiceEnds) {
