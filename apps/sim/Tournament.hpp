@@ -5,6 +5,7 @@
 // matches won is printed with its 95% interval.
 #include <cstdint>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include "match/rules/ComputerLevel.hpp"
