@@ -31,7 +31,6 @@ constexpr double kHeldRetry = 0.05;
 }  // namespace
 
 void LudoGameController::onCreate() {
-    GameManager::Instance().miniGame = this;
     auto& realtime = device().service<platform::RealtimeClient>();
     listener_ = realtime.addEventListener(
         [this](const platform::RealtimeEvent& e) { OnEvent(e.code, e.content, e.senderActor); });
@@ -44,8 +43,6 @@ void LudoGameController::onFirstEnable() {
 
 void LudoGameController::onDestroy() {
     if (auto* realtime = device().findService<platform::RealtimeClient>()) realtime->removeListener(listener_);
-    auto& gm = GameManager::Instance();
-    if (gm.miniGame == this) gm.miniGame = nullptr;
 }
 
 // ---- seats ----

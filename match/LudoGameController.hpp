@@ -7,7 +7,6 @@
 #include <functional>
 #include <vector>
 
-#include "match/IMiniGame.hpp"
 #include "match/rules/MatchDice.hpp"
 #include "match/rules/MatchEvents.hpp"
 #include "match/rules/MatchReferee.hpp"
@@ -23,7 +22,7 @@ class MatchController;
 struct MatchConfig;
 class PlayerObject;
 
-class LudoGameController : public platform::Component, public IMiniGame {
+class LudoGameController : public platform::Component {
 public:
     using Prefab = std::function<void(platform::SceneObject&)>;
 
@@ -39,12 +38,13 @@ public:
     platform::Image* boardImage = nullptr;
     std::uint64_t priorityFrame = ~0ull;  // the frame whose pawn draw order is settled
 
-    // IMiniGame
-    void setMyTurn() override;
-    void setOpponentTurn() override;
-    void CheckShot() override;
-    void BotTurn(bool first) override;
-    void turnStarted(int seat) override;
+    // The match controller's calls as a turn starts and ends.
+    void setMyTurn();
+    void setOpponentTurn();
+    void CheckShot();
+    void BotTurn(bool first);
+    // The match controller has made `seat` current and starts its turn.
+    void turnStarted(int seat);
 
     void RollDiceWithDelay();
     void HighlightPawnsToMove(int player, int steps);

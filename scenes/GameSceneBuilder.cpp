@@ -427,6 +427,7 @@ GameScene GameSceneBuilder::build(platform::Device& device) {
     scene.board = BoardBuilder::build(device, root, 0);
     const BoardScene& board = scene.board;
 
+    gui.board = board.board;
     gui.ludoBoard = board.board->boardImage ? &board.board->boardImage->object() : nullptr;
     gui.PawnColorsSprite = {"01", "02", "03", "04"};
     SceneObject& seats = child(root, "Avatars");
