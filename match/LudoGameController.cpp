@@ -462,7 +462,7 @@ LudoGameController::Delivery LudoGameController::moveFromAnotherPhone(int seatIn
     }
     steps = value;
     // The move can come while this phone still shows the roll: the roll is shown first.
-    if (auto* seatDice = s->diceController(); seatDice && seatDice->rollPending()) seatDice->AnimationOVer();
+    if (auto* seatDice = s->diceController(); seatDice && seatDice->rollPending()) seatDice->rollAnimationEnded();
     steps = value;
     if (own) {
         pawn->moveTakenByRoom(verdict.outcome);

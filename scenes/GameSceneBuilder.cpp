@@ -21,9 +21,9 @@
 #include "matchflow/PackShopList.hpp"
 #include "matchflow/PlayerAvatarController.hpp"
 #include "matchflow/PlayerInfoController.hpp"
+#include "matchflow/RoomPresence.hpp"
 #include "matchflow/ShopBalance.hpp"
 #include "matchflow/StaticGameVariablesController.hpp"
-#include "matchflow/TempGameManager.hpp"
 #include "online/OnlineManager.hpp"
 #include "platform/Animator.hpp"
 #include "platform/AudioSource.hpp"
@@ -422,7 +422,7 @@ GameScene GameSceneBuilder::build(platform::Device& device) {
     SceneObject& guiObject = child(root, "GUIController");
     auto& gui = guiObject.addComponent<matchflow::GameGUIController>();
     scene.controller = &gui;
-    scene.keepAlive = &guiObject.addComponent<matchflow::TempGameManager>();
+    scene.presence = &guiObject.addComponent<matchflow::RoomPresence>();
     root.addComponent<shell::GameInitScript>();
     addSharedVariables(root);
     scene.board = BoardBuilder::build(device, root, 0);
