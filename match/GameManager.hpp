@@ -22,7 +22,6 @@ public:
     // The running match.
     std::vector<PlayerObject> playerObjects;  // its seats, in seat order
     int myPlayerIndex = 0;
-    bool diceShot = false;  // the local player has rolled and may move
 
     int seatCount() const { return static_cast<int>(playerObjects.size()); }
     PlayerObject* seat(int index);

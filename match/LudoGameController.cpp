@@ -164,13 +164,13 @@ void LudoGameController::turnStarted(int seat) {
 
 void LudoGameController::setMyTurn() {
     referee_.resetSixes();
-    GameManager::Instance().diceShot = false;
+    ownMoveMade_ = false;
     if (auto* d = localTurnDice()) d->EnableShot();
 }
 
 void LudoGameController::setOpponentTurn() {
     referee_.resetSixes();
-    GameManager::Instance().diceShot = false;
+    ownMoveMade_ = false;
     if (auto* d = localTurnDice()) d->DisableShot();
     Unhighlight();
 }

@@ -99,6 +99,9 @@ public:
     bool roomDecides() const;
     // Who the room speaks as when it relays a step it made itself.
     static constexpr int kRoomActor = 0;
+    // The local player has moved a pawn for his roll this turn (its walk is his to drive).
+    void noteOwnMoveMade() { ownMoveMade_ = true; }
+    bool ownMoveMade() const { return ownMoveMade_; }
     // This phone's move is on its way to the room.
     void noteMoveAsked() { moveAwaitsRoom_ = true; }
     bool moveAwaitsRoom() const { return moveAwaitsRoom_; }
@@ -165,6 +168,7 @@ private:
     int capturerSeat_ = -1;
     bool moveStarted_ = false;
     bool moveAwaitsRoom_ = false;
+    bool ownMoveMade_ = false;
     std::vector<rules::LoggedRoll> roomRolls_;
 };
 
