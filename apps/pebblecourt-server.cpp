@@ -192,9 +192,9 @@ int listDocuments(server::Store& store, const Options& o) {
 int listSettings(server::Store& store) {
     server::Settings settings(store);
     for (const char* key :
-         {"difficulty", "botswinning", "computer_wait_seconds", "version", "about_us", "video_reward",
-          "video_rewards_per_day", "minimum_withdrawal", "referral_reward", "payment_gateway_url", "privacy_policy",
-          "terms_and_conditions", "daily_rewards", "wheel_sectors", "wheel_free_spin_seconds"})
+         {"difficulty", "computer_dice_lean", "botswinning", "computer_wait_seconds", "version", "about_us",
+          "video_reward", "video_rewards_per_day", "minimum_withdrawal", "referral_reward", "payment_gateway_url",
+          "privacy_policy", "terms_and_conditions", "daily_rewards", "wheel_sectors", "wheel_free_spin_seconds"})
         std::printf("%s = %s\n", key, settings.get(key).c_str());
     return 0;
 }
@@ -231,7 +231,8 @@ int setSetting(server::Store& store, const Options& o) {
     if (!server::Settings(store).set(o.key, o.value)) {
         std::fprintf(
             stderr,
-            "pebblecourt-server: refused; difficulty is Easy or Hard, botswinning On or Off, computer_wait_seconds "
+            "pebblecourt-server: refused; difficulty is Easy, Normal, Hard or Expert, computer_dice_lean On or Off, "
+            "botswinning On or Off, computer_wait_seconds "
             "0-%lld whole seconds, version a short text, about_us a text of at most %zu bytes, video_reward 1-100000 "
             "coins, video_rewards_per_day 0-%d; minimum_withdrawal and referral_reward whole coins, "
             "payment_gateway_url an "
@@ -354,7 +355,7 @@ static int run(int argc, char** argv) {
     settingsSet
         ->add_option(
             "key", o.key,
-            "difficulty, botswinning, computer_wait_seconds, version, about_us, video_reward, "
+            "difficulty, computer_dice_lean, botswinning, computer_wait_seconds, version, about_us, video_reward, "
             "video_rewards_per_day, minimum_withdrawal, referral_reward, payment_gateway_url, payment_gateway_secret, "
             "privacy_policy, "
             "terms_and_conditions, daily_rewards, wheel_sectors or wheel_free_spin_seconds")

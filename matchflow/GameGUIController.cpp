@@ -235,7 +235,10 @@ void GameGUIController::seatPlayers(GameManager& gm) {
 void GameGUIController::showSeatOn(PlayerAvatarController& avatar, const PlayerObject& seat) const {
     avatar.setName(seat.name);
     if (!seat.avatar.empty()) avatar.setPicture(seat.avatar);
+    avatar.showComputerMark(marksComputer(seat));
 }
+
+bool GameGUIController::marksComputer(const PlayerObject& seat) const { return roomDecides() && isBotId(seat.id); }
 
 void GameGUIController::showLocalProfile() {
     auto& gm = GameManager::Instance();
@@ -631,9 +634,11 @@ std::vector<GameFinishWindowController::Row> GameGUIController::resultRows() con
     for (int s = 0; s < matchEnd_.seats(); ++s)
         if (matchEnd_.turns().left(s)) order.push_back(s);
     std::vector<GameFinishWindowController::Row> rows;
-    for (int s : order)
-        rows.push_back({gm.seat(s), matchEnd_.placeOf(s), SeatOutcome::of(matchEnd_, s, stakesOf(s)),
-                        matchEnd_.turns().left(s) ? goneLine(s, false) : std::string()});
+    for (int s : order) {
+        const PlayerObject* seat = gm.seat(s);
+        rows.push_back({seat, matchEnd_.placeOf(s), SeatOutcome::of(matchEnd_, s, stakesOf(s)),
+                        matchEnd_.turns().left(s) ? goneLine(s, false) : std::string(), seat && marksComputer(*seat)});
+    }
     return rows;
 }
 

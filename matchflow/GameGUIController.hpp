@@ -177,6 +177,8 @@ private:
     std::vector<PlayerAvatarController*> cornerAvatars(const match::GameManager& gm);
     void seatPlayers(match::GameManager& gm);
     void showSeatOn(PlayerAvatarController& avatar, const match::PlayerObject& seat) const;
+    // A room's computer seat is shown as one, so a player knows whom he plays.
+    bool marksComputer(const match::PlayerObject& seat) const;
     void markAbsentPlayers(match::GameManager& gm);
     void showPrizes();
     void applyRuleSet(match::GameManager& gm);

@@ -126,7 +126,8 @@ struct BackendService::Running {
         withRooms([&](RoomService& service) {
             auto policy = service.policy();
             policy.computerSeats = players.fillRooms;
-            policy.computerHard = players.hard;
+            policy.computerLevel = players.level;
+            policy.computerDiceLean = players.diceLean;
             policy.computerWaitSeconds = static_cast<double>(players.waitSeconds);
             service.setPolicy(policy);
         });

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "match/rules/ComputerLevel.hpp"
 #include "match/rules/MatchDice.hpp"
 #include "match/rules/MatchReferee.hpp"
 #include "platform/fairdice/FairDraws.hpp"
@@ -22,8 +23,11 @@ namespace server {
 
 // The operator's settings the rooms play by.
 struct RoomPolicy {
-    bool computerSeats = false;         // computer players may fill a room ("botswinning" On)
-    bool computerHard = false;          // their dice lean to 4-6 ("gamedifficulty" Hard)
+    bool computerSeats = false;  // computer players may fill a room ("botswinning" On)
+    // How well they play ("difficulty"), and apart from it whether their dice lean to 4-6
+    // ("computer_dice_lean"), which an operator must choose on purpose.
+    match::rules::ComputerLevel computerLevel = match::rules::ComputerLevel::Normal;
+    bool computerDiceLean = false;
     double computerWaitSeconds = 1800;  // how long a room waits for people before computers may fill it
     double turnSeconds = 20;            // a person's clock
     double turnGraceSeconds = 5;        // beyond it, for the network and the phone's own time-out
