@@ -229,7 +229,7 @@ void MatchSession::playForComputer(int seat) {
         applyRoll(seat, drawRoll(seat));
         return;
     }
-    applyMove(seat, rules::computerPawn(board(), seat, referee_.lastRoll(), movable_), 0);
+    applyMove(seat, rules::levelPawn(config_.computerLevel, board(), seat, referee_.lastRoll(), movable_, random_), 0);
 }
 
 // The seat rolls if it had not, then a forced or, with three pawns out or a six, a random

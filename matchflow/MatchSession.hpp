@@ -17,6 +17,7 @@
 
 #include "match/MatchConfig.hpp"
 #include "match/MatchObserver.hpp"
+#include "match/rules/ComputerLevel.hpp"
 #include "match/rules/Dice.hpp"
 #include "match/rules/MatchReferee.hpp"
 #include "match/rules/Seating.hpp"
