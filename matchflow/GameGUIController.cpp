@@ -731,7 +731,6 @@ void GameGUIController::onSeatTimedOut(const platform::EventContent& content) {
 
 void GameGUIController::onMatchCancelled() {
     // After the room's first roll only a server that stops ends a match this way.
-    auto* board = dynamic_cast<match::LudoGameController*>(GameManager::Instance().miniGame);
     const bool begun = board && !board->roomRolls().empty();
     GameManager::Instance().leftMatchReason =
         begun ? kEndedByTheServer : "The match was called off before it began: every entry fee paid for it comes back.";
