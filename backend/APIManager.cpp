@@ -18,6 +18,7 @@
 #include "platform/DownloadedPictures.hpp"
 #include "platform/Image.hpp"
 #include "platform/Log.hpp"
+#include "platform/PictureSize.hpp"
 #include "platform/Preferences.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/Utf8.hpp"
@@ -695,9 +696,9 @@ void APIManager::showRecord() {
     setText(w.totalWithDrawal, fields.withdraw.text());
     setText(w.totalgamePlay, fields.gamesWon);
     setText(w.totalCashWin, fields.cashWon.text());
-    showPicture(w.adharFront, fields.adharcardFront, kAdharFrontSlot);
-    showPicture(w.adharBack, fields.adharcardBack, kAdharBackSlot);
-    showPicture(w.pancard, fields.pancard, kPancardSlot);
+    showDocument(w.adharFront, fields.adharcardFront, kAdharFrontSlot);
+    showDocument(w.adharBack, fields.adharcardBack, kAdharBackSlot);
+    showDocument(w.pancard, fields.pancard, kPancardSlot);
     showPicture(w.playerImage, playerImageUrl, kProfileSlot);
     showPicture(w.playerImage3, playerImageUrl, kProfileSlot);
 }
@@ -709,6 +710,17 @@ void APIManager::showPicture(platform::SceneObject* widget, const std::string& a
     auto* image = widget->get<platform::Image>();
     if (!image) return;
     image->sprite = pictures().spriteIfHeld(slot);
+}
+
+// A scanned document keeps its own proportions inside the frame the scene gave it: an upright
+// card is not squeezed into the landscape box.
+void APIManager::showDocument(platform::SceneObject* widget, const std::string& address, std::string_view slot) {
+    showPicture(widget, address, slot);
+    const auto* frame = widget ? widget->parent() : nullptr;
+    if (!frame) return;
+    const auto held = pictures().find(pictures().spriteIfHeld(slot));
+    const platform::Vec2 box = frame->transform().size;
+    widget->transform().size = held ? platform::PictureSize::fittedFromBytes(*held->bytes, box) : box;
 }
 
 // ---- table list ----

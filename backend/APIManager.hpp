@@ -188,6 +188,7 @@ private:
     // Shows what is known of the record on the menu's widgets.
     void showRecord();
     void showPicture(platform::SceneObject* widget, const std::string& url, std::string_view slot);
+    void showDocument(platform::SceneObject* widget, const std::string& url, std::string_view slot);
     void chooseAvatar();
     // The avatar drawn for a player who never chose one stays his: an account's is saved on
     // the server, a guest's on this phone.

@@ -64,4 +64,9 @@ Vec2 PictureSize::fitted(Vec2 picture, Vec2 box) {
     return picture * scale;
 }
 
+Vec2 PictureSize::fittedFromBytes(std::string_view bytes, Vec2 box) {
+    const auto size = of(bytes);
+    return size ? fitted(*size, box) : box;
+}
+
 }  // namespace platform

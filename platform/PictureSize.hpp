@@ -14,6 +14,8 @@ public:
     static std::optional<Vec2> of(std::string_view bytes);
     // The largest size of the picture's proportions that fits in `box`.
     static Vec2 fitted(Vec2 picture, Vec2 box);
+    // The size the picture in `bytes` takes inside `box`; the box itself when no size can be read.
+    static Vec2 fittedFromBytes(std::string_view bytes, Vec2 box);
 
 private:
     static std::optional<Vec2> ofPng(std::string_view bytes);

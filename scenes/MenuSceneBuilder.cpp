@@ -36,6 +36,7 @@ using platform::Vec2;
 constexpr Vec2 kScreen{1080, 1920};
 constexpr Vec2 kTile{880, 150};
 constexpr Vec2 kBox = P::kPanelBox;
+constexpr Vec2 kDocumentBox{240, 160};
 constexpr float kIconStep = 148;
 constexpr float kTableStep = 150;
 
@@ -262,9 +263,14 @@ void MenuSceneBuilder::buildProfile(platform::SceneObject& root, shell::MenuScre
         *values[i] = &P::label(dashboard, names[i], {180, y}, {480, 70}, "", 34, P::kGold);
     }
     const float documents = -430;
-    w.adharFront = &P::picture(dashboard, "AadhaarFront", "", {-300, documents}, {240, 160});
-    w.adharBack = &P::picture(dashboard, "AadhaarBack", "", {0, documents}, {240, 160});
-    w.pancard = &P::picture(dashboard, "Pan", "", {300, documents}, {240, 160});
+    // Each document lies in a frame of its box, inside which it keeps its own proportions.
+    const auto document = [&](const std::string& name, float x) {
+        auto& frame = P::picture(dashboard, name + "Frame", "", {x, documents}, kDocumentBox);
+        return &P::picture(frame, name, "", {0, 0}, kDocumentBox);
+    };
+    w.adharFront = document("AadhaarFront", -300);
+    w.adharBack = document("AadhaarBack", 0);
+    w.pancard = document("Pan", 300);
     const float side = (TextButton::kSize.x + 40) / 2;
     TextButton::add(dashboard, "EditProfile", "Edit profile", {-side, -kBox.y / 2 + 90},
                     [&screen] { screen.openProfileEditor(); });

@@ -44,9 +44,7 @@ void KycScreen::take(int slot, const std::string& bytes) {
     if (!pictures[slot]) return;
     pictures[slot]->sprite = std::move(sprite);
     // A portrait photo of a card is not squeezed into the landscape slot: it keeps its shape.
-    const auto size = platform::PictureSize::of(bytes);
-    pictures[slot]->object().transform().size =
-        size ? platform::PictureSize::fitted(*size, slotSizes_[slot]) : slotSizes_[slot];
+    pictures[slot]->object().transform().size = platform::PictureSize::fittedFromBytes(bytes, slotSizes_[slot]);
 }
 
 void KycScreen::tell(const std::string& text, bool success) {

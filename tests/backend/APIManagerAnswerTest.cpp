@@ -115,7 +115,9 @@ std::string recordWithPictures(const std::string& front, const std::string& back
 TEST(APIManagerAnswerTest, TheRecordsPicturesAreFetchedInTurnAndShownOnTheDashboard) {
     // Three pictures elsewhere, the PAN card's missing there; the Aadhaar back is "0".
     const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + "picture bytes";
-    LoopbackHttpServer pictures({LoopbackHttpServer::answer(200, png + "front"),
+    // The front is an upright photo, 300 x 600, as its header says.
+    const std::string upright = std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x01\x2c\0\0\x02\x58", 24);
+    LoopbackHttpServer pictures({LoopbackHttpServer::answer(200, upright + "front"),
                                  LoopbackHttpServer::answer(404, "gone"),
                                  LoopbackHttpServer::answer(200, png + "face")});
     LoopbackHttpServer server(LoopbackHttpServer::answer(
@@ -128,7 +130,9 @@ TEST(APIManagerAnswerTest, TheRecordsPicturesAreFetchedInTurnAndShownOnTheDashbo
     phone.device.build([&] {
         auto& root = phone.device.createRoot("Menu");
         for (auto* slot : {&menu.adharFront, &menu.adharBack, &menu.pancard, &menu.playerImage, &menu.playerImage3}) {
-            *slot = &root.addChild("Picture");
+            auto& frame = root.addChild("Frame");
+            frame.transform().size = {240, 160};
+            *slot = &frame.addChild("Picture");
             (*slot)->addComponent<platform::Image>();
         }
         for (auto* slot : {&menu.nameP, &menu.emailID, &menu.mainAccountBalance, &menu.totalDeposit,
@@ -155,7 +159,10 @@ TEST(APIManagerAnswerTest, TheRecordsPicturesAreFetchedInTurnAndShownOnTheDashbo
     const auto& stored = phone.device.service<platform::DownloadedPictures>();
     EXPECT_TRUE(menu.adharFront->activeSelf());
     ASSERT_TRUE(stored.find(sprite(menu.adharFront)));
-    EXPECT_EQ(*stored.find(sprite(menu.adharFront))->bytes, png + "front");
+    EXPECT_EQ(*stored.find(sprite(menu.adharFront))->bytes, upright + "front");
+    EXPECT_NEAR(menu.adharFront->transform().size.x, 80, 0.01) << "upright in its landscape frame";
+    EXPECT_NEAR(menu.adharFront->transform().size.y, 160, 0.01);
+    EXPECT_EQ(menu.pancard->transform().size, (platform::Vec2{240, 160})) << "nothing to measure: the frame's box";
     EXPECT_FALSE(menu.adharBack->activeSelf()) << "\"0\" hides the widget";
     EXPECT_TRUE(menu.pancard->activeSelf()) << "a failed download leaves the widget shown";
     EXPECT_EQ(sprite(menu.pancard), "") << "and empty";
