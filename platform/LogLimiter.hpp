@@ -50,7 +50,9 @@ private:
         std::string line;
     };
 
-    bool over(const Interval& interval, Clock::time_point now) const { return now - interval.began >= limits_.interval; }
+    bool over(const Interval& interval, Clock::time_point now) const {
+        return now - interval.began >= limits_.interval;
+    }
     std::string summaryOf(const Key& key, const Interval& interval) const;
     static void tell(const std::vector<Summary>& summaries);
 

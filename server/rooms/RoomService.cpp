@@ -580,9 +580,9 @@ RoomOutcome RoomService::callRemote(PeerId peer, std::string name, platform::Eve
     if (buffered && room->buffer.size() >= kMaxBufferedCalls)
         return refuse(request, peer, cat("the buffer of ", room->name, " is full (", kMaxBufferedCalls, " calls)"));
     if (buffered && room->bufferedBytes + bufferedBytesOf(call) > kMaxBufferedBytes)
-        return refuse(request, peer,
-                      cat("the buffer of ", room->name, " is full (", room->bufferedBytes, " of ", kMaxBufferedBytes,
-                          " bytes)"));
+        return refuse(
+            request, peer,
+            cat("the buffer of ", room->name, " is full (", room->bufferedBytes, " of ", kMaxBufferedBytes, " bytes)"));
     if (buffered) {
         room->bufferedBytes += bufferedBytesOf(call);
         room->buffer.push_back(call);

@@ -16,14 +16,16 @@ class LogLimiterTest : public ::testing::Test {
 protected:
     LogLimiterTest() {
         Log::setConsole(false);
-        sink_ = Log::addSink([this](LogLevel, std::string_view, std::string_view message) { lines.emplace_back(message); });
+        sink_ =
+            Log::addSink([this](LogLevel, std::string_view, std::string_view message) { lines.emplace_back(message); });
     }
     ~LogLimiterTest() override {
         Log::removeSink(sink_);
         Log::setConsole(true);
     }
     void flood(const std::string& source, const std::string& kind, int count, LogLimiter::Clock::time_point at) {
-        for (int i = 0; i < count; ++i) limiter.write(LogLevel::Warn, source, kind, kind + " #" + std::to_string(i), at);
+        for (int i = 0; i < count; ++i)
+            limiter.write(LogLevel::Warn, source, kind, kind + " #" + std::to_string(i), at);
     }
 
     LogLimiter limiter{{3, 10s}};
@@ -60,6 +62,7 @@ TEST_F(LogLimiterTest, AnIntervalThatIsOverIsToldBeforeTheNextLineWithoutASweep)
     flood("peer 7", "create room refused", 5, start);
     lines.clear();
     flood("peer 7", "create room refused", 1, start + 15s);
-    EXPECT_EQ(lines, (std::vector<std::string>{"create room refused from peer 7: ...and 2 more like it in the last 10 s",
-                                               "create room refused #0"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"create room refused from peer 7: ...and 2 more like it in the last 10 s",
+                                        "create room refused #0"}));
 }

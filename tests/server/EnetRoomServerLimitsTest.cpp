@@ -118,6 +118,12 @@ TEST_F(EnetRoomServerLimitsTest, AFloodOfConnectionsFromOneAddressIsRefusedPastI
     RawEnetClient player("127.0.0.2", 1);
     authenticated(player, "PPPPPPPPPPPPPPPP");
     EXPECT_EQ(server->connections(), 4u);
+
+    // A connection that leaves gives its place back.
+    enet_peer_disconnect(kept.front(), 0);
+    ASSERT_TRUE(flood.until([&] { return server->connections() == 3; }));
+    RawEnetClient later("127.0.0.1", 1);
+    authenticated(later, "LLLLLLLLLLLLLLLL");
 }
 
 TEST_F(EnetRoomServerLimitsTest, AFullServiceLetsANewcomerInByClosingTheConnectionQuietLongestPastTheGrace) {
