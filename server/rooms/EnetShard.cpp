@@ -96,6 +96,7 @@ void EnetShard::growPeerTable() {
 void EnetShard::service() {
     ENetEvent event;
     growPeerTable();
+    queued_ = false;  // ENet's service sends what was queued before it reads
     int got = enet_host_service(host_, &event, 0);
     // A connection or a disconnection comes back before ENet has sent the acknowledgements of
     // what it received with it: they go with the flush.
