@@ -31,6 +31,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -132,6 +133,20 @@ double cpuSeconds(pid_t pid) {
         }
     }
     return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// How long the process's threads have waited for a core while runnable, in seconds: on a
+// shared machine this tells a starved run from a slow server.
+double waitedForCoreSeconds(pid_t pid) {
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code error;
+    double waited = 0;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream schedstat(task.path() / "schedstat");
+        double running = 0, waiting = 0;
+        if (schedstat >> running >> waiting) waited += waiting / 1e9;
+    }
+    return waited;
 }
 
 long rssKilobytes(pid_t pid) {
@@ -453,7 +468,8 @@ struct Figures {
     double rssPerClientKb = 0;
     int joined = 0;
     double seatSeconds = 0;
-    double serverCpuPercent = 0;  // of its one core, over the measured part
+    double serverCpuPercent = 0;     // of its one core, over the measured part
+    double serverWaitedPercent = 0;  // of the measured part, runnable but waiting for a core
 };
 
 Figures measure(void (*serverMain)(int, const Options&), const Options& o) {
@@ -494,12 +510,14 @@ Figures measure(void (*serverMain)(int, const Options&), const Options& o) {
     std::this_thread::sleep_for(std::chrono::seconds(1));
     measuring = true;
     const double cpuBefore = cpuSeconds(child);
+    const double waitedBefore = waitedForCoreSeconds(child);
     const auto start = Clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(o.seconds));
     measuring = false;
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     const long rssAfter = rssKilobytes(child);
     f.serverCpuPercent = 100 * (cpuSeconds(child) - cpuBefore) / elapsed;
+    f.serverWaitedPercent = 100 * (waitedForCoreSeconds(child) - waitedBefore) / elapsed;
     done = true;
     for (auto& t : threads) t.join();
     kill(child, SIGKILL);
@@ -528,9 +546,9 @@ std::string loadAverage() {
 void printFigures(const std::string& what, const Options& o, const Figures& f) {
     std::printf(
         "%s: seated %d in %.1f s; clients %d events/s %.0f room steps heard/s %.0f p99 ms %.2f rss-per-client KB "
-        "%.1f server cpu %.0f%%\n",
+        "%.1f server cpu %.0f%% waited for its core %.0f%%\n",
         what.c_str(), f.joined, f.seatSeconds, o.clients, f.eventsPerSecond, f.roomStepsPerSecond, f.p99Ms,
-        f.rssPerClientKb, f.serverCpuPercent);
+        f.rssPerClientKb, f.serverCpuPercent, f.serverWaitedPercent);
 }
 
 int intArg(const char* text) {
