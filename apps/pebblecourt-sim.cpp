@@ -28,6 +28,12 @@ static int run(int argc, char** argv) {
     app.add_option("--server-program", options.serverProgram,
                    "network: the pebblecourt-server to run (default: the one beside this program)");
     app.add_option("--server-log", options.serverLog, "network: write the started server's log to this file");
+    app.add_option("--phone-addresses", options.phoneAddresses,
+                   "network: the loopback block the phones' requests come from, one address each (default "
+                   "127.0.2.0/24); runs against one server need blocks of their own");
+    app.add_option("--table", options.table,
+                   "network: the plan id of the listed table to play (default: the first of the size); runs against "
+                   "one server that play tables of their own never meet");
     app.add_option("--loss", options.faults.loss,
                    "network: chance that a datagram to or from the room service is lost");
     app.add_option("--delay", options.faults.delayMs, "network: milliseconds each such datagram is held");

@@ -24,6 +24,8 @@
 #include "apps/driver/ScriptDriver.hpp"
 #include "apps/sim/SimOptions.hpp"
 #include "backend/BackendSettings.hpp"
+#include "platform/Browser.hpp"
+#include "platform/DesktopBrowser.hpp"
 #include "platform/Device.hpp"
 #include "platform/Log.hpp"
 #include "platform/ScreenCapture.hpp"
@@ -198,6 +200,8 @@ int runWindowed(const Settings& s, std::istream* script) {
     // Before any scene, so a match started straight away shares the deployment's store link.
     backend::BackendSettings::install(device, std::move(settings));
     device.installService<platform::ScreenCapture>(std::make_unique<platform::DrawnScreenCapture>(device, assets));
+    // The site's pages open in the person's own browser.
+    device.installService<platform::Browser>(std::make_unique<platform::DesktopBrowser>());
     if (!startFirstScene(device, s)) {
         std::cerr << "pebblecourt: the first scene did not load\n";
         return 1;

@@ -1951,7 +1951,8 @@ def results_box(doc, glow, ribbon_colours, celebrate):
     doc.add(panel(doc, 0, 0, 900, 1200, 50, border=12))
     doc.add(rect(12, 12, 876, 300, 38, fill=doc.lin([(0, glow, 0.55), (1, glow, 0)])))
     if celebrate:
-        doc.add(confetti(40, 200, 820, 80, 18, 7))
+        # Above the ribbon, where no line of the window is written.
+        doc.add(confetti(40, 18, 820, 26, 18, 7))
     doc.add(ribbon(doc, 70, 56, 760, 118, ribbon_colours, 48))
     doc.add(line(120, 985, 780, 985, stroke=GOLD[1], stroke_width=3, opacity=0.5, stroke_linecap="round"))
     doc.add(path(rounded_star(450, 985, 14, 6), fill=GOLD[1]))
@@ -2138,6 +2139,15 @@ def chat_panel(doc):
     doc.add(rect(20, 528, 960, 144, 28, fill="#0e0830", opacity=0.45, stroke="#ffffff", stroke_width=2,
                  stroke_opacity=0.1))
     doc.add(line(60, 495, 940, 495, stroke=GOLD[1], stroke_width=3, opacity=0.4, stroke_linecap="round"))
+
+
+@picture("warning_banner", 980, 150)
+def warning_banner(doc):
+    # A warning across the board: amber on dark red, with a round "!" at its left end.
+    doc.add(panel(doc, 0, 0, 980, 150, 40, body=("#7a1f2b", "#4a0f1a"), border=8, rim=GOLD))
+    doc.add(circle(86, 72, 44, fill=doc.lin([(0, "#ffe066"), (1, "#f0a500")]), stroke="#8a4b00", stroke_width=3))
+    doc.add(rect(80, 44, 12, 36, 6, fill="#4a0f1a"))
+    doc.add(circle(86, 96, 7, fill="#4a0f1a"))
 
 
 @picture("tip_panel", 800, 400)

@@ -13,6 +13,7 @@
 #include "backend/LedgerClient.hpp"
 #include "backend/ProfileChoice.hpp"
 #include "backend/RequestSender.hpp"
+#include "backend/ShownMessage.hpp"
 #include "match/GameManager.hpp"
 #include "platform/Device.hpp"
 #include "platform/DownloadedPictures.hpp"
@@ -20,6 +21,7 @@
 #include "platform/Log.hpp"
 #include "platform/Preferences.hpp"
 #include "platform/SceneObject.hpp"
+#include "platform/Utf8.hpp"
 #include "platform/Widgets.hpp"
 #include "platform/realtime/RealtimeClient.hpp"
 #include "platform/web/WebRequest.hpp"
@@ -119,12 +121,38 @@ void APIManager::chooseAvatar() {
     // What the player saved on the server holds on every phone he logs in from.
     const auto& fields = account();
     if (!fields.displayName.empty()) gm.nameMy = fields.displayName;
-    if (fields.avatarId) gm.avatarMyIndex = *fields.avatarId;
+    if (fields.avatarId) {
+        gm.avatarMyIndex = *fields.avatarId;
+    } else {
+        keepDrawnAvatar();
+    }
     gm.avatarMy = ProfileChoice::avatarPicture(gm.avatarMyIndex);
     // How the other phones of a room will name and picture this player.
     auto& realtime = device().service<platform::RealtimeClient>();
     realtime.setLocalPlayerProperty("name", gm.nameMy);
     realtime.setLocalPlayerProperty("avatarId", std::to_string(gm.avatarMyIndex));
+}
+
+void APIManager::keepDrawnAvatar() {
+    const auto& gm = game();
+    if (isGuest()) return ProfileChoice::keep(preferences(), profileAccount_, gm.nameMy, gm.avatarMyIndex);
+    const auto& uid = account().Uid;
+    if (uid.empty() || keepingAvatar_) return;
+    // The server keeps an avatar with a shown name, which it takes of at most 24 letters.
+    if (platform::utf8::codePoints(gm.nameMy) > ProfileChoice::kMaxNameCharacters)
+        return Log::info("backend: the name is too long to keep a profile with; the avatar is not saved");
+    keepingAvatar_ = true;
+    startSequence(
+        avatarKept(send(AccountClient::saveProfile(settings, uid, gm.nameMy, gm.avatarMyIndex)), gm.avatarMyIndex));
+}
+
+platform::Task APIManager::avatarKept(Sent sent, int avatar) {
+    const auto& request = sent.request;
+    co_await platform::until([&] { return request->done(); });
+    keepingAvatar_ = false;
+    const auto answer = AccountClient::readSaveProfile(*request);
+    if (!answer.accepted()) co_return Log::info(cat("backend: the drawn avatar was not saved: ", answer.message));
+    account().avatarId = avatar;
 }
 
 void APIManager::loadMenu() {
@@ -158,7 +186,7 @@ bool APIManager::startAccountRequest() {
 // What an answer tells the player: that the server is out of reach, or its own message.
 std::string_view APIManager::messageOf(const AccountAnswer& answer, std::string_view otherwise) {
     if (answer.outcome == AccountOutcome::Unreachable) return kUnreachable;
-    return answer.message.empty() ? otherwise : std::string_view(answer.message);
+    return answer.message.empty() ? otherwise : ShownMessage::of(answer.message);
 }
 
 void APIManager::CloseSplash() { show(onlineSplashCanvas, true); }
@@ -174,8 +202,7 @@ void APIManager::Delayforloading() {
 
 bool APIManager::OnLoginBtnClick(std::string username, std::string password) {
     if (accountBusy_) return false;
-    if (const auto blank =
-            firstBlank({{&username, "UserName Can't be Blank"}, {&password, "Password Can't be Blank"}})) {
+    if (const auto blank = firstBlank({{&username, "Type your user name."}, {&password, "Type your password."}})) {
         refuseTyped(Place::Login, *blank);
         return false;
     }
@@ -198,7 +225,7 @@ platform::Task APIManager::loginAnswer(Sent sent) {
     status = answer.status;
     if (!answer.accepted()) {
         if (request->failed()) Log::info(cat("backend: login failed: ", request->error()));
-        auto step = say(Place::Login, messageOf(answer, "Invalid Login"));
+        auto step = say(Place::Login, messageOf(answer, "The login was refused."));
         if (answer.outcome == AccountOutcome::Unreachable || answer.refusedOutright) step.loading = false;
         report(step);
         co_return;
@@ -245,14 +272,14 @@ bool APIManager::readLoginRecord(const JsonAnswer& answer) {
 
 void APIManager::OnRegisterBtnClick(SignUpForm form) {
     if (accountBusy_) return;
-    if (const auto blank = firstBlank({{&form.username, "Name Can't be Blank"},
-                                       {&form.password, "Password Can't be Blank"},
-                                       {&form.fullname, "Full Name Can't be Blank"},
-                                       {&form.day, "Date Can't be Blank"},
-                                       {&form.month, "month Can't be Blank"},
-                                       {&form.year, "Year Can't be Blank"},
-                                       {&form.mobile, "Mobile Number Can't be Blank"},
-                                       {&form.email, "Email Id Can't be Blank"}})) {
+    if (const auto blank = firstBlank({{&form.username, "Type a user name."},
+                                       {&form.password, "Type a password."},
+                                       {&form.fullname, "Type your full name."},
+                                       {&form.day, "Type the day you were born."},
+                                       {&form.month, "Type the month you were born."},
+                                       {&form.year, "Type the year you were born."},
+                                       {&form.mobile, "Type your mobile number."},
+                                       {&form.email, "Type your e-mail address."}})) {
         refuseTyped(Place::SignUp, *blank);
         return;
     }
@@ -261,7 +288,7 @@ void APIManager::OnRegisterBtnClick(SignUpForm form) {
     startAccountRequest();
     auto request = send(AccountClient::signup(settings, form, appVersion));
     setLoading(true);
-    startSequence(signupAnswer(std::move(request)));
+    startSequence(signupAnswer(std::move(request), form.username));
 }
 
 // Whole years since the typed birthday, which must be a day of the calendar (no 31 February)
@@ -291,11 +318,11 @@ bool APIManager::adult(const SignUpForm& form) {
     // A birthday still to come is no age at all: it never keeps the age of an earlier try.
     age = std::max(0, y - *by);
     if (age >= kAdultAge) return true;
-    refuseTyped(Place::AgeNotice, "You are not +18.");
+    refuseTyped(Place::AgeNotice, "You must be 18 or older to play for coins.");
     return false;
 }
 
-platform::Task APIManager::signupAnswer(Sent sent) {
+platform::Task APIManager::signupAnswer(Sent sent, std::string username) {
     const auto& request = sent.request;
     co_await platform::until([&] { return request->done(); });
     accountBusy_ = false;
@@ -314,16 +341,18 @@ platform::Task APIManager::signupAnswer(Sent sent) {
     if (answer.referenceCode) account().friendrefferalCode = *answer.referenceCode;
     if (answer.accepted()) {
         Log::info("backend: signed up");
-        // The login screen goes back to its login form after kRegisterDoneSeconds.
-        auto step = say(Place::SignUp, results, Tone::Success);
+        // The login screen goes back to its login form after kRegisterDoneSeconds, the new
+        // user name typed in for him.
+        auto step = say(Place::SignUp, ShownMessage::of(results), Tone::Success);
         step.form = Form::SignUpDone;
         step.loading = false;
         step.emptied = {Form::SignUp, Form::Login};
+        step.loginName = std::move(username);
         report(step);
         co_return;
     }
     // A refusal ("False" or "false") says why in its message; the spinner goes either way.
-    auto step = say(Place::SignUp, results.empty() ? std::string_view(kNoSense) : std::string_view(results));
+    auto step = say(Place::SignUp, results.empty() ? std::string_view(kNoSense) : ShownMessage::of(results));
     step.loading = false;
     report(step);
 }
@@ -369,7 +398,7 @@ void APIManager::GuestLogin() {
 void APIManager::ResetPassword(std::string email) {
     if (accountBusy_) return;
     if (email.empty()) {
-        refuseTyped(Place::ForgotPassword, "Email Id Can't be Blank");
+        refuseTyped(Place::ForgotPassword, "Type the e-mail address of your account.");
         return;
     }
     startAccountRequest();
@@ -386,7 +415,7 @@ platform::Task APIManager::forgotAnswer(Sent sent) {
     results = answer.message;
     status = answer.status;
     if (answer.accepted()) {
-        auto step = say(Place::ForgotPassword, "OTP sent to email id", Tone::Success);
+        auto step = say(Place::ForgotPassword, "A code was sent to your e-mail.", Tone::Success);
         step.loading = false;
         step.form = Form::ChangePassword;
         step.emptied = {Form::ForgotPassword};
@@ -401,10 +430,10 @@ platform::Task APIManager::forgotAnswer(Sent sent) {
 void APIManager::OnChangePasswordBtnClick(std::string email, std::string otp, std::string password,
                                           std::string confirm) {
     if (accountBusy_) return;
-    if (const auto blank = firstBlank({{&email, "Email Id Can't be Blank"},
-                                       {&otp, "OTP Can't be Blank"},
-                                       {&password, "Password Can't be Blank"},
-                                       {&confirm, "Confirm Password Can't be Blank"}})) {
+    if (const auto blank = firstBlank({{&email, "Type your e-mail address."},
+                                       {&otp, "Type the code from the e-mail."},
+                                       {&password, "Type a new password."},
+                                       {&confirm, "Type the new password again."}})) {
         refuseTyped(Place::ChangePassword, *blank);
         return;
     }
@@ -422,7 +451,7 @@ platform::Task APIManager::resetAnswer(Sent sent) {
     results = answer.message;
     status = answer.status;
     if (answer.accepted()) {
-        auto step = say(Place::ChangePassword, results, Tone::Success);
+        auto step = say(Place::ChangePassword, ShownMessage::of(results), Tone::Success);
         step.loading = false;
         step.form = Form::Login;
         step.emptied = {Form::ChangePassword};
@@ -495,6 +524,33 @@ void APIManager::forgetRecord() {
 // ---- player record ----
 
 void APIManager::GetPlayerData() { startSequence(recordAnswer(send(RecordClient::record(settings, game().userID)))); }
+
+void APIManager::RefreshBalance() {
+    const auto& gm = game();
+    if (isGuest() || gm.userID.empty()) return;
+    startSequence(balanceAnswer(send(RecordClient::record(settings, gm.userID)), bookings_));
+}
+
+void APIManager::takeBookedBalance(platform::Money balance) {
+    ++bookings_;
+    game().coinsCount = balance;
+    showRecord();
+}
+
+platform::Task APIManager::balanceAnswer(Sent sent, int bookingsWhenAsked) {
+    const auto& request = sent.request;
+    co_await platform::until([&] { return request->done(); });
+    const auto answer = RecordClient::readRecord(*request);
+    const auto coins = answer.record ? answer.record->record("coins") : std::nullopt;
+    const auto balance = coins ? AmountText::read(*coins, "record's balance") : std::nullopt;
+    if (!balance) {
+        Log::info(cat("backend: the balance was not read again (status ", request->status(), ")"));
+        co_return;
+    }
+    if (bookings_ != bookingsWhenAsked) co_return;
+    game().coinsCount = *balance;
+    showRecord();
+}
 
 platform::Task APIManager::recordAnswer(Sent sent) {
     const auto& request = sent.request;
@@ -819,10 +875,10 @@ bool APIManager::applyMovement(const WebRequest& request, platform::Money change
         return false;
     }
     // The server may move less than asked (a winning is capped by its table's terms): its
-    // "amount" is what was booked, and the balance shows that.
+    // "amount" is what was booked, and the balance after it is the server's own figure.
     if (answer->booked) change = change.isNegative() ? -*answer->booked : *answer->booked;
-    auto& gm = game();
-    gm.coinsCount += change;
+    const auto& gm = game();
+    takeBookedBalance(answer->balance.value_or(gm.coinsCount + change));
     if (change > platform::Money{}) Log::info(cat("Add coins", change, " ", gm.coinsCount));
     return true;
 }

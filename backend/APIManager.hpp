@@ -122,6 +122,11 @@ public:
     // Shows the online manager's splash.
     void CloseSplash();
     void GetPlayerData();
+    // Reads the balance from the player's record again, for a screen that shows it as it opens;
+    // a guest's balance is the phone's and nothing is asked.
+    void RefreshBalance();
+    // The balance a server's answer gave after it moved coins (a reward, a purchase).
+    void takeBookedBalance(platform::Money balance);
     // The menu's notification button: back to the menu with the record's pictures fetched again.
     void OnBtn();
     void OnMyProfile();
@@ -187,6 +192,10 @@ private:
     void showRecord();
     void showPicture(platform::SceneObject* widget, const std::string& url, std::string_view slot);
     void chooseAvatar();
+    // The avatar drawn for a player who never chose one stays his: an account's is saved on
+    // the server, a guest's on this phone.
+    void keepDrawnAvatar();
+    platform::Task avatarKept(Sent sent, int avatar);
     void loadMenu();
     std::string profileAccount_;
     Sent send(std::shared_ptr<platform::WebRequest> request);
@@ -197,7 +206,7 @@ private:
     void offerRecordRetry(std::string_view why);
     platform::Task loginAnswer(Sent sent);
     bool readLoginRecord(const JsonAnswer& answer);
-    platform::Task signupAnswer(Sent sent);
+    platform::Task signupAnswer(Sent sent, std::string username);
     platform::Task forgotAnswer(Sent sent);
     platform::Task resetAnswer(Sent sent);
     platform::Task recordAnswer(Sent sent);
@@ -216,8 +225,12 @@ private:
     // Sends a fee (one key for all its sendings) until the server answers it or the resends are spent.
     platform::Task feePayment(std::function<std::shared_ptr<platform::WebRequest>()> request, platform::Money amount,
                               Booked done);
-    // The balance moves by what the server booked; false when it booked nothing.
+    // The balance is what the server answers after it booked, else it moves by what was booked;
+    // false when it booked nothing.
     bool applyMovement(const platform::WebRequest& request, platform::Money change);
+    // An answer read after a booking may hold the balance before it: only a reading that no
+    // booking overtook is shown.
+    platform::Task balanceAnswer(Sent sent, int bookingsWhenAsked);
     // A winning or a draw's refund, asked again while the room service has not recorded the result.
     platform::Task resultClaim(std::function<std::shared_ptr<platform::WebRequest>()> request, platform::Money change);
     platform::Task botAnswer(Sent sent, std::string key);
@@ -232,7 +245,9 @@ private:
     LoginView* login_ = &noLogin_;
     MenuWidgets* menu_ = &noMenu_;
     bool accountBusy_ = false;
+    bool keepingAvatar_ = false;
     int inFlight_ = 0;
+    int bookings_ = 0;
 };
 
 }  // namespace backend

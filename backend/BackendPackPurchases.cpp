@@ -15,7 +15,7 @@ namespace backend {
 
 namespace {
 
-platform::Task awaitPack(std::shared_ptr<platform::WebRequest> request, platform::Device& device,
+platform::Task awaitPack(std::shared_ptr<platform::WebRequest> request, APIManager& manager,
                          match::PackPurchases::Done done) {
     co_await platform::until([&] { return request->done(); });
     if (request->status() == 0) co_return done({false, std::string(APIManager::kUnreachable)});
@@ -27,10 +27,7 @@ platform::Task awaitPack(std::shared_ptr<platform::WebRequest> request, platform
             {false, answer->message.empty() ? std::string("The pack could not be bought.") : answer->message});
     }
     // The balance is the server's figure, whatever the phone showed before.
-    if (answer->balance) {
-        platform::Device::Scope scope(device);
-        match::GameManager::Instance().coinsCount = *answer->balance;
-    }
+    if (answer->balance) manager.takeBookedBalance(*answer->balance);
     done({true, {}});
 }
 
@@ -47,7 +44,7 @@ void BackendPackPurchases::buy(Kind kind, int index, platform::Money price, Done
     if (!manager || guest || uid.empty()) return match::PackPurchases::buy(kind, index, price, std::move(done));
     auto request = LedgerClient::buyPack(manager->settings, uid, kindName(kind), index);
     RequestSender::send(device_, manager->settings, request);
-    manager->startSequence(awaitPack(std::move(request), device_, std::move(done)));
+    manager->startSequence(awaitPack(std::move(request), *manager, std::move(done)));
 }
 
 }  // namespace backend

@@ -1,8 +1,8 @@
 #pragma once
 // What a step of an account flow asks the login screen to show: the form in sight, a message
 // beside the form it concerns, the loading overlay and the start-up pages, the inputs to empty
-// and a question for the player. The APIManager reports steps to the login screen's view,
-// which alone knows the widgets.
+// (and a user name to type into the login form) and a question for the player. The APIManager reports steps to the
+// login screen's view, which alone knows the widgets.
 #include <functional>
 #include <optional>
 #include <string>
@@ -39,7 +39,8 @@ struct LoginStep {
     std::optional<bool> loading;      // the requests' loading overlay
     std::optional<bool> loadingPage;  // the start-up's loading page
     bool hideSplash = false;
-    std::vector<Form> emptied;  // the forms whose inputs are emptied
+    std::vector<Form> emptied;             // the forms whose inputs are emptied
+    std::optional<std::string> loginName;  // then typed into the login form's user name
     std::optional<Question> question;
 };
 

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "backend/AccountFields.hpp"
 #include "backend/BackendPaths.hpp"
 #include "backend/FlatAnswer.hpp"
 #include "backend/JsonAnswer.hpp"
@@ -62,12 +63,6 @@ std::optional<std::string_view> firstRefusal(const OlderSignUpForm& form) {
     return std::nullopt;
 }
 
-// A user id is a positive number; anything else in the answer is not kept.
-bool plausibleUserId(std::string_view id) {
-    return !id.empty() && id.size() <= 19 &&
-           std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 }  // namespace
 
 std::string SignupScript::registerQuery(const OlderSignUpForm& form) {
@@ -108,12 +103,6 @@ platform::Task SignupScript::registerAnswer(std::shared_ptr<WebRequest> request)
     const FlatAnswer flat(request->body());
     results = flat.value("message");
     status = flat.value("status");
-    const auto userId = flat.value("userid");
-    if (plausibleUserId(userId)) {
-        device().preferences().setString(kTokenKey, userId);
-    } else {
-        Log::info("backend: the sign-up answer carries no user id");
-    }
     if (success::registerUser.passes(results, status)) showSignupComplete();
     showError(results);
 }
@@ -140,7 +129,7 @@ platform::Task SignupScript::profileData() {
 }
 
 std::shared_ptr<WebRequest> SignupScript::sendProfileRequest() {
-    const auto userId = device().preferences().getString(kTokenKey);
+    const auto& userId = device().service<AccountFields>().Uid;
     auto request = WebRequest::get(
         settings.url(Server::Plans, cat(BackendPaths::userInfo, "?userid=", platform::percentEncode(userId))));
     // Without the login's session the record holds public fields only.

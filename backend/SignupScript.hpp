@@ -1,7 +1,8 @@
 #pragma once
-// The older sign-up form: checks what was typed, registers the account on the plans server,
-// keeps the user id it answers with as the "token" preference and, a little later, shows the
-// player's name (and balance) from the plans server's record of that id.
+// The older sign-up form: checks what was typed, registers the account on the plans server
+// and, a little later, shows the player's name (and balance) from the plans server's record of
+// the account logged in. The sign-up's answer names no account (it answers alike whether or
+// not the e-mail address had one): the login gives the user id.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,7 +32,6 @@ struct OlderSignUpForm {
 
 class SignupScript : public platform::Component {
 public:
-    static constexpr std::string_view kTokenKey = "token";
     static constexpr std::string_view kSignUpKey = "SignUp";
     static constexpr double kErrorClearSeconds = 2.0;
     static constexpr std::size_t kMinPassword = 6;
@@ -59,7 +59,7 @@ public:
     static bool validateEmail(std::string_view text) { return EmailPattern::matches(text); }
 
     void OnRegisterBtnClick(OlderSignUpForm form);
-    // Waits, then shows the record of the "token" user id.
+    // Waits, then shows the record of the account logged in.
     void OnPlayerProfileData();
     bool requestInFlight() const { return inFlight_; }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The game-backend service as the game sees it: the custom-id login, the realtime token
-// (with the address of the room service), user data, friends and statistics. Every answer
+// (with the address of the room service), user data and friends. Every answer
 // comes through a callback, from a frame step of the device. This base records each
 // request and answers at once with success; online/GameBackendClient talks to the real
 // service, and tests keep this base as their double.
@@ -33,10 +33,6 @@ public:
     struct UserDataUpdate {
         Values values;
         bool publicPermission = true;
-    };
-    struct StatisticUpdate {
-        std::string name;
-        int value = 0;
     };
 
     virtual ~GameBackend() = default;
@@ -78,15 +74,9 @@ public:
         calls.push_back("link account");
         if (done) done(true, {});
     }
-    // Adds value to the named statistic ("MaxWin" counts wins).
-    virtual void updatePlayerStatistic(const std::string& name, int value, const Done& done) {
-        statistics.push_back({name, value});
-        if (done) done(true, {});
-    }
 
     std::vector<std::string> calls;
     std::vector<UserDataUpdate> userDataUpdates;
-    std::vector<StatisticUpdate> statistics;
     std::string recordedPlayerId = "0000000000000001";
 };
 

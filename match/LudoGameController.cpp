@@ -20,7 +20,9 @@ using platform::Log;
 
 namespace {
 constexpr double kBotRollDelay = 0.3;
-constexpr double kChosenMoveDelay = 0.1;
+// A computer's value stays in sight about a second before its pawn moves (or its turn passes),
+// long enough for a person to read it.
+constexpr double kComputerMoveDelay = 1.0;
 constexpr double kThirdSixHandOver = 1.0;
 constexpr const char* kFinishTurnCall = "sendFinishTurnWithDelay";
 constexpr const char* kBotRollCall = "RollDiceWithDelay";
@@ -210,7 +212,7 @@ void LudoGameController::movePawn(LudoPawnController* pawn, bool delay) {
         pawn->MakeMovePC();
         return;
     }
-    invoke("movePawn", kChosenMoveDelay, [pawn] { pawn->MakeMovePC(); });
+    invoke("movePawn", kComputerMoveDelay, [pawn] { pawn->MakeMovePC(); });
 }
 
 void LudoGameController::sendFinishTurnWithDelay() {
@@ -292,10 +294,9 @@ void LudoGameController::HighlightPawnsToMove(int /*player*/, int value) {
 
 void LudoGameController::resolveForcedOrChosenMove(LudoPawnController* last) {
     const bool computer = currentSeatIsComputer();
-    const bool passAndPlay = config().passAndPlay();
     if (botPawns.size() == 1) {
-        if (computer && !passAndPlay) {
-            movePawn(last, false);
+        if (computer) {
+            movePawn(last, true);
         } else {
             last->MakeMove();
         }
@@ -309,7 +310,7 @@ void LudoGameController::resolveForcedOrChosenMove(LudoPawnController* last) {
         // The two pawns of a joint: its follower moves, and the joint with it.
         LudoPawnController* follower = currentSeat()->pawn(forced);
         if (computer) {
-            movePawn(follower, false);
+            movePawn(follower, true);
         } else {
             follower->MakeMove();
         }
@@ -345,7 +346,11 @@ void LudoGameController::handOverWithoutMove() {
     Log::debug("game controller call finish turn");
     gUIController->PauseTimers();
     double delay = 1.0;
-    if (config().isLocalMultiplayer) delay = config().isPlayingWithComputer ? 0.3 : 0.05;
+    if (currentSeatIsComputer()) {
+        delay = kComputerMoveDelay;
+    } else if (config().isLocalMultiplayer) {
+        delay = config().isPlayingWithComputer ? 0.3 : 0.05;
+    }
     scheduleFinishTurn(delay);
 }
 
@@ -492,13 +497,13 @@ void LudoGameController::deliverInOrder(int sender, std::function<Delivery()> at
     const bool senderWaits =
         std::any_of(held_.begin(), held_.end(), [&](const HeldMessage& m) { return m.sender == sender; });
     if (!senderWaits && !noticeHeld() && attempt() == Delivery::Done) return;
-    held_.push_back({sender, device().time(), std::move(attempt)});
+    held_.push_back({sender, std::move(attempt)});
     retryHeldSoon();
 }
 
 void LudoGameController::deliverAfterEveryEarlierMessage(std::function<Delivery()> attempt) {
     if (held_.empty() && attempt() == Delivery::Done) return;
-    held_.push_back({0, device().time(), std::move(attempt), true});
+    held_.push_back({0, std::move(attempt), true});
     retryHeldSoon();
 }
 
@@ -518,18 +523,15 @@ void LudoGameController::deliverHeld() {
             // Its turn comes when nothing before it still waits; nothing after it goes first.
             if (it != held_.begin() || it->attempt() != Delivery::Done) break;
             it = held_.erase(it);
-            // The messages behind it could not be tried while it waited: their wait starts now.
-            for (auto& later : held_) later.since = device().time();
             continue;
         }
         if (std::find(waiting.begin(), waiting.end(), it->sender) != waiting.end()) {
             ++it;
             continue;
         }
+        // The room checked and ordered every message it relayed: each one's turn comes here,
+        // however long this phone takes to show what came before (a burst of computer turns).
         if (it->attempt() == Delivery::Done) {
-            it = held_.erase(it);
-        } else if (device().time() - it->since > kHoldLimit) {
-            Log::warn(cat("match message from actor ", it->sender, " dropped: it never came in turn"));
             it = held_.erase(it);
         } else {
             waiting.push_back(it->sender);

@@ -71,10 +71,9 @@ public:
     // The current seat has not rolled in its turn yet (nor since its last move).
     bool currentSeatAwaitsRoll() const { return referee_.phase() == rules::MatchReferee::Phase::AwaitingRoll; }
 
-    // Messages of another phone are applied in the order that phone sent them, each once this
+    // Messages the room relayed are applied in the order their sender sent them, each once this
     // phone has caught up with it (the seat's turn has begun here, its last walk is shown).
     enum class Delivery { Done, Wait };
-    static constexpr double kHoldLimit = 10.0;  // seconds a message may wait for its turn
     void deliverInOrder(int sender, std::function<Delivery()> attempt);
     // A notice of the room itself (a player left): tried once every message that came before
     // it is applied, and retried, however long it takes, until it is done; the messages that
@@ -153,7 +152,6 @@ private:
 
     struct HeldMessage {
         int sender;
-        double since;
         std::function<Delivery()> attempt;
         bool roomNotice = false;
     };

@@ -30,6 +30,8 @@ public:
     virtual void Stalemate() {}
     // A move shown here ended that seat's race (online, where the room took it).
     virtual void seatFinishedOnTheBoard(int /*seat*/) {}
+    // The local player's own clock ran out: `misses` turns of this match were played for him.
+    virtual void localTurnMissed(int /*misses*/) {}
 
 protected:
     void fixConfig(const MatchConfig& config) {

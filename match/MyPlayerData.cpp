@@ -61,8 +61,6 @@ GameBackend::Values MyPlayerData::InitialUserData(bool fb) {
     v[std::string(CoinsKey)] = (fb ? StaticStrings::initCoinsCountFacebook : StaticStrings::initCoinsCountGuest).text();
     if (fb) v[std::string(AvatarIndexKey)] = "fb";
     v[std::string(GamesPlayedKey)] = "0";
-    v[std::string(TwoPlayerWinsKey)] = "0";
-    v[std::string(FourPlayerWinsKey)] = "0";
     v[std::string(TitleFirstLoginKey)] = "1";
     v[std::string(FortuneWheelLastFreeKey)] = platform::cat(localTicksNow());
     return v;

@@ -21,6 +21,7 @@ public:
     static constexpr std::string_view TitleFirstLoginKey = "TitleFirstLogin";
     static constexpr std::string_view TotalEarningsKey = "TotalEarnings";
     static constexpr std::string_view GamesPlayedKey = "GamesPlayed";
+    // Kept by the server from the matches the room service recorded: read, never written.
     static constexpr std::string_view TwoPlayerWinsKey = "TwoPlayerWins";
     static constexpr std::string_view FourPlayerWinsKey = "FourPlayerWins";
     static constexpr std::string_view PlayerName = "PlayerName";
@@ -35,7 +36,8 @@ public:
 
     // The record a computer seat shows in the player-info window: five drawn statistics.
     static MyPlayerData computerPlayer(platform::Random& random);
-    // The user data of a new account; a Facebook account starts richer and with its picture.
+    // The user data of a new account (not its wins: the server keeps those); a Facebook account
+    // starts richer and with its picture.
     static GameBackend::Values InitialUserData(bool fb);
 
     bool hasData() const { return data.has_value(); }

@@ -98,14 +98,16 @@ void UpdatePlayerTimer::countMiss() {
     missCountedThisTurn_ = true;
     ++turnCount;
     Log::info(cat("TurnCount", turnCount));
-    if (playerchnaceLeft) playerchnaceLeft->text = cat("Auto Move: ", turnCount);
+    if (playerchnaceLeft) playerchnaceLeft->text = cat("Missed ", turnCount, " of ", kMissesBeforeLeaving);
     // Only the local player's own clock can take the local player out of the match.
-    if (turnCount == kMissesBeforeLeaving && myTimer)
-        if (auto* gui = matchController()) {
-            GameManager::Instance().leftMatchReason =
-                cat("You missed ", kMissesBeforeLeaving, " turns, so you were taken out of the match.");
-            gui->LeaveGame(false);
-        }
+    auto* gui = myTimer ? matchController() : nullptr;
+    if (!gui) return;
+    gui->localTurnMissed(turnCount);
+    if (turnCount == kMissesBeforeLeaving) {
+        GameManager::Instance().leftMatchReason =
+            cat("You missed ", kMissesBeforeLeaving, " turns, so you were taken out of the match.");
+        gui->LeaveGame(false);
+    }
 }
 
 platform::Task UpdatePlayerTimer::AutoMove() {

@@ -20,6 +20,7 @@
 #include "matchflow/GameFinishWindowController.hpp"
 #include "matchflow/PlayerAvatarController.hpp"
 #include "matchflow/PlayerInfoController.hpp"
+#include "matchflow/SeatOutcome.hpp"
 #include "matchflow/StaticGameVariablesController.hpp"
 #include "platform/AudioSource.hpp"
 #include "platform/Button.hpp"
@@ -41,8 +42,8 @@ using platform::Log;
 
 namespace {
 constexpr double kNoticeSeconds = 2.5;
+constexpr double kMissWarningSeconds = 4.0;
 constexpr float kLonePrizeX = 39.9f;
-constexpr const char* kWinNote = "Note: 10% service charges on win amount.";
 constexpr const char* kLostNote = "You Lost";
 constexpr const char* kDrawNote = "Draw: no moves left";
 constexpr const char* kDrawRefundNote = "Draw: entry fee returned";
@@ -159,6 +160,8 @@ void GameGUIController::buildSeats(GameManager& gm) {
     }
     gm.playerObjects = std::move(seats);
     matchEnd_ = match::rules::MatchEnd(gm.seatCount());
+    takenOut_.assign(static_cast<std::size_t>(gm.seatCount()), false);
+    decidingLeaver_ = -1;
 }
 
 std::vector<PlayerAvatarController*> GameGUIController::cornerAvatars(const GameManager& gm) {
@@ -370,17 +373,16 @@ void GameGUIController::BotDelay() {
 
 // ---- clocks ----
 
+// The clock stands still while a roll tumbles or a pawn walks, and starts over for each choice
+// (the pawns to tap, an extra roll), on one phone as online: otherwise a player who rolled late
+// in his turn, or a six, had only what was left of his 20 s to choose.
 void GameGUIController::PauseTimers() {
-    auto& gm = GameManager::Instance();
-    if (config().isLocalMultiplayer) return;
-    if (auto* s = gm.seat(currentPlayerIndex))
+    if (auto* s = GameManager::Instance().seat(currentPlayerIndex))
         if (auto* clock = s->clock()) clock->Pause();
 }
 
 void GameGUIController::restartTimer() {
-    auto& gm = GameManager::Instance();
-    if (config().isLocalMultiplayer) return;
-    if (auto* s = gm.seat(currentPlayerIndex))
+    if (auto* s = GameManager::Instance().seat(currentPlayerIndex))
         if (auto* clock = s->clock()) clock->restartTimer();
 }
 
@@ -424,7 +426,9 @@ void GameGUIController::setPlayerDisconnected(int s) {
     PlayerObject* seat = gm.seat(s);
     // A seat goes once: an absent player seen at the start and told as gone later is one leaver.
     if (!seat || matchEnd_.turns().left(s)) return;
+    const bool decidedBefore = matchEnd_.decided();
     const bool wasRacing = matchEnd_.leave(s);
+    if (!decidedBefore && matchEnd_.decided()) decidingLeaver_ = s;
     Log::info(cat("Active players: ", activePlayers()));
     if (s == currentPlayerIndex && activePlayers() > 1) {
         // Whatever the leaver's turn had pending is void; the next seat plays now.
@@ -466,13 +470,20 @@ void GameGUIController::askToLeave() {
     if (device().service<platform::PanelStack>().closeTop()) return;
     // A finished player loses nothing by leaving: the results are shown, or left for the menu.
     if (localFinished() || FinishWindowActive || !leaveDialog) return LeaveGame(FinishWindowActive);
-    // A match played on this phone alone (the computer, or passed round) took no fee.
-    const bool paid =
-        device().preferences().getInt(match::StaticStrings::FinishingKey, 0) == 1 || !config().offlineMode;
     leaveDialog->ask(
-        paid ? "Leave the match? Your entry fee is lost." : "Leave the match?", "Leave", [this] { LeaveGame(false); },
-        "Stay");
+        leaveQuestion(), "Leave", [this] { LeaveGame(false); }, "Stay");
 }
+
+// What leaving costs, as it is for this kind of match: only a paid match in a room took a fee,
+// and a phone passed round ends the match for everybody at it.
+std::string GameGUIController::leaveQuestion() const {
+    if (config().passAndPlay()) return "End the match for everyone? It is free: nothing is lost.";
+    if (!entryFeePaid()) return "Leave the match? It is free: nothing is lost.";
+    return cat("Leave the match? Your entry fee of ", config().currentBetAmount, " is lost.");
+}
+
+// The fee is paid as an online match's scene loads; a match on this phone never takes one.
+bool GameGUIController::entryFeePaid() const { return roomDecides() && config().currentBetAmount > platform::Money{}; }
 
 void GameGUIController::OnBackbtnClick() {
     auto& gm = GameManager::Instance();
@@ -521,32 +532,25 @@ void GameGUIController::SetFinishGame(const std::string& id, bool me) {
 }
 
 void GameGUIController::reportLocalFinish(int placing) {
-    auto& gm = GameManager::Instance();
     auto& realtime = device().service<platform::RealtimeClient>();
     realtime.setBackgroundTimeout(match::StaticStrings::serviceDisconnectTimeoutLong);
     realtime.raiseEvent(match::rules::PlayerFinished, myId);
     Log::info("set finish call finish turn");
     SendFinishTurn();
-    device().service<match::GameBackend>().updatePlayerStatistic("MaxWin", 1, [](bool ok, const std::string& error) {
-        if (ok) {
-            Log::info("User statistics updated");
-        } else {
-            Log::error(cat("User statistics not updated: ", error));
-        }
-    });
-    // The count lives in the user data; the preference follows it for older readers.
-    const int played = gm.myPlayerData.GetPlayedGamesCount() + 1;
-    device().preferences().setInt("GamesPlayed", played);
     settleLocalSeat();
-    if (placing == 1) {
-        play(WinSound);
-        setText(positionText, kWinNote);
-        show(stars, true);
-    } else {
-        setText(positionText, kLostNote);
-        show(stars, false);
-    }
-    gm.myPlayerData.UpdateUserData({{std::string(match::MyPlayerData::GamesPlayedKey), std::to_string(played)}});
+    if (placing == 1) play(WinSound);
+    show(stars, placing == 1);
+    if (roomDecides()) countInThePlayersRecord();
+}
+
+// Only a room's match counts in the player's record, as only those count on the server, whose
+// count of matches the menu's statistics show: a match on this phone alone is not counted.
+void GameGUIController::countInThePlayersRecord() {
+    auto& record = GameManager::Instance().myPlayerData;
+    // The count lives in the user data; the preference follows it for older readers.
+    const int played = record.GetPlayedGamesCount() + 1;
+    device().preferences().setInt("GamesPlayed", played);
+    record.UpdateUserData({{std::string(match::MyPlayerData::GamesPlayedKey), std::to_string(played)}});
 }
 
 // Once per match: at the local seat's finish (the first place is paid as soon as it is taken),
@@ -590,10 +594,7 @@ void GameGUIController::Stalemate() {
     StopTimers();
     matchEnd_.declareDraw();
     // A seat that finished before keeps its placing and its prize.
-    const bool refund =
-        matchEnd_.paymentOf(myIndex) == match::rules::Payment::FeeReturned && !config().isLocalMultiplayer;
     settleLocalSeat();
-    setText(positionText, refund ? kDrawRefundNote : kDrawNote);
     show(stars, false);
     ShowGameFinishWindow();
 }
@@ -608,14 +609,59 @@ void GameGUIController::StopAndFinishGame() {
 void GameGUIController::ShowGameFinishWindow() {
     const bool first = !FinishWindowActive;
     FinishWindowActive = true;
-    auto& gm = GameManager::Instance();
-    std::vector<PlayerObject*> finished, playing;
-    for (int s : matchEnd_.placedSeats()) finished.push_back(gm.seat(s));
-    for (int s = 0; s < gm.seatCount(); ++s)
-        if (matchEnd_.plays(s)) playing.push_back(gm.seat(s));
     if (first) device().service<match::MatchObserver>().matchEnded(matchEnd_.standing());
-    if (GameFinishWindow)
-        GameFinishWindow->showWindow(config(), finished, playing, firstPlacePrize, secondPlacePrize, matchEnd_.drawn());
+    setText(positionText, resultNote());
+    if (GameFinishWindow) GameFinishWindow->showWindow(config(), resultRows(), matchEnd_.drawn(), entryFeePaid());
+    // A match in a room is found again through the menu's tables; one on this phone starts at once.
+    show(playAgainButton, config().isLocalMultiplayer && startOnThisPhone);
+}
+
+void GameGUIController::PlayAgain() {
+    if (!config().isLocalMultiplayer || !startOnThisPhone) return;
+    auto& gm = GameManager::Instance();
+    // The configuration this match was fixed with, so the new one has the same mode, seats,
+    // colour and terms; only the computer's dice are drawn anew.
+    static_cast<match::MatchConfig&>(gm) = config();
+    gm.gameSceneStarted = false;
+    startOnThisPhone(config().isPlayingWithComputer);
+}
+
+// The standing, then the seats that left; each with what it came away with.
+std::vector<GameFinishWindowController::Row> GameGUIController::resultRows() const {
+    auto& gm = GameManager::Instance();
+    std::vector<int> order = matchEnd_.standing();
+    for (int s = 0; s < matchEnd_.seats(); ++s)
+        if (matchEnd_.turns().left(s)) order.push_back(s);
+    std::vector<GameFinishWindowController::Row> rows;
+    for (int s : order)
+        rows.push_back({gm.seat(s), matchEnd_.placeOf(s), SeatOutcome::of(matchEnd_, s, stakesOf(s)),
+                        matchEnd_.turns().left(s) ? goneLine(s, false) : std::string()});
+    return rows;
+}
+
+// The line under the headline: how a draw came out for this seat, who left when a leave decided
+// the match, a loss; a win needs no more words.
+std::string GameGUIController::resultNote() const {
+    if (matchEnd_.drawn()) {
+        const bool refunded = matchEnd_.paymentOf(myIndex) == match::rules::Payment::FeeReturned && entryFeePaid();
+        return refunded ? kDrawRefundNote : kDrawNote;
+    }
+    if (const PlayerObject* leaver = GameManager::Instance().seat(decidingLeaver_))
+        return cat(leaver->name, " ", goneLine(decidingLeaver_, true));
+    return localFinished() && matchEnd_.placeOf(myIndex) != 1 ? kLostNote : "";
+}
+
+std::string GameGUIController::goneLine(int seat, bool sentence) const {
+    if (!takenOut_[static_cast<std::size_t>(seat)]) return "left the match";
+    constexpr int kOut = match::UpdatePlayerTimer::kMissesBeforeLeaving;
+    return sentence ? cat("was taken out after ", kOut, " missed turns") : cat("taken out: ", kOut, " missed turns");
+}
+
+// A computer seat pays no fee and is paid nothing; a free match has no terms at all.
+match::rules::Stakes GameGUIController::stakesOf(int seat) const {
+    const PlayerObject* s = GameManager::Instance().seat(seat);
+    if (!entryFeePaid() || !s || isBotId(s->id)) return {};
+    return {config().currentBetAmount.units(), firstPlacePrize.units()};
 }
 
 bool GameGUIController::closeOutLastRacer() {
@@ -670,6 +716,7 @@ void GameGUIController::onSeatTimedOut(const platform::EventContent& content) {
     const int out = *seat;
     afterEveryEarlierMessage([this, out] {
         if (out != myIndex) {
+            if (!matchEnd_.turns().left(out)) takenOut_[static_cast<std::size_t>(out)] = true;
             setPlayerDisconnected(out);
             CheckPlayersIfShouldFinishGame();
             return;
@@ -713,6 +760,14 @@ void GameGUIController::showNotice(const std::string& text) {
     setText(noticeText, text);
     show(noticeText, true);
     invoke("hideNotice", kNoticeSeconds, [this] { show(noticeText, false); });
+}
+
+void GameGUIController::localTurnMissed(int misses) {
+    constexpr int kOut = match::UpdatePlayerTimer::kMissesBeforeLeaving;
+    if (misses < kFirstWarnedMiss || misses >= kOut || !missWarning) return;
+    setText(missWarningText, cat(misses, " of ", kOut, " missed turns: you will be taken out after ", kOut));
+    show(missWarning, true);
+    invoke("hideMissWarning", kMissWarningSeconds, [this] { show(missWarning, false); });
 }
 
 void GameGUIController::seatFinishedOnTheBoard(int seat) {

@@ -11,6 +11,7 @@
 #include "match/MatchController.hpp"
 #include "match/rules/MatchEnd.hpp"
 #include "match/rules/Seating.hpp"
+#include "matchflow/GameFinishWindowController.hpp"
 #include "platform/Image.hpp"
 #include "platform/money/Money.hpp"
 #include "platform/realtime/RealtimeClient.hpp"
@@ -29,7 +30,6 @@ namespace matchflow {
 
 class PlayerInfoController;
 
-class GameFinishWindowController;
 class PlayerAvatarController;
 
 // A group of scene objects set in the scene (one corner's pawns, the images to colour).
@@ -64,7 +64,13 @@ public:
     platform::SceneObject *positionText = nullptr, *stars = nullptr;
     platform::SceneObject* diceCheckText = nullptr;  // the results window's "Verify dice" line
     platform::SceneObject* noticeText = nullptr;     // a short word from the room (a refusal)
+    // The warning that the local player's missed turns will take him out, and its text.
+    platform::SceneObject *missWarning = nullptr, *missWarningText = nullptr;
     GameFinishWindowController* GameFinishWindow = nullptr;
+    platform::SceneObject* playAgainButton = nullptr;  // on the results of a match on this phone
+    // Set by the scene: starts a match on this phone from the device's configuration, against
+    // the computer or passed round.
+    std::function<void(bool againstTheComputer)> startOnThisPhone;
     platform::AudioSource *oppoTurnSource = nullptr, *myTurnSourceAudio = nullptr, *WinSound = nullptr,
                           *StarAudioSource = nullptr;
     bool SecondPlayerOnDiagonal = true;
@@ -97,6 +103,9 @@ public:
     // entry fee, when the match took one, is returned.
     void Stalemate() override;
     void seatFinishedOnTheBoard(int seat) override;
+    // From the second missed turn on, the player is told how many more take him out.
+    void localTurnMissed(int misses) override;
+    static constexpr int kFirstWarnedMiss = 2;
     // Online the room rolls, plays the computer seats and the turns of silent players, and
     // hands those turns on; this phone asks for its own seat's steps and shows the room's.
     bool roomDecides() const;
@@ -117,6 +126,10 @@ public:
     // The back key and the leave button: the player is asked before the match is given up.
     void askToLeave();
     platform::Dialog* leaveDialog = nullptr;
+    // The leave dialog's question, true for the kind of match: whether anything is lost.
+    std::string leaveQuestion() const;
+    // The match took this phone's entry fee: a paid match in a room.
+    bool entryFeePaid() const;
 
     // The end of the match.
     void FinishedGame() override;
@@ -124,6 +137,8 @@ public:
     void CheckPlayersIfShouldFinishGame();
     void StopAndFinishGame();
     void ShowGameFinishWindow();
+    // The same kind of match again, on this phone, with the same seats and settings.
+    void PlayAgain();
     // The one seat still racing takes the last place: online any seat, as the room does; on
     // one phone a computer seat.
     bool closeOutLastRacer();
@@ -170,8 +185,16 @@ private:
     // A roll the current seat earned or made, a move still walking or a hand-over on its way.
 
     void reportLocalFinish(int placing);
+    void countInThePlayersRecord();
     // What the match's end owes this phone's seat, through the coin ledger.
     void settleLocalSeat();
+    std::vector<GameFinishWindowController::Row> resultRows() const;
+    std::string resultNote() const;
+    // How a seat that is out went: left, or taken out by its missed turns; as a row's line or,
+    // after the seat's name, as a sentence.
+    std::string goneLine(int seat, bool sentence) const;
+    // The terms a seat played for, as the results show them.
+    match::rules::Stakes stakesOf(int seat) const;
     void applyLeave(const std::string& nickname);
     void onTurnPassed(const platform::EventContent& content, int sender);
     // Runs `apply` where the room's order puts it: after every message it relayed before.
@@ -190,6 +213,8 @@ private:
     bool senderIs(int actor, const std::string& nickname) const;
 
     match::rules::MatchEnd matchEnd_;
+    std::vector<bool> takenOut_;  // seats the room took out for their missed turns
+    int decidingLeaver_ = -1;     // the seat whose leaving decided the match
     bool localSettled_ = false;
     match::rules::Seating seating_;
     std::vector<PlayerAvatarController*> seatAvatar_;

@@ -183,9 +183,4 @@ void GameBackendClient::linkAccount(const std::string& accountToken, const Done&
     sendForDone("account link", "link-account", platform::WebForm().add("account_token", accountToken), done);
 }
 
-void GameBackendClient::updatePlayerStatistic(const std::string& name, int value, const Done& done) {
-    sendForDone("statistic update", "statistics/update", platform::WebForm().add("name", name).add("value", value),
-                done);
-}
-
 }  // namespace online

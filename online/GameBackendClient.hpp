@@ -35,7 +35,6 @@ public:
     void getFriends(const FriendsDone& done) override;
     void addFriend(const std::string& playerId, const Done& done) override;
     void removeFriend(const std::string& playerId, const Done& done) override;
-    void updatePlayerStatistic(const std::string& name, int value, const Done& done) override;
     void linkAccount(const std::string& accountToken, const Done& done) override;
 
     // The player of this phone changes (a logout, a switch of user): the ticket is forgotten and

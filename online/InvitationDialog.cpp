@@ -28,7 +28,7 @@ void InvitationDialog::onUpdate() {
     senderID_ = invitation->senderId;
     roomName_ = invitation->room;
     payout_ = invitation->payout;
-    platform::setText(text, cat(invitation->senderName, " invite you to private room."));
+    platform::setText(text, cat(invitation->senderName, " invites you to a private room."));
     platform::setText(payoutCoinsText, std::to_string(invitation->payout));
     platform::show(window, true);
 }

@@ -127,6 +127,12 @@ bool Matchmaker::waitingWithoutComputers() const {
            device().time() >= waitStartedAt_ + playerWaitSeconds;
 }
 
+double Matchmaker::searchSeconds() const { return searching_ ? device().time() - searchStartedAt_ : 0; }
+
+double Matchmaker::waitLeftSeconds() const {
+    return std::max(0.0, waitStartedAt_ + playerWaitSeconds - device().time());
+}
+
 bool Matchmaker::canStartPrivate() const {
     if (!searching_ || started_ || starting_ || !createdPrivateRoom()) return false;
     auto* rooms = client();
@@ -197,7 +203,7 @@ bool Matchmaker::beginSearch(match::MyGameType type) {
     started_ = false;
     computerFill_ = false;
     failure_ = Failure::None;
-    waitStartedAt_ = device().time();
+    waitStartedAt_ = searchStartedAt_ = device().time();
     gm.type = type;
     gm.gameSceneStarted = false;
     gm.requiredPlayers = type == match::MyGameType::Private ? kPrivateRoomSeats : match::seatsFor(type);
@@ -231,6 +237,7 @@ bool Matchmaker::CreatePrivateRoom() {
         return false;
     }
     beginSearch(match::MyGameType::Private);
+    gm.requiredPlayers = match::seatsFor(typeBefore_);
     gm.JoinedByID = false;
     gm.privateRoomID.clear();
     gm.privateRoomjoiningId.clear();
@@ -312,7 +319,7 @@ platform::Task Matchmaker::createPrivateWhenConnected() {
     ++codeAttempts_;
     gm.privateRoomID = code;
     platform::RoomOptions options;
-    options.maxPlayers = kPrivateRoomSeats;
+    options.maxPlayers = gm.requiredPlayers;
     options.listedKeys = {"pc", "betAmount", "privateRoom", "m", "v"};
     // "m" names the rule set, which the joiners play by and the room checks the match with.
     options.properties = {
@@ -320,7 +327,8 @@ platform::Task Matchmaker::createPrivateWhenConnected() {
         {"betAmount", gm.currentBetAmount.text()},
         {"privateRoom", "true"},
         {"m", roomKey(static_cast<int>(gm.mode), static_cast<int>(match::MyGameType::Private), gm.payoutCoins)},
-        {"v", kGameVersion}};
+        {"v", kGameVersion},
+        {"seats", std::to_string(gm.requiredPlayers)}};
     Log::info(cat("Private room name: ", code));
     client()->createRoom(code, std::move(options));
 }
@@ -373,6 +381,9 @@ void Matchmaker::readRoomStake() {
     }
     if (const auto fee = roomAmount(rooms->roomProperty("betAmount"), "betAmount")) gm.currentBetAmount = *fee;
     if (const auto mode = modeOf(rooms->roomProperty("m").value_or(""))) gm.mode = *mode;
+    // A room of an older game names no seats: it holds the most a private room may.
+    const int seats = parseInt(rooms->roomProperty("seats").value_or(""), kPrivateRoomSeats);
+    gm.requiredPlayers = seats == 2 || seats == 4 ? seats : kPrivateRoomSeats;
 }
 
 platform::Task Matchmaker::createWhenConnected() {

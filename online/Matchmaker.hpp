@@ -40,6 +40,8 @@ public:
 
     // The game version a room is made for ("v"): phones of other versions never meet.
     static constexpr const char* kGameVersion = "1.0";
+    // The most people a private room holds; one made from a table holds that table's seats
+    // (room property "seats", which a joiner reads).
     static constexpr int kPrivateRoomSeats = 4;
     static constexpr int kCodeAttempts = 5;
     static constexpr double kRoomListSeconds = 10;
@@ -86,6 +88,12 @@ public:
     // A random search waited its whole wait and the operator allows no computer seats: it goes
     // on looking for people until the player cancels.
     bool waitingWithoutComputers() const;
+    // How long the present search has run.
+    double searchSeconds() const;
+    // How long until the wait for people is over (computer seats may then fill the room), at least 0.
+    double waitLeftSeconds() const;
+    // The room is being filled with computer seats.
+    bool fillingWithComputers() const { return computerFill_; }
 
     void onCreate() override;
     void onDestroy() override;
@@ -146,6 +154,7 @@ private:
     // When the present wait for players began: a lone creator's looks for another room keep
     // it, so computer seats still come after one wait; a person arriving starts a new one.
     double waitStartedAt_ = 0;
+    double searchStartedAt_ = 0;
     bool wasInMaster_ = false;
     bool private_ = false;
     match::MyGameType typeBefore_ = match::MyGameType::TwoPlayer;

@@ -1,5 +1,8 @@
 #include "online/MatchmakingScreen.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "match/GameManager.hpp"
 #include "match/StaticStrings.hpp"
 #include "online/Matchmaker.hpp"
@@ -64,7 +67,11 @@ void MatchmakingScreen::showSeats() {
         const bool taken = gm.opponentsIDs[slot] && !gm.opponentsIDs[slot]->empty();
         seated += taken ? 1 : 0;
         show(seat.root, inPlay);
-        show(seat.searching, inPlay && !taken);
+        if (seat.searching) {
+            show(&seat.searching->object(), inPlay && !taken && !ownRoom);
+            // Nobody is searched for in a private room: its seats wait for the people asked.
+            seat.searching->text = Matchmaker::of(device()).isPrivate() ? "Free seat" : "Searching...";
+        }
         show(seat.invite, inPlay && !taken && ownRoom);
         setText(seat.name, taken ? gm.opponentsNames[slot].value_or(*gm.opponentsIDs[slot]) : std::string());
         if (seat.picture) {
@@ -89,14 +96,40 @@ void MatchmakingScreen::showButtons() {
         show(&startButton->object(), searching && ownRoom);
         startButton->interactable = matchmaker.canStartPrivate();
     }
-    const char* status = !searching                             ? ""
-                         : matchmaker.starting()                ? "Starting..."
-                         : ownRoom && codeCopied_               ? kCodeCopied
-                         : ownRoom                              ? "Invite friends or share the code, then press Start."
-                         : isPrivate                            ? "Waiting for the room's creator to start."
-                         : matchmaker.waitingWithoutComputers() ? "No players yet. Keep waiting, or press Cancel."
-                                                                : "Looking for players...";
-    setText(statusText, status);
+    setText(statusText, status());
+}
+
+std::string MatchmakingScreen::minutesAndSeconds(double seconds) {
+    const auto whole = static_cast<long>(std::max(0.0, seconds));
+    const long minutes = whole / 60, rest = whole % 60;
+    return cat(minutes, rest < 10 ? ":0" : ":", rest);
+}
+
+std::string MatchmakingScreen::status() const {
+    auto& matchmaker = Matchmaker::of(device());
+    const bool ownRoom = matchmaker.createdPrivateRoom();
+    if (!matchmaker.searching()) return {};
+    if (matchmaker.starting()) return "Starting...";
+    if (ownRoom) return codeCopied_ ? kCodeCopied : "Invite friends or share the code, then press Start.";
+    if (matchmaker.isPrivate()) return "Waiting for the room's creator to start.";
+    if (cancelPending_) return "Ending the search...";
+    return searchStatus();
+}
+
+// How long the player has waited, and what happens if nobody comes.
+std::string MatchmakingScreen::searchStatus() const {
+    auto& matchmaker = Matchmaker::of(device());
+    const auto waited = minutesAndSeconds(matchmaker.searchSeconds());
+    if (matchmaker.fillingWithComputers()) return "Computer players are taking the empty seats.";
+    if (matchmaker.waitingWithoutComputers())
+        return cat("No players yet after ", waited, ". Try another table, or keep waiting.");
+    const auto looking = cat("Looking for players: ", waited, "\n");
+    if (!GameManager::Instance().isMultiplayerBot)
+        return cat(looking, "This table has no computer players: if nobody comes, try another table.");
+    if (matchmaker.waitLeftSeconds() <= 0) return cat(looking, "Computer players are joining.");
+    // Counted down to the next whole second, so it reads 0:00 only once the wait is over.
+    return cat(looking, "If nobody comes, computer players join in ",
+               minutesAndSeconds(std::ceil(matchmaker.waitLeftSeconds())), ".");
 }
 
 void MatchmakingScreen::cancelMatching() {

@@ -1,11 +1,13 @@
 #pragma once
-// The matchmaking screen: the player's own name, one seat per opponent (slot i of the match
-// state is seat view i on every phone), the private room's code with its share button, and
-// the cancel, leave and start buttons; the join-failed window over it when a search ends
-// without a match. What it shows is read from the device's Matchmaker each frame, so it is
-// open exactly while a search is under way or its failure is still to be read.
+// The matchmaking screen: the player's own name, one seat per opponent the room holds (slot i
+// of the match state is seat view i on every phone), how long the search has run and what
+// comes next (computer seats after the wait, where the operator allows them), the private
+// room's code with its share button, and the cancel, leave and start buttons; the join-failed
+// window over it when a search ends without a match. What it shows is read from the device's Matchmaker each frame, so
+// it is open exactly while a search is under way or its failure is still to be read.
 #include <array>
 #include <functional>
+#include <string>
 
 #include "platform/Component.hpp"
 
@@ -29,8 +31,8 @@ public:
         platform::SceneObject* root = nullptr;
         platform::Image* picture = nullptr;
         platform::Text* name = nullptr;
-        platform::SceneObject* searching = nullptr;  // shown while the seat waits for somebody
-        platform::SceneObject* invite = nullptr;     // an empty seat of one's own private room
+        platform::Text* searching = nullptr;      // shown while the seat waits for somebody
+        platform::SceneObject* invite = nullptr;  // an empty seat of one's own private room
     };
 
     // Set by the scene.
@@ -60,6 +62,8 @@ public:
     void inviteFriend();
 
     bool isOpen() const { return open_; }
+    // "1:05": minutes and seconds, as the status shows a wait.
+    static std::string minutesAndSeconds(double seconds);
 
 protected:
     void onUpdate() override;
@@ -69,6 +73,8 @@ private:
     void reset();
     void showSeats();
     void showButtons();
+    std::string status() const;
+    std::string searchStatus() const;
     bool open_ = false;
     bool cancelPending_ = false;
     bool codeCopied_ = false;

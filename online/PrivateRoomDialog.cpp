@@ -2,6 +2,7 @@
 
 #include "match/GameManager.hpp"
 #include "online/Matchmaker.hpp"
+#include "online/ReferenceManager.hpp"
 #include "platform/Button.hpp"
 #include "platform/Device.hpp"
 #include "platform/Dialog.hpp"
@@ -32,7 +33,7 @@ void PrivateRoomDialog::onValueChanged() {
 
 void PrivateRoomDialog::CreateRoom() {
     if (tableChosen && !tableChosen()) {
-        if (dialog) dialog->show("Select a table first");
+        if (dialog) dialog->show(ReferenceManager::kChooseTableFirst);
         return;
     }
     const auto& gm = GameManager::Instance();

@@ -24,7 +24,7 @@ public:
     platform::SceneObject* confirmationText = nullptr;  // "four digits" while the code is short
     platform::Button* joinButton = nullptr;
     platform::Dialog* dialog = nullptr;  // select a table first, not enough coins
-    // Whether a table was tapped on the table selection (its stake is the room's).
+    // Whether a table is chosen on the table selection (its stake is the room's).
     std::function<bool()> tableChosen;
 
     void CreateRoom();

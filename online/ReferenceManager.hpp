@@ -1,7 +1,7 @@
 #pragma once
 // The run-wide table values: the tables the backend offers with their ids, the service
-// charge taken from a pot, which table was tapped, and the date and time texts against
-// which a table's opening window is read. One per device: device.service<ReferenceManager>().
+// charge taken from a pot, and the date and time texts against which a table's opening
+// window is read. One per device: device.service<ReferenceManager>().
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -16,8 +16,8 @@ class ReferenceManager {
 public:
     static constexpr int kServiceChargePercent = match::rules::kHousePercent;
 
-    bool isBidSelected = false;        // a private-room table was tapped
-    bool isOnlineBidSelected = false;  // a two- or four-player table was tapped
+    // What a start without a chosen table is told, by the table selection and the private room.
+    static constexpr const char* kChooseTableFirst = "Select a table first.";
 
     // The pot of `players` fees less the service charge becomes the current device's stake.
     static void ChangeWinningAmountManually(platform::Money currentBettingAmount, int totalPlayers);

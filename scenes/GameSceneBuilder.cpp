@@ -12,6 +12,7 @@
 #include "match/LudoGameController.hpp"
 #include "match/LudoPawnController.hpp"
 #include "match/UpdatePlayerTimer.hpp"
+#include "match/rules/MatchEnd.hpp"
 #include "matchflow/AddChatBubbles.hpp"
 #include "matchflow/AddEmojiBubbles.hpp"
 #include "matchflow/ChatShopController.hpp"
@@ -24,12 +25,14 @@
 #include "matchflow/ShopBalance.hpp"
 #include "matchflow/StaticGameVariablesController.hpp"
 #include "matchflow/TempGameManager.hpp"
+#include "online/OnlineManager.hpp"
 #include "platform/Animator.hpp"
 #include "platform/AudioSource.hpp"
 #include "platform/Button.hpp"
 #include "platform/Device.hpp"
 #include "platform/GridLayout.hpp"
 #include "platform/Image.hpp"
+#include "platform/Log.hpp"
 #include "platform/Preferences.hpp"
 #include "platform/ScrollView.hpp"
 #include "platform/Text.hpp"
@@ -159,20 +162,42 @@ matchflow::GameFinishWindowController& addFinishWindow(SceneObject& root, matchf
         window.Backgrounds[slot] =
             &picture(row, "Mine", matchflow::GameFinishWindowController::kOwnRow, {}, {800, 150}, false);
         window.AvatarsImage[slot] = &picture(row, "Picture", "avatar_01", {-300, 0}, {120, 120});
-        window.Names[slot] = &label(row, "Name", "", {-60, 0});
+        window.Names[slot] = &label(row, "Name", "", {-90, 0});
+        // Beneath the name of a seat that is out: how it went.
+        window.Gone[slot] = &label(row, "Gone", "", {-90, -44});
+        window.Gone[slot]->transform().size = {300, 34};
+        window.Gone[slot]->get<platform::Text>()->fontSize = 24;
+        window.Gone[slot]->get<platform::Text>()->colour = {0.8f, 0.82f, 0.95f, 1};
+        window.Outcomes[slot] = &label(row, "Outcome", "", {165, 0});
+        window.Outcomes[slot]->transform().size = {190, 60};
         window.placeIndicators[slot] = &picture(row, "Place", "place_" + std::to_string(slot + 1), {300, 0}, {90, 90});
     }
-    for (int i = 0; i < 2; ++i) {
-        window.PrizeMainObjects[i] = &picture(panel, i == 0 ? "FirstPrize" : "SecondPrize", "prize_box",
-                                              {i == 0 ? -200.f : 200.f, -480}, {300, 120});
-        window.prizeText[i] = &label(*window.PrizeMainObjects[i], "Amount", "0");
-    }
-    // Online only: what the check of the room's dice found, beneath the places.
-    gui.diceCheckText = &label(panel, "DiceCheck", "", {0, -392});
+    for (int place = 1; place <= matchflow::GameFinishWindowController::kSlots; ++place)
+        window.placeSprites[place] = "place_" + std::to_string(place);
+    // Beneath the places: what the check of the room's dice found (online), and the house's
+    // share of a paid match's pot.
+    gui.diceCheckText = &label(panel, "DiceCheck", "", {0, -412});
     gui.diceCheckText->get<platform::Text>()->fontSize = 24;
-    gui.diceCheckText->transform().size = {800, 40};
+    gui.diceCheckText->transform().size = {800, 36};
+    window.ServiceNote = &label(
+        panel, "ServiceNote", platform::cat("Note: ", match::rules::kHousePercent, "% service charges on win amount."),
+        {0, -448}, false);
+    window.ServiceNote->get<platform::Text>()->fontSize = 24;
+    window.ServiceNote->transform().size = {800, 36};
     SceneObject& leave = picture(panel, "LeaveButton", "button_leave", {0, -560}, {150, 150});
     leave.addComponent<platform::Button>().addListener([&gui] { gui.LeaveGame(true); });
+    // Beneath the box, for a match on this phone only.
+    gui.playAgainButton = &SceneParts::button(
+        panel, "PlayAgain", "tile_green", {0, -740}, TextButton::kSize, [&gui] { gui.PlayAgain(); }, "Play again", 44);
+    gui.playAgainButton->setActive(false);
+    gui.startOnThisPhone = [](bool againstTheComputer) {
+        auto& matches = online::OnlineManager::instance();
+        if (againstTheComputer) {
+            matches.PlayofflineMode();
+        } else {
+            matches.PlayOfflineWithReal();
+        }
+    };
     return window;
 }
 
@@ -315,6 +340,13 @@ void addControls(SceneObject& root, matchflow::GameGUIController& gui) {
     gui.noticeText->get<platform::Text>()->fontSize = 28;
     gui.noticeText->transform().size = {960, 50};
     gui.noticeText->setActive(false);
+    // Missed turns are warned about across the middle of the board, where the player looks and
+    // no pawn waits in its yard, for a few seconds.
+    gui.missWarning = &picture(root, "MissWarning", "warning_banner", {0, 0}, {980, 150}, false);
+    gui.missWarningText = &label(*gui.missWarning, "Text", "", {45, 0});
+    gui.missWarningText->transform().size = {850, 110};
+    gui.missWarningText->get<platform::Text>()->fontSize = 29;
+    gui.missWarningText->get<platform::Text>()->colour = {1, 0.88f, 0.45f, 1};
     gui.loadingPanel = &DialogBuilder::loadingOverlay(root, "LoadingPanel");
     addShop(root, bar);
     gui.pImage = &picture(root, "ProfilePicture", "avatar_01", {0, -700}, {120, 120}, false);
@@ -349,6 +381,10 @@ void addPlayerInfo(SceneObject& root, matchflow::GameGUIController& gui) {
         info.*kRows[i].value = &P::label(row, "Value", {230, 0}, {200, 70}, "-", 38, P::kGold);
     }
     info.fourPlayerWinsRow = box.find("FourPlayerWins");
+    // Only matches in rooms are in the player's record, as on the server: what the phone plays
+    // alone is not.
+    P::label(box, "OnlineOnly", {0, 205}, {700, 40}, "Only online matches are counted here.", 26,
+             {0.8f, 0.82f, 0.95f, 1});
     info.message = &P::label(box, "Message", {0, -432}, {700, 50}, "", 32);
     // Two buttons side by side inside the box, a little smaller than elsewhere.
     constexpr float kButtonScale = 0.85f;
@@ -406,13 +442,13 @@ GameScene GameSceneBuilder::build(platform::Device& device) {
         SceneObject& clock = board.clocks[c]->object();
         clock.setLocalPosition(avatar.object().localPosition());
         clock.transform().size = {196, 196};
-        // The count of automatic moves sits beside the ring, towards the middle and away from
+        // The count of missed turns sits beside the ring, towards the middle and away from
         // the board, clear of the name beneath and the buttons below.
         if (auto* count = clock.find("AutoMoves")) {
             const Vec2 at = clock.localPosition();
             count->transform().position = {at.x < 0 ? 160.f : -160.f, at.y < 0 ? -70.f : 70.f};
-            count->transform().size = {160, 30};
-            if (auto* text = count->get<platform::Text>()) text->fontSize = 24;
+            count->transform().size = {210, 30};
+            if (auto* text = count->get<platform::Text>()) text->fontSize = 22;
         }
         avatar.Timer = &clock;
         gui.PlayersTimers[c] = &clock;

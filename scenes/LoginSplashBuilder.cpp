@@ -161,9 +161,9 @@ void LoginSplashBuilder::buildLoginPanel(platform::SceneObject& canvas, shell::L
     w.password = field(login, "Password", "Password", 1, Content::Password);
     w.password->addSubmitListener([&screen] { screen.logIn(); });
     w.loginerror = &label(login, "Error", 2, platform::Dialog::kErrorInk);
-    button(login, "Login", "Login", 3, 0, [&screen] { screen.logIn(); });
+    button(login, "Login", "Log in", 3, 0, [&screen] { screen.logIn(); });
     button(login, "SignUp", "Sign up", 3, 1, [&screen] { screen.showSignUp(); });
-    button(login, "Guest", "Guest", 4, 0, [&screen] { screen.playAsGuest(); });
+    button(login, "Guest", "Play as guest", 4, 0, [&screen] { screen.playAsGuest(); });
     button(login, "ForgotPassword", "Forgot password", 4, 1, [&screen] { screen.showForgotPassword(); });
 }
 

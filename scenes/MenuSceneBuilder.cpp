@@ -83,9 +83,9 @@ void MenuSceneBuilder::buildTopBar(platform::SceneObject& root, shell::MenuScree
     screen.referalcode = &P::label(bar, "Code", {-130, -30}, {420, 44}, "", 28, P::kGold);
     auto& coins = P::picture(bar, "Coins", "coin_bar", {330, 20}, {320, 88});
     screen.coinsText = &P::label(coins, "Amount", {30, 0}, {230, 70}, "0", 40);
-    auto& offline = P::label(bar, "OfflineCaption", {260, -50}, {160, 40}, "Offline", 26);
-    (void)offline;
-    screen.offlineCoinText = &P::label(bar, "OfflineCoins", {400, -50}, {160, 40}, "0", 26, P::kGold);
+    // The account's coins for matches on the phone alone, beside the balance.
+    P::label(bar, "OfflineCaption", {250, -50}, {200, 40}, "Offline coins", 26);
+    screen.offlineCoinText = &P::label(bar, "OfflineCoins", {410, -50}, {120, 40}, "0", 26, P::kGold);
 }
 
 void MenuSceneBuilder::buildMenu(platform::SceneObject& root, shell::MenuScreen& screen) {
@@ -96,7 +96,8 @@ void MenuSceneBuilder::buildMenu(platform::SceneObject& root, shell::MenuScreen&
         menu, "PlayOnline", "tile_green", {0, 310}, kTile, [&screen] { screen.showSelectTableScene(0); }, "Play Online",
         56);
     P::button(
-        menu, "PlayComputer", "tile_blue", {0, 145}, kTile, [&screen] { screen.playOffline(); }, "Play Computer", 56);
+        menu, "PlayComputer", "tile_blue", {0, 145}, kTile, [&screen] { screen.playOffline(); }, "Play the Computer",
+        56);
     P::button(
         menu, "PassAndPlay", "tile_orange", {0, -20}, kTile, [&screen] { screen.PlayLocalPlayer(); }, "Pass and Play",
         56);
@@ -176,9 +177,16 @@ void MenuSceneBuilder::buildTables(platform::SceneObject& root, shell::MenuScree
     for (int m = 0; m < shell::TableSelectionScreen::kModes; ++m)
         tables.Toggles[m] = &P::chip(canvas, modeNames[m], modeNames[m], {-310 + 310.f * static_cast<float>(m), 500},
                                      [&tables, m] { tables.ChangeGameMode(m); });
-    tables.bidText = &P::label(canvas, "Fee", {-220, 400}, {420, 60}, "", 38, P::kGold);
-    P::label(canvas, "WinCaption", {160, 400}, {200, 60}, "Winning", 38);
-    tables.winText = &P::label(canvas, "Winning", {330, 400}, {200, 60}, "", 38, P::kGold);
+    auto& stake = canvas.addChild("Stake");
+    stake.transform().position = {0, 400};
+    stake.transform().size = {900, 60};
+    tables.chosenStake = &stake;
+    tables.bidText = &P::label(stake, "Fee", {-220, 0}, {420, 60}, "", 38, P::kGold);
+    P::label(stake, "WinCaption", {160, 0}, {200, 60}, "Winning", 38);
+    tables.winText = &P::label(stake, "Winning", {330, 0}, {200, 60}, "", 38, P::kGold);
+    tables.choiceHint =
+        &P::label(canvas, "ChooseHint", {0, 400}, {900, 60}, "Tap a table to choose it, or Play now to start.", 34)
+             .object();
     // Five rows and a half in sight between the winning and the private-room button, the half
     // telling that more lie below.
     constexpr float kListTop = 290 + kTableStep / 2, kListHeight = 5.5f * kTableStep + 10;
@@ -203,7 +211,10 @@ void MenuSceneBuilder::buildTables(platform::SceneObject& root, shell::MenuScree
         b.button = o.get<platform::Button>();
         b.fee = &P::label(o, "Fee", {-150, 28}, {380, 50}, "", 34, P::kInk);
         b.winning = &P::label(o, "Winning", {-150, -28}, {380, 50}, "", 34, P::kInk);
-        b.time = &P::label(o, "Time", {300, 0}, {230, 96}, "", 30);
+        b.time = &P::label(o, "Time", {280, 0}, {280, 96}, "", 28);
+        b.play = P::button(
+                     o, "Play", "chip", {300, 0}, {230, 92}, [] {}, "Play now", 32, P::kInk)
+                     .get<platform::Button>();
         return b;
     };
     TextButton::add(*tables.emptyListNote, "Retry", "Try again", {0, -170}, [&tables] { tables.Reconnect(); });

@@ -14,7 +14,6 @@
 #include "online/MatchmakingScreen.hpp"
 #include "online/OnlineManager.hpp"
 #include "online/PrivateRoomDialog.hpp"
-#include "online/ReferenceManager.hpp"
 #include "platform/AudioSource.hpp"
 #include "platform/Button.hpp"
 #include "platform/Device.hpp"
@@ -64,11 +63,8 @@ OnlineScreens OnlineScreensBuilder::build(platform::SceneObject& root, shell::Me
     screens.privateRoom->dialog = &dialog;
     auto* friends = screens.friends;
     screens.matchmaking->openFriends = [friends] { friends->open(); };
-    // The private room's stake is the table tapped in the table selection.
-    auto& device = root.device();
-    screens.privateRoom->tableChosen = [&device] {
-        return device.service<online::ReferenceManager>().isOnlineBidSelected;
-    };
+    // The private room's stake is the table chosen in the table selection.
+    if (auto* tables = menu.tables) screens.privateRoom->tableChosen = [tables] { return tables->hasChosenTable(); };
     if (menu.tablesCanvas) {
         auto* privateRoom = &screens.privateRoom->object();
         // Two low chips between the list and the row of buttons.
@@ -129,11 +125,12 @@ online::MatchmakingScreen& OnlineScreensBuilder::buildMatchmaking(platform::Scen
         auto& frame = P::picture(seat, "Frame", "avatar_frame", {0, 60}, {220, 220});
         s.picture = P::picture(frame, "Avatar", "", {0, 0}, {184, 184}).get<platform::Image>();
         s.name = &P::label(seat, "Name", {0, -90}, {300, 60}, "", 34);
-        s.searching = &P::label(seat, "Searching", {0, 60}, {220, 60}, "Searching...", 28).object();
+        // Where the name comes once somebody sits there.
+        s.searching = &P::label(seat, "Searching", {0, -90}, {300, 60}, "Searching...", 32, P::kGold);
         s.invite = &P::button(
             seat, "Invite", "chip", {0, -170}, {240, 80}, [&screen] { screen.inviteFriend(); }, "Invite", 32, P::kInk);
     }
-    screen.statusText = &P::label(canvas, "Status", {0, -300}, {900, 70}, "", 34);
+    screen.statusText = &P::label(canvas, "Status", {0, -300}, {940, 130}, "", 34);
     auto& code = canvas.addChild("RoomCode");
     code.transform().position = {0, -450};
     code.transform().size = {900, 160};
@@ -214,7 +211,7 @@ online::PrivateRoomDialog& OnlineScreensBuilder::buildPrivateRoom(platform::Scen
     field.addSubmitListener([&dialog] { dialog.JoinByRoomID(); });
     dialog.codeField = &field;
     dialog.confirmationText =
-        &P::label(panel, "CodeHint", {0, -100}, {700, 50}, "The code has 4 digits", 28, P::kGold).object();
+        &P::label(panel, "CodeHint", {0, -100}, {700, 50}, "The code has 4 digits.", 28, P::kGold).object();
     dialog.joinButton =
         TextButton::add(panel, "Join", "Join", {0, -220}, [&dialog] { dialog.JoinByRoomID(); }).get<platform::Button>();
     P::closeButton(panel, {0, -kSize.y / 2 + 90});

@@ -6,10 +6,12 @@
 
 #include "backend/APIManager.hpp"
 #include "backend/ProfileChoice.hpp"
+#include "platform/Button.hpp"
 #include "platform/Dialog.hpp"
 #include "platform/Image.hpp"
 #include "platform/InputField.hpp"
 #include "platform/SceneObject.hpp"
+#include "platform/ScrollView.hpp"
 #include "platform/Text.hpp"
 #include "scenes/DialogBuilder.hpp"
 #include "scenes/SceneParts.hpp"
@@ -170,7 +172,7 @@ void ProfilePanelsBuilder::buildKyc(platform::SceneObject& root, shell::MenuScre
 void ProfilePanelsBuilder::buildFileChooser(platform::SceneObject& root) {
     auto& panel = DialogBuilder::panel(root, "FileChooser");
     constexpr Vec2 kSize{960, 1500};
-    P::box(panel, "Select Image", kSize);
+    P::box(panel, "Choose a picture", kSize);
     auto& chooser = root.addChild("FileChooserLogic").addComponent<shell::FileChooser>();
     chooser.panel = &panel;
     chooser.title = panel.find("Title")->get<platform::Text>();
@@ -180,12 +182,23 @@ void ProfilePanelsBuilder::buildFileChooser(platform::SceneObject& root) {
     P::button(
         panel, "Open", "tile_blue", {330, 490}, {200, 84}, [&chooser] { chooser.list(); }, "Open", 36);
     chooser.note = &P::label(panel, "Note", {0, 400}, {840, 60}, "", 30, P::kGold);
-    for (int i = 0; i < shell::FileChooser::kShown; ++i) {
-        auto& entry =
-            P::button(panel, "File" + std::to_string(i), "settings_row", {0, 300 - 112.f * static_cast<float>(i)},
-                      {800, 100}, [&chooser, i] { chooser.choose(i); });
-        chooser.entries.push_back({&entry, &P::label(entry, "Name", {0, 0}, {760, 70}, "", 32)});
-    }
+    // Seven rows and a half in sight between the note and the cancel button, the half telling
+    // that more lie below.
+    constexpr float kRowStep = 112, kListTop = 350, kListHeight = 7.5f * kRowStep;
+    auto& view = panel.addChild("Files");
+    view.transform().position = {0, kListTop - kListHeight / 2};
+    view.transform().size = {840, kListHeight};
+    auto& content = view.addChild("List");
+    content.transform().position = {0, kListHeight / 2 - kRowStep / 2};
+    chooser.content = &content;
+    chooser.listView = &view.addComponent<platform::ScrollView>();
+    chooser.listView->content = &content;
+    chooser.makeEntry = [](platform::SceneObject& parent, int position) {
+        auto& row = P::button(parent, "File" + std::to_string(position), "settings_row",
+                              {0, -kRowStep * static_cast<float>(position)}, {800, 100}, [] {});
+        return shell::FileChooser::Entry{&row, row.get<platform::Button>(),
+                                         &P::label(row, "Name", {0, 0}, {760, 70}, "", 32)};
+    };
     TextButton::add(panel, "Cancel", "Cancel", {0, -kSize.y / 2 + 100}, [&chooser] { chooser.cancel(); });
 }
 

@@ -1,10 +1,12 @@
 #include "shell/FileChooser.hpp"
 
+#include "platform/Button.hpp"
 #include "platform/Device.hpp"
 #include "platform/ImagePicker.hpp"
 #include "platform/InputField.hpp"
 #include "platform/Log.hpp"
 #include "platform/SceneObject.hpp"
+#include "platform/ScrollView.hpp"
 #include "platform/Text.hpp"
 #include "platform/Widgets.hpp"
 
@@ -29,17 +31,28 @@ void FileChooser::open(const std::string& heading) {
 void FileChooser::list() {
     const std::filesystem::path where = folder ? std::filesystem::path(folder->text()) : startFolder;
     files_ = ImagePicker::imagesIn(where);
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const bool shown = i < files_.size();
-        platform::show(entries[i].button, shown);
-        if (shown) setText(entries[i].name, files_[i].filename().string());
-    }
+    showFiles();
     if (files_.empty())
         setText(note, "No PNG or JPEG pictures in this folder.");
-    else if (files_.size() > entries.size())
-        setText(note, platform::cat("The first ", entries.size(), " of ", files_.size(), " pictures."));
+    else if (files_.size() >= ImagePicker::kMaxListed)
+        setText(note, platform::cat("The first ", files_.size(), " pictures of this folder."));
     else
-        setText(note, "");
+        setText(note, platform::cat(files_.size(), files_.size() == 1 ? " picture." : " pictures."));
+}
+
+// One row per file, the list back at its first row.
+void FileChooser::showFiles() {
+    for (const auto& entry : entries_) device().destroyImmediate(*entry.root);
+    entries_.clear();
+    if (!content || !makeEntry) return;
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+        const int position = static_cast<int>(i);
+        auto entry = makeEntry(*content, position);
+        setText(entry.name, files_[i].filename().string());
+        if (entry.button) entry.button->addListener([this, position] { choose(position); });
+        entries_.push_back(entry);
+    }
+    if (listView) listView->fitContent();
 }
 
 void FileChooser::choose(int entry) {

@@ -13,6 +13,8 @@
 #include "platform/Image.hpp"
 #include "platform/ImagePicker.hpp"
 #include "platform/Log.hpp"
+#include "platform/PictureSize.hpp"
+#include "platform/SceneObject.hpp"
 #include "platform/Widgets.hpp"
 #include "platform/web/WebForm.hpp"
 #include "platform/web/WebRequest.hpp"
@@ -20,6 +22,11 @@
 namespace shell {
 
 using platform::Log;
+
+void KycScreen::onCreate() {
+    for (int s = 0; s < kSlots; ++s)
+        if (pictures[s]) slotSizes_[s] = pictures[s]->object().transform().size;
+}
 
 void KycScreen::choose(int slot) {
     if (slot < 0 || slot >= kSlots) return;
@@ -34,7 +41,12 @@ void KycScreen::choose(int slot) {
 void KycScreen::take(int slot, const std::string& bytes) {
     bytes_[slot] = bytes;
     auto sprite = device().service<platform::DownloadedPictures>().put(std::string("kyc_") + kFields[slot], bytes);
-    if (pictures[slot]) pictures[slot]->sprite = std::move(sprite);
+    if (!pictures[slot]) return;
+    pictures[slot]->sprite = std::move(sprite);
+    // A portrait photo of a card is not squeezed into the landscape slot: it keeps its shape.
+    const auto size = platform::PictureSize::of(bytes);
+    pictures[slot]->object().transform().size =
+        size ? platform::PictureSize::fitted(*size, slotSizes_[slot]) : slotSizes_[slot];
 }
 
 void KycScreen::tell(const std::string& text, bool success) {

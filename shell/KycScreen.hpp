@@ -1,11 +1,13 @@
 #pragma once
 // The identity documents: the front and back of the Aadhaar card and the PAN card, each chosen
-// with the image picker, shown, and sent together as Base64 PNG or JPEG text in one form.
+// with the image picker, shown at its own proportions inside its slot, and sent together as
+// Base64 PNG or JPEG text in one form.
 #include <array>
 #include <memory>
 #include <string>
 
 #include "platform/Component.hpp"
+#include "platform/Geometry.hpp"
 
 namespace backend {
 class APIManager;
@@ -22,7 +24,8 @@ class KycScreen : public platform::Component {
 public:
     // The slots in the order of their titles: Aadhaar front, PAN card, Aadhaar back.
     static constexpr int kSlots = 3;
-    static constexpr std::array<const char*, kSlots> kTitles{"Select Image", "Select Image1", "Select Image2"};
+    static constexpr std::array<const char*, kSlots> kTitles{"Choose the Aadhaar front", "Choose the PAN card",
+                                                             "Choose the Aadhaar back"};
     static constexpr std::array<const char*, kSlots> kFields{"aadhar_first", "pan_card", "aadhar_second"};
 
     // Set by the scene; each may be absent.
@@ -36,6 +39,7 @@ public:
     bool chosen(int slot) const { return !bytes_[slot].empty(); }
 
 protected:
+    void onCreate() override;
     void onUpdate() override;
     bool wantsUpdate() const override { return true; }
 
@@ -43,6 +47,7 @@ private:
     void take(int slot, const std::string& bytes);
     void tell(const std::string& text, bool success);
     std::array<std::string, kSlots> bytes_;
+    std::array<platform::Vec2, kSlots> slotSizes_{};  // each picture's box as the scene laid it out
     std::shared_ptr<platform::WebRequest> sent_;
 };
 

@@ -29,8 +29,8 @@ std::string typed(const platform::InputField* field) { return field ? field->tex
 }  // namespace
 
 void LoginScreen::onCreate() {
-    platform::Log::info(platform::cat("API Manager", object().name()));
     if (api) api->attach(static_cast<backend::LoginView&>(*this));
+    clearMessagesAsTyped();
     // Both wait the same time; started in this order, the first one's effects land first.
     startSequence(openLogin());
     startSequence(loginMenu());
@@ -64,6 +64,7 @@ void LoginScreen::showStep(const backend::LoginStep& step) {
         w.changeForgetPasswordEmail->text().empty())
         w.changeForgetPasswordEmail->setText(w.forgotPasswordEmail->text());
     for (const auto form : step.emptied) empty(form);
+    if (step.loginName && w.emailId) w.emailId->setText(*step.loginName);
     if (const auto& message = step.message) {
         platform::Dialog::write(labelOf(message->place), message->text, message->tone);
         if (message->place == Place::AgeNotice) show(w.error, true);
@@ -119,6 +120,21 @@ void LoginScreen::empty(Form form) {
         case Form::SignUpDone:
         case Form::None: return;
     }
+}
+
+// A message about what was typed goes once the player types again into that form: a blank
+// field's message would otherwise stay beside the field he has filled.
+void LoginScreen::clearMessagesAsTyped() {
+    const auto& w = widgets;
+    const auto clears = [](platform::Text* label, std::initializer_list<platform::InputField*> inputs) {
+        for (auto* input : inputs)
+            if (input && label) input->addChangeListener([label](const std::string&) { label->text.clear(); });
+    };
+    clears(w.loginerror, {w.emailId, w.password});
+    clears(w.errorMsg,
+           {w.name, w.SignUppassword, w.confirmPassword, w.date, w.month, w.year, w.mobileNumber, w.emailIdR});
+    clears(w.ferrorText, {w.forgotPasswordEmail});
+    clears(w.cerrorText, {w.changeForgetPasswordEmail, w.otp, w.changedPassword, w.changedPasswordAgain});
 }
 
 void LoginScreen::clearMessages() {

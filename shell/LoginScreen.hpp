@@ -50,6 +50,7 @@ private:
     platform::Text* labelOf(backend::LoginStep::Place place) const;
     void empty(backend::LoginStep::Form form);
     void clearMessages();
+    void clearMessagesAsTyped();
     // The login path's loading page and splash go a while after the request went out.
     void hideStartUpLater();
 };

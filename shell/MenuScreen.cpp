@@ -1,6 +1,9 @@
 #include "shell/MenuScreen.hpp"
 
 #include <charconv>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
 #include <optional>
 
 #include "backend/APIManager.hpp"
@@ -15,7 +18,6 @@
 #include "match/StaticStrings.hpp"
 #include "online/Matchmaker.hpp"
 #include "online/OnlineManager.hpp"
-#include "online/ReferenceManager.hpp"
 #include "platform/Application.hpp"
 #include "platform/Browser.hpp"
 #include "platform/Clipboard.hpp"
@@ -98,20 +100,19 @@ void MenuScreen::onFirstEnable() {
     auto& prefs = device().preferences();
     // Only a table match pays its winner; every match starts from here.
     SetFinish(0);
-    // A table tapped before the last scene change is no longer chosen.
-    auto& reference = device().service<online::ReferenceManager>();
-    reference.isOnlineBidSelected = false;
-    reference.isBidSelected = false;
+    restoreChoices();
     showBalances();
     applySound();
     setText(FacebookLinkReward, cat("+ ", StaticStrings::CoinsForLinkToFacebook));
-    setText(videoRewardText, cat("+", StaticStrings::rewardForVideoAd));
-    setText(rewardDialogText, cat("1 Video = ", StaticStrings::rewardForVideoAd, " Coins"));
+    setText(videoRewardText, cat("Watch +", StaticStrings::rewardForVideoAd));
+    setText(rewardDialogText, cat(StaticStrings::rewardForVideoAd, " coins for each video you watch"));
     if (api) {
         api->onTablesRead = [this] {
             if (tables && tables->object().activeInHierarchy()) tables->OnPlan(tables->indexxx == 0);
         };
         api->Betting();
+        // Coins may have moved since the balance was last read (an operator's credit, a match).
+        api->RefreshBalance();
         // The computer seats' dice follow the operator's difficulty, and whether they may fill a
         // room follows his switch: both asked again at every visit.
         api->BotDifficulty();
@@ -140,7 +141,24 @@ void MenuScreen::onUpdate() {
     setText(playerName, gm.nameMy);
     if (avatarImage && !gm.avatarMy.empty()) avatarImage->sprite = gm.avatarMy;
     showBalances();
+    readAgainOnceReconnected();
     if (device().service<platform::Keyboard>().consume("back")) back();
+}
+
+// What was read while the server was away (an empty table list, an old balance) would stay
+// so until the menu opens again: it is read again as soon as the phone is back.
+void MenuScreen::readAgainOnceReconnected() {
+    bool lost = false;
+    {
+        platform::Device::Scope scope(device());
+        lost = online::OnlineManager::instance().realtimeLost();
+    }
+    const bool back = wasDisconnected_ && !lost;
+    wasDisconnected_ = lost;
+    if (!back || !api) return;
+    Log::info("menu: connected again; the tables and the balance are read again");
+    api->Betting();
+    api->RefreshBalance();
 }
 
 void MenuScreen::back() {
@@ -157,6 +175,13 @@ void MenuScreen::showBalances() {
     const auto& fields = device().service<backend::AccountFields>();
     setText(offlineCoinText, fields.offlineAmount.text());
     setText(referalcode, fields.friendrefferalCode);
+}
+
+void MenuScreen::restoreChoices() {
+    const auto& prefs = device().preferences();
+    indexxx = prefs.getInt(kPlayerCountKey, 0) == 1 && StaticStrings::isFourPlayerModeEnabled ? 1 : 0;
+    const int colour = prefs.getInt(kColourKey, 0);
+    gameOf(device()).chosenColour = colour >= 0 && colour < kColours ? colour : 0;
 }
 
 void MenuScreen::showChoices() {
@@ -178,7 +203,7 @@ void MenuScreen::checkVersion() {
     const auto link = device().service<backend::AccountFields>().appLink;
     dialog->ask(
         cat("A new version (", published, ") is available. Update now to keep playing for coins."), "Update",
-        [this, link] { device().service<platform::Browser>().open(link); }, "Later");
+        [this, link] { openPage(link); }, "Later");
 }
 
 bool MenuScreen::isGuest() const { return gameOf(device()).userID.find("Guest") != std::string::npos; }
@@ -189,8 +214,8 @@ bool MenuScreen::offerLoginToGuest(std::string_view what) {
     return true;
 }
 
-void MenuScreen::comingSoon(std::string_view what) {
-    if (dialog) dialog->show(cat(what, " is coming soon."));
+void MenuScreen::comingSoon(std::string_view sentence) {
+    if (dialog) dialog->show(sentence);
 }
 
 // ---- buttons ----
@@ -202,18 +227,21 @@ void MenuScreen::LoginBtn() { device().loadScene(kLoginScene); }
 
 void MenuScreen::OpenStore() {
     if (offerLoginToGuest("the store")) return;
+    refreshBalance();
     show(storePanel, true);
 }
 
 void MenuScreen::OpenPlayerStats() {
     if (offerLoginToGuest("your statistics")) return;
+    refreshBalance();
     if (api) api->PlayerStats();
 }
 
-void MenuScreen::OpenPaymentHistory() { comingSoon("The transaction history"); }
+void MenuScreen::OpenPaymentHistory() { comingSoon("The transaction history is coming soon."); }
 
 void MenuScreen::OnWalletBtn() {
-    if (offerLoginToGuest("The wallet")) return;
+    if (offerLoginToGuest("the wallet")) return;
+    refreshBalance();
     show(walletPanel, true);
 }
 
@@ -229,24 +257,37 @@ void MenuScreen::showSwitches() {
     showVibration();
 }
 
-void MenuScreen::OnReferrals() { comingSoon("Referral rewards"); }
+void MenuScreen::OnReferrals() { comingSoon("Referral rewards are coming soon."); }
 
 void MenuScreen::OnNotificationBtn() { show(widgets.notificationPanel, true); }
 
 void MenuScreen::playerProfile() {
     // A guest has no account record to show, but a name and an avatar to choose.
     if (isGuest()) return openProfileEditor();
+    refreshBalance();
     if (api) api->OnMyProfile();
 }
 
-// The login scene opens on its login form, with nothing typed.
+// A tap too many must not end the session: the player is asked first.
 void MenuScreen::LogOut() {
+    if (!dialog) return logOutNow();
+    dialog->ask("Log out? You will need your password to log in again.", "Log out", [this] { logOutNow(); });
+}
+
+void MenuScreen::switchUser() {
+    if (!dialog) return switchUserNow();
+    dialog->ask("Switch user? This phone forgets this account and your settings.", "Switch",
+                [this] { switchUserNow(); });
+}
+
+// The login scene opens on its login form, with nothing typed.
+void MenuScreen::logOutNow() {
     if (api) api->LogOut();
     device().loadScene(kLoginScene);
 }
 
 // The logout ends the online session too (the room left, the connections closed).
-void MenuScreen::switchUser() {
+void MenuScreen::switchUserNow() {
     if (api) api->LogOut();
     device().preferences().deleteAll();
     {
@@ -260,6 +301,7 @@ void MenuScreen::SetNoOfPlayers(int index) {
     if (index == 1 && !StaticStrings::isFourPlayerModeEnabled) return;
     if (index != 0 && index != 1) return;
     indexxx = index;
+    device().preferences().setInt(kPlayerCountKey, index);
     showChoices();
 }
 
@@ -270,6 +312,7 @@ void MenuScreen::showSelectTableScene(int challengeFriend) {
     show(gameTitle, false);
     show(tablesCanvas, true);
     if (tables) tables->SetNoOfPlayers(indexxx);
+    refreshBalance();
 }
 
 void MenuScreen::backToMenuFromTableSelect() {
@@ -278,6 +321,11 @@ void MenuScreen::backToMenuFromTableSelect() {
     show(tablesCanvas, false);
     show(menuCanvas, true);
     show(gameTitle, true);
+    refreshBalance();
+}
+
+void MenuScreen::refreshBalance() {
+    if (api) api->RefreshBalance();
 }
 
 void MenuScreen::freeMatch() {
@@ -334,6 +382,7 @@ void MenuScreen::playTable() {
 void MenuScreen::SetColor(int i) {
     if (i < 0 || i >= kColours) return;
     gameOf(device()).chosenColour = i;
+    device().preferences().setInt(kColourKey, i);
     showChoices();
 }
 
@@ -366,7 +415,8 @@ void MenuScreen::SetFinish(int n) { device().preferences().setInt(StaticStrings:
 
 void MenuScreen::ShareLink() {
     const auto& code = device().service<backend::AccountFields>().friendrefferalCode;
-    const std::string invitation = cat("Download Game from this", code, "code");
+    const std::string invitation =
+        cat("Play Ludo for coins with me on Pebblecourt: sign up with my referral code ", code, ".");
     const bool copied =
         device().service<platform::ShareSheet>().shareOrCopy(invitation, device().service<platform::Clipboard>());
     if (copied && dialog) dialog->show(kInvitationCopied, platform::Dialog::Tone::Success);
@@ -412,7 +462,7 @@ platform::Task MenuScreen::serverReward(std::shared_ptr<platform::WebRequest> re
         co_return;
     }
     // The balance is the server's figure.
-    if (answer->balance) gameOf(device()).coinsCount = *answer->balance;
+    if (answer->balance && api) api->takeBookedBalance(*answer->balance);
     showReward(answer->booked.value_or(StaticStrings::rewardForVideoAd));
 }
 
@@ -426,8 +476,23 @@ void MenuScreen::openAbout() { show(aboutPanel, true); }
 
 void MenuScreen::openGameList() { show(gameListPanel, true); }
 
+// Named by the phone's local date and time, so that a second one never replaces the first.
+std::filesystem::path MenuScreen::screenshotFile(const std::filesystem::path& folder,
+                                                 std::chrono::system_clock::time_point now) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H-%M-%S", &local);
+    auto file = folder / cat("Screenshot-", stamp, ".png");
+    std::error_code error;
+    for (int copy = 2; std::filesystem::exists(file, error); ++copy)
+        file = folder / cat("Screenshot-", stamp, "-", copy, ".png");
+    return file;
+}
+
 void MenuScreen::TakeScreenshot() {
-    const auto file = device().dataDir() / "TestScreenshot.png";
+    const auto file = std::filesystem::absolute(screenshotFile(device().dataDir(), std::chrono::system_clock::now()));
     const bool saved = device().service<platform::ScreenCapture>().save(file);
     if (!saved)
         Log::warn("screenshot: this screen cannot be captured");
@@ -435,12 +500,19 @@ void MenuScreen::TakeScreenshot() {
         Log::info(cat("screenshot saved to ", file.string()));
     if (dialog)
         dialog->show(
-            saved ? cat("Screenshot saved: ", file.string()) : std::string("The screen could not be captured here."),
+            saved ? cat("Screenshot saved to\n", file.string()) : std::string("The screen could not be captured here."),
             saved ? platform::Dialog::Tone::Success : platform::Dialog::Tone::Error);
 }
 
 void MenuScreen::openSitePage(std::string_view path) {
-    if (api) device().service<platform::Browser>().open(api->settings.url(backend::Server::Site, path));
+    if (api) openPage(api->settings.url(backend::Server::Site, path));
+}
+
+// Where no browser can show the page, its address is given to the player to open himself.
+void MenuScreen::openPage(const std::string& url) {
+    if (device().service<platform::Browser>().open(url)) return;
+    device().service<platform::Clipboard>().setText(url);
+    if (dialog) dialog->show(cat(kOpenInBrowser, "\n", url));
 }
 
 void MenuScreen::OnAboutUs() { openSitePage(backend::BackendPaths::aboutUs); }

@@ -4,6 +4,8 @@
 // the dice, sound and vibration; and every account, wallet and information screen. Made
 // when the menu scene loads, it also takes down the online manager's splash.
 #include <array>
+#include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,8 +39,13 @@ public:
     static constexpr const char* kLoginScene = "LoginSplash";
     static constexpr std::string_view kLoggedTypeKey = "LoggedType";
     static constexpr std::string_view kDiceKey = "Diceselect";
+    // The player count (1: four players) and the pawn colour chosen here, which a match's end
+    // would otherwise reset with the match state.
+    static constexpr std::string_view kPlayerCountKey = "MenuPlayerCount";
+    static constexpr std::string_view kColourKey = "MenuColour";
     static constexpr const char* kVideoPlacement = "rewardedVideo";
     static constexpr const char* kInvitationCopied = "Your invitation is copied: paste it to a friend.";
+    static constexpr const char* kOpenInBrowser = "Open this page in your browser (its address is copied):";
     static constexpr int kColours = 4;
     static constexpr int kDiceSkins = 5;
 
@@ -99,6 +106,7 @@ public:
     void OnReferrals();
     void OnNotificationBtn();
     void playerProfile();
+    // Each asks first.
     void LogOut();
     void switchUser();
     void SetNoOfPlayers(int index);
@@ -119,8 +127,11 @@ public:
     // The in-game about page, whose buttons open the site's pages above.
     void openAbout();
     void openGameList();
-    // A picture of the screen as "TestScreenshot.png" in the data folder.
+    // A picture of the screen in the data folder, named by the date and time.
     void TakeScreenshot();
+    // "Screenshot-2024-05-01-13-45-07.png" in `folder`, with "-2" and on when that is taken.
+    static std::filesystem::path screenshotFile(const std::filesystem::path& folder,
+                                                std::chrono::system_clock::time_point now);
     void OnDiceSelection(int n);
     void openDiceSelection();
     void openThemes();
@@ -138,17 +149,24 @@ protected:
     bool wantsUpdate() const override { return true; }
 
 private:
+    void logOutNow();
+    void switchUserNow();
     bool isGuest() const;
     // A guest is offered the login instead of a screen that needs an account.
     bool offerLoginToGuest(std::string_view what);
-    void comingSoon(std::string_view what);
+    void comingSoon(std::string_view sentence);
     void applySound();
     void showVibration();
     void showBalances();
+    // The screens that show the balance read it from the server as they open.
+    void refreshBalance();
+    void readAgainOnceReconnected();
     void showChoices();
+    void restoreChoices();
     void checkVersion();
     void tellWhyTheMatchEnded();
     void openSitePage(std::string_view path);
+    void openPage(const std::string& url);
     // A match on this phone only: no fee, no prize.
     void freeMatch();
     void playForNothing();
@@ -157,6 +175,7 @@ private:
     // A player with an account is paid by the server, which bounds the rewards and says the balance.
     platform::Task serverReward(std::shared_ptr<platform::WebRequest> request);
     void showReward(platform::Money coins);
+    bool wasDisconnected_ = false;
 };
 
 }  // namespace shell

@@ -60,25 +60,16 @@ void TableSelectionScreen::SetNoOfPlayers(int index) {
 platform::Task TableSelectionScreen::applyPlayerCount(int index) {
     co_await platform::realSeconds(kPlayerCountSeconds);
     if (index == 0 || index == 1) {
-        platform::Device::Scope scope(device());
-        auto& gm = GameManager::Instance();
-        gm.type = index == 0 ? MyGameType::TwoPlayer : MyGameType::FourPlayer;
-        const auto* list = listOf(gm.type);
-        if (list && !list->empty()) {
-            const auto& first = list->front().betting;
-            gm.tableId = list->front().tableId;
-            gm.currentBettingIndex = 0;
-            gm.currentBetting = first;
-            gm.currentBetAmount = first.bettingValue;
-            gm.currentWinningAmount = first.winningAmount;
-            gm.payoutCoins = gm.currentWinningAmount;
-        } else {
-            Log::info("Catch has been called");
+        {
+            platform::Device::Scope scope(device());
+            GameManager::Instance().type = index == 0 ? MyGameType::TwoPlayer : MyGameType::FourPlayer;
         }
+        chosenTable_.clear();
         OnPlan(index == 0);
+        // Until a table is chosen the list's first is the stake.
+        ChangeBettingAmount(0);
     }
     showTitle();
-    ShowBettingText();
 }
 
 bool TableSelectionScreen::isOpen(const backend::TableEntry& table) const {
@@ -94,57 +85,97 @@ bool TableSelectionScreen::isOpen(const backend::TableEntry& table) const {
 void TableSelectionScreen::OnPlan(bool istwo) {
     for (auto& b : buttons_) device().destroyImmediate(*b.root);
     buttons_.clear();
-    const auto* list = listOf(istwo ? MyGameType::TwoPlayer : MyGameType::FourPlayer);
+    shownTwo_ = istwo;
+    const auto* list = listShown();
     platform::show(emptyListNote, !list || list->empty());
-    if (!list || !listContent || !makeTableButton) return;
-    for (const auto& table : *list) {
-        const int position = static_cast<int>(buttons_.size());
-        auto b = makeTableButton(*listContent, position);
-        setText(b.fee, cat("Entry Fee: ", table.betting.bettingValue));
-        setText(b.winning, cat("Winning Fee: ", table.betting.winningAmount));
-        const bool open = isOpen(table);
-        setText(b.time, open ? "Play Now" : cat("Date: ", table.date, "\nTime: ", table.startTime));
-        if (b.button) {
-            b.button->interactable = open;
-            b.button->addListener([this, position] { tapTable(position); });
+    if (list && listContent && makeTableButton) {
+        for (const auto& table : *list) {
+            const int position = static_cast<int>(buttons_.size());
+            auto b = makeTableButton(*listContent, position);
+            setText(b.fee, cat("Entry fee ", table.betting.bettingValue));
+            setText(b.winning, cat("Winning ", table.betting.winningAmount));
+            const bool open = isOpen(table);
+            setText(b.time, open ? "" : cat("Opens ", table.date, "\n", table.startTime, " to ", table.endTime));
+            if (b.button) {
+                b.button->interactable = open;
+                b.button->addListener([this, position] { tapTable(position); });
+            }
+            if (b.play) {
+                platform::show(&b.play->object(), open);
+                b.play->addListener([this, position] { playTable(position); });
+            }
+            buttons_.push_back(b);
         }
-        buttons_.push_back(b);
+        if (listView) listView->fitContent();
     }
-    if (listView) listView->fitContent();
+    // A table read again keeps its choice; one gone from the list is no longer chosen.
+    if (!hasChosenTable()) chosenTable_.clear();
+    showChoice();
 }
 
-void TableSelectionScreen::tapTable(int position) {
-    device().service<online::ReferenceManager>().isOnlineBidSelected = true;
+const std::vector<backend::TableEntry>* TableSelectionScreen::listShown() const {
+    return listOf(shownTwo_ ? MyGameType::TwoPlayer : MyGameType::FourPlayer);
+}
+
+int TableSelectionScreen::chosenPosition() const {
+    const auto* list = listShown();
+    if (!list || chosenTable_.empty()) return -1;
+    for (std::size_t i = 0; i < list->size(); ++i)
+        if ((*list)[i].tableId == chosenTable_) return static_cast<int>(i);
+    return -1;
+}
+
+void TableSelectionScreen::forgetChoice() {
+    chosenTable_.clear();
+    showChoice();
+}
+
+// The highlight and the header follow the choice, whatever changed it.
+void TableSelectionScreen::showChoice() {
+    const int chosen = chosenPosition();
     for (int i = 0; i < static_cast<int>(buttons_.size()); ++i)
-        if (buttons_[i].background) buttons_[i].background->colour = i == position ? kSelectedInk : kTableInk;
-    ChangeBettingAmount(position);
-    Log::info(cat("Amount", position));
-}
-
-void TableSelectionScreen::ChangeBettingAmount(int x) {
-    {
-        platform::Device::Scope scope(device());
-        auto& gm = GameManager::Instance();
-        const auto* list = listOf(gm.type);
-        // A position the list no longer has (the plans were read again meanwhile) changes nothing.
-        if (!list || x < 0 || x >= static_cast<int>(list->size())) return;
-        const auto& table = (*list)[static_cast<std::size_t>(x)].betting;
-        gm.tableId = (*list)[static_cast<std::size_t>(x)].tableId;
-        gm.currentBettingIndex = x;
-        gm.currentBetting = table;
-        gm.currentBetAmount = table.bettingValue;
-        gm.currentWinningAmount = table.winningAmount;
-        gm.payoutCoins = gm.currentWinningAmount;
-    }
+        if (buttons_[i].background) buttons_[i].background->colour = i == chosen ? kSelectedInk : kTableInk;
+    platform::show(chosenStake, chosen >= 0);
+    platform::show(choiceHint, chosen < 0);
     ShowBettingText();
 }
 
-void TableSelectionScreen::ShowBettingText() {
+void TableSelectionScreen::tapTable(int position) {
+    const auto* list = listShown();
+    // A position the list no longer has (the plans were read again meanwhile) changes nothing.
+    if (!list || position < 0 || position >= static_cast<int>(list->size())) return;
+    chosenTable_ = (*list)[static_cast<std::size_t>(position)].tableId;
+    ChangeBettingAmount(position);
+    showChoice();
+    Log::info(cat("table chosen: ", position));
+}
+
+void TableSelectionScreen::playTable(int position) {
+    tapTable(position);
+    CheckValidation();
+}
+
+void TableSelectionScreen::ChangeBettingAmount(int x) {
     platform::Device::Scope scope(device());
-    const auto& gm = GameManager::Instance();
-    Log::info(cat("bet amount ", gm.currentBetAmount));
-    setText(bidText, cat("Entry Fee ", gm.currentBetAmount));
-    setText(winText, gm.currentWinningAmount.text());
+    auto& gm = GameManager::Instance();
+    const auto* list = listShown();
+    if (!list || x < 0 || x >= static_cast<int>(list->size())) return;
+    const auto& entry = (*list)[static_cast<std::size_t>(x)];
+    gm.tableId = entry.tableId;
+    gm.currentBettingIndex = x;
+    gm.currentBetting = entry.betting;
+    gm.currentBetAmount = entry.betting.bettingValue;
+    gm.currentWinningAmount = entry.betting.winningAmount;
+    gm.payoutCoins = gm.currentWinningAmount;
+}
+
+void TableSelectionScreen::ShowBettingText() {
+    const auto* list = listShown();
+    const int chosen = chosenPosition();
+    if (!list || chosen < 0) return;
+    const auto& betting = (*list)[static_cast<std::size_t>(chosen)].betting;
+    setText(bidText, cat("Entry fee ", betting.bettingValue));
+    setText(winText, betting.winningAmount.text());
 }
 
 void TableSelectionScreen::Reconnect() {
@@ -153,29 +184,25 @@ void TableSelectionScreen::Reconnect() {
 }
 
 bool TableSelectionScreen::playFirstOpenTable() {
-    MyGameType type = MyGameType::TwoPlayer;
-    {
-        platform::Device::Scope scope(device());
-        type = GameManager::Instance().type;
-    }
-    const auto* list = listOf(type);
+    const auto* list = listShown();
     for (std::size_t i = 0; list && i < list->size(); ++i) {
         if (!isOpen((*list)[i])) continue;
-        tapTable(static_cast<int>(i));
-        CheckValidation();
+        playTable(static_cast<int>(i));
         return true;
     }
     if (dialog) dialog->show("No table is open right now. Try again in a moment.");
     return false;
 }
 
+// The chosen table stays chosen after a start: a search cancelled comes back to it.
 void TableSelectionScreen::CheckValidation() {
-    auto& reference = device().service<online::ReferenceManager>();
-    if (!reference.isOnlineBidSelected) {
-        if (dialog) dialog->show("Select a table first");
+    const int chosen = chosenPosition();
+    if (chosen < 0) {
+        if (dialog) dialog->show(online::ReferenceManager::kChooseTableFirst);
         return;
     }
-    reference.isOnlineBidSelected = false;
+    // A private room's search may have set another stake meanwhile: the chosen table's is played.
+    ChangeBettingAmount(chosen);
     startGame();
 }
 
@@ -215,6 +242,7 @@ void TableSelectionScreen::challengeFriend(const std::string& friendId, const st
 
 void TableSelectionScreen::HideThisScreen() {
     challengedFriendID_.clear();
+    forgetChoice();
     ChangeGameMode(0);
     object().setActive(false);
 }

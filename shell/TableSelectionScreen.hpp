@@ -1,8 +1,9 @@
 #pragma once
 // The table selection: the mode switches, the player count, the list of tables the backend
-// offers (fee, winning and, for a two-player table with an opening window, when it opens),
-// the tap that makes a table the match's stake, and the play button with its guards (a table
-// must be tapped; the balance must cover the fee).
+// offers (fee, winning and, for a table with an opening window, when it opens), the tap on a
+// row that chooses its table (the header then shows its fee and winning), the row's own play
+// button that plays its table at once, and the play button for the chosen table, with their
+// guards (a table must be chosen; the balance must cover the fee).
 #include <array>
 #include <functional>
 #include <string>
@@ -36,7 +37,8 @@ public:
     static constexpr platform::Colour kTableInk{1, 1, 1, 1};
     static constexpr platform::Colour kSelectedInk{0.45f, 0.95f, 0.5f, 1};
 
-    // One table's button as the scene makes it.
+    // One table's row as the scene makes it: tapped, it chooses its table; its play button
+    // plays it; a table outside its opening window shows when it opens instead.
     struct TableButton {
         platform::SceneObject* root = nullptr;
         platform::Text* fee = nullptr;
@@ -44,11 +46,14 @@ public:
         platform::Text* time = nullptr;
         platform::Image* background = nullptr;
         platform::Button* button = nullptr;
+        platform::Button* play = nullptr;
     };
 
     // Set by the scene.
     backend::APIManager* api = nullptr;
     platform::Text* TitleText = nullptr;
+    platform::SceneObject* chosenStake = nullptr;  // the chosen table's fee and winning
+    platform::SceneObject* choiceHint = nullptr;   // in their place while no table is chosen
     platform::Text* bidText = nullptr;
     platform::Text* winText = nullptr;
     std::array<platform::Image*, kModes> Toggles{};  // their selected look is the green tint
@@ -73,7 +78,7 @@ public:
     void ChangeGameMode(int toggle);
     void ChangeBettingAmount(int x);
     void ShowBettingText();
-    // The play button.
+    // The play button: the chosen table.
     void CheckValidation();
     void startGame();
     // Rebuilds the list from the tables the backend gave.
@@ -89,8 +94,12 @@ public:
     // the screen forgets the challenge.
     void challengeFriend(const std::string& friendId, const std::string& name);
     bool inviteFriendActivated() const { return !challengedFriendID_.empty(); }
-    // The table at this position of the list was tapped.
+    // The row at this position was tapped: its table is chosen.
     void tapTable(int position);
+    // The row's play button: its table is chosen and played.
+    void playTable(int position);
+    // A table of the list shown is chosen (until the list or the screen changes).
+    bool hasChosenTable() const { return chosenPosition() >= 0; }
     const std::vector<TableButton>& tableButtons() const { return buttons_; }
 
 protected:
@@ -99,9 +108,16 @@ protected:
 private:
     platform::Task applyPlayerCount(int index);
     const std::vector<backend::TableEntry>* listOf(match::MyGameType type) const;
+    const std::vector<backend::TableEntry>* listShown() const;
     bool isOpen(const backend::TableEntry& table) const;
+    // Where the chosen table is in the list shown; -1 when none is (or it is gone from it).
+    int chosenPosition() const;
+    void forgetChoice();
+    void showChoice();
     void showTitle();
     std::vector<TableButton> buttons_;
+    std::string chosenTable_;  // its id
+    bool shownTwo_ = true;     // the list shown is the two-player tables'
     std::string challengedFriendID_;
     std::string challengedFriendName_;
 };

@@ -49,12 +49,14 @@ void WithdrawalScreen::onEnable() {
     checkAmount();
 }
 
+// What Withdraw found missing belonged to the other destination: only the amount's check stays.
 void WithdrawalScreen::choose(Kind kind) {
     kind_ = kind;
     for (int k = 0; k < kKinds; ++k) {
         platform::show(forms[k], k == static_cast<int>(kind));
         if (tabs[k]) tabs[k]->colour = k == static_cast<int>(kind) ? kChosenTab : kOtherTab;
     }
+    checkAmount();
 }
 
 std::string WithdrawalScreen::amountProblem() const {
@@ -63,20 +65,20 @@ std::string WithdrawalScreen::amountProblem() const {
     if (!units || *units < 0) return "Type the amount in whole coins.";
     const auto typed = platform::Money::fromUnits(*units);
     const auto winnings = winningsOf(const_cast<platform::Device&>(device()));
-    if (winnings <= platform::Money{}) return "#Can only redeem earned coins";
-    if (typed < kMinimumWithdrawal) return cat("#Minimum Withdrawl Amount is ", kMinimumWithdrawal);
-    if (winnings < typed) return "#Amount should be less or equal to earned coins";
+    if (winnings <= platform::Money{}) return "Only earned coins can be withdrawn, and you have none yet.";
+    if (typed < kMinimumWithdrawal) return cat("The least you can withdraw is ", kMinimumWithdrawal, " coins.");
+    if (winnings < typed) return cat("You can withdraw at most your ", winnings, " earned coins.");
     return {};
 }
 
 std::string WithdrawalScreen::detailsProblem() const {
     switch (kind_) {
-        case Kind::Paytm: return blank(paytm) ? "Paytm Can't be Blank" : "";
-        case Kind::Upi: return blank(upi) ? "UPI Can't be Blank" : "";
+        case Kind::Paytm: return blank(paytm) ? "Type your Paytm number." : "";
+        case Kind::Upi: return blank(upi) ? "Type your UPI address." : "";
         case Kind::Bank:
-            if (blank(bankName)) return "Bank Name Can't be Blank";
-            if (blank(accountNumber)) return "Bank Acount Can't be Blank";
-            if (blank(ifsc)) return "IFSC Can't be Blank";
+            if (blank(bankName)) return "Type your bank's name.";
+            if (blank(accountNumber)) return "Type your account number.";
+            if (blank(ifsc)) return "Type your bank's IFSC code.";
             return {};
     }
     return {};

@@ -34,6 +34,10 @@ namespace {
 // so that a message sent during a frame is mostly handed over within the next one.
 constexpr std::chrono::milliseconds kFrameWait{1};
 
+const std::vector<backend::TableEntry>& tablesOf(backend::APIManager& api, int seats) {
+    return seats == 4 ? api.fourPlayerBetting : api.twoPlayerBetting;
+}
+
 }  // namespace
 
 NetworkPhone::NetworkPhone(const Setup& setup)
@@ -92,9 +96,17 @@ std::string NetworkPhone::playerId() {
 
 void NetworkPhone::readRecord() { api().GetPlayerData(); }
 
-std::int64_t NetworkPhone::firstTableFee(int seats) {
-    const auto& list = seats == 4 ? api().fourPlayerBetting : api().twoPlayerBetting;
-    return list.empty() ? 0 : list.front().betting.bettingValue.units();
+std::optional<std::size_t> NetworkPhone::tablePosition(int seats, const std::string& tableId) {
+    const auto& list = tablesOf(api(), seats);
+    if (tableId.empty()) return list.empty() ? std::nullopt : std::optional<std::size_t>(0);
+    const auto it = std::find_if(list.begin(), list.end(), [&](const auto& t) { return t.tableId == tableId; });
+    if (it == list.end()) return std::nullopt;
+    return static_cast<std::size_t>(it - list.begin());
+}
+
+std::int64_t NetworkPhone::tableFee(int seats, const std::string& tableId) {
+    const auto position = tablePosition(seats, tableId);
+    return position ? tablesOf(api(), seats)[*position].betting.bettingValue.units() : 0;
 }
 
 void NetworkPhone::listen(std::ostream* transcript, std::uint64_t seed, MatchTally* tally) {
@@ -102,10 +114,11 @@ void NetworkPhone::listen(std::ostream* transcript, std::uint64_t seed, MatchTal
         std::make_unique<MatchRecorder>(*device_, index_, transcript, seed, false, tally));
 }
 
-bool NetworkPhone::playFirstTable(match::MyGameMode mode, int seats) {
+bool NetworkPhone::playTable(match::MyGameMode mode, int seats, const std::string& tableId) {
     auto* menu = device_->findComponent<shell::MenuScreen>(true);
-    if (!menu || !menu->tables) return false;
-    // The player count, the table list of that count, the mode, the first table, play.
+    const auto position = tablePosition(seats, tableId);
+    if (!menu || !menu->tables || !position) return false;
+    // The player count, the table list of that count, the mode, the table, play.
     menu->SetNoOfPlayers(seats == 4 ? 1 : 0);
     menu->showSelectTableScene(0);
     device_->runFor(shell::TableSelectionScreen::kPlayerCountSeconds + 0.1);
@@ -113,7 +126,7 @@ bool NetworkPhone::playFirstTable(match::MyGameMode mode, int seats) {
     const auto& modes = shell::TableSelectionScreen::modes;
     const auto toggle = std::find(modes.begin(), modes.end(), mode) - modes.begin();
     tables.ChangeGameMode(static_cast<int>(toggle));
-    tables.tapTable(0);
+    tables.tapTable(static_cast<int>(*position));
     tables.CheckValidation();
     autoplaying_ = false;
     ++matches_;
@@ -130,6 +143,11 @@ std::int64_t NetworkPhone::fee() {
 std::int64_t NetworkPhone::winning() {
     platform::Device::Scope scope(*device_);
     return GameManager::Instance().currentWinningAmount.units();
+}
+
+std::string NetworkPhone::matchId() {
+    platform::Device::Scope scope(*device_);
+    return GameManager::Instance().matchId;
 }
 
 matchflow::GameGUIController* NetworkPhone::match() {

@@ -60,17 +60,21 @@ public:
     std::string playerId();
     // The player record again (after the operator's credit): the balance the server holds.
     void readRecord();
-    // The fee of the first table of this size as the backend listed it, in minor units.
-    std::int64_t firstTableFee(int seats);
+    // The fee of the table of this size and plan id (empty: its first) as the backend listed
+    // it, in minor units; 0 when it lists no such table.
+    std::int64_t tableFee(int seats, const std::string& tableId);
 
     // Starts a match's transcript (this phone's lines) for the next match.
     void listen(std::ostream* transcript, std::uint64_t seed, MatchTally* tally);
-    // Opens the table list of `seats`, taps its first table of `mode`, and presses play.
-    bool playFirstTable(match::MyGameMode mode, int seats);
+    // Opens the table list of `seats`, taps the table of `mode` and this plan id (empty: the
+    // first), and presses play; false when the list has no such table.
+    bool playTable(match::MyGameMode mode, int seats, const std::string& tableId);
     // The table chosen: id, fee and winning (minor units) as the phone has them.
     std::string tableId();
     std::int64_t fee();
     std::int64_t winning();
+    // The match id the room told with its dice commitment; empty before the start.
+    std::string matchId();
 
     matchflow::GameGUIController* match();
     // The automatic player takes the seat once the match scene is there (once per match).
@@ -82,6 +86,9 @@ public:
     void leaveMatch();
 
 private:
+    // Where the table of this plan id (empty: the first) stands in the list of `seats`.
+    std::optional<std::size_t> tablePosition(int seats, const std::string& tableId);
+
     std::unique_ptr<platform::Device> device_;
     platform::EnetRealtimeClient* rooms_ = nullptr;
     std::string username_;

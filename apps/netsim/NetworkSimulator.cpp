@@ -9,6 +9,7 @@
 
 #include "apps/netsim/NetworkPhone.hpp"
 #include "apps/netsim/ServerProcess.hpp"
+#include "apps/sim/LoopbackRange.hpp"
 #include "apps/sim/SimTable.hpp"
 #include "backend/APIManager.hpp"
 #include "platform/Device.hpp"
@@ -170,13 +171,14 @@ bool NetworkSimulator::openAccounts(SimSummary& summary) {
     // A name of this run's own, so that a running server's earlier players are not met again.
     const auto tag = cat(::getpid() % 100000, "x", options_.seed);
     const bool loopback = baseUrl_.rfind("http://127.", 0) == 0;
+    const auto addresses = LoopbackRange::parse(options_.phoneAddresses);
     for (int d = 0; d < options_.humans; ++d) {
         NetworkPhone::Setup setup;
         setup.index = d;
         setup.baseUrl = baseUrl_;
         setup.username = cat("net", tag, "p", d);
         // Each phone comes from an address of its own, as phones do: sign-ups are limited per address.
-        if (loopback) setup.sourceAddress = cat("127.0.2.", d + 1);
+        if (loopback && addresses) setup.sourceAddress = addresses->address(static_cast<std::uint32_t>(d));
         setup.seed = options_.seed;
         setup.faults = {options_.faults.loss, options_.faults.delayMs,
                         mixSeed(options_.seed, 500u + static_cast<unsigned>(d))};
@@ -200,9 +202,10 @@ bool NetworkSimulator::openAccounts(SimSummary& summary) {
         return false;
     }
     // Enough for every match's fee and no more: a winning is all a phone can add.
-    credit_ = phones_.front()->firstTableFee(options_.players) * options_.matches;
+    credit_ = phones_.front()->tableFee(options_.players, options_.table) * options_.matches;
     if (credit_ <= 0) {
-        summary.faults.push_back(cat("the backend lists no table for ", options_.players, " players"));
+        const auto table = options_.table.empty() ? std::string("no table") : "no table " + options_.table;
+        summary.faults.push_back(cat("the backend lists ", table, " for ", options_.players, " players"));
         return false;
     }
     for (auto& p : phones_)
@@ -221,7 +224,7 @@ MatchTally NetworkSimulator::playMatch(std::uint64_t seed, std::ostream* transcr
         ++summary.stuck;
         return tally;
     }
-    for (auto& p : phones_) p->playFirstTable(options_.mode, options_.players);
+    for (auto& p : phones_) p->playTable(options_.mode, options_.players, options_.table);
     const bool met =
         runUntil([&] { return every([](NetworkPhone& p) { return p.match() != nullptr; }); }, kMeetingSeconds);
     if (!met) {
@@ -236,16 +239,20 @@ MatchTally NetworkSimulator::playMatch(std::uint64_t seed, std::ostream* transcr
 
     AuditedMatch audited;
     auto& first = *phones_.front();
-    audited.room = first.rooms().roomName();
+    audited.matchId = first.matchId();
     audited.winner = first.winner();
-    audited.computerSeats = options_.humans < options_.players;
     audited.tableId = first.tableId();
+    audited.seats = options_.players;
     audited.fee = first.fee();
     audited.winning = first.winning();
+    if (!options_.table.empty() && audited.tableId != options_.table)
+        summary.faults.push_back(cat("the phones played table ", audited.tableId, ", not the run's ", options_.table));
     for (auto& p : phones_) {
         audited.players.push_back(p->playerId());
         if (ended && p->winner() != audited.winner) summary.faults.push_back(cat("the phones name different winners"));
-        if (p->rooms().roomName() != audited.room) summary.faults.push_back("the phones played in different rooms");
+        if (p->rooms().roomName() != first.rooms().roomName())
+            summary.faults.push_back("the phones played in different rooms");
+        if (p->matchId() != audited.matchId) summary.faults.push_back("the phones name different matches");
     }
     matches_.push_back(std::move(audited));
     // The winning's claim and a draw's refund are answered before anyone leaves.

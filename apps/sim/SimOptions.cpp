@@ -1,5 +1,7 @@
 #include "apps/sim/SimOptions.hpp"
 
+#include "apps/sim/LoopbackRange.hpp"
+
 namespace apps {
 
 std::uint64_t mixSeed(std::uint64_t seed, std::uint64_t salt) {
@@ -17,6 +19,10 @@ std::optional<std::string> SimOptions::problem() const {
         return "--humans must be between 1 and the number of players";
     if (!server.empty() && serverData.empty())
         return "--server needs --server-data, the running server's data folder (for the credit and the audit)";
+    const auto phoneRange = LoopbackRange::parse(phoneAddresses);
+    if (!phoneRange) return "--phone-addresses must be a block of loopback addresses, such as 127.0.5.0/24";
+    if (severalPhones && phoneRange->size() < static_cast<std::uint32_t>(humans))
+        return "--phone-addresses holds fewer addresses than --humans";
     if (faults.loss < 0 || faults.loss >= 1) return "--loss must be at least 0 and below 1";
     if (faults.delayMs < 0 || faults.delayMs > 10000) return "--delay must be 0 to 10000 ms";
     return std::nullopt;

@@ -31,6 +31,12 @@ struct SimOptions {
     std::string serverData;
     std::string serverProgram;
     std::string serverLog;  // network: where the fresh server writes its log; empty: its work folder
+    // Network: the loopback block the phones' requests come from (a LoopbackRange), one address
+    // each; runs against one server need blocks of their own.
+    std::string phoneAddresses = "127.0.2.0/24";
+    // Network: the plan id of the listed table the phones play; empty: the first of the size.
+    // A room is made for one table, so runs against one server keep apart on tables of their own.
+    std::string table;
     LinkFaultOptions faults;
     std::string transcriptPath;     // empty: no transcript
     double matchTimeLimit = 20000;  // virtual seconds before a match counts as stuck

@@ -900,6 +900,47 @@ void SceneRenderer::Impl::drawFilledRect(const SDL_FRect& rect, SDL_Color colour
     SDL_RenderFillRectF(target, &rect);
 }
 
+namespace {
+
+// SDL_ttf breaks lines at spaces only, so a word wider than its line, such as a file's path,
+// would be cut anywhere: such a word is broken after its path separators instead, each line
+// taking as many of its parts as fit.
+std::string breakPathsAtSeparators(TTF_Font* face, const std::string& text, int wrapWidth) {
+    if (wrapWidth <= 0 || text.find('/') == std::string::npos) return text;
+    const auto fits = [face, wrapWidth](const std::string& line) {
+        int width = 0, height = 0;
+        return TTF_SizeUTF8(face, line.c_str(), &width, &height) == 0 && width <= wrapWidth;
+    };
+    std::string out;
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        const auto end = std::min(text.find_first_of(" \t\n", at), text.size());
+        const std::string word = text.substr(at, end - at);
+        if (word.find('/') == std::string::npos || fits(word)) {
+            out += word;
+        } else {
+            std::string line;
+            for (std::size_t from = 0; from < word.size();) {
+                const auto separator = word.find('/', from);
+                const auto cut = separator == std::string::npos ? word.size() : separator + 1;
+                const auto part = word.substr(from, cut - from);
+                if (!line.empty() && !fits(line + part)) {
+                    out += line + '\n';
+                    line.clear();
+                }
+                line += part;
+                from = cut;
+            }
+            out += line;
+        }
+        if (end < text.size()) out += text[end];
+        at = end + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
 // Labels are rendered white and tinted when drawn, so a colour change costs nothing.
 const SceneRenderer::Impl::Label& SceneRenderer::Impl::labelFor(const std::string& text, int pixelSize, int wrapWidth) {
     std::string key = cat(pixelSize, '|', wrapWidth, '|', text);
@@ -929,7 +970,8 @@ SceneRenderer::Impl::Label SceneRenderer::Impl::renderLabel(std::string key, con
     TTF_Font* face = fonts.at(pixelSize);
     if (!face) return label;
     constexpr SDL_Color kWhite{255, 255, 255, 255};
-    SurfacePtr surface(TTF_RenderUTF8_Blended_Wrapped(face, text.c_str(), kWhite, static_cast<Uint32>(wrapWidth)));
+    const std::string lines = breakPathsAtSeparators(face, text, wrapWidth);
+    SurfacePtr surface(TTF_RenderUTF8_Blended_Wrapped(face, lines.c_str(), kWhite, static_cast<Uint32>(wrapWidth)));
     if (surface) label.texture.reset(SDL_CreateTextureFromSurface(target, surface.get()));
     if (!label.texture) {
         Log::warn(cat("Could not render a text of ", text.size(), " bytes at ", pixelSize, " px: ", TTF_GetError()));

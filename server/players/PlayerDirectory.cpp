@@ -3,8 +3,8 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
-#include <array>
 
+#include "server/players/PlayerStatistics.hpp"
 #include "server/store/Secrets.hpp"
 #include "server/store/Store.hpp"
 
@@ -15,8 +15,6 @@ namespace {
 constexpr std::size_t kPlayerIdDigits = 16;
 constexpr std::size_t kMaxTitleBytes = 32;
 constexpr std::size_t kMaxCustomIdBytes = 100;
-constexpr std::array<std::string_view, 1> kStatistics{"MaxWin"};
-constexpr std::int64_t kMaxStatisticStep = 1'000'000;
 
 bool printable(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) {
@@ -48,21 +46,31 @@ std::string PlayerDirectory::newPlayerId() {
     }
 }
 
-std::optional<PlayerDirectory::Login> PlayerDirectory::login(std::string_view titleId, std::string_view customId,
-                                                             bool create) {
+std::variant<PlayerDirectory::Login, PlayerDirectory::LoginRefusal> PlayerDirectory::login(std::string_view titleId,
+                                                                                           std::string_view customId,
+                                                                                           bool create,
+                                                                                           std::string_view address) {
     if (!boundedPrintable(titleId, kMaxTitleBytes) || !boundedPrintable(customId, kMaxCustomIdBytes))
-        return std::nullopt;
+        return LoginRefusal::Malformed;
     auto& db = store_.db();
     const std::string customHash = Secrets::digest(customId);
     Login result;
-    bool found = false;
+    std::optional<LoginRefusal> refusal;
     db.transaction([&] {
         auto query = db.prepare("SELECT id FROM game_players WHERE title_id = ? AND custom_id_hash = ?");
         query.bind(1, titleId).bind(2, customHash);
         if (query.step()) {
             result.playerId = query.text(0);
         } else {
-            if (!create) return;
+            if (!create) {
+                refusal = LoginRefusal::NoSuchPlayer;
+                return;
+            }
+            // Only a player made counts: a device logging in again with its id makes none.
+            if (!newPlayers_.take(address)) {
+                refusal = LoginRefusal::TooManyNewPlayers;
+                return;
+            }
             result.playerId = newPlayerId();
             result.created = true;
             db.prepare("INSERT INTO game_players (id, title_id, custom_id_hash, created) VALUES (?, ?, ?, ?)")
@@ -72,7 +80,6 @@ std::optional<PlayerDirectory::Login> PlayerDirectory::login(std::string_view ti
                 .bind(4, store_.now())
                 .run();
         }
-        found = true;
         result.sessionTicket = Secrets::randomToken();
         db.prepare("INSERT INTO game_sessions (ticket_hash, player_id, created) VALUES (?, ?, ?)")
             .bind(1, Secrets::digest(result.sessionTicket))
@@ -80,7 +87,9 @@ std::optional<PlayerDirectory::Login> PlayerDirectory::login(std::string_view ti
             .bind(3, store_.now())
             .run();
     });
-    if (!found) return std::nullopt;
+    if (refusal == LoginRefusal::TooManyNewPlayers)
+        spdlog::debug("players: a new player from {} refused: too many from there", address);
+    if (refusal) return *refusal;
     if (result.created) spdlog::info("players: new player {}", result.playerId);
     return result;
 }
@@ -106,6 +115,8 @@ PlayerDirectory::Values PlayerDirectory::userData(std::string_view owner, std::s
     query.bind(1, owner).bind(2, std::int64_t{owner == reader ? 1 : 0});
     Values values;
     while (query.step()) values[query.text(0)] = query.text(1);
+    for (auto& [key, value] : PlayerStatistics::entries(PlayerStatistics(store_).of(owner)))
+        values.insert_or_assign(key, std::move(value));
     return values;
 }
 
@@ -114,6 +125,7 @@ std::optional<std::string> PlayerDirectory::updateUserData(std::string_view play
     if (values.empty()) return "No data to update";
     for (const auto& [key, value] : values) {
         if (!validKey(key)) return "A key must be 1 to 64 printable characters";
+        if (PlayerStatistics::keptByTheServer(key)) return std::string(PlayerStatistics::kRefusal);
         if (value.size() > kMaxValueBytes) return "A value is longer than 4096 bytes";
     }
     auto& db = store_.db();
@@ -193,27 +205,6 @@ std::optional<std::string> PlayerDirectory::removeFriend(std::string_view player
         .run();
     if (db.changes() == 0) return "Not a friend";
     return std::nullopt;
-}
-
-std::optional<std::string> PlayerDirectory::addToStatistic(std::string_view player, std::string_view name,
-                                                           std::int64_t amount) {
-    if (std::find(kStatistics.begin(), kStatistics.end(), name) == kStatistics.end()) return "Unknown statistic";
-    if (amount < -kMaxStatisticStep || amount > kMaxStatisticStep) return "Statistic change out of range";
-    store_.db()
-        .prepare(
-            "INSERT INTO player_statistics (player_id, name, value) VALUES (?, ?, ?) "
-            "ON CONFLICT (player_id, name) DO UPDATE SET value = value + excluded.value")
-        .bind(1, player)
-        .bind(2, name)
-        .bind(3, amount)
-        .run();
-    return std::nullopt;
-}
-
-std::int64_t PlayerDirectory::statistic(std::string_view player, std::string_view name) {
-    auto query = store_.db().prepare("SELECT value FROM player_statistics WHERE player_id = ? AND name = ?");
-    query.bind(1, player).bind(2, name);
-    return query.step() ? query.integer(0) : 0;
 }
 
 }  // namespace server

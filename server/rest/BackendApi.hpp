@@ -1,7 +1,7 @@
 #pragma once
 // The game's REST endpoints: accounts, the player record, table plans, entry fees,
 // winnings and draw refunds, bot settings, statistics and notifications, the about text, the
-// other games and the video reward. Answers keep the shapes and the
+// other games and the video reward; the wallet's are WalletApi's. Answers keep the shapes and the
 // success texts the game reads; identity comes from the bearer token of a login. Answers
 // that hash a password are deferred: the hashing runs on a worker thread, every use of the
 // store stays on the thread that calls handle() and the deferred answers' finish.
@@ -16,9 +16,11 @@
 
 #include "server/players/MatchRecords.hpp"
 #include "server/players/MatchResults.hpp"
+#include "server/players/PlayerStatistics.hpp"
 #include "server/rest/FormFields.hpp"
 #include "server/rest/GameBackendApi.hpp"
 #include "server/rest/HttpMessage.hpp"
+#include "server/rest/WalletApi.hpp"
 #include "server/store/Accounts.hpp"
 #include "server/store/Documents.hpp"
 #include "server/store/Ledger.hpp"
@@ -101,6 +103,7 @@ private:
     std::optional<std::int64_t> caller(const HttpRequest& request);
     // The recorded match, not over, that the player sits in.
     std::optional<MatchRecords::Record> seatedMatch(const std::string& playerId);
+    PlayerStatistics::Figures recordedFigures(std::int64_t user);
     // Why the fee does not fit the table of the match; nothing when it fits.
     std::optional<std::string_view> feeMisfit(const MatchRecords::Record& match, bool privateTable, std::int64_t amount,
                                               std::string_view tableId);
@@ -116,8 +119,10 @@ private:
     Profiles profiles_;
     OtherGames otherGames_;
     GameBackendApi gameBackend_;
+    WalletApi wallet_;
     MatchResults results_;
     MatchRecords records_;
+    PlayerStatistics statistics_;
     MatchOfPlayer matchOfPlayer_;
     ComputerPlayersSeen computerPlayersSeen_;
     std::vector<BookedFee> bookedFees_;

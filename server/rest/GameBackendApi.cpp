@@ -3,8 +3,6 @@
 #include <spdlog/spdlog.h>
 #include <nlohmann/json.hpp>
 
-#include <charconv>
-
 #include "server/players/MatchResults.hpp"
 #include "server/store/Accounts.hpp"
 #include "server/store/Store.hpp"
@@ -14,6 +12,9 @@ namespace server {
 namespace {
 
 using json = nlohmann::ordered_json;
+
+constexpr std::string_view kTooManyNewPlayers = "Too many new players from this address. Please try again later";
+constexpr std::string_view kTooManyTokens = "Too many realtime tokens from this address. Please try again later";
 
 HttpResponse answer(const json& body, int status = 200) { return {status, body.dump()}; }
 
@@ -29,11 +30,9 @@ std::string bearer(const std::string& header) {
     return header.substr(kPrefix.size());
 }
 
-std::optional<std::int64_t> parseInteger(std::string_view text) {
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-    return value;
+// The player a read names, or the caller himself.
+std::string namedOrCaller(const std::string& caller, const FormFields& form) {
+    return form.get("player_id").empty() ? caller : form.get("player_id");
 }
 
 // The "data" field: a JSON object whose values are all strings.
@@ -51,41 +50,57 @@ std::optional<PlayerDirectory::Values> parseValues(const std::string& text) {
 }  // namespace
 
 GameBackendApi::GameBackendApi(Store& store, RealtimeEndpoint endpoint)
-    : store_(store), players_(store), tokens_(RealtimeTokens::secretOf(store)), endpoint_(std::move(endpoint)) {}
+    : store_(store),
+      players_(store),
+      statistics_(store),
+      tokens_(RealtimeTokens::secretOf(store)),
+      tokensGiven_(store, {"realtime_token", kMaxRealtimeTokensPerAddress, kRealtimeTokenWindowSeconds}),
+      endpoint_(std::move(endpoint)) {}
 
 HttpResponse GameBackendApi::handle(const HttpRequest& request, const std::string& path, const FormFields& form) {
     const std::string_view name = std::string_view(path).substr(kPathPrefix.size());
-    if (name == "login") return login(form);
+    if (name == "login") return login(form, request.remoteAddress);
     const auto player = players_.playerForTicket(bearer(request.authorization));
     if (!player) return refusal("Login required", 401);
-    if (name == "realtime-token") return realtimeToken(*player, form);
+    if (name == "realtime-token") return realtimeToken(*player, form, request.remoteAddress);
     if (name == "user-data/get") return readUserData(*player, form);
     if (name == "user-data/update") return updateUserData(*player, form);
     if (name == "friends") return friends(*player);
     if (name == "friends/add") return addFriend(*player, form);
     if (name == "friends/remove") return removeFriend(*player, form);
-    if (name == "statistics/update") return updateStatistic(*player, form);
+    if (name == "statistics/get") return readStatistics(*player, form);
+    // Wins come from the results the room service recorded, never from a phone.
+    if (name == "statistics/update") return refusal(PlayerStatistics::kRefusal);
     if (name == "link-account") return linkAccount(*player, form);
     return refusal("Not found", 404);
 }
 
-HttpResponse GameBackendApi::login(const FormFields& form) {
+HttpResponse GameBackendApi::login(const FormFields& form, const std::string& address) {
     const auto& title = form.get("title_id");
     const auto& custom = form.get("custom_id");
     if (title.empty() || custom.empty()) return refusal("The title_id and custom_id fields are required");
     const bool create = form.get("create") == "true";
-    const auto result = players_.login(title, custom, create);
     // The custom id is the device's credential: never logged.
-    if (!result) return refusal(create ? "Invalid title_id or custom_id" : "No player with this custom id");
+    const auto result = players_.login(title, custom, create, address);
+    if (const auto* refused = std::get_if<PlayerDirectory::LoginRefusal>(&result)) {
+        switch (*refused) {
+            case PlayerDirectory::LoginRefusal::Malformed: return refusal("Invalid title_id or custom_id");
+            case PlayerDirectory::LoginRefusal::NoSuchPlayer: return refusal("No player with this custom id");
+            case PlayerDirectory::LoginRefusal::TooManyNewPlayers: return refusal(kTooManyNewPlayers, 429);
+        }
+    }
+    const auto& login = std::get<PlayerDirectory::Login>(result);
     json r = ok("Logged in");
-    r["player_id"] = result->playerId;
-    r["session_ticket"] = result->sessionTicket;
-    r["newly_created"] = result->created;
+    r["player_id"] = login.playerId;
+    r["session_ticket"] = login.sessionTicket;
+    r["newly_created"] = login.created;
     return answer(r);
 }
 
-HttpResponse GameBackendApi::realtimeToken(const std::string& player, const FormFields& form) {
+HttpResponse GameBackendApi::realtimeToken(const std::string& player, const FormFields& form,
+                                           const std::string& address) {
     if (form.get("application") != endpoint_.application) return refusal("Unknown realtime application");
+    if (!tokensGiven_.take(address)) return refusal(kTooManyTokens, 429);
     json r = ok("Token issued");
     r["token"] = tokens_.issue(player, endpoint_.application, store_.now() + RealtimeTokens::kLifetimeSeconds);
     if (endpoint_.port != 0) {
@@ -96,7 +111,7 @@ HttpResponse GameBackendApi::realtimeToken(const std::string& player, const Form
 }
 
 HttpResponse GameBackendApi::readUserData(const std::string& player, const FormFields& form) {
-    const std::string owner = form.get("player_id").empty() ? player : form.get("player_id");
+    const std::string owner = namedOrCaller(player, form);
     if (!players_.exists(owner)) return refusal("No such player");
     json r = ok("User data");
     r["player_id"] = owner;
@@ -134,12 +149,12 @@ HttpResponse GameBackendApi::removeFriend(const std::string& player, const FormF
     return answer(ok("Friend removed"));
 }
 
-HttpResponse GameBackendApi::updateStatistic(const std::string& player, const FormFields& form) {
-    const auto value = parseInteger(form.get("value"));
-    if (!value) return refusal("The value must be a whole number");
-    if (auto bad = players_.addToStatistic(player, form.get("name"), *value)) return refusal(*bad);
-    json r = ok("Statistic updated");
-    r["value"] = players_.statistic(player, form.get("name"));
+HttpResponse GameBackendApi::readStatistics(const std::string& player, const FormFields& form) {
+    const std::string owner = namedOrCaller(player, form);
+    if (!players_.exists(owner)) return refusal("No such player");
+    json r = ok("Statistics");
+    r["player_id"] = owner;
+    r["statistics"] = json{{PlayerStatistics::kWins, statistics_.of(owner).wins}};
     return answer(r);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The game-backend service's requests on the backend's HTTP listener: custom-id login,
 // realtime tokens (with the address of the room service, so a client needs only the
-// backend's URL), user data, friends and statistics. Requests are URL-encoded forms, as
+// backend's URL), user data, friends and the statistics the server keeps. Requests are URL-encoded forms, as
 // the game's web requests send them; answers are JSON objects whose "status" is "True" or
 // "False" with a "message". Every request after the login carries its session ticket as a
 // bearer token.
@@ -11,9 +11,11 @@
 #include <string_view>
 
 #include "server/players/PlayerDirectory.hpp"
+#include "server/players/PlayerStatistics.hpp"
 #include "server/players/RealtimeTokens.hpp"
 #include "server/rest/FormFields.hpp"
 #include "server/rest/HttpMessage.hpp"
+#include "server/store/RateLimit.hpp"
 
 namespace server {
 
@@ -29,6 +31,9 @@ struct RealtimeEndpoint {
 class GameBackendApi {
 public:
     static constexpr std::string_view kPathPrefix = "/gamebackend/";
+    // Tokens one client address may be given: each lets a connection into the room service.
+    static constexpr int kMaxRealtimeTokensPerAddress = 300;
+    static constexpr std::int64_t kRealtimeTokenWindowSeconds = 60;
 
     GameBackendApi(Store& store, RealtimeEndpoint endpoint);
 
@@ -38,19 +43,21 @@ public:
     const RealtimeEndpoint& endpoint() const { return endpoint_; }
 
 private:
-    HttpResponse login(const FormFields& form);
-    HttpResponse realtimeToken(const std::string& player, const FormFields& form);
+    HttpResponse login(const FormFields& form, const std::string& address);
+    HttpResponse realtimeToken(const std::string& player, const FormFields& form, const std::string& address);
     HttpResponse readUserData(const std::string& player, const FormFields& form);
     HttpResponse updateUserData(const std::string& player, const FormFields& form);
     HttpResponse friends(const std::string& player);
     HttpResponse addFriend(const std::string& player, const FormFields& form);
     HttpResponse removeFriend(const std::string& player, const FormFields& form);
-    HttpResponse updateStatistic(const std::string& player, const FormFields& form);
+    HttpResponse readStatistics(const std::string& player, const FormFields& form);
     HttpResponse linkAccount(const std::string& player, const FormFields& form);
 
     Store& store_;
     PlayerDirectory players_;
+    PlayerStatistics statistics_;
     RealtimeTokens tokens_;
+    RateLimit tokensGiven_;
     RealtimeEndpoint endpoint_;
 };
 

@@ -20,6 +20,7 @@ namespace {
 // person's clock, start where the phones are.
 constexpr double kRollShowSeconds = 0.3;     // the dice tumbles
 constexpr double kThinkSeconds = 0.3;        // before the room's own next step
+constexpr double kRollSeenSeconds = 1.0;     // a value the room rolled for itself stays in sight
 constexpr double kSquareSeconds = 0.17;      // a pawn's glide from square to square
 constexpr double kCaptureShowSeconds = 2.0;  // a captured pawn walks back to its yard
 constexpr double kPassShowSeconds = 0.3;
@@ -251,7 +252,7 @@ RoomMatch::Relay RoomMatch::rollFor(int seat, const std::string& sender, const c
             cat("rooms: match ", matchId_, ": its own roll was refused: ", rules::describe(verdict.refusal)));
     log_.push_back(cat("seat ", seat, " rolls ", value, by));
     stepShown(now, kRollShowSeconds);
-    turnBegins(now);
+    turnBegins(now, kRollSeenSeconds);
     return {rules::DiceRolled, rules::encode(rules::RollMessage{value, seat}), sender};
 }
 
@@ -357,7 +358,9 @@ void RoomMatch::timeOut(int seat, double at, std::vector<Relay>& out) {
 
 void RoomMatch::stepShown(double at, double seconds) { shownBy_ = std::max(shownBy_, at) + seconds * policy_.stepPace; }
 
-void RoomMatch::turnBegins(double at) {
+void RoomMatch::turnBegins(double at) { turnBegins(at, kThinkSeconds); }
+
+void RoomMatch::turnBegins(double at, double thinkSeconds) {
     if (stage_ != Stage::Playing || referee_.phase() == rules::MatchReferee::Phase::Over) {
         due_ = kNever;
         return;
@@ -365,7 +368,7 @@ void RoomMatch::turnBegins(double at) {
     const int seat = referee_.currentSeat();
     if (roomTurn_ != seat) roomTurn_ = -1;
     const double from = std::max(shownBy_, at);
-    due_ = isComputer(seat) || roomTurn_ == seat ? from + kThinkSeconds * policy_.stepPace
+    due_ = isComputer(seat) || roomTurn_ == seat ? from + thinkSeconds * policy_.stepPace
                                                  : from + policy_.turnSeconds + policy_.turnGraceSeconds;
 }
 

@@ -163,8 +163,10 @@ private:
     void playStep(int seat, double at, std::vector<Relay>& out);
     void passFor(int seat, const char* by, double at, std::vector<Relay>& out);
     void timeOut(int seat, double at, std::vector<Relay>& out);
-    // The current seat changed (or its turn went on): who acts next, and by when.
+    // The current seat changed (or its turn went on): who acts next, and by when; the room's own
+    // next step comes `thinkSeconds` (at its pace) after the phones have shown the last.
     void turnBegins(double at);
+    void turnBegins(double at, double thinkSeconds);
     // The phones show a step for `seconds` (at the room's pace) after `at`.
     void stepShown(double at, double seconds);
     void maybeBegin(double now, std::vector<Relay>& out);

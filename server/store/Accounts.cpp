@@ -10,9 +10,10 @@ namespace server {
 namespace {
 constexpr std::string_view kRecordColumns =
     "SELECT u.id, u.username, u.fullname, u.dob, u.mobile, u.email, u.my_referral_code, u.reference_code, "
-    "u.coins, u.online_amount, u.offline_amount, u.paytm, u.upi, u.bank_name, u.ifsc_code, u.account, "
-    "u.deposite_amount, u.withdraw_amount, "
-    "(SELECT COUNT(*) FROM ledger w WHERE w.user_id = u.id AND w.kind = 'winning'), "
+    "u.coins, u.online_amount, u.offline_amount, u.deposited, u.winnings, u.bonus, "
+    "u.paytm, u.upi, u.bank_name, u.ifsc_code, u.account, u.payout_destination, "
+    "(SELECT COALESCE(SUM(delta), 0) FROM ledger d WHERE d.user_id = u.id AND d.kind = 'deposit'), "
+    "(SELECT COALESCE(SUM(amount), 0) FROM withdrawals p WHERE p.user_id = u.id AND p.state = 'paid'), "
     "(SELECT COALESCE(SUM(delta), 0) FROM ledger w WHERE w.user_id = u.id AND w.kind = 'winning'), "
     "u.aadhar_first, u.aadhar_second, u.pan_pic, u.profile_pic, u.display_name, u.gender, u.avatar_id FROM users u ";
 
@@ -24,10 +25,11 @@ UserRecord readRecord(const Statement& row) {
          {&r.username, &r.fullname, &r.dob, &r.mobile, &r.email, &r.myReferralCode, &r.referenceCode}) {
         *field = row.text(c++);
     }
-    for (std::int64_t* field : {&r.coins, &r.onlineAmount, &r.offlineAmount}) *field = row.integer(c++);
-    for (std::string* field : {&r.paytm, &r.upi, &r.bankName, &r.ifscCode, &r.account}) *field = row.text(c++);
-    for (std::int64_t* field : {&r.depositAmount, &r.withdrawAmount, &r.gamesWon, &r.cashWon})
+    for (std::int64_t* field : {&r.coins, &r.onlineAmount, &r.offlineAmount, &r.deposited, &r.winnings, &r.bonus})
         *field = row.integer(c++);
+    for (std::string* field : {&r.paytm, &r.upi, &r.bankName, &r.ifscCode, &r.account, &r.payoutDestination})
+        *field = row.text(c++);
+    for (std::int64_t* field : {&r.depositAmount, &r.withdrawAmount, &r.cashWon}) *field = row.integer(c++);
     for (std::string* field : {&r.aadharFirst, &r.aadharSecond, &r.panPic, &r.profilePic, &r.displayName, &r.gender}) {
         *field = row.text(c++);
     }
@@ -102,23 +104,18 @@ std::optional<Accounts::SignupOutcome> Accounts::takenBy(const SignupForm& form)
 Accounts::SignupStart Accounts::startSignup(const SignupForm& form, std::string_view address) {
     SignupStart start;
     store_.db().transaction([&] {
-        store_.db().prepare("DELETE FROM signups WHERE at <= ?").bind(1, store_.now() - kSignupWindowSeconds).run();
-        auto recent = store_.db().prepare("SELECT COUNT(*) FROM signups WHERE address = ?");
-        recent.bind(1, address);
-        recent.step();
-        if (recent.integer(0) >= kMaxSignupsPerAddress) {
+        // Held from now, so sign-ups sent side by side cannot outrun the limit.
+        const auto place = signups_.take(address);
+        if (!place) {
             start.refusal = SignupOutcome::RateLimited;
             return;
         }
-        start.refusal = takenBy(form);
-        if (start.refusal) return;
-        // Held from now, so sign-ups sent side by side cannot outrun the limit.
-        store_.db()
-            .prepare("INSERT INTO signups (address, at) VALUES (?, ?)")
-            .bind(1, address)
-            .bind(2, store_.now())
-            .run();
-        start.place = store_.db().lastInsertId();
+        if (takenBy(form) == SignupOutcome::UsernameTaken) {
+            start.refusal = SignupOutcome::UsernameTaken;
+            signups_.giveBack(*place);
+            return;
+        }
+        start.place = *place;
     });
     if (start.refusal == SignupOutcome::RateLimited) {
         spdlog::info("accounts: sign-up from {} refused: too many accounts from there", address);
@@ -130,10 +127,12 @@ Accounts::SignupOutcome Accounts::finishSignup(const SignupForm& form, const Sig
                                                std::string_view passwordHash) {
     auto outcome = SignupOutcome::Created;
     store_.db().transaction([&] {
-        // Another sign-up may have taken the name or address while this one was hashing.
+        // Another sign-up may have taken the name or address while this one was hashing. A
+        // taken address keeps its place under the limit, as an account made would.
         if (const auto taken = takenBy(form)) {
             outcome = *taken;
-            cancelSignup(start);
+            if (outcome == SignupOutcome::UsernameTaken) cancelSignup(start);
+            if (outcome == SignupOutcome::EmailTaken) noticeToTheOwnerOf(form.email);
             return;
         }
         const auto code = uniqueReferralCode();
@@ -156,6 +155,19 @@ Accounts::SignupOutcome Accounts::finishSignup(const SignupForm& form, const Sig
     return outcome;
 }
 
+void Accounts::noticeToTheOwnerOf(std::string_view email) {
+    auto owner = store_.db().prepare("SELECT id, username, email FROM users WHERE email = ?");
+    owner.bind(1, email);
+    if (!owner.step()) return;
+    const auto user = owner.integer(0);
+    if (!signupNotices_.take(std::to_string(user))) {
+        spdlog::info("accounts: a sign-up named the address of user {} again; no notice this hour", user);
+        return;
+    }
+    spdlog::info("accounts: a sign-up named the address of user {}; its owner is told", user);
+    store_.mail().sendSignupNotice(owner.text(2), owner.text(1));
+}
+
 // Ended sessions and long-unseen addresses are of no use to anyone: each login sweeps them.
 void Accounts::pruneExpired() {
     const auto now = store_.now();
@@ -163,9 +175,7 @@ void Accounts::pruneExpired() {
     store_.db().prepare("DELETE FROM login_addresses WHERE at <= ?").bind(1, now - kKnownAddressSeconds).run();
 }
 
-void Accounts::cancelSignup(const SignupStart& start) {
-    store_.db().prepare("DELETE FROM signups WHERE id = ?").bind(1, start.place).run();
-}
+void Accounts::cancelSignup(const SignupStart& start) { signups_.giveBack(start.place); }
 
 void Accounts::cancelLogin(const LoginStart& start) {
     store_.db().prepare("DELETE FROM login_attempts WHERE id = ?").bind(1, start.attempt).run();

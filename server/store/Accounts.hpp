@@ -3,6 +3,10 @@
 // together, per address, and per account for addresses it never logged in from; session
 // tokens with logout, and the password reset by an e-mailed one-time code.
 //
+// Neither the sign-up nor the reset tells whether an e-mail address has an account: a sign-up
+// naming one goes through the same steps (the limit, the hashing) as a new one, makes nothing
+// and mails the owner a notice instead. A taken user name is said: names are public.
+//
 // Failures slow down, they never lock: past a threshold the next try waits a delay that
 // doubles with each failure (at most the window). An account's failures from elsewhere never
 // slow its owner at an address the account logged in from.
@@ -16,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "server/store/RateLimit.hpp"
 #include "server/store/Secrets.hpp"
 #include "server/store/Store.hpp"
 #include "server/store/UserRecord.hpp"
@@ -38,8 +43,10 @@ public:
     static constexpr std::int64_t kResetCodeSeconds = std::int64_t{15} * 60;
     static constexpr std::int64_t kResetMailGapSeconds = 60;
     static constexpr int kMaxResetTries = 5;
+    static constexpr std::int64_t kSignupNoticeGapSeconds = 3600;  // one notice an hour per account
     static constexpr std::int64_t kSessionSeconds = std::int64_t{30} * 24 * 3600;
 
+    // EmailTaken made no account; it is to be answered as Created.
     enum class SignupOutcome { Created, UsernameTaken, EmailTaken, RateLimited, Busy };
     enum class LoginOutcome { Success, WrongCredentials, RateLimited };
     enum class ResetOutcome { Done, WrongCode };
@@ -66,7 +73,10 @@ public:
         std::string token;  // only on success; the store keeps its digest
     };
 
-    explicit Accounts(Store& store) : store_(store) {}
+    explicit Accounts(Store& store)
+        : store_(store),
+          signups_(store, {"signup", kMaxSignupsPerAddress, kSignupWindowSeconds}),
+          signupNotices_(store, {"signup_notice", 1, kSignupNoticeGapSeconds}) {}
 
     const Secrets& secrets() const { return store_.secrets(); }
 
@@ -112,10 +122,13 @@ private:
     bool knownAddress(std::string_view username, std::string_view address);
     void pruneExpired();
     std::optional<SignupOutcome> takenBy(const SignupForm& form);
+    void noticeToTheOwnerOf(std::string_view email);
     std::optional<UserRecord> selectOne(std::string_view where, std::string_view value);
     std::string uniqueReferralCode();
 
     Store& store_;
+    RateLimit signups_;        // per client address, over both sign-up forms
+    RateLimit signupNotices_;  // per account, so the sign-up cannot flood a mailbox
 };
 
 }  // namespace server

@@ -26,18 +26,32 @@ void OutboxMailSender::removeExpired() {
     }
 }
 
-void OutboxMailSender::sendResetCode(const std::string& email, const std::string& code) {
+void OutboxMailSender::write(const std::string& email, std::string_view subject, const std::string& text,
+                             std::string_view what) {
     removeExpired();
     const auto file = folder_ / (Secrets::randomToken().substr(0, 16) + ".mail");
     {
         std::ofstream out(file);
-        out << "To: " << email << "\nSubject: Your Pebblecourt password reset code\n\n"
-            << "Your one-time code is " << code << ". It is valid for 15 minutes.\n";
+        out << "To: " << email << "\nSubject: " << subject << "\n\n" << text;
     }
     std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::replace);
     // The file's name only: an e-mail address is personal data the log does not keep.
-    spdlog::info("mail: reset code queued as {}", file.filename().string());
+    spdlog::info("mail: {} queued as {}", what, file.filename().string());
+}
+
+void OutboxMailSender::sendResetCode(const std::string& email, const std::string& code) {
+    write(email, "Your Pebblecourt password reset code",
+          "Your one-time code is " + code + ". It is valid for 15 minutes.\n", "reset code");
+}
+
+void OutboxMailSender::sendSignupNotice(const std::string& email, const std::string& username) {
+    write(email, "Someone tried to sign up with your address",
+          "Someone tried to sign up for Pebblecourt with your e-mail address, which already belongs to the account " +
+              username + ".\nIf it was you, log in as " + username +
+              " or ask for a password reset code from the login screen.\nIf it was not you, you need do nothing: "
+              "no account was made and yours is unchanged.\n",
+          "sign-up notice");
 }
 
 }  // namespace server

@@ -218,7 +218,7 @@ TEST_F(FriendsTest, AFriendChallengedAtATableIsInvitedToThePrivateRoomItMakes) {
     ASSERT_TRUE(stepUntil(
         phones, [&] { return shown(pal, "Invitation"); }, 3000))
         << "the invitation arrives";
-    EXPECT_EQ(text(pal, "Invitation/Text"), "Player 1 invite you to private room.");
+    EXPECT_EQ(text(pal, "Invitation/Text"), "Player 1 invites you to a private room.");
     EXPECT_EQ(text(pal, "Invitation/Payout"), "18") << "the table's payout";
     // In his own room the list invites instead, once per friend.
     tap(me, "MatchmakingScreen/Canvas/Seat0/Invite");

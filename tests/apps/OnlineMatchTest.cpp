@@ -415,13 +415,13 @@ TEST(OnlineMatch, ADeadlockedBoardIsADrawOnEveryPhoneAndEachReturnsItsOwnFee) {
         auto* gui = table.controller(d);
         EXPECT_TRUE(gui->matchEnd().drawn());
         EXPECT_TRUE(gui->matchEnd().placedSeats().empty()) << "nobody is placed";
-        EXPECT_EQ(gui->positionText->get<platform::Text>()->text, "Draw: entry fee returned");
+        EXPECT_EQ(gui->positionText->get<platform::Text>()->text, "Draw: no moves left") << "a free room";
         const auto& window = *gui->GameFinishWindow;
         for (int slot = 0; slot < 2; ++slot) {
             EXPECT_TRUE(window.AvatarsMain[slot]->activeSelf()) << "both seats are listed";
             EXPECT_FALSE(window.placeIndicators[slot]->activeSelf()) << "without a placing";
         }
-        for (auto* prize : window.PrizeMainObjects) EXPECT_FALSE(prize->activeSelf());
+        for (int slot = 0; slot < 2; ++slot) EXPECT_EQ(window.Outcomes[slot]->get<platform::Text>()->text, "");
         const auto& ledger = table.device(d).service<match::CoinLedger>();
         ASSERT_EQ(ledger.deductions.size(), 1u);
         EXPECT_EQ(ledger.refunds, ledger.deductions) << "this phone's own fee comes back, once";

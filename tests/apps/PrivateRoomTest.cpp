@@ -92,6 +92,8 @@ TEST_F(PrivateRoomTest, AFriendJoinsByCodeForTheRoomsStakeAndTheCreatorStartsThe
     ASSERT_TRUE(stepUntil(
         phones, [&] { return peopleIn(creator) == 2 && peopleIn(joiner) == 2; }, 500));
     EXPECT_EQ(joiner.rooms->roomName(), code);
+    EXPECT_EQ(joiner.in([] { return GameManager::Instance().requiredPlayers; }), 2)
+        << "the seats of the two-player table the room was made from";
     EXPECT_TRUE(creator.in([&] { return matchmakerOf(creator).canStartPrivate(); }));
     EXPECT_FALSE(joiner.in([&] { return matchmakerOf(joiner).canStartPrivate(); })) << "only the creator starts";
     EXPECT_EQ(joiner.in([] { return GameManager::Instance().currentBetAmount; }), platform::Money::coins(10));

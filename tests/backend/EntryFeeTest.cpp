@@ -2,6 +2,7 @@
 // one canned answer at a time by a loopback server.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <regex>
@@ -96,6 +97,59 @@ TEST(EntryFeeTest, AFeeWithoutTheServersAnswerGoesAgainWithItsKeyThreeTimesAtMos
             EXPECT_EQ(form.at("amount"), "10");
         }
     }
+}
+
+// Coins may have moved on the server since the phone last read them (an operator's credit):
+// the balance an answer carries is shown, and only an answer without one moves the phone's.
+TEST(EntryFeeTest, TheBalanceAfterAFeeOrAClaimIsTheOneTheServerAnswers) {
+    const auto booked = [](const char* amount, const char* coins) {
+        const std::string balance = coins ? std::string(R"(,"coins":")") + coins + "\"" : "";
+        return LoopbackHttpServer::answer(
+            200, std::string(R"({"result_push":[{"message":"Done","status":"True","amount":")") + amount + "\"" +
+                     balance + "}]}");
+    };
+    struct Case {
+        const char* label;
+        std::string answer;
+        std::function<void(backend::APIManager&)> send;
+        Money shown;
+    };
+    const Case cases[] = {
+        {"a fee", booked("10", "140"), [](auto& api) { api.DeductCoins(Money::coins(10)); }, Money::coins(140)},
+        {"a winning", booked("18", "168"), [](auto& api) { api.AddCoins(Money::coins(18)); }, Money::coins(168)},
+        {"a refund", booked("10", "160"), [](auto& api) { api.RefundEntryFee(Money::coins(10)); }, Money::coins(160)},
+        {"a fee whose answer names no balance", booked("10", nullptr),
+         [](auto& api) { api.DeductCoins(Money::coins(10)); }, Money::coins(90)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Answered movement({c.answer});
+        c.send(*movement.phone.api);
+        ASSERT_TRUE(movement.phone.settle());
+        EXPECT_EQ(movement.phone.game().coinsCount, c.shown);
+    }
+}
+
+// A balance asked for while a fee is on its way may come back after the fee's answer, read
+// before the fee was booked: the fee's figure stays.
+TEST(EntryFeeTest, ABalanceReadBeforeABookingNeverOvertakesIt) {
+    const auto record = LoopbackHttpServer::answer(200, R"({"result_push":[{"username":"lou","coins":"100"}]})");
+    Answered both({kBooked, record});
+    both.phone.api->DeductCoins(Money::coins(10));
+    both.phone.api->RefreshBalance();
+    ASSERT_TRUE(both.phone.settle());
+    EXPECT_EQ(both.phone.game().coinsCount, Money::coins(90));
+    ASSERT_EQ(both.server.receivedAll().size(), 2u);
+    EXPECT_EQ(both.server.receivedAll().back().target, "/public/api/client_details/my_referral_code=LOU1");
+
+    Answered alone({record});
+    alone.phone.game().coinsCount = Money::coins(7);
+    alone.phone.api->RefreshBalance();
+    ASSERT_TRUE(alone.phone.settle());
+    EXPECT_EQ(alone.phone.game().coinsCount, Money::coins(100)) << "read again, it is the server's";
+    alone.phone.game().userID = "Guest1234";
+    alone.phone.api->RefreshBalance();
+    EXPECT_EQ(alone.phone.api->requestsInFlight(), 0) << "a guest's balance is the phone's";
 }
 
 TEST(EntryFeeTest, EachFeeHasAKeyOfItsOwn) {

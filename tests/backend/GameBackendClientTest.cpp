@@ -63,7 +63,10 @@ TEST_F(GameBackendClientTest, LogsInAndReadsAndWritesThroughTheService) {
     phone.wait([&](bool& done) {
         phone.client.getUserData(friendId, [&](bool ok, const std::string&, const GameBackend::Values& data) {
             EXPECT_TRUE(ok);
-            EXPECT_EQ(data, (GameBackend::Values{{"Coins", "5"}, {"PlayerName", "Ravi"}}));
+            // Beside what the player wrote, the wins the server keeps (none recorded yet).
+            EXPECT_EQ(data,
+                      (GameBackend::Values{
+                          {"Coins", "5"}, {"FourPlayerWins", "0"}, {"PlayerName", "Ravi"}, {"TwoPlayerWins", "0"}}));
             done = true;
         });
     });
@@ -89,12 +92,6 @@ TEST_F(GameBackendClientTest, LogsInAndReadsAndWritesThroughTheService) {
                                           EXPECT_FALSE(t.token.empty());
                                           done = true;
                                       });
-    });
-    phone.wait([&](bool& done) {
-        phone.client.updatePlayerStatistic("MaxWin", 1, [&](bool ok, const std::string& e) {
-            EXPECT_TRUE(ok) << e;
-            done = true;
-        });
     });
 }
 

@@ -151,6 +151,11 @@ public:
         if (!user) return std::nullopt;
         return server::MatchResults(store).playerOf(user->id);
     }
+    std::string userId(const std::string& username) {
+        server::Store store(options());
+        const auto user = server::Accounts(store).byUsername(username);
+        return user ? std::to_string(user->id) : "<no such player>";
+    }
     std::string balance(const std::string& username) {
         server::Store store(options());
         const auto user = server::Accounts(store).byUsername(username);
@@ -179,8 +184,9 @@ private:
             server::Store store(options());
             const auto user = server::Accounts(store).byUsername(username);
             ASSERT_TRUE(user.has_value());
-            const auto player = server::PlayerDirectory(store).login("10001", "device-" + username, true);
-            ASSERT_TRUE(player.has_value());
+            const auto login = server::PlayerDirectory(store).login("10001", "device-" + username, true, "127.0.0.1");
+            const auto* player = std::get_if<server::PlayerDirectory::Login>(&login);
+            ASSERT_NE(player, nullptr);
             server::MatchResults(store).linkAccount(player->playerId, user->id);
             seated.player = player->playerId;
         }

@@ -79,13 +79,11 @@ protected:
     platform::Text* label = nullptr;
 };
 
-TEST_F(SignupScriptTest, ARegistrationKeepsTheUserIdOpensALoginByMobileAndShowsTheRecordLater) {
+TEST_F(SignupScriptTest, ARegistrationOpensALoginByMobileAndShowsTheRecordLater) {
     registerUser(formFor("9876543210", "ria@mail.test"));
     const double signedUp = phone.device.time();
     EXPECT_EQ(label->text, "User Register Successfully");
     EXPECT_EQ(form->status, "True");
-    const auto userId = phone.preferences().getString(SignupScript::kTokenKey);
-    ASSERT_FALSE(userId.empty());
     EXPECT_EQ(phone.preferences().getString(SignupScript::kSignUpKey), "1");
     EXPECT_TRUE(log.mentions("Signup Complete"));
     EXPECT_FALSE(form->signupPanel->activeSelf());
@@ -97,7 +95,7 @@ TEST_F(SignupScriptTest, ARegistrationKeepsTheUserIdOpensALoginByMobileAndShowsT
     // The same account the newer screens use: the mobile number is its login name.
     phone.api->OnLoginBtnClick("9876543210", "Secret#1");
     ASSERT_TRUE(phone.settle());
-    EXPECT_EQ(phone.account().Uid, userId);
+    EXPECT_EQ(phone.account().Uid, server.userId("9876543210"));
     EXPECT_EQ(phone.account().playerName, "Ria Full");
 
     // The record is read with that login's session, which alone shows the name; no balance
@@ -138,7 +136,7 @@ TEST_F(SignupScriptTest, ARecordThatCannotBeReadChangesNothing) {
 
 TEST_F(SignupScriptTest, UserInfoShowsNameAndBalanceOnlyToTheOwnSession) {
     registerUser(formFor("9876543210", "ria@mail.test"));
-    const auto ria = phone.preferences().getString(SignupScript::kTokenKey);
+    const auto ria = server.userId("9876543210");
     server.credit("9876543210", "40");
     phone.api->OnLoginBtnClick("9876543210", "Secret#1");
     ASSERT_TRUE(phone.settle());
@@ -158,7 +156,7 @@ TEST_F(SignupScriptTest, UserInfoShowsNameAndBalanceOnlyToTheOwnSession) {
     EXPECT_FALSE(anonymous->record("my_referral_code"));
 
     registerUser(formFor("9000000001", "sam@mail.test"));
-    const auto sam = phone.preferences().getString(SignupScript::kTokenKey);
+    const auto sam = server.userId("9000000001");
     ASSERT_NE(sam, ria);
     const auto other = userInfo(sam, session);
     ASSERT_TRUE(other);
@@ -172,16 +170,21 @@ TEST_F(SignupScriptTest, UserInfoShowsNameAndBalanceOnlyToTheOwnSession) {
     }
 }
 
-TEST_F(SignupScriptTest, ATakenMobileOrEmailIsRefusedWithTheServersMessage) {
+// The mobile number is the account's public name, so a taken one is said; a taken e-mail
+// address is answered as a new one would be, and its owner is mailed instead.
+TEST_F(SignupScriptTest, ATakenMobileIsRefusedAndATakenEmailLooksLikeANewAccount) {
     registerUser(formFor("9876543210", "ria@mail.test"));
-    const auto first = phone.preferences().getString(SignupScript::kTokenKey);
 
     registerUser(formFor("9876543210", "other@mail.test"));
     EXPECT_EQ(label->text, "The mobile has already been taken");
     EXPECT_EQ(form->status, "False");
     registerUser(formFor("9111111111", "ria@mail.test"));
-    EXPECT_EQ(label->text, "The email has already been taken");
-    EXPECT_EQ(phone.preferences().getString(SignupScript::kTokenKey), first) << "a refusal carries no user id";
+    EXPECT_EQ(label->text, "User Register Successfully");
+    EXPECT_EQ(form->status, "True");
+    EXPECT_EQ(server.balance("9111111111"), "<no such player>") << "no account was made";
+    const auto notices = server.mail.notices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].email, "ria@mail.test");
 }
 
 TEST_F(SignupScriptTest, IncompleteFormsAreRefusedWithoutAsking) {

@@ -164,8 +164,9 @@ TEST_F(MyPlayerDataTest, NewAccountsStartWithTheirCoinsAndZeroedStatistics) {
     EXPECT_EQ(fb.at("AvatarIndex"), "fb");
     EXPECT_FALSE(guest.contains("AvatarIndex"));
     for (const auto* values : {&fb, &guest}) {
-        for (const char* key : {"TotalEarnings", "GamesPlayed", "TwoPlayerWins", "FourPlayerWins"})
-            EXPECT_EQ(values->at(key), "0") << key;
+        for (const char* key : {"TotalEarnings", "GamesPlayed"}) EXPECT_EQ(values->at(key), "0") << key;
+        // The server keeps the wins; an update naming them would be refused whole.
+        for (const char* key : {"TwoPlayerWins", "FourPlayerWins"}) EXPECT_FALSE(values->contains(key)) << key;
         EXPECT_EQ(values->at("Chats"), "");
         EXPECT_EQ(values->at("Emoji"), "");
         EXPECT_EQ(values->at("TitleFirstLogin"), "1");

@@ -459,3 +459,21 @@ TEST_F(SceneRendererTest, FramesDrawnFromKeptPixelsAreTheFramesDrawnWhole) {
     }
     EXPECT_TRUE(warnings.empty()) << warnings.front();
 }
+
+// A file's path is one word to the font's own wrapping, which cut it anywhere, mid-name.
+TEST_F(SceneRendererTest, APathTooWideForItsLineBreaksAfterItsSeparators) {
+    const auto labelled = [&](Device& on, const std::string& text) {
+        on.build([&] {
+            SceneObject& root = on.createRoot("Scene");
+            SceneObject& label = root.addChild("Label");
+            label.transform().size = {300, 300};
+            label.addComponent<Text>(text).fontSize = 36;
+        });
+    };
+    labelled(device, "Saved to\n/folder/pebblecourt/Screenshot.png");
+    Device broken;
+    labelled(broken, "Saved to\n/folder/\npebblecourt/\nScreenshot.png");
+    SoftwareTarget target(assets.catalog());
+    const Pixels wrapped = target.draw(device, 1);
+    EXPECT_EQ(wrapped.differingFrom(SoftwareTarget::drawnAfresh(broken, assets.catalog())), 0);
+}

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "LivePhone.hpp"
+#include "LoggedInPhone.hpp"
 #include "backend/LiveBackend.hpp"
 #include "platform/Dialog.hpp"
 #include "platform/DownloadedPictures.hpp"
@@ -26,33 +27,8 @@ namespace {
 
 using backend::APIManager;
 using live_test::DataDir;
+using live_test::LoggedInPhone;
 using live_test::Phone;
-
-// A phone of its own data folder, logged in as `name` through the login panel.
-struct LoggedInPhone {
-    LoggedInPhone(const backend::testing::LiveBackend& server, const std::string& name)
-        : dir(server.baseUrl()), phone(dir.path) {
-        phone.start();
-        phone.device.runFor(3.2);
-        phone.type("LoginPanel/Username", name);
-        phone.type("LoginPanel/Password", "secret" + name);
-        EXPECT_TRUE(phone.tap("LoginPanel/Login"));
-        EXPECT_TRUE(phone.settle());
-        EXPECT_EQ(phone.device.activeScene(), APIManager::kMenuScene);
-    }
-    platform::SceneObject* at(const std::string& path) {
-        return phone.device.findPath(std::string(scenes::MenuSceneBuilder::kRoot) + "/" + path);
-    }
-    bool tap(const std::string& path) {
-        auto* o = at(path);
-        if (!o) ADD_FAILURE() << "no object at " << path;
-        return o && o->get<platform::Button>()->tap();
-    }
-    platform::Dialog& dialog() { return *at("Dialog")->get<platform::Dialog>(); }
-
-    DataDir dir;
-    Phone phone;
-};
 
 TEST(AccountServerPanelsTest, DocumentsSentFromTheKycPanelComeBackWithTheRecord) {
     backend::testing::LiveBackend server;
@@ -116,6 +92,22 @@ TEST(AccountServerPanelsTest, TheProfileIsKeptOnTheServerAndComesBackOnAnotherPh
     EXPECT_EQ(elsewhere.phone.game().avatarMyIndex, 5);
     elsewhere.phone.device.step();
     EXPECT_EQ(elsewhere.at("TopBar/Profile/Avatar")->get<platform::Image>()->sprite, "avatar_06");
+}
+
+// It used to change at every login: nothing kept it once a logout emptied the phone.
+TEST(AccountServerPanelsTest, AnAvatarNeverChosenIsDrawnOnceAndKeptWithTheAccount) {
+    backend::testing::LiveBackend server;
+    server.signUp("drawann");
+    int drawn = -1;
+    {
+        LoggedInPhone first(server, "drawann", 11);
+        drawn = first.phone.game().avatarMyIndex;
+    }
+    for (const std::uint64_t seed : {12u, 13u, 14u}) {
+        LoggedInPhone later(server, "drawann", seed);
+        EXPECT_EQ(later.phone.game().avatarMyIndex, drawn) << "a phone of seed " << seed;
+        EXPECT_EQ(later.phone.game().nameMy, "drawann");
+    }
 }
 
 TEST(AccountServerPanelsTest, APackIsPaidOnTheServerWhichSaysWhenTheBalanceIsShort) {

@@ -2,6 +2,7 @@
 // payment and the results window, played through by the automatic player.
 #include <gtest/gtest.h>
 
+#include "MatchFixture.hpp"
 #include "match/CoinLedger.hpp"
 #include "match/GameBackend.hpp"
 #include "match/GameManager.hpp"
@@ -11,7 +12,10 @@
 #include "matchflow/GameFinishWindowController.hpp"
 #include "matchflow/GameGUIController.hpp"
 #include "matchflow/PlayerAvatarController.hpp"
+#include "matchflow/PlayerInfoController.hpp"
+#include "matchflow/SeatOutcome.hpp"
 #include "online/OnlineManager.hpp"
+#include "platform/Button.hpp"
 #include "platform/Device.hpp"
 #include "platform/Dialog.hpp"
 #include "platform/Image.hpp"
@@ -138,15 +142,11 @@ TEST_P(WholeLocalMatch, EndsWithEverySeatPlacedAndPaysOnlyTheWinner) {
     const bool localFirst = gm.playerObjects[m.gui->matchEnd().placedSeats()[0]].id == "me";
     EXPECT_EQ(ledger.credits.size(), localFirst ? 1u : 0u);
     auto& backend = m.device.service<match::GameBackend>();
-    ASSERT_EQ(backend.statistics.size(), 1u);
-    EXPECT_EQ(backend.statistics[0].name, "MaxWin");
-    ASSERT_FALSE(backend.userDataUpdates.empty());
-    EXPECT_EQ(backend.userDataUpdates.back().values.at("GamesPlayed"), "1");
-    EXPECT_EQ(m.device.preferences().getInt("GamesPlayed"), 1);
+    for (const auto& update : backend.userDataUpdates) EXPECT_FALSE(update.values.contains("GamesPlayed"));
+    EXPECT_EQ(m.device.preferences().getInt("GamesPlayed"), 0);
     const auto* crown = m.gui->avatarOf(m.gui->matchEnd().placedSeats()[0])->Crown;
     EXPECT_TRUE(crown->activeSelf());
-    EXPECT_EQ(m.gui->positionText->get<platform::Text>()->text,
-              localFirst ? "Note: 10% service charges on win amount." : "You Lost");
+    EXPECT_EQ(m.gui->positionText->get<platform::Text>()->text, localFirst ? "" : "You Lost");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -213,7 +213,7 @@ TEST(Placings, TheLocalPlayerFirstAgainstTheComputerIsPaidAndTheWindowOpens) {
     EXPECT_TRUE(p.m.gui->FinishWindowActive) << "the computer seat is added second at once";
     EXPECT_EQ(p.m.gui->matchEnd().placedSeats(), (std::vector<int>{p.seat("me"), p.seat("_BOT0")}));
     EXPECT_EQ(p.credits(), std::vector<platform::Money>{platform::Money::coins(180)});
-    EXPECT_EQ(p.note(), "Note: 10% service charges on win amount.");
+    EXPECT_EQ(p.note(), "") << "a win needs no more words than the headline's";
     EXPECT_TRUE(p.m.gui->stars->activeSelf());
 }
 
@@ -234,11 +234,15 @@ TEST(Placings, FirstOfFourWithOthersPlayingOffersTheWindowWithoutOpeningIt) {
     EXPECT_FALSE(p.m.gui->FinishWindowActive);
     EXPECT_TRUE(p.m.gui->TIPButtonObject->activeSelf());
     EXPECT_TRUE(p.credits().empty()) << "no credit unless the menu asked for it";
-    EXPECT_EQ(p.note(), "Note: 10% service charges on win amount.");
     platform::Device::Scope scope(p.m.device);
     p.m.gui->LeaveGame(false);
     EXPECT_TRUE(p.m.gui->FinishWindowActive) << "leaving after finishing reopens the results";
-    EXPECT_FALSE(p.m.gui->GameFinishWindow->PrizeMainObjects[1]->activeSelf()) << "no second prize";
+    const auto& window = *p.m.gui->GameFinishWindow;
+    EXPECT_TRUE(window.placeIndicators[0]->activeSelf());
+    for (int slot = 1; slot < 4; ++slot) {
+        EXPECT_TRUE(window.AvatarsMain[slot]->activeSelf()) << "the seats still racing are listed";
+        EXPECT_FALSE(window.placeIndicators[slot]->activeSelf()) << "without a place they have not taken";
+    }
 }
 
 TEST(Placings, APlayerToldGoneTwiceLeavesOnce) {
@@ -274,7 +278,7 @@ TEST(Placings, TheHeadlineSaysWhoWonAndOnePhonePassedRoundNamesTheSeat) {
         Placing p(MyGameType::TwoPlayer);
         p.finish("me");
         EXPECT_EQ(p.m.gui->GameFinishWindow->Headline->get<platform::Text>()->text, "You won");
-        EXPECT_TRUE(p.m.gui->positionText->activeSelf()) << "the note beneath says what the headline does not";
+        EXPECT_FALSE(p.m.gui->positionText->activeSelf()) << "nothing to add to the headline";
     }
     {
         Placing p(MyGameType::TwoPlayer);
@@ -341,24 +345,231 @@ TEST(Placings, TheWindowCelebratesOnlyAWin) {
     }
 }
 
-TEST(Placings, BackAsksBeforeLeavingAndAPaidMatchSaysTheFeeIsLost) {
-    for (const int finishing : {0, 1}) {
-        Placing p(MyGameType::TwoPlayer, finishing);
-        auto& dialog = *p.m.gui->leaveDialog;
-        platform::Device::Scope scope(p.m.device);
-        p.m.device.service<platform::Keyboard>().press("back");
-        p.m.device.step();
-        ASSERT_TRUE(dialog.shown());
-        EXPECT_EQ(dialog.text(), finishing ? "Leave the match? Your entry fee is lost." : "Leave the match?");
-        p.m.device.service<platform::Keyboard>().press("back");
-        p.m.device.step();
-        EXPECT_FALSE(dialog.shown()) << "a second back answers Stay";
-        p.m.device.runFor(1);
-        EXPECT_EQ(p.m.device.activeScene(), scenes::GameSceneBuilder::kName);
-        p.m.gui->askToLeave();
-        dialog.act();
-        p.m.device.step();
-        EXPECT_EQ(p.m.device.activeScene(), "MenuScene");
+// Each seat's row says what it came away with in a paid room (the winner's prize, a lost fee,
+// a fee returned in a draw) and, for a seat that is out, how it went; a leave or a removal that
+// decided the match is said under the headline. A match for nothing says nothing of coins.
+TEST(Placings, EachRowSaysTheSeatsOwnOutcomeAndALeaverIsNamed) {
+    using testing_support::Kind;
+    const std::string lost = std::string(matchflow::SeatOutcome::kMinus) + "10";
+    struct Case {
+        const char* what;
+        Kind kind;
+        std::function<void(GameGUIController&)> end;
+        const char* headline;
+        const char* note;
+        std::vector<std::tuple<std::string, int, std::string, std::string>> rows;  // name, place, outcome, gone
+        bool serviceNote;
+    };
+    const Case cases[] = {
+        {"a win",
+         Kind::Online,
+         [](GameGUIController& g) { g.SetFinishGame("aalice", true); },
+         "You won",
+         "",
+         {{"aalice", 1, "+18", ""}, {"bbob", 2, lost, ""}},
+         true},
+        {"a loss",
+         Kind::Online,
+         [](GameGUIController& g) { g.SetFinishGame("bbob", false); },
+         "You Lost",
+         "You Lost",
+         {{"bbob", 1, "+18", ""}, {"aalice", 2, lost, ""}},
+         true},
+        {"a draw",
+         Kind::Online,
+         [](GameGUIController& g) { g.Stalemate(); },
+         "Draw",
+         "Draw: entry fee returned",
+         {{"aalice", 0, "fee returned", ""}, {"bbob", 0, "fee returned", ""}},
+         true},
+        {"a forfeit",
+         Kind::Online,
+         [](GameGUIController& g) { g.OnPlayerDisconnected("bbob"); },
+         "You won",
+         "bbob left the match",
+         {{"aalice", 1, "+18", ""}, {"bbob", 0, lost, "left the match"}},
+         true},
+        {"taken out",
+         Kind::Online,
+         [](GameGUIController& g) {
+             g.OnEvent({match::rules::SeatTimedOut, std::int32_t{1}, 0});
+         },
+         "You won",
+         "bbob was taken out after 5 missed turns",
+         {{"aalice", 1, "+18", ""}, {"bbob", 0, lost, "taken out: 5 missed turns"}},
+         true},
+        {"a free match",
+         Kind::Computer,
+         [](GameGUIController& g) { g.SetFinishGame("ame", true); },
+         "You won",
+         "",
+         {{"ame", 1, "", ""}, {"b_BOT0", 2, "", ""}},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::TestRoom room;
+        testing_support::MatchSetup setup;
+        setup.kind = c.kind;
+        if (c.kind == Kind::Online) {
+            setup.seatIds = {"alice", "bob"};
+            setup.fee = platform::Money::coins(10);
+            setup.prize = platform::Money::coins(18);
+        }
+        testing_support::Phone phone(setup, c.kind == Kind::Online ? &room : nullptr);
+        platform::Device::Scope scope(phone.device);
+        c.end(*phone.controller);
+        phone.run(0.1);
+        ASSERT_TRUE(phone.controller->FinishWindowActive);
+        const auto& window = *phone.controller->GameFinishWindow;
+        auto text = [](const platform::SceneObject* o) { return o->get<platform::Text>()->text; };
+        EXPECT_EQ(text(window.Headline), c.headline);
+        EXPECT_EQ(text(window.Note), c.note);
+        EXPECT_EQ(window.ServiceNote->activeSelf(), c.serviceNote);
+        for (int slot = 0; slot < matchflow::GameFinishWindowController::kSlots; ++slot) {
+            const bool used = slot < static_cast<int>(c.rows.size());
+            ASSERT_EQ(window.AvatarsMain[slot]->activeSelf(), used) << "slot " << slot;
+            if (!used) continue;
+            const auto& [name, place, outcome, gone] = c.rows[static_cast<std::size_t>(slot)];
+            EXPECT_EQ(text(window.Names[slot]), name);
+            EXPECT_EQ(window.placeIndicators[slot]->activeSelf(), place > 0) << name;
+            if (place > 0) {
+                EXPECT_EQ(window.placeIndicators[slot]->get<platform::Image>()->sprite,
+                          "place_" + std::to_string(place));
+            }
+            EXPECT_EQ(text(window.Outcomes[slot]), outcome) << name;
+            EXPECT_EQ(text(window.Gone[slot]), gone) << name;
+        }
+    }
+}
+
+// After a match on this phone the results offer the same kind of match again: against the
+// computer or passed round, with the same rule set, seats, colour and players. A room's match
+// is found again through the menu's tables.
+TEST(Placings, PlayAgainStartsTheSameKindOfMatchAgain) {
+    struct Case {
+        const char* what;
+        LocalMatch::Kind kind;
+        MyGameType type;
+        MyGameMode mode;
+        int colour;
+    };
+    const Case cases[] = {
+        {"against the computer", LocalMatch::Kind::Computer, MyGameType::FourPlayer, MyGameMode::Master, 2},
+        {"passed round", LocalMatch::Kind::PassAndPlay, MyGameType::TwoPlayer, MyGameMode::Quick, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LocalMatch m(c.kind, c.type, c.mode, c.colour, platform::Money{});
+        platform::Device::Scope scope(m.device);
+        std::vector<std::string> names;
+        for (const auto& seat : m.gm().playerObjects) names.push_back(seat.name);
+        m.gui->Stalemate();
+        ASSERT_TRUE(m.gui->playAgainButton->activeSelf());
+        const auto loads = m.device.sceneLoads();
+        ASSERT_TRUE(m.gui->playAgainButton->get<platform::Button>()->tap());
+        m.device.step();
+        m.device.step();
+        ASSERT_EQ(m.device.sceneLoads(), loads + 1);
+        EXPECT_EQ(m.device.activeScene(), scenes::GameSceneBuilder::kName);
+        auto* again = m.device.findComponent<GameGUIController>();
+        ASSERT_NE(again, nullptr);
+        EXPECT_FALSE(again->FinishWindowActive);
+        EXPECT_TRUE(again->matchEnd().placedSeats().empty()) << "a match from its start";
+        const auto& match = again->config();
+        EXPECT_EQ(match.type, c.type);
+        EXPECT_EQ(match.mode, c.mode);
+        EXPECT_EQ(match.chosenColour, c.colour);
+        EXPECT_EQ(match.passAndPlay(), c.kind == LocalMatch::Kind::PassAndPlay);
+        EXPECT_EQ(match.isPlayingWithComputer, c.kind == LocalMatch::Kind::Computer);
+        std::vector<std::string> namesAgain;
+        for (const auto& seat : m.gm().playerObjects) namesAgain.push_back(seat.name);
+        EXPECT_EQ(namesAgain, names) << "the same players";
+    }
+    testing_support::TestRoom room;
+    testing_support::MatchSetup online;
+    online.kind = testing_support::Kind::Online;
+    online.seatIds = {"alice", "bob"};
+    testing_support::Phone phone(online, &room);
+    platform::Device::Scope scope(phone.device);
+    phone.controller->Stalemate();
+    EXPECT_FALSE(phone.controller->playAgainButton->activeSelf()) << "not after a room's match";
+}
+
+// Only a room's match counts in the player's record (as on the server, whose count the menu's
+// statistics show), and the player's window in a match says so.
+TEST(Placings, OnlyARoomsMatchCountsInThePlayersRecord) {
+    for (const auto kind : {testing_support::Kind::Online, testing_support::Kind::Computer}) {
+        const bool online = kind == testing_support::Kind::Online;
+        SCOPED_TRACE(online ? "in a room" : "against the computer");
+        testing_support::TestRoom room;
+        testing_support::MatchSetup setup;
+        setup.kind = kind;
+        if (online) setup.seatIds = {"alice", "bob"};
+        testing_support::Phone phone(setup, online ? &room : nullptr);
+        platform::Device::Scope scope(phone.device);
+        phone.controller->SetFinishGame(phone.ids[0], true);
+        const auto& backend = phone.device.service<match::GameBackend>();
+        bool counted = false;
+        for (const auto& update : backend.userDataUpdates) counted |= update.values.contains("GamesPlayed");
+        EXPECT_EQ(counted, online);
+        EXPECT_EQ(phone.device.preferences().getInt("GamesPlayed"), online ? 1 : 0);
+        phone.controller->playerInfo->ShowPlayerInfo(0);
+        const auto* caption = phone.controller->PlayerInfoWindow->find("Box/OnlineOnly");
+        ASSERT_NE(caption, nullptr);
+        EXPECT_TRUE(caption->activeInHierarchy());
+        EXPECT_EQ(caption->get<platform::Text>()->text, "Only online matches are counted here.");
+    }
+}
+
+TEST(Placings, BackAsksBeforeLeavingAndStayKeepsTheMatch) {
+    Placing p(MyGameType::TwoPlayer, 0);
+    auto& dialog = *p.m.gui->leaveDialog;
+    platform::Device::Scope scope(p.m.device);
+    p.m.device.service<platform::Keyboard>().press("back");
+    p.m.device.step();
+    ASSERT_TRUE(dialog.shown());
+    p.m.device.service<platform::Keyboard>().press("back");
+    p.m.device.step();
+    EXPECT_FALSE(dialog.shown()) << "a second back answers Stay";
+    p.m.device.runFor(1);
+    EXPECT_EQ(p.m.device.activeScene(), scenes::GameSceneBuilder::kName);
+    p.m.gui->askToLeave();
+    dialog.act();
+    p.m.device.step();
+    EXPECT_EQ(p.m.device.activeScene(), "MenuScene");
+}
+
+// Only a paid match in a room took a fee that leaving loses; the menu's "Finishing" setting
+// (a table was chosen) makes no match on one phone a paid one.
+TEST(Placings, TheLeaveDialogSaysWhatIsTrueForEachKindOfMatch) {
+    using testing_support::Kind;
+    struct Case {
+        const char* what;
+        Kind kind;
+        platform::Money fee;
+        const char* question;
+    };
+    const Case cases[] = {
+        {"against the computer", Kind::Computer, {}, "Leave the match? It is free: nothing is lost."},
+        {"passed round", Kind::PassAndPlay, {}, "End the match for everyone? It is free: nothing is lost."},
+        {"a free room", Kind::Online, {}, "Leave the match? It is free: nothing is lost."},
+        {"a paid room", Kind::Online, platform::Money::coins(10), "Leave the match? Your entry fee of 10 is lost."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::TestRoom room;
+        testing_support::MatchSetup setup;
+        setup.kind = c.kind;
+        setup.fee = c.fee;
+        if (c.kind == Kind::PassAndPlay) setup.seatIds = {"me", "_BOT0"};
+        if (c.kind == Kind::Online) setup.seatIds = {"alice", "bob"};
+        testing_support::Phone phone(setup, c.kind == Kind::Online ? &room : nullptr);
+        platform::Device::Scope scope(phone.device);
+        phone.device.preferences().setInt("Finishing", 1);
+        phone.controller->askToLeave();
+        ASSERT_TRUE(phone.controller->leaveDialog->shown());
+        EXPECT_EQ(phone.controller->leaveDialog->text(), c.question);
     }
 }
 

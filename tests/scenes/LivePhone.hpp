@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -49,7 +50,8 @@ public:
 };
 
 struct Phone {
-    explicit Phone(const std::filesystem::path& dataDir) : device(platform::Device::Options{"phone", 5, dataDir}) {
+    explicit Phone(const std::filesystem::path& dataDir, std::uint64_t seed = 5)
+        : device(platform::Device::Options{"phone", seed, dataDir}) {
         scenes::GameSceneBuilder::registerScenes(device);
         // Frames step in virtual time, far faster than a socket answers: let each poll wait a little.
         platform::WebClient::of(device).setFrameWait(std::chrono::milliseconds(5));

@@ -195,15 +195,16 @@ TEST(LoginSplashTest, PanelsSignUpAndLogInAgainstTheBackend) {
         ASSERT_TRUE(phone.tap("SignUpPanel/Register"));
         ASSERT_TRUE(phone.settle());
         EXPECT_EQ(phone.device.activeScene(), LoginSplashBuilder::kName) << "a sign-up does not log in";
-        EXPECT_EQ(phone.at("SignUpPanel/Error").get<platform::Text>()->text, "Registration successfull");
+        EXPECT_EQ(phone.at("SignUpPanel/Error").get<platform::Text>()->text, "Signed up.");
         EXPECT_FALSE(phone.at("SignUpPanel").activeSelf());
         EXPECT_TRUE(phone.at("SuccessPanel").activeSelf());
         EXPECT_EQ(phone.at("SignUpPanel/Username").get<platform::InputField>()->text(), "") << "the form is emptied";
         phone.device.runFor(APIManager::kRegisterDoneSeconds);
         EXPECT_FALSE(phone.at("SuccessPanel").activeSelf());
         EXPECT_TRUE(phone.at("LoginPanel").activeSelf()) << "back to the login panel, not logged in";
+        EXPECT_EQ(phone.at("LoginPanel/Username").get<platform::InputField>()->text(), "ann")
+            << "the user name just chosen is typed in";
 
-        phone.type("LoginPanel/Username", "ann");
         phone.type("LoginPanel/Password", "secretann");
         ASSERT_TRUE(phone.tap("LoginPanel/Login"));
         ASSERT_TRUE(phone.settle());

@@ -125,11 +125,21 @@ inline void TestRealtime::sendCall(const std::string& name, const platform::Even
     }
 }
 
-// What the match controller does, heard where the simulator listens: every turn started.
+// What the match controller does, heard where the simulator listens: every turn started, and
+// when each roll and move began to show (in the phone's virtual time).
 class TurnLog : public match::MatchObserver {
 public:
+    struct Step {
+        int seat;
+        double at;
+    };
     std::vector<int> turnStarts;
+    std::vector<Step> rollsShown, movesStarted;
     void turnStarted(int seat) override { turnStarts.push_back(seat); }
+    void rollShown(int seat, int) override { rollsShown.push_back({seat, platform::Device::current().time()}); }
+    void moveStarted(int seat, int, int, int) override {
+        movesStarted.push_back({seat, platform::Device::current().time()});
+    }
 };
 
 enum class Kind { Computer, PassAndPlay, Online };
@@ -142,6 +152,8 @@ struct MatchSetup {
     int firstSeat = 0;
     std::uint64_t seed = 7;
     bool startTurn = true;
+    platform::Money fee;    // the entry fee of an online match
+    platform::Money prize;  // and its winning
 };
 
 // Seat ids as the game sorts them (plain byte order) keep the order a test lists them in.
@@ -180,6 +192,8 @@ public:
             ++slot;
         }
         gm.firstPlayerInGame = setup.firstSeat;
+        gm.currentBetAmount = setup.fee;
+        gm.currentWinningAmount = setup.prize;
         realtime = &device.installService<platform::RealtimeClient>(
             std::make_unique<TestRealtime>(room, device, actor, ids[setup.mySeat]));
         rt = static_cast<TestRealtime*>(realtime);

@@ -3,11 +3,16 @@
 // screens a guest is offered the login for, sound and the user switch.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "MenuFixture.hpp"
 #include "backend/APIManager.hpp"
 #include "backend/AccountFields.hpp"
+#include "backend/BackendPaths.hpp"
 #include "match/CoinLedger.hpp"
 #include "match/GameManager.hpp"
 #include "match/StaticStrings.hpp"
@@ -18,6 +23,7 @@
 #include "platform/Clipboard.hpp"
 #include "platform/Device.hpp"
 #include "platform/Dialog.hpp"
+#include "platform/Image.hpp"
 #include "platform/InputField.hpp"
 #include "platform/Keyboard.hpp"
 #include "platform/Preferences.hpp"
@@ -46,12 +52,15 @@ TEST(MenuSceneTest, TablesListTheBackendsTablesAndATapMakesOneTheStake) {
     menu.openTables();
     EXPECT_FALSE(menu.at("Menu")->activeSelf());
     EXPECT_EQ(menu.text("Tables/Title"), "Two Players");
-    EXPECT_EQ(menu.text("Tables/TableList/List/Table0/Fee"), "Entry Fee: 10");
-    EXPECT_EQ(menu.text("Tables/TableList/List/Table0/Winning"), "Winning Fee: 18");
-    EXPECT_EQ(menu.text("Tables/TableList/List/Table0/Time"), "Play Now");
+    EXPECT_EQ(menu.text("Tables/TableList/List/Table0/Fee"), "Entry fee 10");
+    EXPECT_EQ(menu.text("Tables/TableList/List/Table0/Winning"), "Winning 18");
+    EXPECT_TRUE(menu.at("Tables/TableList/List/Table0/Play")->activeSelf());
     EXPECT_EQ(menu.game().currentBetAmount.text(), "10") << "the player count chooses the list's first table";
-    EXPECT_EQ(menu.text("Tables/TableList/List/Table2/Time"), "Date: 2001-01-01\nTime: 10:00");
+    EXPECT_EQ(menu.text("Tables/TableList/List/Table2/Time"), "Opens 2001-01-01\n10:00 to 11:00");
+    EXPECT_FALSE(menu.at("Tables/TableList/List/Table2/Play")->activeSelf());
     EXPECT_FALSE(menu.tap("Tables/TableList/List/Table2")) << "a table outside its window cannot be pressed";
+    EXPECT_FALSE(menu.at("Tables/Stake")->activeSelf()) << "no fee and winning before a table is chosen";
+    EXPECT_TRUE(menu.at("Tables/ChooseHint")->activeSelf());
 
     ASSERT_TRUE(menu.tap("Tables/TableList/List/Table1"));
     auto& gm = menu.game();
@@ -59,8 +68,10 @@ TEST(MenuSceneTest, TablesListTheBackendsTablesAndATapMakesOneTheStake) {
     EXPECT_EQ(gm.currentWinningAmount.text(), "450");
     EXPECT_EQ(gm.payoutCoins.text(), "450");
     EXPECT_EQ(gm.currentBettingIndex, 1);
-    EXPECT_EQ(menu.text("Tables/Fee"), "Entry Fee 250");
-    EXPECT_EQ(menu.text("Tables/Winning"), "450");
+    EXPECT_TRUE(menu.at("Tables/Stake")->activeSelf());
+    EXPECT_FALSE(menu.at("Tables/ChooseHint")->activeSelf());
+    EXPECT_EQ(menu.text("Tables/Stake/Fee"), "Entry fee 250");
+    EXPECT_EQ(menu.text("Tables/Stake/Winning"), "450");
 
     ASSERT_TRUE(menu.tap("Tables/Master"));
     EXPECT_EQ(gm.mode, match::MyGameMode::Master);
@@ -70,7 +81,7 @@ TEST(MenuSceneTest, TablesListTheBackendsTablesAndATapMakesOneTheStake) {
     menu.openTables();
     EXPECT_EQ(menu.text("Tables/Title"), "Four Players");
     EXPECT_EQ(gm.mode, match::MyGameMode::Classic) << "the screen opens on the first mode";
-    EXPECT_EQ(menu.text("Tables/TableList/List/Table0/Winning"), "Winning Fee: 36");
+    EXPECT_EQ(menu.text("Tables/TableList/List/Table0/Winning"), "Winning 36");
     EXPECT_EQ(menu.at("Tables/TableList/List/Table1"), nullptr);
 }
 
@@ -118,7 +129,7 @@ TEST(MenuSceneTest, AnEmptyListKeepsTheStakeAndSaysSo) {
     menu.api().twoPlayerBetting = {{"1", Betting(BettingType::TwoPlayer, coins(10), coins(18)), "", "", ""}};
     menu.device.runFor(0.6);
     EXPECT_FALSE(menu.at("Tables/EmptyNote")->activeSelf());
-    EXPECT_EQ(menu.text("Tables/TableList/List/Table0/Fee"), "Entry Fee: 10");
+    EXPECT_EQ(menu.text("Tables/TableList/List/Table0/Fee"), "Entry fee 10");
 }
 
 TEST(MenuSceneTest, QuickPlayTakesTheFirstOpenTableThroughTheSameGuards) {
@@ -139,7 +150,7 @@ TEST(MenuSceneTest, PlayAsksForATableThenForCoinsEnoughAndStartsNothingMeanwhile
     menu.openTables();
     ASSERT_TRUE(menu.tap("Tables/Play"));
     EXPECT_TRUE(menu.dialog().shown());
-    EXPECT_EQ(menu.dialog().text(), "Select a table first");
+    EXPECT_EQ(menu.dialog().text(), "Select a table first.");
     ASSERT_TRUE(menu.tap("Dialog/Box/Close"));
     ASSERT_TRUE(menu.tap("Tables/TableList/List/Table1"));
     ASSERT_TRUE(menu.tap("Tables/Play"));
@@ -169,6 +180,22 @@ TEST(MenuSceneTest, WithoutTheRoomServiceATableIsPlayedAgainstTheComputerForNoCo
     menu.winMatch();
     EXPECT_TRUE(menu.ledger().deductions.empty());
     EXPECT_TRUE(menu.ledger().credits.empty()) << "a match against the computer pays nothing";
+}
+
+// The end of a match resets the match state, which took the menu's choices with it.
+TEST(MenuSceneTest, ThePlayerCountAndTheColourChosenOutlastAMatch) {
+    Menu menu;
+    ASSERT_TRUE(menu.tap("Menu/FourPlayers"));
+    ASSERT_TRUE(menu.tap("Menu/Colour2"));
+    ASSERT_TRUE(menu.tap("Menu/PassAndPlay"));
+    menu.winMatch();
+    menu.fillTables();
+    ASSERT_EQ(menu.device.activeScene(), scenes::MenuSceneBuilder::kName);
+    EXPECT_EQ(menu.device.findComponent<shell::MenuScreen>()->indexxx, 1) << "four players still";
+    EXPECT_EQ(menu.game().chosenColour, 2);
+    EXPECT_EQ(menu.at("Menu/Colour2")->get<platform::Image>()->colour, shell::TableSelectionScreen::kSelectedInk);
+    menu.openTables();
+    EXPECT_EQ(menu.text("Tables/Title"), "Four Players");
 }
 
 TEST(MenuSceneTest, BackClosesTheNewestPanelThenLeavesTheTablesThenAsksBeforeQuitting) {
@@ -231,23 +258,29 @@ TEST(MenuSceneTest, TheWithdrawalFormChecksTheAmountAndTheChosenDestination) {
         const char* typed;
         const char* problem;
     };
-    for (const Case c : std::vector<Case>{{"50", "#Minimum Withdrawl Amount is 100"},
-                                          {"301", "#Amount should be less or equal to earned coins"},
+    for (const Case c : std::vector<Case>{{"50", "The least you can withdraw is 100 coins."},
+                                          {"301", "You can withdraw at most your 300 earned coins."},
                                           {"300", ""},
                                           {"", ""}}) {
         field("Wallet/Amount")->setText(c.typed);
         EXPECT_EQ(menu.text("Wallet/Error"), c.problem) << c.typed;
         EXPECT_EQ(menu.at("Wallet/Withdraw")->get<platform::Button>()->interactable, std::string(c.problem).empty());
     }
+    field("Wallet/Amount")->setText("");
+    ASSERT_TRUE(menu.tap("Wallet/Withdraw"));
+    EXPECT_EQ(menu.text("Wallet/Error"), "Type the amount to withdraw.");
+    ASSERT_TRUE(menu.tap("Wallet/UPITab"));
+    EXPECT_EQ(menu.text("Wallet/Error"), "") << "Withdraw's message goes with the tab";
     field("Wallet/Amount")->setText("150");
     ASSERT_TRUE(menu.tap("Wallet/PaytmTab"));
     ASSERT_TRUE(menu.tap("Wallet/Withdraw"));
-    EXPECT_EQ(menu.text("Wallet/Error"), "Paytm Can't be Blank");
+    EXPECT_EQ(menu.text("Wallet/Error"), "Type your Paytm number.");
     ASSERT_TRUE(menu.tap("Wallet/BankTab"));
+    EXPECT_EQ(menu.text("Wallet/Error"), "");
     EXPECT_FALSE(menu.at("Wallet/PaytmForm")->activeSelf());
     field("Wallet/BankForm/BankName")->setText("Pebble Bank");
     ASSERT_TRUE(menu.tap("Wallet/Withdraw"));
-    EXPECT_EQ(menu.text("Wallet/Error"), "Bank Acount Can't be Blank");
+    EXPECT_EQ(menu.text("Wallet/Error"), "Type your account number.");
     field("Wallet/BankForm/Account")->setText("1234567");
     field("Wallet/BankForm/Ifsc")->setText("PBBL0001");
     ASSERT_TRUE(menu.tap("Wallet/Withdraw"));
@@ -256,7 +289,7 @@ TEST(MenuSceneTest, TheWithdrawalFormChecksTheAmountAndTheChosenDestination) {
         << "nothing is sent that the server cannot take";
     menu.game().winAmount = {};
     field("Wallet/Amount")->setText("150");
-    EXPECT_EQ(menu.text("Wallet/Error"), "#Can only redeem earned coins");
+    EXPECT_EQ(menu.text("Wallet/Error"), "Only earned coins can be withdrawn, and you have none yet.");
 }
 
 TEST(MenuSceneTest, TheGamesVideoScreenshotAndAboutButtonsEachAnswer) {
@@ -284,7 +317,8 @@ TEST(MenuSceneTest, TheGamesVideoScreenshotAndAboutButtonsEachAnswer) {
     // No share sheet on this device: the invitation with the player's code goes on the clipboard, and he is told.
     ASSERT_TRUE(menu.tap("Menu/Share"));
     EXPECT_EQ(menu.device.service<platform::Clipboard>().text(),
-              "Download Game from this" + menu.device.service<backend::AccountFields>().friendrefferalCode + "code");
+              "Play Ludo for coins with me on Pebblecourt: sign up with my referral code " +
+                  menu.device.service<backend::AccountFields>().friendrefferalCode + ".");
     EXPECT_EQ(menu.dialog().text(), shell::MenuScreen::kInvitationCopied);
     menu.key("back");
 
@@ -300,6 +334,36 @@ TEST(MenuSceneTest, TheGamesVideoScreenshotAndAboutButtonsEachAnswer) {
     EXPECT_EQ(menu.at("About/Note")->get<platform::Text>()->colour, platform::Dialog::kErrorInk);
     EXPECT_NE(menu.text("About/Description").find("Pebblecourt"), std::string::npos)
         << "the game's own text while the server gives none";
+
+    // No browser on this device: the page's address is shown, and copied.
+    ASSERT_TRUE(menu.tap("About/Website"));
+    const auto page = menu.api().settings.url(backend::Server::Site, backend::BackendPaths::aboutUs);
+    EXPECT_EQ(menu.dialog().text(), std::string(shell::MenuScreen::kOpenInBrowser) + "\n" + page);
+    EXPECT_EQ(menu.device.service<platform::Clipboard>().text(), page);
+}
+
+// Every screenshot was "TestScreenshot.png", each one replacing the one before.
+TEST(MenuSceneTest, EachScreenshotIsNamedByTheDateAndTimeItWasTaken) {
+    const auto folder = std::filesystem::temp_directory_path() / "pebble-screenshots-test";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::tm local{};
+    local.tm_year = 2024 - 1900;
+    local.tm_mon = 4;
+    local.tm_mday = 1;
+    local.tm_hour = 13;
+    local.tm_min = 45;
+    local.tm_sec = 7;
+    local.tm_isdst = -1;
+    const auto at = std::chrono::system_clock::from_time_t(std::mktime(&local));
+    const auto first = shell::MenuScreen::screenshotFile(folder, at);
+    EXPECT_EQ(first, folder / "Screenshot-2024-05-01-13-45-07.png");
+    std::ofstream(first) << "taken";
+    EXPECT_EQ(shell::MenuScreen::screenshotFile(folder, at), folder / "Screenshot-2024-05-01-13-45-07-2.png")
+        << "a second in the same second keeps the first";
+    EXPECT_EQ(shell::MenuScreen::screenshotFile(folder, at + std::chrono::seconds(1)),
+              folder / "Screenshot-2024-05-01-13-45-08.png");
+    std::filesystem::remove_all(folder);
 }
 
 TEST(MenuSceneTest, TheAboutPageAndTheGameListReadTheSitesAnswers) {
@@ -334,10 +398,17 @@ TEST(MenuSceneTest, MutedWinsOverTheSoundSettingAndTheButtonFlipsIt) {
     EXPECT_FALSE(menu.at("Menu/SoundOff")->activeSelf());
 }
 
-TEST(MenuSceneTest, LogOutForgetsTheLoginAndOpensAnEmptyLoginForm) {
+TEST(MenuSceneTest, LogOutAsksFirstThenForgetsTheLoginAndOpensAnEmptyLoginForm) {
     Menu menu;
     menu.device.preferences().setString(backend::APIManager::kLoginKey, "ABC123");
     ASSERT_TRUE(menu.tap("Menu/LogOut"));
+    EXPECT_EQ(menu.dialog().text(), "Log out? You will need your password to log in again.");
+    menu.key("back");
+    menu.device.step();
+    EXPECT_EQ(menu.device.activeScene(), scenes::MenuSceneBuilder::kName) << "a no keeps the player in";
+    EXPECT_TRUE(menu.device.preferences().hasKey(backend::APIManager::kLoginKey));
+    ASSERT_TRUE(menu.tap("Menu/LogOut"));
+    ASSERT_TRUE(menu.tap("Dialog/Box/Action"));
     menu.device.step();
     EXPECT_EQ(menu.device.activeScene(), scenes::LoginSplashBuilder::kName);
     EXPECT_FALSE(menu.device.preferences().hasKey(backend::APIManager::kLoginKey));
@@ -354,6 +425,8 @@ TEST(MenuSceneTest, SwitchUserLeavesNoPreferenceAndNothingOfThePlayer) {
     prefs.setString(backend::APIManager::kLoginKey, "ABC123");
     prefs.setInt("Diceselect", 2);
     ASSERT_TRUE(menu.tap("Menu/SwitchUser"));
+    EXPECT_TRUE(prefs.hasKey("Diceselect")) << "asked first";
+    ASSERT_TRUE(menu.tap("Dialog/Box/Action"));
     menu.device.step();
     EXPECT_EQ(menu.device.activeScene(), scenes::LoginSplashBuilder::kName);
     EXPECT_FALSE(prefs.hasKey(backend::APIManager::kLoginKey));

@@ -10,9 +10,11 @@
 #include "online/Matchmaker.hpp"
 #include "online/OnlineManager.hpp"
 #include "platform/Dialog.hpp"
+#include "platform/Image.hpp"
 #include "platform/Text.hpp"
 #include "platform/realtime/EnetRealtimeClient.hpp"
 #include "scenes/OnlineScreensBuilder.hpp"
+#include "shell/TableSelectionScreen.hpp"
 #include "tests/scenes/MenuFixture.hpp"
 
 namespace {
@@ -44,35 +46,83 @@ bool shown(Menu& menu, const std::string& path) {
     return o && o->activeInHierarchy();
 }
 
-TEST(OnlineScreensTest, TheMatchmakingScreenShowsWhileTheSearchRunsAndItsCancelEndsIt) {
+// Signed in, with a room client on its way to a room service that never answers: the phone
+// counts the service as reached, so a table's play button searches for people.
+void connecting(Menu& menu) {
+    auto& rooms = static_cast<platform::EnetRealtimeClient&>(menu.device.installService<platform::RealtimeClient>(
+        std::make_unique<platform::EnetRealtimeClient>(menu.device)));
+    platform::Device::Scope scope(menu.device);
+    online::OnlineManager::instance().Login(match::DeploymentSettings{});
+    EXPECT_TRUE(rooms.connect("127.0.0.1", 9, "me", "token"));
+}
+
+TEST(OnlineScreensTest, ARowsPlayStartsTheSearchWhichTellsItsWaitAndWhatComesNext) {
     Menu menu;
-    menu.device.installService<platform::RealtimeClient>(std::make_unique<platform::EnetRealtimeClient>(menu.device));
-    menu.openTables();
-    ASSERT_TRUE(menu.tap("Tables/TableList/List/Table0"));
-    EXPECT_FALSE(shown(menu, "MatchmakingScreen/Canvas"));
+    connecting(menu);
     auto& matchmaker = online::Matchmaker::of(menu.device);
-    ASSERT_TRUE(menu.device.runUntil(
-        [&] {
-            platform::Device::Scope scope(menu.device);
-            return matchmaker.JoinRoomAndStartGame();
-        },
-        1));
+    matchmaker.playerWaitSeconds = 60;
+    menu.game().isMultiplayerBot = true;
+    menu.openTables();
+    ASSERT_TRUE(menu.tap("Tables/TableList/List/Table1/Play"));
+    EXPECT_EQ(menu.dialog().text(), "Not enough coins. This table's entry fee is 250; you have 100.");
+    menu.key("back");
+    EXPECT_FALSE(matchmaker.searching());
+    ASSERT_TRUE(menu.tap("Tables/TableList/List/Table0/Play"));
+    EXPECT_TRUE(matchmaker.searching()) << "one tap on the row's button";
+    EXPECT_EQ(menu.game().currentBetAmount.text(), "10");
     menu.device.step();
     EXPECT_TRUE(shown(menu, "MatchmakingScreen/Canvas")) << "the search is on the screen, not the menu";
-    EXPECT_EQ(menu.text("MatchmakingScreen/Canvas/Status"), "Looking for players...");
     EXPECT_EQ(menu.text("MatchmakingScreen/Canvas/MyName"), "Asha");
-    EXPECT_TRUE(shown(menu, "MatchmakingScreen/Canvas/Seat0/Searching"));
+    EXPECT_EQ(menu.text("MatchmakingScreen/Canvas/Seat0/Searching"), "Searching...");
     EXPECT_FALSE(shown(menu, "MatchmakingScreen/Canvas/Seat1")) << "two players: one opponent's seat";
     EXPECT_FALSE(shown(menu, "MatchmakingScreen/Canvas/Start"));
+
+    const auto status = [&] { return menu.text("MatchmakingScreen/Canvas/Status"); };
+    menu.device.runFor(42);
+    EXPECT_EQ(status(), "Looking for players: 0:42\nIf nobody comes, computer players join in 0:18.");
+    menu.game().isMultiplayerBot = false;
+    menu.device.step();
+    EXPECT_EQ(status(),
+              "Looking for players: 0:42\nThis table has no computer players: if nobody comes, try another table.");
+    menu.device.runFor(20);
+    EXPECT_EQ(status(), "No players yet after 1:02. Try another table, or keep waiting.");
 
     ASSERT_TRUE(menu.tap("MatchmakingScreen/Canvas/Cancel"));
     menu.device.step();
     EXPECT_FALSE(shown(menu, "MatchmakingScreen/Canvas/Cancel")) << "pressed once";
+    EXPECT_EQ(status(), "Ending the search...");
     EXPECT_TRUE(matchmaker.searching()) << "the cancel waits 3 s";
     menu.device.runFor(3.2);
     EXPECT_FALSE(matchmaker.searching());
     EXPECT_FALSE(shown(menu, "MatchmakingScreen/Canvas"));
     EXPECT_TRUE(shown(menu, "Tables")) << "back at the table selection";
+
+    // The table stays chosen, and Play plays it again.
+    EXPECT_EQ(menu.at("Tables/TableList/List/Table0")->get<platform::Image>()->colour,
+              shell::TableSelectionScreen::kSelectedInk);
+    ASSERT_TRUE(menu.tap("Tables/Play"));
+    EXPECT_FALSE(menu.dialog().shown());
+    EXPECT_TRUE(matchmaker.searching());
+}
+
+// A private room holds the seats of the table it is made from, and waits for the people asked.
+TEST(OnlineScreensTest, APrivateRoomShowsTheSeatsOfItsTable) {
+    for (const bool four : {false, true}) {
+        SCOPED_TRACE(four ? "four players" : "two players");
+        Menu menu;
+        connecting(menu);
+        ASSERT_TRUE(menu.tap(four ? "Menu/FourPlayers" : "Menu/TwoPlayers"));
+        menu.openTables();
+        ASSERT_TRUE(menu.tap("Tables/TableList/List/Table0"));
+        ASSERT_TRUE(menu.tap("Tables/Private"));
+        ASSERT_TRUE(menu.tap("PrivateRoom/Create"));
+        menu.device.step();
+        ASSERT_TRUE(shown(menu, "MatchmakingScreen/Canvas"));
+        EXPECT_TRUE(shown(menu, "MatchmakingScreen/Canvas/Seat0/Invite"));
+        EXPECT_FALSE(shown(menu, "MatchmakingScreen/Canvas/Seat0/Searching")) << "nobody is searched for";
+        EXPECT_EQ(shown(menu, "MatchmakingScreen/Canvas/Seat1"), four);
+        EXPECT_EQ(shown(menu, "MatchmakingScreen/Canvas/Seat2"), four);
+    }
 }
 
 // With no room service the code cannot be looked up: the search fails and says so.

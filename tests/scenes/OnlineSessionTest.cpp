@@ -55,6 +55,8 @@ struct TwoAccountsPhone {
         auto* button = phone.device.findPath(std::string(scenes::MenuSceneBuilder::kRoot) + "/" + path);
         return button && button->get<platform::Button>()->tap();
     }
+    // The button's question answered yes.
+    bool confirmMenu(const std::string& path) { return tapMenu(path) && tapMenu("Dialog/Box/Action"); }
     // Asks the game service as the menu and the match do; true when every answer was ok.
     bool gameServiceAnswers() {
         auto& service = phone.device.service<match::GameBackend>();
@@ -69,7 +71,7 @@ struct TwoAccountsPhone {
             online().GetServiceFriends(true);
             service.getUserData(online().PlayerServiceId(),
                                 [&](bool good, const std::string& error, const auto&) { count(good, error); });
-            service.updatePlayerStatistic("MaxWin", 1, count);
+            service.getFriends([&](bool good, const std::string& error, const auto&) { count(good, error); });
         }
         return phone.device.runUntil([&] { return answered == 2 && online().friendsLoaded() > listsBefore; }, 30.0) &&
                ok == 2;
@@ -101,7 +103,7 @@ TEST(OnlineSessionTest, TheNextAccountOnThePhoneGetsAnOnlineSessionOfItsOwn) {
         ASSERT_TRUE(p.rooms->createRoom("AnnsRoom", options));
         ASSERT_TRUE(p.phone.device.runUntil([&] { return p.rooms->inRoom(); }, 30.0));
 
-        ASSERT_TRUE(p.tapMenu(button));
+        ASSERT_TRUE(p.confirmMenu(button));
         ASSERT_TRUE(p.phone.settle());
         EXPECT_FALSE(p.rooms->inRoom());
         EXPECT_FALSE(p.online().realtimeReachable()) << "the room connection is closed";
@@ -130,7 +132,7 @@ TEST(OnlineSessionTest, AfterASwitchOfUserTheNextAccountsFeeIsTiedToItsMatchAndH
     server.credit("bob", "50");
     TwoAccountsPhone p(server);
     ASSERT_NO_FATAL_FAILURE(p.logIn("ann"));
-    ASSERT_TRUE(p.tapMenu("Menu/SwitchUser"));
+    ASSERT_TRUE(p.confirmMenu("Menu/SwitchUser"));
     ASSERT_TRUE(p.phone.settle());
     ASSERT_NO_FATAL_FAILURE(p.logIn("bob"));
     const auto bob = p.online().PlayerServiceId();

@@ -3,6 +3,7 @@
 // file chooser; the player-information window and the pack shops of a match.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -20,6 +21,8 @@
 #include "platform/ImagePicker.hpp"
 #include "platform/InputField.hpp"
 #include "platform/Notifications.hpp"
+#include "platform/ScreenGeometry.hpp"
+#include "platform/TextInput.hpp"
 #include "shell/SettingsWindow.hpp"
 
 namespace {
@@ -327,24 +330,35 @@ TEST(ProfilePanelsTest, AKeptProfileComesBackForItsOwnAccountOnly) {
     EXPECT_EQ(third.avatarMyIndex, 0) << "an avatar outside the list is not taken";
 }
 
+// A PNG's first bytes, naming its size, as far as the picture checks read.
+std::string pngOf(std::uint32_t width, std::uint32_t height) {
+    std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (const auto side : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>(side >> shift & 0xFF);
+    return bytes;
+}
+
 TEST(ProfilePanelsTest, DocumentsArePickedFromAFolderInTheGameAndSentOnlyWhenAllThreeAreThere) {
     Menu menu;
     const auto folder = std::filesystem::temp_directory_path() / "kyc-documents-test";
     std::filesystem::create_directories(folder);
-    std::ofstream(folder / "front.png", std::ios::binary) << std::string("\x89PNG\r\n\x1a\n", 8) << "front";
+    // A card photographed upright: taller than the slot is wide.
+    std::ofstream(folder / "front.png", std::ios::binary) << pngOf(300, 600);
     std::ofstream(folder / "notes.txt") << "not a picture";
     ASSERT_TRUE(menu.tap("Menu/Kyc"));
     ASSERT_TRUE(menu.tap("Kyc/AadhaarFront/Choose"));
     EXPECT_TRUE(menu.at("FileChooser")->activeSelf());
-    EXPECT_EQ(menu.text("FileChooser/Title"), "Select Image");
+    EXPECT_EQ(menu.text("FileChooser/Title"), "Choose the Aadhaar front");
     menu.at("FileChooser/Folder")->get<platform::InputField>()->setText(folder.string());
     ASSERT_TRUE(menu.tap("FileChooser/Open"));
-    EXPECT_EQ(menu.text("FileChooser/File0/Name"), "front.png");
-    EXPECT_FALSE(menu.at("FileChooser/File1")->activeSelf()) << "only pictures are listed";
-    ASSERT_TRUE(menu.tap("FileChooser/File0"));
+    EXPECT_EQ(menu.text("FileChooser/Files/List/File0/Name"), "front.png");
+    EXPECT_EQ(menu.at("FileChooser/Files/List/File1"), nullptr) << "only pictures are listed";
+    const auto slot = menu.at("Kyc/AadhaarFront/Picture")->transform().size;
+    ASSERT_TRUE(menu.tap("FileChooser/Files/List/File0"));
     EXPECT_FALSE(menu.at("FileChooser")->activeSelf());
-    const auto& shown = menu.at("Kyc/AadhaarFront/Picture")->get<platform::Image>()->sprite;
-    EXPECT_TRUE(platform::DownloadedPictures::isDownloaded(shown)) << shown;
+    auto* picture = menu.at("Kyc/AadhaarFront/Picture");
+    EXPECT_TRUE(platform::DownloadedPictures::isDownloaded(picture->get<platform::Image>()->sprite));
+    EXPECT_EQ(picture->transform().size, (platform::Vec2{slot.y / 2, slot.y})) << "its own proportions, not the slot's";
 
     ASSERT_TRUE(menu.tap("Kyc/Upload"));
     EXPECT_EQ(menu.dialog().text(), "Choose all three pictures first.");
@@ -355,6 +369,30 @@ TEST(ProfilePanelsTest, DocumentsArePickedFromAFolderInTheGameAndSentOnlyWhenAll
     ASSERT_TRUE(menu.tap("FileChooser/Cancel"));
     EXPECT_EQ(menu.at("Kyc/Pan/Picture")->get<platform::Image>()->sprite, "document_slot");
     EXPECT_FALSE(menu.device.service<platform::ImagePicker>().waiting());
+    std::filesystem::remove_all(folder);
+}
+
+// The chooser showed the first eight and said so; the wheel and a drag reached nothing more.
+TEST(ProfilePanelsTest, TheFileChooserScrollsToTheLastPictureOfAFullFolder) {
+    Menu menu;
+    const auto folder = std::filesystem::temp_directory_path() / "kyc-many-pictures-test";
+    std::filesystem::create_directories(folder);
+    for (int i = 10; i < 41; ++i) std::ofstream(folder / ("photo" + std::to_string(i) + ".png")) << pngOf(4, 3);
+    ASSERT_TRUE(menu.tap("Menu/Kyc"));
+    ASSERT_TRUE(menu.tap("Kyc/Pan/Choose"));
+    menu.at("FileChooser/Folder")->get<platform::InputField>()->setText(folder.string());
+    ASSERT_TRUE(menu.tap("FileChooser/Open"));
+    EXPECT_EQ(menu.text("FileChooser/Note"), "31 pictures.");
+    using platform::ScreenGeometry;
+    const auto list = ScreenGeometry::rectOf(*menu.at("FileChooser/Files"));
+    const auto last = [&] { return ScreenGeometry::rectOf(*menu.at("FileChooser/Files/List/File30")).centre(); };
+    EXPECT_GT(last().y, list.y + list.h) << "below the list's end at first";
+    ScreenGeometry::scrollAt(menu.device, list.centre(), 100000);
+    EXPECT_GE(last().y, list.y) << "the wheel brings it into sight";
+    EXPECT_LE(last().y, list.y + list.h);
+    ASSERT_TRUE(ScreenGeometry::tapAt(menu.device, last(), platform::TextInput::Pointer::Touch));
+    EXPECT_FALSE(menu.at("FileChooser")->activeSelf());
+    EXPECT_TRUE(platform::DownloadedPictures::isDownloaded(menu.at("Kyc/Pan/Picture")->get<platform::Image>()->sprite));
     std::filesystem::remove_all(folder);
 }
 

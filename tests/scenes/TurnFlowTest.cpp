@@ -134,6 +134,32 @@ INSTANTIATE_TEST_SUITE_P(Modes, NoMovablePawn,
                                            HandOverCase{"passAndPlay", Kind::PassAndPlay, 0.05}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
+// On one phone the computer's value stays in sight about a second before its pawn moves or its
+// turn passes (it used to move a tenth of a second after the value showed, or at once).
+TEST(TurnFlow, AComputersRollStaysInSightASecondBeforeItActs) {
+    struct Case {
+        const char* what;
+        std::vector<int> onTheTrack;  // path indexes of the computer's pawns out of the yard
+    };
+    const Case cases[] = {{"one pawn to move", {5}}, {"a choice", {5, 10}}, {"nothing to move", {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MatchSetup setup = computerMatch();
+        setup.startTurn = false;
+        Phone phone(setup);
+        for (int i = 0; i < static_cast<int>(c.onTheTrack.size()); ++i) phone.place(1, i, c.onTheTrack[i]);
+        phone.script({4});
+        phone.giveTurnTo(1);
+        const auto& log = *phone.turns;
+        const int turns = phone.handOvers();
+        ASSERT_TRUE(phone.runUntil([&] { return !log.rollsShown.empty(); }, 3));
+        const double shown = log.rollsShown.back().at;
+        ASSERT_TRUE(phone.runUntil([&] { return !log.movesStarted.empty() || phone.handOvers() > turns; }, 3));
+        EXPECT_NEAR(phone.device.time() - shown, 1.0, 0.05);
+        EXPECT_EQ(phone.handOvers() > turns, c.onTheTrack.empty());
+    }
+}
+
 TEST(TurnFlow, AThirdSixOnOnePhoneHandsOverAfterOneSecond) {
     Phone phone(computerMatch());
     phone.resolve(6);
@@ -398,7 +424,7 @@ TEST(TurnClock, AnIdleTurnSoundsTheAlarmThenRollsByItself) {
     EXPECT_EQ(clock.turnCount, 0) << "the last second warns; only running out is a miss";
     EXPECT_TRUE(phone.dice(0).button->interactable);
     phone.run(0.95);
-    EXPECT_EQ(clock.playerchnaceLeft->text, "Auto Move: 1");
+    EXPECT_EQ(clock.playerchnaceLeft->text, "Missed 1 of 5");
     EXPECT_FALSE(phone.dice(0).button->interactable) << "the dice has rolled by itself";
     EXPECT_TRUE(phone.runUntil([&] { return phone.controller->currentPlayerIndex == 1; }, 3)) << "the turn passes on";
 }
@@ -424,6 +450,36 @@ TEST(TurnClock, FiveMissesOfTheLocalClockLeaveTheMatch) {
     EXPECT_TRUE(dialog->activeSelf());
     EXPECT_NE(dialog->get<platform::Dialog>()->text().find("missed 5 turns"), std::string::npos)
         << "the menu tells the player why";
+}
+
+// The first miss may be a slip; from the second on the player is warned, across the board, how
+// many more take him out. Another seat's misses warn nobody here.
+TEST(TurnClock, FromTheSecondOwnMissAWarningSaysWhenThePlayerIsTakenOut) {
+    Phone phone(computerMatch());
+    auto& warning = *phone.controller->missWarning;
+    const auto text = [&] { return phone.controller->missWarningText->get<platform::Text>()->text; };
+    ASSERT_TRUE(phone.runUntil([&] { return phone.clock(0).turnCount == 1; }, 25));
+    phone.run(1);
+    EXPECT_FALSE(warning.activeSelf()) << "no warning at the first miss";
+    ASSERT_TRUE(phone.runUntil([&] { return phone.clock(0).turnCount == 2; }, 40));
+    phone.run(0.02);
+    EXPECT_TRUE(warning.activeSelf());
+    EXPECT_EQ(text(), "2 of 5 missed turns: you will be taken out after 5");
+    EXPECT_TRUE(phone.runUntil([&] { return !warning.activeSelf(); }, 5)) << "it goes after a few seconds";
+    ASSERT_TRUE(phone.runUntil([&] { return phone.clock(0).turnCount == 4; }, 80));
+    phone.run(0.02);
+    EXPECT_EQ(text(), "4 of 5 missed turns: you will be taken out after 5");
+
+    TestRoom room;
+    MatchSetup setup;
+    setup.kind = Kind::Online;
+    setup.seatIds = {"alice", "bob"};
+    setup.firstSeat = 1;  // bob's phone is silent
+    Phone watcher(setup, &room);
+    watcher.clock(1).turnCount = 2;
+    watcher.run(21.5);
+    EXPECT_EQ(watcher.clock(1).turnCount, 3);
+    EXPECT_FALSE(watcher.controller->missWarning->activeSelf()) << "bob's misses are not alice's to be warned of";
 }
 
 // Rolling and moving with a moment to spare refills the clock each time; that is one turn
@@ -455,6 +511,35 @@ TEST(TurnClock, APlayerWhoActsInTheLastSecondMissesNothing) {
     EXPECT_NE(phone.controller->currentPlayerIndex, 0) << "the turn was played to its end";
     EXPECT_EQ(phone.clock(0).turnCount, 0);
     EXPECT_EQ(phone.device.activeScene(), scenes::GameSceneBuilder::kName) << "still in the match";
+}
+
+// However late in his turn a player rolls a six, his highlighted choice waits a whole clock for
+// his tap before anything plays it for him: on one phone the clock used to run on from the turn's
+// start, so a six rolled at 17 s left three seconds to choose.
+TEST(TurnClock, AHighlightedChoiceWaitsAWholeClockHoweverLateTheRoll) {
+    for (const Kind kind : {Kind::Computer, Kind::PassAndPlay, Kind::Online}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        TestRoom room;
+        room.rolls = {6};
+        MatchSetup setup;
+        setup.kind = kind;
+        if (kind == Kind::Online) setup.seatIds = {"alice", "bob"};
+        Phone phone(setup, kind == Kind::Online ? &room : nullptr);
+        phone.place(0, 0, 5);
+        phone.place(0, 1, 10);
+        phone.run(17);
+        auto& dice = phone.dice(0).personDice;  // on one phone the dice's own guarantee of a six
+        dice.rollsSinceSix = dice.forcedSixAfter;
+        ASSERT_TRUE(phone.tapDice(0));
+        ASSERT_TRUE(phone.runUntil([&] { return phone.highlighted(0, 0) && phone.highlighted(0, 1); }, 3));
+        ASSERT_EQ(phone.dice(0).steps, 6);
+        const double highlighted = phone.device.time();
+        ASSERT_TRUE(phone.runUntil([&] { return !phone.turns->movesStarted.empty(); }, 40));
+        const double waited = phone.device.time() - highlighted;
+        EXPECT_GE(waited, 20.0) << "a whole turn clock to choose";
+        EXPECT_LT(waited, 22.0) << "then the clock plays the six for him";
+        EXPECT_EQ(phone.clock(0).turnCount, 1);
+    }
 }
 
 // Online the room plays a silent player's turn: another phone's clock for him only shows it.

@@ -28,7 +28,7 @@ TEST_F(BackendAccountsTest, SignupThenLoginAnswersTheRecordBothReadingsAndAToken
                              "email=ana%40mail.test&vcode=0.1&token=abcdef123");
     EXPECT_EQ(signup.field("message"), "Registration successfull");
     EXPECT_EQ(signup.field("status"), "True");
-    EXPECT_EQ(signup.field("reference_code").size(), 8u);
+    EXPECT_EQ(signup.field("username"), "ana");
 
     const auto login = post("/public/api/login", "username=ana&password=pa%24%24word");
     ASSERT_EQ(login.status, 200);
@@ -37,8 +37,8 @@ TEST_F(BackendAccountsTest, SignupThenLoginAnswersTheRecordBothReadingsAndAToken
     EXPECT_EQ(flatValue(login.body, "status"), "True");
     EXPECT_EQ(flatValue(login.body, "username"), "ana");
     EXPECT_EQ(flatValue(login.body, "coins"), "0");
-    EXPECT_EQ(flatValue(login.body, "my_referral_code"), signup.field("my_referral_code"));
-    EXPECT_EQ(flatValue(login.body, "reference_code"), signup.field("reference_code"));
+    EXPECT_EQ(flatValue(login.body, "my_referral_code").size(), 8u);
+    EXPECT_EQ(flatValue(login.body, "reference_code"), flatValue(login.body, "my_referral_code"));
     EXPECT_EQ(flatValue(login.body, "uid"), login.field("uid"));
     EXPECT_EQ(login.field("fullname"), "Ana Maria");
     EXPECT_EQ(login.field("email"), "ana@mail.test");
@@ -57,8 +57,6 @@ TEST_F(BackendAccountsTest, SignupRefusesMissingTakenAndWeakInput) {
          "The username has already been taken"},
         {"username=BOB&password=secret9&fullname=B&dob=1-1-1990&mobile=1&email=other%40mail.test", "false",
          "The username has already been taken"},
-        {"username=bob2&password=secret9&fullname=B&dob=1-1-1990&mobile=1&email=bob%40mail.test", "False",
-         "The email has already been taken"},
         {"username=carl&password=secret9&fullname=C&dob=1-1-1990&mobile=1", "False", "The email field is required"},
         {"username=carl&password=123&fullname=C&dob=1-1-1990&mobile=1&email=c%40mail.test", "False",
          "The password must be at least 6 characters"},
@@ -74,6 +72,49 @@ TEST_F(BackendAccountsTest, SignupRefusesMissingTakenAndWeakInput) {
         EXPECT_EQ(reply.field("message"), c.message) << c.form;
         EXPECT_EQ(reply.json["errors"][0], c.message) << c.form;
     }
+}
+
+// A user name is public (others see it in every match), so a taken one is said; whether an
+// e-mail address has an account is told to nobody but its owner, by mail.
+TEST_F(BackendAccountsTest, NeitherSignupNorResetTellsWhetherAnAddressHasAnAccount) {
+    newPlayer("gus");
+    const auto newer = [&](const std::string& name, const std::string& email) {
+        auto reply = post("/public/api/signup", "username=" + name +
+                                                    "&password=secret9&fullname=F&dob=1-1-1990&"
+                                                    "mobile=1&email=" +
+                                                    email);
+        reply.json["result_push"][0].erase("username");  // what was typed
+        return reply.json.dump();
+    };
+    const auto older = [&](const std::string& mobile, const std::string& email) {
+        return post("/quillfen/api/register_user.php", "fullname=F&email=" + email + "&mobile=" + mobile +
+                                                           "&password=secret9&cpassword=secret9&pincode=1&ref=x")
+            .body;
+    };
+    const auto fresh = newer("hal", "hal%40mail.test");
+    EXPECT_NE(fresh.find("Registration successfull"), std::string::npos) << fresh;
+    EXPECT_EQ(newer("ian", "GUS%40mail.test"), fresh) << "an address with an account";
+    EXPECT_EQ(older("5550102", "gus%40mail.test"), older("5550101", "old%40mail.test"));
+
+    EXPECT_EQ(mail.notices(), (std::vector<testing_support::RecordingMailSender::Notice>{{"gus@mail.test", "gus"}}))
+        << "the owner is told once an hour, and nobody else";
+    EXPECT_EQ(post("/public/api/login", "username=ian&password=secret9").field("status"), "False") << "nothing made";
+    EXPECT_EQ(post("/public/api/login", "username=5550102&password=secret9").field("status"), "False");
+    EXPECT_EQ(post("/public/api/login", "username=gus&password=secretgus").field("status"), "True");
+    // A sign-up naming a taken address held its place under the limit, as a new account does.
+    EXPECT_EQ(post("/public/api/signup", signupForm("jon")).json["errors"][0], kTooManySignups);
+
+    const auto forgot = [&](const std::string& email) {
+        return post("/public/api/forgot-password", "email=" + email).body;
+    };
+    EXPECT_EQ(forgot("gus%40mail.test"), forgot("nobody%40mail.test"));
+    const auto wrongCode = mail.lastCode("gus@mail.test").value_or("") == "000000" ? "111111" : "000000";
+    const auto reset = [&](const std::string& email) {
+        return post("/public/api/reset-password",
+                    "email=" + email + "&otp=" + wrongCode + "&password=newpass1&confirm_password=newpass1")
+            .body;
+    };
+    EXPECT_EQ(reset("gus%40mail.test"), reset("nobody%40mail.test"));
 }
 
 TEST_F(BackendAccountsTest, RepeatedWrongPasswordsFromOneAddressAreSlowedDownNotLocked) {

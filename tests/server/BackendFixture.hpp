@@ -39,16 +39,29 @@ public:
         std::lock_guard lock(mutex_);
         codes_[email] = code;
     }
+    void sendSignupNotice(const std::string& email, const std::string& username) override {
+        std::lock_guard lock(mutex_);
+        notices_.push_back({email, username});
+    }
     std::optional<std::string> lastCode(const std::string& email) {
         std::lock_guard lock(mutex_);
         const auto it = codes_.find(email);
         if (it == codes_.end()) return std::nullopt;
         return it->second;
     }
+    struct Notice {
+        std::string email, username;
+        bool operator==(const Notice&) const = default;
+    };
+    std::vector<Notice> notices() {
+        std::lock_guard lock(mutex_);
+        return notices_;
+    }
 
 private:
     std::mutex mutex_;
     std::map<std::string, std::string> codes_;
+    std::vector<Notice> notices_;
 };
 
 struct Reply {
@@ -249,14 +262,15 @@ protected:
     }
 
     // One form POST from another loopback address (any of 127.0.0.0/8), on a connection of its own.
-    Reply postFrom(const std::string& source, const std::string& path, const std::string& form) {
+    Reply postFrom(const std::string& source, const std::string& path, const std::string& form,
+                   const std::string& token = "") {
         namespace http = boost::beast::http;
         boost::asio::io_context io;
         boost::asio::ip::tcp::socket socket(io);
         socket.open(boost::asio::ip::tcp::v4());
         socket.bind({boost::asio::ip::make_address(source), 0});
         socket.connect({boost::asio::ip::make_address("127.0.0.1"), service_->port()});
-        http::write(socket, requestOf(http::verb::post, path, form, "", "application/x-www-form-urlencoded"));
+        http::write(socket, requestOf(http::verb::post, path, form, token, "application/x-www-form-urlencoded"));
         boost::beast::flat_buffer buffer;
         http::response<http::string_body> res;
         http::read(socket, buffer, res);

@@ -88,6 +88,7 @@ TEST_F(BackendLogTest, LoggedTextCannotForgeALineNorShowAnEmailAddress) {
         // The outbox the real server mails through.
         const auto outbox = std::filesystem::temp_directory_path() / ("pebble-outbox-" + std::to_string(::getpid()));
         server::OutboxMailSender(outbox).sendResetCode("xia@mail.test", "123456");
+        server::OutboxMailSender(outbox).sendSignupNotice("xia@mail.test", "xia");
         std::filesystem::remove_all(outbox);
     }
     const auto lines = log.lines();

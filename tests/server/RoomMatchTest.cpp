@@ -278,7 +278,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ComputerFill,
                          [](const auto& testCase) { return std::string(testCase.param.what); });
 
 // The computer seats roll the room's dice, whatever script a phone wrote into the room, and
-// play on the room's clock, each step from the room itself.
+// play on the room's clock, each step from the room itself, a value it rolled long enough in
+// sight to be read.
 TEST_F(RoomAuthority, TheComputerSeatsAreTheRoomsWhateverScriptAPhoneWrote) {
     auto options = table(4, "3", "Quick");
     options.properties["bt"] = "1,2,3;1.0";  // never a six: its computers would never leave the yard
@@ -295,6 +296,7 @@ TEST_F(RoomAuthority, TheComputerSeatsAreTheRoomsWhateverScriptAPhoneWrote) {
     const Lines first = heardBy("AAAA");
     ASSERT_EQ(first.size(), 1u);
     EXPECT_TRUE(first[0].ends_with(";3\" from 0")) << "seat 3 rolls, from the room: " << first[0];
+    EXPECT_GT(rooms.nextDue() - rooms.now(), 1.29) << "its value tumbles, then stays in sight a second";
     playOut("bots");
     const auto& commands = results.back().commandLog;
     EXPECT_TRUE(

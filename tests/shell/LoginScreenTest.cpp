@@ -109,15 +109,18 @@ TEST_F(LoginScreenTest, SignUpThenLoginSavesTheSessionAndFillsTheAccount) {
     auto& w = phone.widgets();
     ASSERT_TRUE(w.LoginPanel->activeSelf()) << "revealed";
     phone.signUp("ann");
-    EXPECT_EQ(w.errorMsg->text, "Registration successfull");
+    EXPECT_EQ(w.errorMsg->text, "Signed up.") << "the game's words for the server's";
     EXPECT_EQ(w.errorMsg->colour, platform::Dialog::kSuccessInk);
     EXPECT_EQ(w.name->text(), "") << "the sign-up form is emptied";
+    EXPECT_EQ(w.emailId->text(), "ann") << "the login form has the new user name";
+    EXPECT_EQ(w.password->text(), "");
     EXPECT_FALSE(phone.preferences().hasKey(APIManager::kLoginKey)) << "a sign-up does not log in";
     EXPECT_TRUE(w.successPanel->activeSelf());
     EXPECT_FALSE(w.SignupPanel->activeSelf());
     phone.device.runFor(APIManager::kRegisterDoneSeconds);
     EXPECT_FALSE(w.successPanel->activeSelf());
     EXPECT_TRUE(w.LoginPanel->activeSelf());
+    EXPECT_EQ(w.emailId->text(), "ann") << "a password is all that is left to type";
     EXPECT_FALSE(phone.api->onlineSplashCanvas->activeSelf());
 
     phone.logIn("ann");
@@ -161,16 +164,19 @@ TEST_F(LoginScreenTest, ARefusedLoginShowsTheServersMessageUntilTheNextTry) {
     phone.signUp("bob");
     phone.device.runFor(3);
     phone.logIn("bob", "not-his-password");
-    EXPECT_EQ(phone.widgets().loginerror->text, "wrong username and password");
+    EXPECT_EQ(phone.widgets().loginerror->text, "Wrong user name or password.");
+    EXPECT_EQ(phone.api->results, "wrong username and password") << "the server's own text stays as it came";
     EXPECT_FALSE(phone.widgets().loadinPanel->activeSelf());
     EXPECT_TRUE(phone.game().userID.empty());
     EXPECT_FALSE(phone.preferences().hasKey(APIManager::kLoginKey));
 
     phone.device.runFor(30);
-    EXPECT_EQ(phone.widgets().loginerror->text, "wrong username and password") << "it stays to be read";
+    EXPECT_EQ(phone.widgets().loginerror->text, "Wrong user name or password.") << "it stays to be read";
     EXPECT_EQ(phone.widgets().loginerror->colour, platform::Dialog::kErrorInk);
     phone.api->OnLoginBtnClick("bob", "");
-    EXPECT_EQ(phone.widgets().loginerror->text, "Password Can't be Blank");
+    EXPECT_EQ(phone.widgets().loginerror->text, "Type your password.");
+    phone.widgets().password->setText("s");
+    EXPECT_EQ(phone.widgets().loginerror->text, "") << "gone once the field is typed into";
 }
 
 TEST_F(LoginScreenTest, AForgottenPasswordIsResetWithTheMailedCode) {
@@ -180,7 +186,7 @@ TEST_F(LoginScreenTest, AForgottenPasswordIsResetWithTheMailedCode) {
     w.forgotPasswordEmail->setText("hal@mail.test");
     phone.screen->requestPasswordCode();
     ASSERT_TRUE(phone.settle());
-    EXPECT_EQ(w.ferrorText->text, "OTP sent to email id");
+    EXPECT_EQ(w.ferrorText->text, "A code was sent to your e-mail.");
     EXPECT_EQ(w.ferrorText->colour, platform::Dialog::kSuccessInk) << "good news is not written in red";
     EXPECT_FALSE(w.loadinPanel->activeSelf());
     EXPECT_FALSE(w.forgetPasswordPanel->activeSelf());
@@ -196,8 +202,8 @@ TEST_F(LoginScreenTest, AForgottenPasswordIsResetWithTheMailedCode) {
     ASSERT_TRUE(phone.settle());
     EXPECT_EQ(phone.api->status, "false");
     EXPECT_FALSE(w.loadinPanel->activeSelf());
-    EXPECT_EQ(w.cerrorText->text, phone.api->results);
-    EXPECT_FALSE(w.cerrorText->text.empty());
+    EXPECT_EQ(phone.api->results, "Invalid or expired OTP");
+    EXPECT_EQ(w.cerrorText->text, "That code is wrong or too old. Ask for a new one.");
     EXPECT_TRUE(w.changePasswordPanel->activeSelf()) << "the form stays, to be corrected";
     w.otp->setText(*code);
     phone.api->OnChangePasswordBtnClick("hal@mail.test", *code, "newsecret", "newsecret");
@@ -245,9 +251,9 @@ TEST_F(LoginScreenTest, BlankOrUnderageFormsAreRefusedWithoutAsking) {
         const char* message;
     };
     const Case cases[] = {
-        {{"", "pw", "Full", "1", "2", "1990", "555", "a@b.cd"}, "Name Can't be Blank"},
-        {{"cat", "pw", "Full", "", "2", "1990", "555", "a@b.cd"}, "Date Can't be Blank"},
-        {{"cat", "pw", "Full", "1", "2", "1990", "555", ""}, "Email Id Can't be Blank"},
+        {{"", "pw", "Full", "1", "2", "1990", "555", "a@b.cd"}, "Type a user name."},
+        {{"cat", "pw", "Full", "", "2", "1990", "555", "a@b.cd"}, "Type the day you were born."},
+        {{"cat", "pw", "Full", "1", "2", "1990", "555", ""}, "Type your e-mail address."},
         // Not a day of the calendar, or a year still to come.
         {{"cat", "pw", "Full", "31", "2", "1990", "555", "a@b.cd"}, APIManager::kNoSuchDate.data()},
         {{"cat", "pw", "Full", "0", "2", "1990", "555", "a@b.cd"}, APIManager::kNoSuchDate.data()},
@@ -259,26 +265,28 @@ TEST_F(LoginScreenTest, BlankOrUnderageFormsAreRefusedWithoutAsking) {
         EXPECT_EQ(w.errorMsg->text, c.message);
         EXPECT_EQ(w.errorMsg->colour, platform::Dialog::kErrorInk);
         EXPECT_EQ(phone.api->requestsInFlight(), 0) << c.message;
+        w.name->setText("cat");
+        EXPECT_EQ(w.errorMsg->text, "") << "gone once the form is typed into: " << c.message;
     }
     // Too young: the age notice says so.
     w.errorMsg->text.clear();
     // Born tomorrow eighteen years ago: still seventeen.
     phone.api->OnRegisterBtnClick({"cat", "pw", "Full", "24", "12", "2008", "555", "a@b.cd"});
     EXPECT_TRUE(w.error->activeSelf());
-    EXPECT_EQ(w.disText->text, "You are not +18.");
+    EXPECT_EQ(w.disText->text, "You must be 18 or older to play for coins.");
     EXPECT_EQ(w.disText->colour, platform::Dialog::kErrorInk);
     EXPECT_EQ(w.errorMsg->text, "");
     EXPECT_EQ(phone.api->requestsInFlight(), 0);
     phone.screen->closeAgeNotice();
     EXPECT_FALSE(w.error->activeSelf());
     phone.api->OnLoginBtnClick("", "pw");
-    EXPECT_EQ(w.loginerror->text, "UserName Can't be Blank");
+    EXPECT_EQ(w.loginerror->text, "Type your user name.");
 
     // Born today eighteen years ago: old enough.
     phone.api->OnRegisterBtnClick({"cat", "secretcat", "Full", "23", "12", "2008", "555", "cat@mail.test"});
     EXPECT_EQ(w.loginerror->text, "") << "a new try clears the older messages";
     ASSERT_TRUE(phone.settle());
-    EXPECT_EQ(w.errorMsg->text, "Registration successfull");
+    EXPECT_EQ(w.errorMsg->text, "Signed up.");
     EXPECT_FALSE(w.loadinPanel->activeSelf());
 
     // The server's refusal reaches the label.
