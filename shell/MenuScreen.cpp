@@ -4,6 +4,7 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 
 #include "backend/APIManager.hpp"
@@ -184,12 +185,20 @@ void MenuScreen::restoreChoices() {
     gameOf(device()).chosenColour = colour >= 0 && colour < kColours ? colour : 0;
 }
 
+match::rules::ComputerLevel MenuScreen::computerLevel() const {
+    const int stored = device().preferences().getInt(kComputerLevelKey, -1);
+    const auto& levels = match::rules::kComputerLevels;
+    return stored >= 0 && stored < static_cast<int>(std::size(levels)) ? levels[stored]
+                                                                       : match::rules::ComputerLevel::Normal;
+}
+
 void MenuScreen::showChoices() {
     const auto& gm = gameOf(device());
     mark(colourMarks, gm.chosenColour);
     mark(diceMarks, device().preferences().getInt(kDiceKey, 0));
     mark(playerCountMarks, indexxx);
     setText(playersLabel, indexxx == 0 ? "2 Players" : "4 Players");
+    setText(computerLevelLabel, cat("Computer: ", match::rules::levelName(computerLevel())));
 }
 
 // The published version is known only once a record was read; an unknown one asks nothing,
@@ -214,10 +223,6 @@ bool MenuScreen::offerLoginToGuest(std::string_view what) {
     return true;
 }
 
-void MenuScreen::comingSoon(std::string_view sentence) {
-    if (dialog) dialog->show(sentence);
-}
-
 // ---- buttons ----
 
 void MenuScreen::QuitApp() { device().service<platform::Application>().quit(); }
@@ -237,11 +242,14 @@ void MenuScreen::OpenPlayerStats() {
     if (api) api->PlayerStats();
 }
 
-void MenuScreen::OpenPaymentHistory() { comingSoon("The transaction history is coming soon."); }
+void MenuScreen::OpenPaymentHistory() {
+    if (offerLoginToGuest("your history")) return;
+    show(historyPanel, true);
+}
 
 void MenuScreen::OnWalletBtn() {
     if (offerLoginToGuest("the wallet")) return;
-    refreshBalance();
+    // The wallet reads the three balances, the total with them, as it is shown.
     show(walletPanel, true);
 }
 
@@ -257,7 +265,22 @@ void MenuScreen::showSwitches() {
     showVibration();
 }
 
-void MenuScreen::OnReferrals() { comingSoon("Referral rewards are coming soon."); }
+void MenuScreen::OnReferrals() {
+    if (offerLoginToGuest("referral rewards")) return;
+    show(referralPanel, true);
+}
+
+void MenuScreen::openDailyReward() {
+    if (offerLoginToGuest("the daily reward")) return;
+    show(dailyRewardPanel, true);
+}
+
+void MenuScreen::openContact() { show(contactPanel, true); }
+
+void MenuScreen::openWheel() {
+    if (offerLoginToGuest("the fortune wheel")) return;
+    show(wheelPanel, true);
+}
 
 void MenuScreen::OnNotificationBtn() { show(widgets.notificationPanel, true); }
 
@@ -302,6 +325,13 @@ void MenuScreen::SetNoOfPlayers(int index) {
     if (index != 0 && index != 1) return;
     indexxx = index;
     device().preferences().setInt(kPlayerCountKey, index);
+    showChoices();
+}
+
+void MenuScreen::nextComputerLevel() {
+    const int next =
+        (static_cast<int>(computerLevel()) + 1) % static_cast<int>(std::size(match::rules::kComputerLevels));
+    device().preferences().setInt(kComputerLevelKey, next);
     showChoices();
 }
 
@@ -354,6 +384,7 @@ void MenuScreen::startAgainstTheComputer() {
     auto& gm = GameManager::Instance();
     gm.offlineMode = true;
     gm.roomOwner = true;
+    gm.computerLevel = computerLevel();
     online::OnlineManager::instance().PlayofflineMode();
 }
 

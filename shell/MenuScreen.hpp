@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "backend/MenuWidgets.hpp"
+#include "match/rules/ComputerLevel.hpp"
 #include "platform/Component.hpp"
 #include "platform/RewardedVideo.hpp"
 #include "platform/Task.hpp"
@@ -29,10 +30,11 @@ class WebRequest;
 
 namespace shell {
 
+class BalanceRefresh;
 class HouseVideo;
 class KycScreen;
+class ReferralPrompt;
 class TableSelectionScreen;
-class WithdrawalScreen;
 
 class MenuScreen : public platform::Component {
 public:
@@ -43,6 +45,9 @@ public:
     // would otherwise reset with the match state.
     static constexpr std::string_view kPlayerCountKey = "MenuPlayerCount";
     static constexpr std::string_view kColourKey = "MenuColour";
+    // The level a match against the computer on this phone is played at (its index in
+    // rules::kComputerLevels).
+    static constexpr std::string_view kComputerLevelKey = "MenuComputerLevel";
     static constexpr const char* kVideoPlacement = "rewardedVideo";
     static constexpr const char* kInvitationCopied = "Your invitation is copied: paste it to a friend.";
     static constexpr const char* kOpenInBrowser = "Open this page in your browser (its address is copied):";
@@ -62,6 +67,7 @@ public:
     platform::Text* rewardDialogText = nullptr;
     platform::Text* vibrationLabel = nullptr;
     platform::Text* playersLabel = nullptr;
+    platform::Text* computerLevelLabel = nullptr;
     platform::SceneObject* menuCanvas = nullptr;
     platform::SceneObject* tablesCanvas = nullptr;
     platform::SceneObject* gameTitle = nullptr;
@@ -73,8 +79,19 @@ public:
     platform::SceneObject* profileEditorPanel = nullptr;
     platform::SceneObject* kycPanel = nullptr;
     KycScreen* kyc = nullptr;
+    // The wallet and the panels it opens; the history, referrals and rewards.
     platform::SceneObject* walletPanel = nullptr;
-    WithdrawalScreen* withdrawal = nullptr;
+    platform::SceneObject* redeemPanel = nullptr;
+    platform::SceneObject* withdrawalPanel = nullptr;
+    platform::SceneObject* transferPanel = nullptr;
+    platform::SceneObject* olderDepositPanel = nullptr;
+    platform::SceneObject* contactPanel = nullptr;
+    platform::SceneObject* historyPanel = nullptr;
+    platform::SceneObject* referralPanel = nullptr;
+    platform::SceneObject* dailyRewardPanel = nullptr;
+    platform::SceneObject* wheelPanel = nullptr;
+    ReferralPrompt* referralPrompt = nullptr;
+    BalanceRefresh* balanceRefresh = nullptr;
     platform::SceneObject* aboutPanel = nullptr;
     platform::SceneObject* gameListPanel = nullptr;
     HouseVideo* houseVideo = nullptr;  // plays when no advertising network has a video
@@ -104,12 +121,17 @@ public:
     // Redraws the speaker and vibration buttons from the stored choices.
     void showSwitches();
     void OnReferrals();
+    void openDailyReward();
+    void openContact();
+    void openWheel();
     void OnNotificationBtn();
     void playerProfile();
     // Each asks first.
     void LogOut();
     void switchUser();
     void SetNoOfPlayers(int index);
+    // The computer's level for matches against it on this phone: the next one, round again.
+    void nextComputerLevel();
     void showSelectTableScene(int challengeFriend);
     void backToMenuFromTableSelect();
     void playOffline();
@@ -154,7 +176,6 @@ private:
     bool isGuest() const;
     // A guest is offered the login instead of a screen that needs an account.
     bool offerLoginToGuest(std::string_view what);
-    void comingSoon(std::string_view sentence);
     void applySound();
     void showVibration();
     void showBalances();
@@ -163,6 +184,8 @@ private:
     void readAgainOnceReconnected();
     void showChoices();
     void restoreChoices();
+    // The stored level; Normal when none is stored or it names none.
+    match::rules::ComputerLevel computerLevel() const;
     void checkVersion();
     void tellWhyTheMatchEnded();
     void openSitePage(std::string_view path);
