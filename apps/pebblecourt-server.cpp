@@ -56,7 +56,7 @@ struct Options {
     std::int64_t waitingGraceMs = server::ConnectionLimits{}.waitingGrace.count();
     std::size_t hashingQueue = server::HashingLimits{}.queued;
     std::size_t hashingPerAddress = server::HashingLimits{}.perAddress;
-    server::RealtimeOptions realtime{true, 5055, 6, "00000000-0000-0000-0000-000000000001", ""};
+    server::RealtimeOptions realtime{true, 5055, 6, 1, 64, "00000000-0000-0000-0000-000000000001", ""};
 };
 
 std::int64_t amountOrExit(const std::string& text, const char* what) {
@@ -311,8 +311,16 @@ static int run(int argc, char** argv) {
     app.add_option("--bind", o.bind, "address to listen on")->capture_default_str();
     app.add_option("--realtime-port", o.realtime.port, "UDP port of the room service (0 picks a free one)")
         ->capture_default_str();
-    app.add_option("--realtime-shards", o.realtime.shards, "network threads of the room service, 4,095 players each")
+    app.add_option("--realtime-shards", o.realtime.shards, "ENet hosts of the room service, 4,063 players each")
         ->check(CLI::Range(1, 64))
+        ->capture_default_str();
+    app.add_option("--realtime-threads", o.realtime.threads,
+                   "network threads of the room service, one per core it may use; its shards are dealt out to them")
+        ->check(CLI::Range(1, 64))
+        ->capture_default_str();
+    app.add_option("--realtime-connections-per-address", o.realtime.connectionsPerAddress,
+                   "room service connections of one client address at most")
+        ->check(CLI::PositiveNumber)
         ->capture_default_str();
     app.add_option("--realtime-host", o.realtime.publicHost,
                    "the room service's address as clients are told it (default: --bind)");

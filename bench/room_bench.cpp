@@ -3,17 +3,24 @@
 // a bare ENet relay that only forwards each packet to the other three of its room of four.
 // The service's rooms play real matches the whole time: two people and two computer seats a
 // table, its clock at a second a turn, so the room rolls every die, plays the people's turns
-// when their clocks run out and plays its computer seats, and relays every step to both. Each server runs in a child
-// process, so its memory is its own, and that process is pinned to one core (the last one this process may use); the
-// clients run here on several threads pinned to the other cores, so they are not what limits the figure. One ENet host
-// holds at most 4,095 peers, so beyond that the service runs one shard per 2,500 clients (all threads on the one core)
-// and the relay as many hosts on its one thread. Prints, per server, relayed events per second, the 99th percentile of
-// the time from send to receipt, and the server's memory per client.
+// when their clocks run out and plays its computer seats, and relays every step to both. Each
+// server runs in a child process, so its memory is its own, and that process is pinned to one
+// core (the last one this process may use); the clients run here on several threads pinned to
+// the other cores, so they are not what limits the figure. One ENet host holds at most 4,095
+// peers, so beyond that the service runs one shard per 2,500 clients, all on its one thread,
+// and the relay as many hosts on its one thread. The clients come from many addresses, as
+// phones do, ping as the phones' connections do, and a client whose room is not there for it
+// (its creator dropped, or it dropped itself) sits at a table of its own instead of asking
+// again. Prints, per server, the clients seated and how long it took, relayed events per
+// second, the 99th percentile of the time from send to receipt, the server's memory per
+// client and its core's use while measured.
 //
 //   room_bench [--clients N] [--seconds S] [--shards K] [--client-threads T]
+#include <arpa/inet.h>
 #include <enet/enet.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,9 +31,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -34,6 +44,7 @@
 #include <vector>
 
 #include "platform/Log.hpp"
+#include "platform/realtime/EnetResends.hpp"
 #include "platform/realtime/RoomWire.hpp"
 #include "server/players/RealtimeTokens.hpp"
 #include "server/rooms/EnetRoomServer.hpp"
@@ -49,8 +60,9 @@ constexpr int kRoomSize = 4;
 constexpr int kPeopleAtATable = 2;  // the service's rooms: the other two seats are the computer's
 constexpr int kChat = 175;          // the measured event: "sent-at;bench", relayed to the others
 // Each client host is one UDP socket, and the kernel spreads connections over the server's
-// sockets by address and port: many small hosts spread them evenly.
-constexpr int kPeersPerHost = 64;
+// sockets by address and port: many small hosts spread them evenly. Each binds an address of
+// its own (127.1.x.y), as phones come from many: the service keeps 64 connections of one.
+constexpr int kPeersPerHost = 32;
 
 struct Options {
     int people = kRoomSize;  // clients a room; fewer than its seats make a match with computer seats
@@ -104,6 +116,39 @@ std::string playerId(int i) {
     return id;
 }
 
+// The process's user and system time so far, in seconds.
+double cpuSeconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const auto end = text.rfind(')');  // the command's name may hold spaces
+    if (end == std::string::npos) return 0;
+    std::istringstream fields(text.substr(end + 2));
+    std::string field;
+    double user = 0, system = 0;
+    for (int i = 3; fields >> field; ++i) {
+        if (i == 14) user = std::strtod(field.c_str(), nullptr);
+        if (i == 15) {
+            system = std::strtod(field.c_str(), nullptr);
+            break;
+        }
+    }
+    return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// How long the process's threads have waited for a core while runnable, in seconds: on a
+// shared machine this tells a starved run from a slow server.
+double waitedForCoreSeconds(pid_t pid) {
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code error;
+    double waited = 0;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream schedstat(task.path() / "schedstat");
+        double running = 0, waiting = 0;
+        if (schedstat >> running >> waiting) waited += waiting / 1e9;
+    }
+    return waited;
+}
+
 long rssKilobytes(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
@@ -126,8 +171,9 @@ void sendMessage(ENetPeer* peer, const platform::ServerMessage& message) {
 [[noreturn]] void runRoomService(int portPipe, const Options& o) {
     platform::Log::setLevel(platform::LogLevel::Warn);
     const server::RealtimeTokens tokens(secret());
-    server::EnetRoomServer rooms({"127.0.0.1", 0, std::max(o.shards, shardsNeeded(o.clients)), 4095, 30},
-                                 tokens.checker(kApp, [] { return 1'800'000'000; }));
+    server::EnetRoomServer rooms(
+        {"127.0.0.1", 0, std::max(o.shards, shardsNeeded(o.clients)), server::EnetRoomServer::kMaxPeersPerShard, 30},
+        tokens.checker(kApp, [] { return 1'800'000'000; }));
     // Every person's turn runs out after a second and stays in the race: the room plays all.
     server::RoomPolicy policy;
     policy.computerSeats = true;
@@ -203,9 +249,15 @@ void sendMessage(ENetPeer* peer, const platform::ServerMessage& message) {
 
 // ---- the clients ----
 
+// How far the creator of a shared table got.
+constexpr int kNotCreated = 0;
+constexpr int kCreated = 1;
+constexpr int kCreatorGone = 2;
+
 struct Client {
     ENetPeer* peer = nullptr;
     int index = 0;
+    int tablesOfItsOwn = 0;  // a client whose room was not there for it sits at a table of its own
     bool authenticated = false;
     bool joined = false;
     bool joinSent = false;
@@ -229,8 +281,10 @@ public:
         enet_address_set_host_ip(&address_, "127.0.0.1");
         address_.port = port;
         for (int i = 0; i < count; i += kPeersPerHost) {
+            ENetAddress own{};
+            own.host = htonl(0x7F010001u + static_cast<std::uint32_t>((first + i) / kPeersPerHost));
             hosts_.push_back(
-                enet_host_create(nullptr, static_cast<std::size_t>(std::min(kPeersPerHost, count - i)), 1, 0, 0));
+                enet_host_create(&own, static_cast<std::size_t>(std::min(kPeersPerHost, count - i)), 1, 0, 0));
         }
         clients_.resize(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i) clients_[static_cast<std::size_t>(i)].index = first + i;
@@ -262,7 +316,9 @@ public:
                     } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
                         if (!c.authenticated) --connecting_;  // an authenticated one was counted out then
                         if (c.joined) results_.joined--;
-                        c = Client{nullptr, c.index};
+                        // Its room went on without it (or went): it comes back to a table of its own.
+                        leaveSharedTable(c);
+                        c = Client{nullptr, c.index, c.tablesOfItsOwn};
                         toReconnect_.push_back(static_cast<std::size_t>(c.index - first_));  // by connectSome
                     }
                     got = enet_host_check_events(host, &event);
@@ -293,13 +349,28 @@ private:
             Client& c = clients_[i];
             c.peer = enet_host_connect(hosts_[i / kPeersPerHost], &address_, 1, 0);
             if (!c.peer) continue;
+            enet_peer_ping_interval(c.peer, platform::enet_resends::kPingIntervalMs);  // as the phones' connections
             c.peer->data = &c;
             ++connecting_;
         }
     }
 
-    std::string roomName(int index) const { return "r" + std::to_string(index / people_); }
-    bool creates(const Client& c) const { return c.index % people_ == 0; }
+    // A table of its own is named after the client, with a dot no shared table's name has.
+    std::string roomName(const Client& c) const {
+        if (c.tablesOfItsOwn > 0) return "r" + std::to_string(c.index) + "." + std::to_string(c.tablesOfItsOwn);
+        return "r" + std::to_string(c.index / people_);
+    }
+    bool creates(const Client& c) const { return c.tablesOfItsOwn > 0 || c.index % people_ == 0; }
+    bool alone(const Client& c) const { return c.tablesOfItsOwn > 0; }
+    // Its next room is a table of its own. A creator that never made the shared room tells
+    // the others of it, which then go to tables of their own too instead of waiting for it.
+    void leaveSharedTable(Client& c) {
+        if (creates(c) && !alone(c)) {
+            int notYet = kNotCreated;
+            created_[c.index / people_].compare_exchange_strong(notYet, kCreatorGone);
+        }
+        ++c.tablesOfItsOwn;
+    }
     bool playsAMatch() const { return people_ < kRoomSize; }
     // The table's master fills it with computers and starts it; every phone sends its seed.
     void startMatch(Client& c) {
@@ -322,12 +393,20 @@ private:
             --connecting_;
         } else if (const auto* joined = std::get_if<platform::RoomJoined>(&*m)) {
             if (!joined->answer.joined) {
-                c.joinSent = false;  // the room's creator is not there yet: try again
+                // The room's creator left before, or it started without this client: asking
+                // again would be refused for ever.
+                leaveSharedTable(c);
+                c.joinSent = false;
                 return;
             }
             c.joined = true;
             results_.joined++;
-            if (creates(c)) created_[c.index / people_].store(1);
+            if (!creates(c)) return;
+            if (alone(c)) {
+                if (playsAMatch()) startMatch(c);  // with computers in every other seat
+            } else {
+                created_[c.index / people_].store(kCreated);
+            }
         } else if (std::holds_alternative<platform::PlayerJoined>(*m)) {
             if (playsAMatch() && creates(c)) startMatch(c);
         } else if (const auto* event = std::get_if<platform::RealtimeEvent>(&*m)) {
@@ -353,10 +432,12 @@ private:
                 platform::RoomOptions options;
                 options.maxPlayers = kRoomSize;
                 options.properties = {{"m", "ClassicFourPlayer10"}, {"fp", "0"}};
-                sendMessage(c.peer, platform::ClientMessage{platform::CreateRoom{roomName(c.index), options}});
+                sendMessage(c.peer, platform::ClientMessage{platform::CreateRoom{roomName(c), options}});
                 c.joinSent = true;
-            } else if (created_[c.index / people_].load()) {
-                sendMessage(c.peer, platform::ClientMessage{platform::JoinRoom{roomName(c.index)}});
+            } else if (created_[c.index / people_].load() == kCreatorGone) {
+                leaveSharedTable(c);
+            } else if (created_[c.index / people_].load() == kCreated) {
+                sendMessage(c.peer, platform::ClientMessage{platform::JoinRoom{roomName(c)}});
                 c.joinSent = true;
             }
             return;
@@ -387,6 +468,8 @@ struct Figures {
     double rssPerClientKb = 0;
     int joined = 0;
     double seatSeconds = 0;
+    double serverCpuPercent = 0;     // of its one core, over the measured part
+    double serverWaitedPercent = 0;  // of the measured part, runnable but waiting for a core
 };
 
 Figures measure(void (*serverMain)(int, const Options&), const Options& o) {
@@ -394,6 +477,7 @@ Figures measure(void (*serverMain)(int, const Options&), const Options& o) {
     if (pipe(fds) != 0) std::exit(1);
     const pid_t child = fork();
     if (child == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);  // a bench stopped early takes its server with it
         close(fds[0]);
         if (o.serverCore >= 0) pinTo(o.serverCore);
         serverMain(fds[1], o);
@@ -425,11 +509,15 @@ Figures measure(void (*serverMain)(int, const Options&), const Options& o) {
     sending = true;
     std::this_thread::sleep_for(std::chrono::seconds(1));
     measuring = true;
+    const double cpuBefore = cpuSeconds(child);
+    const double waitedBefore = waitedForCoreSeconds(child);
     const auto start = Clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(o.seconds));
     measuring = false;
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     const long rssAfter = rssKilobytes(child);
+    f.serverCpuPercent = 100 * (cpuSeconds(child) - cpuBefore) / elapsed;
+    f.serverWaitedPercent = 100 * (waitedForCoreSeconds(child) - waitedBefore) / elapsed;
     done = true;
     for (auto& t : threads) t.join();
     kill(child, SIGKILL);
@@ -458,9 +546,9 @@ std::string loadAverage() {
 void printFigures(const std::string& what, const Options& o, const Figures& f) {
     std::printf(
         "%s: seated %d in %.1f s; clients %d events/s %.0f room steps heard/s %.0f p99 ms %.2f rss-per-client KB "
-        "%.1f\n",
+        "%.1f server cpu %.0f%% waited for its core %.0f%%\n",
         what.c_str(), f.joined, f.seatSeconds, o.clients, f.eventsPerSecond, f.roomStepsPerSecond, f.p99Ms,
-        f.rssPerClientKb);
+        f.rssPerClientKb, f.serverCpuPercent, f.serverWaitedPercent);
 }
 
 int intArg(const char* text) {
@@ -511,7 +599,7 @@ int main(int argc, char** argv) {
     Options tables = o;
     tables.people = kPeopleAtATable;
     const Figures rooms = measure(runRoomService, tables);
-    printFigures("room service, " + std::to_string(shards) + " shards", o, rooms);
+    printFigures("room service, " + std::to_string(shards) + " shards on 1 thread", o, rooms);
     std::printf("clients %d events/s %.0f p99 ms %.2f rss-per-client KB %.1f\n", o.clients, rooms.eventsPerSecond,
                 rooms.p99Ms, rooms.rssPerClientKb);
     return 0;

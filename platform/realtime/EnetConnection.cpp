@@ -49,6 +49,7 @@ bool EnetConnection::open(const std::string& host, std::uint16_t port) {
         return false;
     }
     enet_peer_timeout(peer_, enet_resends::kTimeoutLimit, kUnansweredMs, ENET_PEER_TIMEOUT_MAXIMUM);
+    enet_peer_ping_interval(peer_, enet_resends::kPingIntervalMs);
     return true;
 }
 

@@ -14,6 +14,10 @@ namespace platform::enet_resends {
 // too often" test apply once a packet has been resent at all.
 inline constexpr enet_uint32 kLongestWaitMs = 1000;
 inline constexpr enet_uint32 kTimeoutLimit = 2;
+// ENet pings a peer it has heard nothing from for this long. Its default, half a second, made
+// about half of a busy room service's datagrams: pings and their acknowledgements, with phones
+// that talk every second or two. A dead link is still found by the timeout, 2 s later at most.
+inline constexpr enet_uint32 kPingIntervalMs = 2000;
 
 inline void keepShort(ENetPeer& peer) {
     for (ENetListIterator it = enet_list_begin(&peer.sentReliableCommands);

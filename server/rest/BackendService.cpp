@@ -222,9 +222,14 @@ struct BackendService::Running {
 
     void openRooms(std::uint16_t port) {
         const RealtimeTokens tokens(realtimeSecret);
-        rooms =
-            std::make_unique<EnetRoomServer>(EnetRoomServer::Options{roomsAddress, port, roomsOptions.shards, 4095, 10},
-                                             tokens.checker(roomsOptions.application, [this] { return store.now(); }));
+        EnetRoomServer::Options options;
+        options.address = roomsAddress;
+        options.port = port;
+        options.shards = roomsOptions.shards;
+        options.threads = roomsOptions.threads;
+        options.connectionsPerAddress = roomsOptions.connectionsPerAddress;
+        rooms = std::make_unique<EnetRoomServer>(
+            options, tokens.checker(roomsOptions.application, [this] { return store.now(); }));
         {
             const std::lock_guard gate(roomsForFeesGate);
             roomsForFees = rooms.get();

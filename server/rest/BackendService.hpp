@@ -24,6 +24,8 @@ struct RealtimeOptions {
     bool enabled = false;
     std::uint16_t port = 0;  // UDP; 0 takes a free one
     int shards = 1;
+    int threads = 1;  // network threads: one per core the rooms may use
+    int connectionsPerAddress = 64;
     std::string application = "00000000-0000-0000-0000-000000000001";
     std::string publicHost;  // what clients are told; "" for the listening address
     // The rooms' pace of their own steps (RoomPolicy::stepPace): 1 for phones in real time.

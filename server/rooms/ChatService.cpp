@@ -194,7 +194,8 @@ RoomOutcome ChatService::finish() {
 }
 
 RoomOutcome ChatService::refuse(std::string_view request, PeerId peer, std::string reason) {
-    Log::warn(cat("chat: ", request, " by peer ", peer, " refused: ", reason));
+    refusalLog_.write(platform::LogLevel::Warn, cat("peer ", peer), cat("chat: refusals of ", request),
+                      cat("chat: ", request, " by peer ", peer, " refused: ", reason));
     return {false, std::move(reason)};
 }
 

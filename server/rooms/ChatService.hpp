@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/LogLimiter.hpp"
 #include "server/rooms/PeerQueue.hpp"
 #include "server/rooms/RoomMessages.hpp"
 
@@ -29,6 +30,9 @@ public:
 
     void setDeliveryNotifier(std::function<void(PeerId)> notifier) { deliveryNotifier_ = std::move(notifier); }
     void setDropNotifier(std::function<void(PeerId)> notifier) { dropNotifier_ = std::move(notifier); }
+    // Tells the refusals held back from the log in intervals that are over; the transport's
+    // loop calls it.
+    void tellHeldBackRefusals() { refusalLog_.sweep(); }
 
     // playerId has been authenticated by the transport.
     std::optional<PeerId> connect(std::string playerId);
@@ -73,6 +77,8 @@ private:
     std::function<void(PeerId)> deliveryNotifier_;
     std::function<void(PeerId)> dropNotifier_;
     PeerId nextPeer_ = 1;
+    // A client that repeats a refused request forever writes a few lines every interval.
+    platform::LogLimiter refusalLog_;
 };
 
 }  // namespace server

@@ -94,7 +94,7 @@ void RoomService::replaceConnectionsOf(const std::string& nickname) {
     for (auto it = first; it != last; ++it) older.push_back(it->second);
     for (const PeerId peer : older) {
         Log::info(cat("rooms: ", nickname, " connected again; the older connection (peer ", peer, ") is closed"));
-        if (!peers_.at(peer).room.empty()) removeFromRoom(peer);
+        if (peers_.at(peer).room) removeFromRoom(peer);
         forget(peer);
         if (dropNotifier_) dropNotifier_(peer);
     }
@@ -107,7 +107,7 @@ void RoomService::disconnect(PeerId peer) {
         Log::warn(cat("rooms: disconnect of unknown peer ", peer, " ignored"));
         return;
     }
-    if (!p->room.empty()) removeFromRoom(peer);
+    if (p->room) removeFromRoom(peer);
     forget(peer);
     dropOverflowedPeers();
 }
@@ -120,7 +120,7 @@ RoomOutcome RoomService::createRoom(PeerId peer, std::string name, RoomOptions o
     constexpr std::string_view request = "create room";
     const Peer* p = findPeer(peer);
     if (!p) return refuse(request, peer, "unknown peer");
-    if (!p->room.empty()) return refuseJoin(request, peer, cat("already in room ", p->room));
+    if (p->room) return refuseJoin(request, peer, cat("already in room ", p->room->name));
     if (draining_) return refuseJoin(request, peer, kStopping);
     if (name.empty()) name = serviceRoomName();
     if (auto bad = badName("room name", name, kMaxRoomNameBytes)) return refuseJoin(request, peer, *bad);
@@ -140,7 +140,7 @@ RoomOutcome RoomService::joinRoom(PeerId peer, std::string_view name) {
     constexpr std::string_view request = "join room";
     const Peer* p = findPeer(peer);
     if (!p) return refuse(request, peer, "unknown peer");
-    if (!p->room.empty()) return refuseJoin(request, peer, cat("already in room ", p->room));
+    if (p->room) return refuseJoin(request, peer, cat("already in room ", p->room->name));
     if (draining_) return refuseJoin(request, peer, kStopping);
     if (auto bad = badName("room name", name, kMaxRoomNameBytes)) return refuseJoin(request, peer, *bad);
     Room* room = findRoom(name);
@@ -154,7 +154,7 @@ RoomOutcome RoomService::joinRandomRoom(PeerId peer, const PropertyMap& expected
     constexpr std::string_view request = "join random room";
     const Peer* p = findPeer(peer);
     if (!p) return refuse(request, peer, "unknown peer");
-    if (!p->room.empty()) return refuseJoin(request, peer, cat("already in room ", p->room));
+    if (p->room) return refuseJoin(request, peer, cat("already in room ", p->room->name));
     if (draining_) return refuseJoin(request, peer, kStopping);
     if (auto bad = badProperties(expected)) return refuseJoin(request, peer, *bad);
     Room* best = nullptr;
@@ -171,7 +171,7 @@ RoomOutcome RoomService::leaveRoom(PeerId peer) {
     constexpr std::string_view request = "leave room";
     const Peer* p = findPeer(peer);
     if (!p) return refuse(request, peer, "unknown peer");
-    if (p->room.empty()) return refuse(request, peer, "not in a room");
+    if (!p->room) return refuse(request, peer, "not in a room");
     removeFromRoom(peer);
     return finish({true, {}});
 }
@@ -195,10 +195,10 @@ bool RoomService::matches(const Room& room, const PropertyMap& expected) {
 
 void RoomService::admit(PeerId peerId, Room& room) {
     Peer& peer = peers_.at(peerId);
-    const Actor& actor = room.actors.emplace_back(Actor{room.nextActor++, peerId, peer.nickname, {}});
+    const Actor& actor = room.actors.emplace_back(Actor{room.nextActor++, peerId, &peer, peer.nickname, {}});
     if (peer.searchingSince < 0) peer.searchingSince = now_;
     if (room.actors.size() > 1) room.lastArrival = now_;
-    peer.room = room.name;
+    peer.room = &room;
     peer.actor = actor.number;
     const platform::RoomPlayer joined{actor.number, actor.nickname};
 
@@ -219,11 +219,11 @@ void RoomService::admit(PeerId peerId, Room& room) {
 
 void RoomService::removeFromRoom(PeerId peerId) {
     Peer& peer = peers_.at(peerId);
-    const std::string roomName = std::exchange(peer.room, {});
+    Room& room = *std::exchange(peer.room, nullptr);
+    const std::string roomName = room.name;
     peer.actor = 0;
     // Whatever was still on its way from that room is no longer this peer's business.
     peer.queue.clear();
-    Room& room = *findRoom(roomName);
     const auto it =
         std::find_if(room.actors.begin(), room.actors.end(), [&](const Actor& a) { return a.peer == peerId; });
     const bool wasMaster = it == room.actors.begin();
@@ -237,11 +237,15 @@ void RoomService::removeFromRoom(PeerId peerId) {
         tellResultIfDecided(room);
     }
     // A departed actor's buffered calls would describe someone who is not there.
-    std::erase_if(room.buffer, [&](const platform::RemoteCall& c) { return c.senderActor == left.actor; });
+    std::erase_if(room.buffer, [&](const platform::RemoteCall& c) {
+        if (c.senderActor != left.actor) return false;
+        room.bufferedBytes -= bufferedBytesOf(c);
+        return true;
+    });
     Log::info(cat("rooms: ", left.nickname, " (actor ", left.actor, ") left ", roomName));
 
     if (room.actors.empty()) {
-        if (room.scheduledAt >= 0) schedule_.erase({room.scheduledAt, room.name});
+        if (room.scheduledAt >= 0) schedule_.erase({room.scheduledAt, &room});
         if (room.match) matchRooms_.erase(room.match->matchId());
         rooms_.erase(rooms_.find(roomName));
         Log::info(cat("rooms: ", roomName, " is empty and removed"));
@@ -282,7 +286,7 @@ RoomOutcome RoomService::setRoomOpen(PeerId peer, bool open) {
     if (!room) return refuse("set room open", peer, "not in a room");
     if (!isMaster(*room, *p)) return refuse("set room open", peer, "only the master client opens or closes the room");
     if (open && room->frozen) return refuse("set room open", peer, "the room's match has started: nobody joins now");
-    return setRoomOpen(p->room, open);
+    return setRoomOpen(room->name, open);
 }
 
 RoomOutcome RoomService::setRoomVisible(PeerId peer, bool visible) {
@@ -291,7 +295,7 @@ RoomOutcome RoomService::setRoomVisible(PeerId peer, bool visible) {
     Room* room = roomOfPeer(*p);
     if (!room) return refuse("set room visible", peer, "not in a room");
     if (!isMaster(*room, *p)) return refuse("set room visible", peer, "only the master client shows or hides the room");
-    return setRoomVisible(p->room, visible);
+    return setRoomVisible(room->name, visible);
 }
 
 bool RoomService::isMaster(const Room& room, const Peer& peer) const {
@@ -431,28 +435,29 @@ void RoomService::deliverRelays(const Room& room, const std::vector<RoomMatch::R
 }
 
 void RoomService::schedule(Room& room) {
-    if (room.scheduledAt >= 0) schedule_.erase({room.scheduledAt, room.name});
+    if (room.scheduledAt >= 0) schedule_.erase({room.scheduledAt, &room});
     room.scheduledAt = -1;
     if (!room.match) return;
     const double due = room.match->nextDue();
     if (due == std::numeric_limits<double>::infinity()) return;
     room.scheduledAt = due;
-    schedule_.insert({due, room.name});
+    schedule_.insert({due, &room});
 }
 
 void RoomService::advanceClock(double now) {
     now_ = std::max(now_, now);
     while (!schedule_.empty() && schedule_.begin()->first <= now_) {
-        const std::string name = schedule_.begin()->second;
+        Room* room = schedule_.begin()->second;
         schedule_.erase(schedule_.begin());
-        Room* room = findRoom(name);
-        if (!room || !room->match) continue;
+        if (!room->match) continue;
         room->scheduledAt = -1;
         deliverRelays(*room, room->match->advance(now_));
         tellResultIfDecided(*room);
         schedule(*room);
     }
     dropOverflowedPeers();
+    // The refusals held back are told on the real clock, whatever clock the rooms run on.
+    refusalLog_.sweep();
 }
 
 double RoomService::nextDue() const {
@@ -536,8 +541,7 @@ std::optional<std::string> RoomService::matchOfPlayer(std::string_view nickname)
     const auto [first, last] = byNickname_.equal_range(nickname);
     for (auto it = first; it != last; ++it) {
         const Peer& peer = peers_.at(it->second);
-        if (peer.room.empty()) continue;
-        const Room* room = findRoom(peer.room);
+        const Room* room = peer.room;
         if (!room) continue;
         // The phone that starts the match pays its fee as it sends the start, which may
         // reach the room after the fee: the room's next match is the one it pays for.
@@ -590,17 +594,35 @@ RoomOutcome RoomService::callRemote(PeerId peer, std::string name, platform::Eve
     if (!room) return refuse(request, peer, "not in a room");
     if (auto bad = badName("call name", name, kMaxCallNameBytes)) return refuse(request, peer, *bad);
     if (auto bad = badContent(cat("argument of ", name), argument)) return refuse(request, peer, *bad);
+    platform::RemoteCall call{std::move(name), std::move(argument), p->actor};
     if (buffered && room->buffer.size() >= kMaxBufferedCalls)
         return refuse(request, peer, cat("the buffer of ", room->name, " is full (", kMaxBufferedCalls, " calls)"));
-    platform::RemoteCall call{std::move(name), std::move(argument), p->actor};
-    if (buffered) room->buffer.push_back(call);
-    enqueueToRoom(*room, call);
+    if (buffered && room->bufferedBytes + bufferedBytesOf(call) > kMaxBufferedBytes)
+        return refuse(
+            request, peer,
+            cat("the buffer of ", room->name, " is full (", room->bufferedBytes, " of ", kMaxBufferedBytes, " bytes)"));
+    if (buffered) {
+        room->bufferedBytes += bufferedBytesOf(call);
+        room->buffer.push_back(call);
+    }
+    enqueueToRoom(*room, std::move(call));
     return finish({true, {}});
 }
 
 // ---- deliveries ----
 
 std::vector<Delivery> RoomService::poll(PeerId peer) {
+    Peer* p = findPeer(peer);
+    if (!p) {
+        Log::warn(cat("rooms: poll by unknown peer ", peer, " ignored"));
+        return {};
+    }
+    std::vector<Delivery> out;
+    for (const auto& delivery : p->queue.take()) out.push_back(*delivery);
+    return out;
+}
+
+std::vector<RoomService::SharedDelivery> RoomService::pollShared(PeerId peer) {
     Peer* p = findPeer(peer);
     if (!p) {
         Log::warn(cat("rooms: poll by unknown peer ", peer, " ignored"));
@@ -615,19 +637,30 @@ std::size_t RoomService::pendingDeliveries(PeerId peer) const {
 }
 
 void RoomService::enqueue(PeerId peerId, Delivery delivery) {
-    switch (peers_.at(peerId).queue.push(std::move(delivery), kMaxPendingDeliveries)) {
-        case PeerQueue<Delivery>::Pushed::Queued:
-            if (deliveryNotifier_) deliveryNotifier_(peerId);
+    enqueueShared(peerId, peers_.at(peerId), std::make_shared<const Delivery>(std::move(delivery)));
+}
+
+void RoomService::enqueueShared(PeerId id, Peer& peer, const SharedDelivery& delivery) {
+    using Pushed = PeerQueue<SharedDelivery>::Pushed;
+    switch (peer.queue.push(delivery, kMaxPendingDeliveries)) {
+        case Pushed::Queued:
+            if (deliveryNotifier_) deliveryNotifier_(id);
             break;
         // Disconnected once the current request is done, so no room changes under it.
-        case PeerQueue<Delivery>::Pushed::Overflowed: overflowed_.push_back(peerId); break;
-        case PeerQueue<Delivery>::Pushed::Ignored: break;
+        case Pushed::Overflowed: overflowed_.push_back(id); break;
+        case Pushed::Ignored: break;
     }
 }
 
-void RoomService::enqueueToRoom(const Room& room, const Delivery& delivery, PeerId except) {
+void RoomService::enqueueToRoom(const Room& room, Delivery delivery, PeerId except) {
+    const auto shared = std::make_shared<const Delivery>(std::move(delivery));
     for (const auto& actor : room.actors)
-        if (actor.peer != except) enqueue(actor.peer, delivery);
+        if (actor.peer != except) enqueueShared(actor.peer, *actor.state, shared);
+}
+
+std::size_t RoomService::bufferedBytesOf(const platform::RemoteCall& call) {
+    const auto* text = std::get_if<std::string>(&call.argument);
+    return call.name.size() + (text ? text->size() : 0);
 }
 
 void RoomService::dropOverflowedPeers() {
@@ -636,7 +669,7 @@ void RoomService::dropOverflowedPeers() {
         overflowed_.pop_back();
         if (!findPeer(peer)) continue;
         Log::error(cat("rooms: peer ", peer, " left ", kMaxPendingDeliveries, " deliveries unread; disconnected"));
-        if (!peers_.at(peer).room.empty()) removeFromRoom(peer);
+        if (peers_.at(peer).room) removeFromRoom(peer);
         forget(peer);
         if (dropNotifier_) dropNotifier_(peer);
     }
@@ -644,7 +677,8 @@ void RoomService::dropOverflowedPeers() {
 
 RoomOutcome RoomService::refuse(std::string_view request, PeerId peer, std::string reason) {
     if (peer != 0)
-        Log::warn(cat("rooms: ", request, " by peer ", peer, " refused: ", reason));
+        refusalLog_.write(platform::LogLevel::Warn, cat("peer ", peer), cat("rooms: refusals of ", request),
+                          cat("rooms: ", request, " by peer ", peer, " refused: ", reason));
     else
         Log::warn(cat("rooms: ", request, " refused: ", reason));
     return {false, std::move(reason)};
@@ -685,10 +719,6 @@ const RoomService::Room* RoomService::findRoom(std::string_view name) const {
     return it == rooms_.end() ? nullptr : &it->second;
 }
 
-RoomService::Room* RoomService::roomOfPeer(const Peer& peer) {
-    return peer.room.empty() ? nullptr : findRoom(peer.room);
-}
-
 RoomService::Actor* RoomService::actorOfPeer(Room& room, const Peer& peer) {
     for (auto& actor : room.actors)
         if (actor.number == peer.actor) return &actor;
@@ -703,8 +733,8 @@ std::vector<platform::RoomPlayer> RoomService::playersOf(const Room& room) {
 
 std::optional<std::string> RoomService::roomOf(PeerId peer) const {
     const Peer* p = findPeer(peer);
-    if (!p || p->room.empty()) return std::nullopt;
-    return p->room;
+    if (!p || !p->room) return std::nullopt;
+    return p->room->name;
 }
 
 int RoomService::actorOf(PeerId peer) const {

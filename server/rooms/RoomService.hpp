@@ -8,12 +8,15 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "platform/LogLimiter.hpp"
 #include "server/rooms/PeerQueue.hpp"
 #include "server/rooms/RoomMatch.hpp"
 #include "server/rooms/RoomMessages.hpp"
@@ -30,6 +33,9 @@ public:
     static constexpr std::size_t kMaxPropertiesPerOwner = 32;
     static constexpr int kMaxPlayersPerRoom = 16;
     static constexpr std::size_t kMaxBufferedCalls = 1024;
+    // What a room replays to every joiner, in bytes of call names and texts: 1,024 calls of
+    // 4 KiB each would be 4 MiB for each joiner to take.
+    static constexpr std::size_t kMaxBufferedBytes = std::size_t{64} * 1024;
     // A peer that lets this many deliveries pile up has stopped reading; it is disconnected.
     static constexpr std::size_t kMaxPendingDeliveries = 4096;
 
@@ -110,6 +116,10 @@ public:
 
     // Takes everything queued for the peer, oldest first.
     std::vector<Delivery> poll(PeerId peer);
+    // The same without copies: a delivery to several actors is one object, so a transport can
+    // encode it once for all of them.
+    using SharedDelivery = std::shared_ptr<const Delivery>;
+    std::vector<SharedDelivery> pollShared(PeerId peer);
     std::size_t pendingDeliveries(PeerId peer) const;
 
     std::optional<std::string> roomOf(PeerId peer) const;
@@ -132,9 +142,11 @@ public:
     const RoomMatch* match(std::string_view room) const;
 
 private:
+    struct Peer;
     struct Actor {
         int number = 0;
         PeerId peer = 0;
+        Peer* state = nullptr;  // peers_ keeps it in place
         std::string nickname;
         PropertyMap properties;
     };
@@ -145,6 +157,7 @@ private:
         std::vector<Actor> actors;  // by actor number
         int nextActor = 1;
         std::vector<platform::RemoteCall> buffer;
+        std::size_t bufferedBytes = 0;
         std::optional<RoomMatch> match;
         int matchesStarted = 0;
         bool computerSeats = false;  // filled up with computer seats after the wait (173)
@@ -156,10 +169,10 @@ private:
     };
     struct Peer {
         std::string nickname;
-        std::string room;  // "" outside a room
+        Room* room = nullptr;  // none outside a room; rooms_ keeps it in place
         int actor = 0;
         double searchingSince = -1;  // entered a room to find a match; -1 not looking
-        PeerQueue<Delivery> queue;
+        PeerQueue<SharedDelivery> queue;
     };
 
     RoomOutcome refuse(std::string_view request, PeerId peer, std::string reason);
@@ -169,7 +182,7 @@ private:
     const Peer* findPeer(PeerId peer) const;
     Room* findRoom(std::string_view name);
     const Room* findRoom(std::string_view name) const;
-    Room* roomOfPeer(const Peer& peer);
+    static Room* roomOfPeer(const Peer& peer) { return peer.room; }
     Actor* actorOfPeer(Room& room, const Peer& peer);
     static std::optional<std::string> joinRefusal(const Room& room);
     static bool matches(const Room& room, const PropertyMap& expected);
@@ -179,7 +192,9 @@ private:
     void admit(PeerId peerId, Room& room);
     void removeFromRoom(PeerId peerId);
     void enqueue(PeerId peer, Delivery delivery);
-    void enqueueToRoom(const Room& room, const Delivery& delivery, PeerId except = 0);
+    void enqueueShared(PeerId id, Peer& peer, const SharedDelivery& delivery);
+    void enqueueToRoom(const Room& room, Delivery delivery, PeerId except = 0);
+    static std::size_t bufferedBytesOf(const platform::RemoteCall& call);
     void dropOverflowedPeers();
     bool isMaster(const Room& room, const Peer& peer) const;
     RoomOutcome startEvent(Room& room, PeerId peer, int code, platform::EventContent content,
@@ -197,7 +212,7 @@ private:
     void forget(PeerId peer);
     void replaceConnectionsOf(const std::string& nickname);
 
-    std::map<PeerId, Peer> peers_;
+    std::unordered_map<PeerId, Peer> peers_;
     std::multimap<std::string, PeerId, std::less<>> byNickname_;
     std::map<std::string, Room, std::less<>> rooms_;
     std::function<void(PeerId)> deliveryNotifier_;
@@ -207,13 +222,21 @@ private:
     std::function<platform::FairDraws::Seed()> seedSource_;
     RoomPolicy policy_;
     double now_ = 0;
-    std::set<std::pair<double, std::string>> schedule_;  // (due, room)
+    // (due, room), in the order of due times and then of names; a room leaves it before it goes.
+    struct DueFirst {
+        bool operator()(const std::pair<double, Room*>& a, const std::pair<double, Room*>& b) const {
+            return a.first != b.first ? a.first < b.first : a.second->name < b.second->name;
+        }
+    };
+    std::set<std::pair<double, Room*>, DueFirst> schedule_;
     std::map<std::string, std::string, std::less<>> matchRooms_;
     PeerId nextPeer_ = 1;
     std::uint64_t nextServiceName_ = 1;
     std::uint64_t nextRoomAge_ = 1;
     std::string instance_;
     std::vector<PeerId> overflowed_;
+    // A client that repeats a refused request forever writes a few lines every interval.
+    platform::LogLimiter refusalLog_;
     bool draining_ = false;
     static constexpr const char* kStopping = "the server is stopping";
 };

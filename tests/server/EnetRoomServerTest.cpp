@@ -87,9 +87,9 @@ struct Phone {
 
 class EnetRoomServerTest : public ::testing::Test {
 protected:
-    explicit EnetRoomServerTest(int shards = 1)
+    explicit EnetRoomServerTest(int shards = 1, int threads = 1)
         : tokens(std::string(server::RealtimeTokens::kSecretBytes, '\x5a')),
-          server({"127.0.0.1", 0, shards, 64, 10}, [this](const std::string& id, const std::string& token) {
+          server({"127.0.0.1", 0, shards, 64, 10, threads}, [this](const std::string& id, const std::string& token) {
               return tokens.valid(id, kApp, token, kNow);
           }) {}
 
@@ -250,9 +250,10 @@ TEST_F(EnetRoomServerTest, BufferedCallsReachLaterJoinersAndAJoinLeftBeforeItsAn
     EXPECT_FALSE(b->heardLine("call Ping 3 from AAAAAAAAAAAAAAAA"));
 }
 
+// Two shards on one thread and one on another: a delivery for a peer of the other thread wakes it.
 class EnetRoomServerShardsTest : public EnetRoomServerTest {
 protected:
-    EnetRoomServerShardsTest() : EnetRoomServerTest(3) {}
+    EnetRoomServerShardsTest() : EnetRoomServerTest(3, 2) {}
 };
 
 TEST_F(EnetRoomServerShardsTest, PlayersOnEveryShardMeetInOneRoom) {

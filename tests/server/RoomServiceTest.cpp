@@ -322,3 +322,39 @@ TEST_F(RoomServiceTest, APeerThatStopsReadingIsDisconnectedAndTheRoomCarriesOn) 
     EXPECT_EQ(take(alice), (Lines{"left 3 carol"}));
     EXPECT_EQ(rooms.players("table").size(), 2u);
 }
+
+// Every joiner is sent the whole buffer: its bytes are bounded, not only its count, and a
+// leaver's calls give theirs back.
+TEST_F(RoomServiceTest, ARoomsBufferOfCallsIsBoundedByBytes) {
+    const PeerId alice = connect("alice"), bob = connect("bob"), carol = connect("carol");
+    ASSERT_TRUE(rooms.createRoom(alice, "table", {}));
+    ASSERT_TRUE(rooms.joinRoom(bob, "table"));
+    const std::string argument(RoomService::kMaxTextBytes, 'x');
+    const std::size_t fit = RoomService::kMaxBufferedBytes / (argument.size() + std::string("Chat").size());
+    for (std::size_t i = 0; i < fit; ++i) ASSERT_TRUE(rooms.callRemote(i % 2 ? alice : bob, "Chat", argument, true));
+    const RoomOutcome full = rooms.callRemote(alice, "Chat", argument, true);
+    EXPECT_FALSE(full.ok);
+    EXPECT_NE(full.reason.find("bytes"), std::string::npos) << full.reason;
+    EXPECT_TRUE(rooms.callRemote(alice, "Chat", argument, false)) << "an unbuffered call still goes";
+    EXPECT_EQ(rooms.bufferedCalls("table"), fit);
+
+    ASSERT_TRUE(rooms.leaveRoom(bob));
+    EXPECT_TRUE(rooms.callRemote(alice, "Chat", argument, true)) << "bob's calls went with him";
+    drain({alice});
+    ASSERT_TRUE(rooms.joinRoom(carol, "table"));
+    EXPECT_EQ(take(carol).size(), 1 + rooms.bufferedCalls("table"));  // the join's answer, then the buffer
+}
+
+// A client that repeats a refused request forever: a few lines an interval, whatever its rate.
+TEST_F(RoomServiceTest, ARequestRefusedOverAndOverWritesAFewLogLines) {
+    const PeerId alice = connect("alice"), bob = connect("bob");
+    ASSERT_TRUE(rooms.createRoom(alice, "table", {}));
+    log.warnings.clear();
+    for (int i = 0; i < 10000; ++i) {
+        EXPECT_FALSE(rooms.createRoom(bob, "table", {}));
+        drain({bob});
+    }
+    EXPECT_EQ(log.warnings.size(), 10u);
+    EXPECT_FALSE(rooms.joinRoom(bob, "nowhere")) << "another kind of request has lines of its own";
+    EXPECT_EQ(log.warnings.size(), 11u);
+}
