@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/server/WalletCommands.hpp"
 #include "platform/money/MinorUnits.hpp"
 #include "server/players/DiceAudit.hpp"
 #include "server/players/MatchRecords.hpp"
@@ -45,6 +46,7 @@ struct Options {
     std::int64_t tableId = 0;
     std::string fee, winning;
     std::string username, amount, reason, referralCode;
+    std::string balance = "deposited";
     std::string key, value;
     std::string matchId;
     std::string gameName, gameImage;
@@ -134,13 +136,22 @@ int credit(server::Store& store, const Options& o) {
         std::fprintf(stderr, "pebblecourt-server: no player '%s'\n", o.username.c_str());
         return 1;
     }
-    const auto movement = server::Ledger(store).operatorCredit(user->id, amountOrExit(o.amount, "amount"), o.reason);
+    const auto balance = server::Balances::named(o.balance);
+    if (!balance) {
+        std::fprintf(stderr, "pebblecourt-server: the balance is deposited, winnings or bonus\n");
+        return 2;
+    }
+    const auto movement =
+        server::Ledger(store).operatorCredit(user->id, amountOrExit(o.amount, "amount"), o.reason, *balance);
     if (movement.outcome != server::Ledger::Outcome::Done) {
-        std::fprintf(stderr, "pebblecourt-server: refused (a debit needs the balance, and zero moves nothing)\n");
+        std::fprintf(stderr, "pebblecourt-server: refused (a debit needs that balance, and zero moves nothing)\n");
         return 1;
     }
-    std::printf("%s now has %s coins\n", user->username.c_str(),
-                platform::MinorUnits::format(movement.balance).c_str());
+    const auto& b = movement.balances;
+    std::printf("%s now has %s coins (deposited %s, winnings %s, bonus %s)\n", user->username.c_str(),
+                platform::MinorUnits::format(movement.balance).c_str(),
+                platform::MinorUnits::format(b.deposited).c_str(), platform::MinorUnits::format(b.winnings).c_str(),
+                platform::MinorUnits::format(b.bonus).c_str());
     return 0;
 }
 
@@ -180,8 +191,10 @@ int listDocuments(server::Store& store, const Options& o) {
 
 int listSettings(server::Store& store) {
     server::Settings settings(store);
-    for (const char* key : {"difficulty", "botswinning", "computer_wait_seconds", "version", "about_us", "video_reward",
-                            "video_rewards_per_day"})
+    for (const char* key :
+         {"difficulty", "botswinning", "computer_wait_seconds", "version", "about_us", "video_reward",
+          "video_rewards_per_day", "minimum_withdrawal", "referral_reward", "payment_gateway_url", "privacy_policy",
+          "terms_and_conditions", "daily_rewards", "wheel_sectors", "wheel_free_spin_seconds"})
         std::printf("%s = %s\n", key, settings.get(key).c_str());
     return 0;
 }
@@ -220,7 +233,12 @@ int setSetting(server::Store& store, const Options& o) {
             stderr,
             "pebblecourt-server: refused; difficulty is Easy or Hard, botswinning On or Off, computer_wait_seconds "
             "0-%lld whole seconds, version a short text, about_us a text of at most %zu bytes, video_reward 1-100000 "
-            "coins, video_rewards_per_day 0-%d\n",
+            "coins, video_rewards_per_day 0-%d; minimum_withdrawal and referral_reward whole coins, "
+            "payment_gateway_url an "
+            "http(s) URL or sandbox, payment_gateway_secret 32-128 printable characters, privacy_policy and "
+            "terms_and_conditions a text, daily_rewards seven whole "
+            "amounts, "
+            "wheel_sectors 2-16 COINS:WEIGHT, wheel_free_spin_seconds 60-604800\n",
             static_cast<long long>(server::Settings::kMostComputerWaitSeconds), server::Settings::kMaxAboutBytes,
             server::Settings::kMostVideoRewardsPerDay);
         return 1;
@@ -320,6 +338,7 @@ static int run(int argc, char** argv) {
     creditCommand->add_option("username", o.username)->required();
     creditCommand->add_option("amount", o.amount)->required();
     creditCommand->add_option("reason", o.reason)->required();
+    creditCommand->add_option("--balance", o.balance, "deposited, winnings or bonus")->capture_default_str();
     auto* referralCommand =
         app.add_subcommand("referral-code", "give a player a referral code of the operator's choosing");
     referralCommand->add_option("username", o.username)->required();
@@ -333,9 +352,12 @@ static int run(int argc, char** argv) {
     auto* settingsList = settings->add_subcommand("list", "show the settings");
     auto* settingsSet = settings->add_subcommand("set", "change one setting");
     settingsSet
-        ->add_option("key", o.key,
-                     "difficulty, botswinning, computer_wait_seconds, version, about_us, video_reward or "
-                     "video_rewards_per_day")
+        ->add_option(
+            "key", o.key,
+            "difficulty, botswinning, computer_wait_seconds, version, about_us, video_reward, "
+            "video_rewards_per_day, minimum_withdrawal, referral_reward, payment_gateway_url, payment_gateway_secret, "
+            "privacy_policy, "
+            "terms_and_conditions, daily_rewards, wheel_sectors or wheel_free_spin_seconds")
         ->required();
     settingsSet->add_option("value", o.value)->required();
     auto* games = app.add_subcommand("games", "the other games the menu's \"More games\" lists");
@@ -350,6 +372,7 @@ static int run(int argc, char** argv) {
         app.add_subcommand("verify", "recompute a finished match's dice from its record and its revealed seed");
     verifyCommand->add_option("match", o.matchId, "the match's id")->required();
     verifyCommand->fallthrough();  // --data-dir may come after the match
+    const apps::WalletCommands wallet(app);
     app.require_subcommand(0, 1);
     CLI11_PARSE(app, argc, argv);
 
@@ -372,6 +395,7 @@ static int run(int argc, char** argv) {
         if (*gamesList) return listGames(store);
         if (*gamesAdd) return addGame(store, o);
         if (*gamesRemove) return removeGame(store, o);
+        if (const auto status = wallet.run(store)) return *status;
         return 0;
     } catch (const std::exception& error) {
         spdlog::error("pebblecourt-server: {}", error.what());

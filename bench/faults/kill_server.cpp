@@ -11,7 +11,9 @@
 // every winning settles the fee of its match's recorded winner, once per match, and every
 // recorded win whose fee was booked is paid; a claim answered paid names a paid match; only
 // matches recorded as called off refund their fees, all of them; and the ledger `check` is
-// clean. Prints the counts; exits 1 on any fault, or when no winning was paid at all.
+// clean. Beside them a few players deposit, transfer and withdraw through the wallet's pages
+// and endpoints, held to what they were answered too. Prints the counts; exits 1 on any fault,
+// or when no winning, deposit or transfer was answered done at all.
 //
 //   kill_server --server build/release/apps/pebblecourt-server [--rounds 10] [--clients 16] [--seed 1]
 //
@@ -115,8 +117,8 @@ std::string formOf(const std::vector<std::pair<std::string, std::string>>& field
 }
 
 // NotSent only when the connection was never made: then the server cannot have seen it.
-Reply post(const std::string& from, std::uint16_t port, const std::string& path, const std::string& body,
-           const std::string& token) {
+Reply exchange(const std::string& method, const std::string& from, std::uint16_t port, const std::string& path,
+               const std::string& body, const std::string& token) {
     Reply reply;
     Socket socket;
     if (socket.fd() < 0) return reply;
@@ -129,7 +131,7 @@ Reply post(const std::string& from, std::uint16_t port, const std::string& path,
     if (::connect(socket.fd(), reinterpret_cast<const sockaddr*>(&target), sizeof target) != 0) return reply;
 
     reply.kind = Reply::Kind::NoAnswer;
-    std::string request = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" +
+    std::string request = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" +
                           "Content-Type: application/x-www-form-urlencoded\r\n" +
                           "Content-Length: " + std::to_string(body.size()) + "\r\n";
     if (!token.empty()) request += "Authorization: Bearer " + token + "\r\n";
@@ -157,6 +159,11 @@ Reply post(const std::string& from, std::uint16_t port, const std::string& path,
     reply.status = std::atoi(answer.c_str() + 9);
     reply.body = answer.substr(headerEnd + 4);
     return reply;
+}
+
+Reply post(const std::string& from, std::uint16_t port, const std::string& path, const std::string& body,
+           const std::string& token) {
+    return exchange("POST", from, port, path, body, token);
 }
 
 // The first record of an answer: {"result_push": [{...}]}, or the object itself.
@@ -833,6 +840,165 @@ void printAudit(const Audit& a, const Run& run) {
         a.wrongRefunds, a.feesKeptThoughCalledOff);
 }
 
+// ---- the wallet's stream ----------------------------------------------------------------------
+
+// Beside the matches, players who deposit through the sandbox's pages, give each other coins
+// and withdraw winnings with the code from the outbox, while the server is killed under them.
+// What each was told is held against the database afterwards: every deposit answered paid is
+// one paid session credited by one ledger row (and no session is credited twice), every
+// transfer answered done is a sent row with its received row, every withdrawal answered
+// booked reserves its amount; an unanswered one is booked at most once.
+constexpr const char* kDepositText = "10";
+constexpr std::int64_t kDeposit = 1000;
+constexpr const char* kWithdrawalText = "100";
+
+struct WalletStream {
+    std::set<std::string> paid, unanswered;  // payment sessions, by what the Pay was answered
+    long transfersDone = 0, transfersUnanswered = 0;
+    long withdrawalsDone = 0, withdrawalsUnanswered = 0;
+    bool withdrawn = false;
+};
+
+Reply walletGet(const Player& p, const Run& run, const std::string& target) {
+    const auto giveUp = Clock::now() + kServerDownWait;
+    for (;;) {
+        auto reply = exchange("GET", p.address, run.port, target, "", p.token);
+        if (reply.kind != Reply::Kind::NotSent || run.abandoned || Clock::now() > giveUp) return reply;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+std::string sessionOf(const std::string& page) {
+    const std::string marker = "name=\"session\" value=\"";
+    const auto at = page.find(marker);
+    if (at == std::string::npos) return {};
+    const auto start = at + marker.size();
+    return page.substr(start, page.find('"', start) - start);
+}
+
+// The newest code the outbox holds for the player, as the operator's sender would read it.
+std::string codeFor(const Player& p, const fs::path& database) {
+    ReadOnlyDatabase db(database);
+    std::string code;
+    const std::string sql = "SELECT text FROM outbox WHERE user_id = " + std::to_string(std::atoll(p.uid.c_str())) +
+                            " AND expires IS NOT NULL ORDER BY id";
+    db.each(sql.c_str(), [&](sqlite3_stmt* q) {
+        const auto text = textAt(q, 0);
+        const auto at = text.find("code is ");
+        if (at != std::string::npos) code = text.substr(at + 8, 6);
+    });
+    return code;
+}
+
+void deposit(Player& p, WalletStream& w, const Run& run) {
+    const auto page = walletGet(p, run, std::string("/cashfree/pay.php?amount=") + kDepositText);
+    const auto session = page.kind == Reply::Kind::Answered ? sessionOf(page.body) : std::string();
+    if (session.empty()) return;
+    const auto paid = postUntilSent(p, run, "/cashfree/success_payment.php", formOf({{"session", session}}));
+    if (paid.kind == Reply::Kind::NoAnswer) w.unanswered.insert(session);
+    if (paid.kind == Reply::Kind::Answered && paid.body.find("Payment received") != std::string::npos)
+        w.paid.insert(session);
+}
+
+void transferTo(Player& p, const Player& to, WalletStream& w, const Run& run) {
+    const auto sent = postUntilSent(p, run, "/public/api/amount-transfer",
+                                    formOf({{"transfer_to", to.uid}, {"amount", "1"}, {"user_id", p.uid}}));
+    if (sent.kind == Reply::Kind::NoAnswer) ++w.transfersUnanswered;
+    if (sent.kind == Reply::Kind::Answered && textField(recordOf(sent.body), "status") == "True") ++w.transfersDone;
+}
+
+// One withdrawal a player: a new code comes once a minute, longer than a run.
+void withdrawOnce(Player& p, WalletStream& w, const Run& run, const fs::path& database) {
+    if (w.withdrawn) return;
+    const auto asked = postUntilSent(p, run, "/public/api/send-otp", formOf({{"user_id", p.uid}}));
+    if (asked.kind != Reply::Kind::Answered) return;
+    const auto code = codeFor(p, database);
+    if (code.empty()) return;
+    const auto done = postUntilSent(p, run, "/public/api/withdraw",
+                                    formOf({{"user_id", p.uid}, {"amount", kWithdrawalText}, {"otp", code}}));
+    if (done.kind == Reply::Kind::NotSent) return;
+    w.withdrawn = true;
+    if (done.kind == Reply::Kind::NoAnswer) ++w.withdrawalsUnanswered;
+    if (done.kind == Reply::Kind::Answered && textField(recordOf(done.body), "status") == "True") ++w.withdrawalsDone;
+}
+
+void streamWallet(Player& p, const Player& partner, WalletStream& w, Run& run, const fs::path& database) {
+    const bool saved = postUntilSent(p, run, "/public/api/update-paytm",
+                                     formOf({{"user_id", p.uid}, {"paytm", "98765" + std::to_string(10000 + p.index)}}))
+                           .kind == Reply::Kind::Answered;
+    while (!run.stop && !run.abandoned) {
+        deposit(p, w, run);
+        transferTo(p, partner, w, run);
+        if (saved) withdrawOnce(p, w, run, database);
+    }
+}
+
+struct WalletAudit {
+    long deposits = 0, transfers = 0, withdrawals = 0;
+    long depositsLost = 0, creditedTwice = 0, wronglyCredited = 0;
+    long transfersLost = 0, transfersExtra = 0, unpaired = 0;
+    long withdrawalsLost = 0, withdrawalsExtra = 0, wrongReserves = 0;
+    bool clean() const {
+        return depositsLost + creditedTwice + wronglyCredited + transfersLost + transfersExtra + unpaired +
+                   withdrawalsLost + withdrawalsExtra + wrongReserves ==
+               0;
+    }
+};
+
+WalletAudit auditWallet(const std::vector<Player>& players, const std::vector<WalletStream>& streams,
+                        const fs::path& database) {
+    WalletAudit a;
+    ReadOnlyDatabase db(database);
+    std::map<std::string, std::pair<std::string, std::int64_t>> sessions;  // state, its ledger row's amount
+    db.each(
+        "SELECT s.id, s.state, COALESCE(l.delta, -1) FROM payment_sessions s LEFT JOIN ledger l ON l.id = s.ledger_id "
+        "AND l.kind = 'deposit'",
+        [&](sqlite3_stmt* q) {
+            sessions[textAt(q, 0)] = {textAt(q, 1), sqlite3_column_int64(q, 2)};
+        });
+    std::map<std::int64_t, long> sent, received, reserved, withdrawals, deposits;
+    db.each("SELECT user_id, kind, delta, winnings, COALESCE(counterpart, 0) FROM ledger", [&](sqlite3_stmt* q) {
+        const auto user = sqlite3_column_int64(q, 0);
+        const auto kind = textAt(q, 1);
+        if (kind == "transfer_out") ++sent[user];
+        if (kind == "transfer_in") ++received[sqlite3_column_int64(q, 4)];
+        if (kind == "deposit") ++deposits[user];
+        if (kind == "withdrawal" && (sqlite3_column_int64(q, 2) != -10000 || sqlite3_column_int64(q, 3) != -10000))
+            ++a.wrongReserves;
+    });
+    db.each("SELECT user_id FROM withdrawals", [&](sqlite3_stmt* q) { ++withdrawals[sqlite3_column_int64(q, 0)]; });
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        const auto& w = streams[i];
+        const auto user = std::atoll(players[i].uid.c_str());
+        a.deposits += static_cast<long>(w.paid.size());
+        for (const auto& id : w.paid) {
+            const auto found = sessions.find(id);
+            if (found == sessions.end() || found->second.first != "paid" || found->second.second != kDeposit)
+                ++a.depositsLost;
+        }
+        long paidHere = 0;
+        for (const auto& [id, session] : sessions)
+            if (session.first == "paid" && (w.paid.count(id) || w.unanswered.count(id))) ++paidHere;
+        // A session is credited by its one row: more deposit rows than paid sessions is a double credit.
+        if (deposits[user] > paidHere) a.creditedTwice += deposits[user] - paidHere;
+        if (deposits[user] < static_cast<long>(w.paid.size())) a.wronglyCredited += 1;
+        a.transfers += w.transfersDone;
+        if (sent[user] < w.transfersDone) a.transfersLost += w.transfersDone - sent[user];
+        if (sent[user] > w.transfersDone + w.transfersUnanswered) a.transfersExtra += sent[user] - w.transfersDone;
+        if (sent[user] != received[user]) ++a.unpaired;
+        a.withdrawals += w.withdrawalsDone;
+        if (withdrawals[user] < w.withdrawalsDone) ++a.withdrawalsLost;
+        if (withdrawals[user] > w.withdrawalsDone + w.withdrawalsUnanswered) ++a.withdrawalsExtra;
+    }
+    std::printf(
+        "wallet: %ld deposits, %ld transfers and %ld withdrawals answered done; %ld deposits lost, %ld credited twice, "
+        "%ld wrongly credited; %ld transfers lost, %ld extra, %ld unpaired; %ld withdrawals lost, %ld extra, %ld "
+        "reserved wrong\n",
+        a.deposits, a.transfers, a.withdrawals, a.depositsLost, a.creditedTwice, a.wronglyCredited, a.transfersLost,
+        a.transfersExtra, a.unpaired, a.withdrawalsLost, a.withdrawalsExtra, a.wrongReserves);
+    return a;
+}
+
 std::string runCommand(const std::string& command) {
     std::string out;
     if (FILE* pipe = ::popen(command.c_str(), "r")) {
@@ -909,9 +1075,26 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
                    " 1000000 fault-test >/dev/null 2>&1");
     }
 
+    constexpr int kWalletPlayers = 4;
+    std::vector<Player> walletPlayers(kWalletPlayers);
+    std::vector<WalletStream> streams(kWalletPlayers);
+    for (int i = 0; i < kWalletPlayers; ++i) {
+        auto& p = walletPlayers[static_cast<std::size_t>(i)];
+        p.index = 500 + i;
+        p.address = "127.0.3." + std::to_string(1 + i);
+        if (!signUpAndLogIn(p, run.port)) return 1;
+        runCommand(options.server + " --data-dir " + (work / "data").string() + " credit " + p.username +
+                   " 1000 fault-test --balance winnings >/dev/null 2>&1");
+    }
+
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i + 1 < players.size(); i += 2)
         threads.emplace_back([&, i] { playPair(players[i], players[i + 1], run); });
+    const auto database = work / "data" / server::Store::kFileName;
+    for (std::size_t i = 0; i < walletPlayers.size(); ++i)
+        threads.emplace_back([&, i] {
+            streamWallet(walletPlayers[i], walletPlayers[(i + 1) % walletPlayers.size()], streams[i], run, database);
+        });
 
     std::mt19937 random(options.seed);
     std::uniform_int_distribution<int> upMs(300, 1000), downMs(0, 100);
@@ -940,12 +1123,14 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
     for (auto& thread : threads) thread.join();
     server.kill(SIGTERM);
 
-    const auto records = readRecords(work / "data" / server::Store::kFileName);
+    const auto records = readRecords(database);
     const Audit result = records ? audit(players, *records) : Audit{};
     printAudit(result, run);
+    const auto wallet = auditWallet(walletPlayers, streams, database);
     const bool checkClean = ledgerCheckClean(options.server, work / "data");
     if (result.matchesPaid == 0) std::printf("kill_server: no winning was paid, so winnings went untested\n");
-    const bool clean = records && result.clean() && checkClean && result.feesBooked > 0 && result.matchesPaid > 0;
+    const bool clean = records && result.clean() && checkClean && result.feesBooked > 0 && result.matchesPaid > 0 &&
+                       wallet.clean() && wallet.deposits > 0 && wallet.transfers > 0;
     if (clean) {
         fs::remove_all(work);
     } else {

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "platform/money/MinorUnits.hpp"
+#include "server/rest/Answers.hpp"
 #include "server/rest/HttpServer.hpp"
+#include "server/store/PayoutDestination.hpp"
 
 namespace server {
 
@@ -22,7 +24,7 @@ using platform::MinorUnits;
 namespace {
 
 // Ordered: message and status must come first for the game's flat-text reading.
-using json = nlohmann::ordered_json;
+using json = Answers::Json;
 
 constexpr std::size_t kMaxNameBytes = 64;
 constexpr std::size_t kMaxFullNameBytes = 100;
@@ -44,54 +46,12 @@ bool validUsername(std::string_view name) {
     return true;
 }
 
-// A record stored before text was checked at the door may hold invalid UTF-8: such bytes are
-// written as U+FFFD rather than failing the whole answer.
-HttpResponse answer(const json& body, int status = 200) {
-    return {status, body.dump(-1, ' ', false, json::error_handler_t::replace)};
-}
-
-// The usual shape: one record as element 0 of result_push.
-HttpResponse row(json record, int status = 200) {
-    return answer(json{{"result_push", json::array({std::move(record)})}}, status);
-}
-
-json statusRow(std::string_view status, std::string_view message) {
-    json r = json::object();
-    r["message"] = message;
-    r["status"] = status;
-    return r;
-}
-
-HttpResponse refusal(std::string_view message, int status = 200) { return row(statusRow("False", message), status); }
-
-HttpResponse unauthorised() { return refusal("Login required", 401); }
-HttpResponse forbidden() { return refusal("Not your account", 403); }
-
 // The first required field that is missing or empty, if any.
 std::optional<std::string> missingField(const FormFields& form, std::initializer_list<const char*> names) {
     for (const char* name : names) {
         if (form.get(name).empty()) return std::string(name);
     }
     return std::nullopt;
-}
-
-std::optional<std::int64_t> parseId(std::string_view text) {
-    std::int64_t id = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
-    if (error != std::errc{} || end != text.data() + text.size() || id <= 0) return std::nullopt;
-    return id;
-}
-
-// The scheme's name is case-insensitive, as in any HTTP authentication.
-std::string bearerToken(std::string_view header) {
-    constexpr std::string_view kScheme = "bearer ";
-    if (header.size() <= kScheme.size()) return {};
-    for (std::size_t i = 0; i < kScheme.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(header[i])) != kScheme[i]) return {};
-    }
-    header.remove_prefix(kScheme.size());
-    header.remove_prefix(std::min(header.find_first_not_of(' '), header.size()));
-    return std::string(header);
 }
 
 // The older sign-up names the account by its mobile number: digits only, so it is a valid
@@ -106,23 +66,21 @@ bool validMobile(std::string_view mobile) {
 
 // The newer sign-up's refusal: the record and the "errors" list both carry the message.
 HttpResponse signupRefusal(std::string_view message, std::string_view status = "False") {
-    return answer(json{{"result_push", json::array({statusRow(status, message)})}, {"errors", json::array({message})}});
+    return Answers::answer(
+        json{{"result_push", json::array({Answers::statusRow(status, message)})}, {"errors", json::array({message})}});
 }
 
 // A flat object whose keys the older form reads as text: message and status.
 HttpResponse registerAnswer(std::string_view status, std::string_view message) {
-    return answer(statusRow(status, message));
+    return Answers::answer(Answers::statusRow(status, message));
 }
-
-std::string count(std::int64_t n) { return std::to_string(n); }
-std::string money(std::int64_t units) { return MinorUnits::format(units); }
 
 // The fields anyone may see of a player.
 json publicRecord(const UserRecord& u) {
     return json{{"username", u.username},
                 {"my_referral_code", u.myReferralCode},
                 {"reference_code", u.referenceCode},
-                {"uid", count(u.id)}};
+                {"uid", Answers::count(u.id)}};
 }
 
 // Every value the game reads as flat text comes before the text a player typed: the flat
@@ -131,24 +89,28 @@ json publicRecord(const UserRecord& u) {
 json fullRecord(const UserRecord& u, const std::string& version, std::int64_t gamesWon) {
     json r = publicRecord(u);
     r["version"] = version;
-    r["coins"] = money(u.coins);
-    r["online_amount"] = money(u.onlineAmount);
-    r["offline_amount"] = money(u.offlineAmount);
-    r["deposite_amount"] = money(u.depositAmount);
-    r["withdraw_amount"] = money(u.withdrawAmount);
-    r["games_won"] = count(gamesWon);
-    r["cash_won"] = money(u.cashWon);
-    r["avatar_id"] = count(u.avatarId);
+    r["coins"] = Answers::money(u.coins);
+    r["deposited"] = Answers::money(u.deposited);
+    r["winnings"] = Answers::money(u.winnings);
+    r["bonus"] = Answers::money(u.bonus);
+    r["online_amount"] = Answers::money(u.onlineAmount);
+    r["offline_amount"] = Answers::money(u.offlineAmount);
+    r["deposite_amount"] = Answers::money(u.depositAmount);
+    r["withdraw_amount"] = Answers::money(u.withdrawAmount);
+    r["games_won"] = Answers::count(gamesWon);
+    r["cash_won"] = Answers::money(u.cashWon);
+    r["avatar_id"] = Answers::count(u.avatarId);
     r["gender"] = u.gender;
     r["fullname"] = u.fullname;
     r["dob"] = u.dob;
     r["mobile"] = u.mobile;
     r["email"] = u.email;
-    r["paytm"] = u.paytm;
-    r["upi"] = u.upi;
+    // Shown masked, so a session that is read over someone's shoulder gives away no account.
+    r["paytm"] = PayoutDestination::maskTail(u.paytm);
+    r["upi"] = PayoutDestination::maskUpi(u.upi);
     r["bank_name"] = u.bankName;
     r["ifsc_code"] = u.ifscCode;
-    r["account"] = u.account;
+    r["account"] = PayoutDestination::maskTail(u.account);
     r["aadhar_first"] = u.aadharFirst;
     r["aadhar_second"] = u.aadharSecond;
     r["pan_pic"] = u.panPic;
@@ -199,7 +161,7 @@ std::string trimmed(std::string_view text) {
 }
 
 json avatarRow(const Profiles::Avatar& a) {
-    return json{{"id", count(a.id)}, {"name", a.name}, {"image_path", a.imagePath}};
+    return json{{"id", Answers::count(a.id)}, {"name", a.name}, {"image_path", a.imagePath}};
 }
 
 std::string_view movementMessage(Ledger::Outcome outcome) {
@@ -214,16 +176,17 @@ std::string_view movementMessage(Ledger::Outcome outcome) {
         case Ledger::Outcome::AlreadyOwned: return "Pack already owned";
         case Ledger::Outcome::LimitReached: return "No more video rewards today";
         case Ledger::Outcome::AlreadyPaid: return "Already paid for this match";
+        case Ledger::Outcome::SameAccount: return "You cannot transfer to yourself";
     }
     return "Refused";
 }
 
 HttpResponse movementAnswer(const Ledger::Movement& movement, std::string_view success) {
-    if (movement.outcome != Ledger::Outcome::Done) return refusal(movementMessage(movement.outcome));
-    json r = statusRow("True", success);
-    r["amount"] = money(movement.moved < 0 ? -movement.moved : movement.moved);
-    r["coins"] = money(movement.balance);
-    return row(std::move(r));
+    if (movement.outcome != Ledger::Outcome::Done) return Answers::refusal(movementMessage(movement.outcome));
+    json r = Answers::statusRow("True", success);
+    r["amount"] = Answers::money(movement.moved < 0 ? -movement.moved : movement.moved);
+    r["coins"] = Answers::money(movement.balance);
+    return Answers::row(std::move(r));
 }
 
 // Slow work for a hashing worker, then the answer from its result back on the store's
@@ -251,6 +214,7 @@ BackendApi::BackendApi(Store& store, RealtimeEndpoint realtime)
       profiles_(store),
       otherGames_(store),
       gameBackend_(store, std::move(realtime)),
+      wallet_(store),
       results_(store),
       records_(store),
       statistics_(store) {}
@@ -266,7 +230,7 @@ HttpAnswer BackendApi::handle(const HttpRequest& request) {
     const std::string query = question == std::string::npos ? std::string{} : request.target.substr(question + 1);
     if (request.method == "GET") return handleGet(request, path, query);
     if (request.method == "POST") return handlePost(request, path);
-    return refusal("Method not allowed", 405);
+    return Answers::refusal("Method not allowed", 405);
 }
 
 HttpResponse BackendApi::handleGet(const HttpRequest& request, const std::string& path, const std::string& query) {
@@ -274,7 +238,7 @@ HttpResponse BackendApi::handleGet(const HttpRequest& request, const std::string
     if (path.rfind(kRecordPrefix, 0) == 0) {
         const auto code = FormFields::decode(std::string_view(path).substr(kRecordPrefix.size()));
         if (!code || code->empty() || code->size() > kMaxNameBytes || !FormFields::validUtf8(*code)) {
-            return refusal("Invalid referral code");
+            return Answers::refusal("Invalid referral code");
         }
         return record(request, *code);
     }
@@ -284,6 +248,7 @@ HttpResponse BackendApi::handleGet(const HttpRequest& request, const std::string
     if (path.rfind(Documents::kServedPrefix, 0) == 0) {
         return document(request, std::string_view(path).substr(Documents::kServedPrefix.size()));
     }
+    if (auto answered = wallet_.get(request, path, query)) return std::move(*answered);
     if (path == "/public/api/avatars") return avatarList();
     if (path == "/public/api/about-us") return aboutText();
     if (path == "/public/api/game-list") return gameList();
@@ -292,19 +257,19 @@ HttpResponse BackendApi::handleGet(const HttpRequest& request, const std::string
     if (path == "/quillfen/api/botswinning.php") return botSetting("botswinning", "Off");
     if (path == "/api/client_details.php") return statistics(request, query);
     if (path == "/quillfen/api/user_info.php") return userInfo(request, query);
-    return refusal("Not found", 404);
+    return Answers::refusal("Not found", 404);
 }
 
 HttpAnswer BackendApi::handlePost(const HttpRequest& request, const std::string& path) {
     if (request.contentType.rfind("application/x-www-form-urlencoded", 0) != 0) {
-        return refusal("A URL-encoded form is expected");
+        return Answers::refusal("A URL-encoded form is expected");
     }
     std::string error;
     const auto form = FormFields::parse(request.body, &error,
                                         path == kKycUploadPath ? kBase64PictureBytes : FormFields::kMaxValueBytes);
     if (!form) {
         spdlog::debug("http: refused form for {}: {}", path, error);
-        return refusal(error);
+        return Answers::refusal(error);
     }
     if (GameBackendApi::owns(path)) return gameBackend_.handle(request, path, *form);
     if (path == "/public/api/login") return login(request, *form);
@@ -322,47 +287,48 @@ HttpAnswer BackendApi::handlePost(const HttpRequest& request, const std::string&
     if (path == "/public/api/update-profile") return updateProfile(request, *form);
     if (path == "/public/api/buy-pack") return buyPack(request, *form);
     if (path == "/public/api/video-reward") return videoReward(request, *form);
-    return refusal("Not found", 404);
+    if (auto answered = wallet_.post(request, path, *form)) return std::move(*answered);
+    return Answers::refusal("Not found", 404);
 }
 
 std::optional<std::int64_t> BackendApi::caller(const HttpRequest& request) {
-    return accounts_.userForToken(bearerToken(request.authorization));
+    return accounts_.userForToken(Answers::bearerToken(request.authorization));
 }
 
 std::variant<std::int64_t, HttpResponse> BackendApi::owner(const HttpRequest& request, const FormFields& form) {
     const auto me = caller(request);
-    if (!me) return unauthorised();
-    if (form.get("user_id").empty()) return refusal("The user_id field is required");
-    if (parseId(form.get("user_id")) != me) return forbidden();
+    if (!me) return Answers::unauthorised();
+    if (form.get("user_id").empty()) return Answers::refusal("The user_id field is required");
+    if (Answers::parseId(form.get("user_id")) != me) return Answers::forbidden();
     return *me;
 }
 
 HttpAnswer BackendApi::login(const HttpRequest& request, const FormFields& form) {
     const auto& username = form.get("username");
-    if (username.empty()) return refusal("UserName Can't be Blank");
-    if (form.get("password").empty()) return refusal("Password Can't be Blank");
+    if (username.empty()) return Answers::refusal("UserName Can't be Blank");
+    if (form.get("password").empty()) return Answers::refusal("Password Can't be Blank");
     // No account has a name outside the sign-up rules; such text is neither looked up nor logged.
-    if (!validUsername(username)) return refusal("wrong username and password");
+    if (!validUsername(username)) return Answers::refusal("wrong username and password");
     auto start = accounts_.startLogin(username, request.remoteAddress);
-    if (start.rateLimited) return refusal(kTooManyLogins);
+    if (start.rateLimited) return Answers::refusal(kTooManyLogins);
     const auto check = std::make_shared<const Accounts::LoginStart>(std::move(start));
     return afterWork<bool>(
         [check, password = form.get("password")] { return check->passwordMatches(password); },
         [this, check, username](bool matches) { return loginAnswer(accounts_.finishLogin(username, *check, matches)); },
         [this, check] {
             accounts_.cancelLogin(*check);
-            return refusal(kBusy);
+            return Answers::refusal(kBusy);
         });
 }
 
 HttpResponse BackendApi::loginAnswer(const Accounts::Login& result) {
-    if (result.outcome != Accounts::LoginOutcome::Success) return refusal("wrong username and password");
+    if (result.outcome != Accounts::LoginOutcome::Success) return Answers::refusal("wrong username and password");
     // Message and status come first: the game reads this answer as flat text too, and
     // takes the first occurrence of each key.
-    json r = statusRow("True", "Login Successfull");
+    json r = Answers::statusRow("True", "Login Successfull");
     r.update(fullRecord(*result.user, settings_.get("version"), recordedFigures(result.user->id).wins));
     r["token"] = result.token;
-    return row(std::move(r));
+    return Answers::row(std::move(r));
 }
 
 HttpAnswer BackendApi::createAccount(const SignupForm& fields, const std::string& address,
@@ -407,9 +373,9 @@ HttpAnswer BackendApi::signup(const HttpRequest& request, const FormFields& form
             case Accounts::SignupOutcome::Created: break;
         }
         // Alike whether or not the address had an account: the codes come with the login.
-        json r = statusRow("True", "Registration successfull");
+        json r = Answers::statusRow("True", "Registration successfull");
         r["username"] = username;
-        return row(std::move(r));
+        return Answers::row(std::move(r));
     });
 }
 
@@ -446,89 +412,93 @@ HttpAnswer BackendApi::registerUser(const HttpRequest& request, const FormFields
 
 HttpResponse BackendApi::userInfo(const HttpRequest& request, const std::string& query) {
     const auto me = caller(request);
-    if (!me) return unauthorised();
+    if (!me) return Answers::unauthorised();
     std::string error;
     const auto fields = FormFields::parse(query, &error);
-    if (!fields) return refusal(error);
-    const auto id = parseId(fields->get("userid"));
-    if (!id) return refusal("Invalid user id");
+    if (!fields) return Answers::refusal(error);
+    const auto id = Answers::parseId(fields->get("userid"));
+    if (!id) return Answers::refusal("Invalid user id");
     // Only to the owner: ids are small numbers, and walking them must not list the players'
     // names and codes (a name is all it takes to aim failed logins at an account).
-    if (*id != *me) return forbidden();
+    if (*id != *me) return Answers::forbidden();
     const auto user = accounts_.byId(*id);
-    if (!user) return refusal("No such player");
-    return row(json{{"uid", count(user->id)},
-                    {"my_referral_code", user->myReferralCode},
-                    {"fullname", user->fullname},
-                    {"coins", money(user->coins)}});
+    if (!user) return Answers::refusal("No such player");
+    return Answers::row(json{{"uid", Answers::count(user->id)},
+                             {"my_referral_code", user->myReferralCode},
+                             {"fullname", user->fullname},
+                             {"coins", Answers::money(user->coins)}});
 }
 
 HttpResponse BackendApi::logout(const HttpRequest& request) {
-    if (!accounts_.logout(bearerToken(request.authorization))) return unauthorised();
-    return row(statusRow("True", "Logged out"));
+    if (!accounts_.logout(Answers::bearerToken(request.authorization))) return Answers::unauthorised();
+    return Answers::row(Answers::statusRow("True", "Logged out"));
 }
 
 HttpResponse BackendApi::forgotPassword(const FormFields& form) {
-    if (form.get("email").empty()) return answer(json{{"result_push", "Email Id Can't be Blank"}, {"status", "false"}});
+    if (form.get("email").empty())
+        return Answers::answer(json{{"result_push", "Email Id Can't be Blank"}, {"status", "false"}});
     // The same answer whether or not the address is known: the form does not tell who plays here.
     accounts_.requestReset(form.get("email"));
-    return answer(json{{"result_push", "OTP containing mail sent."}, {"status", "true"}});
+    return Answers::answer(json{{"result_push", "OTP containing mail sent."}, {"status", "true"}});
 }
 
 HttpAnswer BackendApi::resetPassword(const FormFields& form) {
     if (const auto missing = missingField(form, {"email", "otp", "password", "confirm_password"})) {
-        return row(statusRow("false", "The " + *missing + " field is required"));
+        return Answers::row(Answers::statusRow("false", "The " + *missing + " field is required"));
     }
     if (form.get("password") != form.get("confirm_password")) {
-        return row(statusRow("false", "Password and Confirm Password Must be same"));
+        return Answers::row(Answers::statusRow("false", "Password and Confirm Password Must be same"));
     }
-    if (form.get("password").size() < 6) return row(statusRow("false", "The password must be at least 6 characters"));
-    const auto invalidCode = [] { return row(statusRow("false", "Invalid or expired OTP")); };
+    if (form.get("password").size() < 6)
+        return Answers::row(Answers::statusRow("false", "The password must be at least 6 characters"));
+    const auto invalidCode = [] { return Answers::row(Answers::statusRow("false", "Invalid or expired OTP")); };
     const auto user = accounts_.checkResetCode(form.get("email"), form.get("otp"));
     if (!user) return invalidCode();
     return afterWork<std::string>(
         [secrets = accounts_.secrets(), password = form.get("password")] { return secrets.hashPassword(password); },
         [this, user = *user, code = form.get("otp"), invalidCode](std::string hash) {
             if (accounts_.finishReset(user, code, hash) != Accounts::ResetOutcome::Done) return invalidCode();
-            return row(statusRow("true", "Password changed successfully"));
+            return Answers::row(Answers::statusRow("true", "Password changed successfully"));
         },
-        [] { return row(statusRow("false", kBusy)); });
+        [] { return Answers::row(Answers::statusRow("false", kBusy)); });
 }
 
 HttpResponse BackendApi::record(const HttpRequest& request, const std::string& code) {
     const auto me = caller(request);
-    if (!me) return unauthorised();
+    if (!me) return Answers::unauthorised();
     const auto user = accounts_.byReferralCode(code);
-    if (!user) return refusal("No such player");
-    if (user->id != *me) return row(publicRecord(*user));
-    return row(fullRecord(*user, settings_.get("version"), recordedFigures(user->id).wins));
+    if (!user) return Answers::refusal("No such player");
+    if (user->id != *me) return Answers::row(publicRecord(*user));
+    return Answers::row(fullRecord(*user, settings_.get("version"), recordedFigures(user->id).wins));
 }
 
 HttpResponse BackendApi::bettingTables() {
     json tables = json::array();
     for (const auto& plan : plans_.list()) {
-        tables.push_back(json{{"table_id", count(plan.id)},
-                              {"betting type", count(plan.players)},
-                              {"betting value ", money(plan.fee)},  // the game reads the key with its trailing space
-                              {"winning amount", money(plan.winning)}});
+        tables.push_back(
+            json{{"table_id", Answers::count(plan.id)},
+                 {"betting type", Answers::count(plan.players)},
+                 {"betting value ", Answers::money(plan.fee)},  // the game reads the key with its trailing space
+                 {"winning amount", Answers::money(plan.winning)}});
     }
-    return answer(json{{"result_push", std::move(tables)}});
+    return Answers::answer(json{{"result_push", std::move(tables)}});
 }
 
 HttpResponse BackendApi::deduction(const HttpRequest& request, const FormFields& form, bool privateTable) {
     const auto me = caller(request);
-    if (!me) return unauthorised();
+    if (!me) return Answers::unauthorised();
     if (const auto missing = missingField(form, {"user_id", "amount", "table_id"})) {
-        return refusal("The " + *missing + " field is required");
+        return Answers::refusal("The " + *missing + " field is required");
     }
-    if (parseId(form.get("user_id")) != me) return forbidden();
+    if (Answers::parseId(form.get("user_id")) != me) return Answers::forbidden();
     const auto amount =
         privateTable ? MinorUnits::parseWhole(form.get("amount")) : MinorUnits::parse(form.get("amount"));
-    if (!amount || *amount <= 0) return refusal("Invalid amount");
+    if (!amount || *amount <= 0) return Answers::refusal("Invalid amount");
     const auto& tableId = form.get("table_id");
-    if (tableId.size() > kMaxNameBytes) return refusal("No such table");
+    if (tableId.size() > kMaxNameBytes) return Answers::refusal("No such table");
     const auto& key = form.get("idempotency_key");
-    if (!validIdempotencyKey(key)) return refusal("The idempotency_key must be at most 64 printable characters");
+    if (!validIdempotencyKey(key))
+        return Answers::refusal("The idempotency_key must be at most 64 printable characters");
     constexpr std::string_view kBooked = "Amount Deducted Successfully";
     // The same request sent again (its answer was lost) books nothing and answers as before.
     if (const auto earlier = ledger_.feeWithKey(*me, key)) {
@@ -537,8 +507,8 @@ HttpResponse BackendApi::deduction(const HttpRequest& request, const FormFields&
     }
     const auto player = results_.playerOf(*me);
     const auto match = player ? seatedMatch(*player) : std::nullopt;
-    if (!match) return refusal("You are not seated in a match");
-    if (const auto misfit = feeMisfit(*match, privateTable, *amount, tableId)) return refusal(*misfit);
+    if (!match) return Answers::refusal("You are not seated in a match");
+    if (const auto misfit = feeMisfit(*match, privateTable, *amount, tableId)) return Answers::refusal(*misfit);
     const Ledger::FeeFor fee{privateTable ? std::string_view(tableId) : std::string_view(match->start.tableId),
                              match->start.matchId, *player, key};
     const auto movement = privateTable ? ledger_.payPrivateFee(*me, *amount, fee) : ledger_.payFee(*me, *amount, fee);
@@ -574,7 +544,7 @@ std::optional<std::string_view> BackendApi::feeMisfit(const MatchRecords::Record
     }
     if (match.start.tableId.empty() || Ledger::tableKey(tableId) != Ledger::tableKey(match.start.tableId))
         return kOtherTable;
-    const auto plan = plans_.find(parseId(match.start.tableId).value_or(0));
+    const auto plan = plans_.find(Answers::parseId(match.start.tableId).value_or(0));
     if (!plan) return movementMessage(Ledger::Outcome::NoSuchTable);
     if (plan->players != match.start.seats) return kOtherTable;
     return std::nullopt;  // the amount is the ledger's to check against the plan
@@ -585,9 +555,9 @@ std::optional<std::string_view> BackendApi::feeMisfit(const MatchRecords::Record
 HttpResponse BackendApi::settledAnswer(std::int64_t user, std::string_view kind, const FormFields& form,
                                        std::string_view success, std::string_view none) {
     const auto& matchId = form.get("match_id");
-    if (matchId.size() > kMaxNameBytes) return refusal(none);
+    if (matchId.size() > kMaxNameBytes) return Answers::refusal(none);
     const auto paid = ledger_.settledFor(user, kind, matchId);
-    if (!paid) return refusal(none);
+    if (!paid) return Answers::refusal(none);
     return movementAnswer(*paid, success);
 }
 
@@ -607,38 +577,38 @@ HttpResponse BackendApi::drawRefund(const HttpRequest& request, const FormFields
 
 HttpResponse BackendApi::notification(const HttpRequest& request, const FormFields& form) {
     const auto me = caller(request);
-    if (!me) return unauthorised();
+    if (!me) return Answers::unauthorised();
     if (const auto missing = missingField(form, {"title", "message"})) {
-        return refusal("The " + *missing + " field is required");
+        return Answers::refusal("The " + *missing + " field is required");
     }
     switch (notifications_.add(*me, form.get("title"), form.get("message"))) {
-        case Notifications::Outcome::TooLong: return refusal("A field is too long");
-        case Notifications::Outcome::TooMany: return refusal("Too many notifications. Please try again later");
+        case Notifications::Outcome::TooLong: return Answers::refusal("A field is too long");
+        case Notifications::Outcome::TooMany: return Answers::refusal("Too many notifications. Please try again later");
         case Notifications::Outcome::Stored: break;
     }
-    return row(statusRow("True", "Notification stored"));
+    return Answers::row(Answers::statusRow("True", "Notification stored"));
 }
 
 HttpResponse BackendApi::botSetting(const char* key, const char* fallback) {
     if (computerPlayersSeen_) computerPlayersSeen_(settings_.computerPlayers());
-    return row(json{{key, settings_.get(key, fallback)}});
+    return Answers::row(json{{key, settings_.get(key, fallback)}});
 }
 
 HttpResponse BackendApi::statistics(const HttpRequest& request, const std::string& query) {
     const auto me = caller(request);
-    if (!me) return unauthorised();
+    if (!me) return Answers::unauthorised();
     std::string error;
     const auto fields = FormFields::parse(query, &error);
-    if (!fields) return refusal(error);
+    if (!fields) return Answers::refusal(error);
     const auto user = accounts_.byReferralCode(fields->get("my_referral_code"));
-    if (!user) return refusal("No such player");
+    if (!user) return Answers::refusal("No such player");
     const auto stats = recordedFigures(user->id);
     // Flat on purpose: the game reads this answer as text with its brackets kept.
-    json body = statusRow("True", "Statistics");
-    body["game_played_count"] = count(stats.played);
-    body["two_player_count"] = count(stats.twoPlayerWins);
-    body["four_player_count"] = count(stats.fourPlayerWins);
-    return answer(body);
+    json body = Answers::statusRow("True", "Statistics");
+    body["game_played_count"] = Answers::count(stats.played);
+    body["two_player_count"] = Answers::count(stats.twoPlayerWins);
+    body["four_player_count"] = Answers::count(stats.fourPlayerWins);
+    return Answers::answer(body);
 }
 
 // Up to 6 MB to write and sync: that happens on a worker, so the batch that records the files
@@ -653,12 +623,13 @@ HttpAnswer BackendApi::kycUpload(const HttpRequest& request, const FormFields& f
         const auto& text = form.get(field);
         if (text.empty()) continue;
         auto bytes = fromBase64(text, Documents::kMaxPictureBytes);
-        if (!bytes) return refusal(std::string("The ") + field + " picture is not Base64 text of at most 2 MB");
+        if (!bytes)
+            return Answers::refusal(std::string("The ") + field + " picture is not Base64 text of at most 2 MB");
         auto type = Documents::contentTypeOf(*bytes);
-        if (!type) return refusal(std::string("The ") + field + " picture is not a PNG or JPEG picture");
+        if (!type) return Answers::refusal(std::string("The ") + field + " picture is not a PNG or JPEG picture");
         uploads->push_back({field, {std::move(*bytes), std::move(*type)}});
     }
-    if (uploads->empty()) return refusal("Choose a picture to upload");
+    if (uploads->empty()) return Answers::refusal("Choose a picture to upload");
     struct Files {
         std::vector<Documents::Written> written;
         std::vector<std::string> replaced;
@@ -668,9 +639,9 @@ HttpAnswer BackendApi::kycUpload(const HttpRequest& request, const FormFields& f
         [uploads, files, folder = documents_.folderOf(me)] { files->written = Documents::write(folder, *uploads); },
         [this, me, files] {
             files->replaced = documents_.record(me, files->written);
-            return row(statusRow("True", "Uploaded Successfully"));
+            return Answers::row(Answers::statusRow("True", "Uploaded Successfully"));
         },
-        [] { return refusal(kBusy); }, HttpDeferred::Worker::Files,
+        [] { return Answers::refusal(kBusy); }, HttpDeferred::Worker::Files,
         // The replaced files go once their replacements are surely recorded; unrecorded ones go at once.
         [files, folder = documents_.folderOf(me)](bool durable) {
             Documents::removeFiles(folder, durable ? files->replaced : Documents::namesOf(files->written));
@@ -680,31 +651,31 @@ HttpAnswer BackendApi::kycUpload(const HttpRequest& request, const FormFields& f
 
 HttpResponse BackendApi::document(const HttpRequest& request, std::string_view rest) {
     const auto me = caller(request);
-    if (!me) return unauthorised();
+    if (!me) return Answers::unauthorised();
     const auto slash = rest.find('/');
-    const auto id = parseId(rest.substr(0, slash));
+    const auto id = Answers::parseId(rest.substr(0, slash));
     const auto slot = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
-    if (!id || !Documents::isSlot(slot)) return refusal("No such document", 404);
+    if (!id || !Documents::isSlot(slot)) return Answers::refusal("No such document", 404);
     // A player's documents are his alone; the operator reads them in the data folder.
-    if (*id != *me) return forbidden();
+    if (*id != *me) return Answers::forbidden();
     auto picture = documents_.find(*id, slot);
-    if (!picture) return refusal("No such document", 404);
+    if (!picture) return Answers::refusal("No such document", 404);
     return {200, std::move(picture->bytes), std::move(picture->contentType)};
 }
 
 HttpResponse BackendApi::avatarList() {
     json list = json::array();
     for (const auto& avatar : profiles_.avatars()) list.push_back(avatarRow(avatar));
-    return answer(json{{"result_push", std::move(list)}});
+    return Answers::answer(json{{"result_push", std::move(list)}});
 }
 
 HttpResponse BackendApi::fetchAvatar(const HttpRequest& request, std::string_view id) {
     const auto me = caller(request);
-    if (!me) return unauthorised();
-    if (parseId(id) != me) return forbidden();
+    if (!me) return Answers::unauthorised();
+    if (Answers::parseId(id) != me) return Answers::forbidden();
     const auto avatar = profiles_.avatarOf(*me);
-    if (!avatar) return row(json{{"id", "-1"}, {"name", ""}, {"image_path", "0"}});
-    return row(avatarRow(*avatar));
+    if (!avatar) return Answers::row(json{{"id", "-1"}, {"name", ""}, {"image_path", "0"}});
+    return Answers::row(avatarRow(*avatar));
 }
 
 HttpResponse BackendApi::updateProfile(const HttpRequest& request, const FormFields& form) {
@@ -712,26 +683,26 @@ HttpResponse BackendApi::updateProfile(const HttpRequest& request, const FormFie
     if (const auto* refused = std::get_if<HttpResponse>(&who)) return *refused;
     const auto me = std::get<std::int64_t>(who);
     const auto name = trimmed(form.get("fullname"));
-    if (name.empty()) return refusal("Name Can't be Blank");
+    if (name.empty()) return Answers::refusal("Name Can't be Blank");
     if (codePoints(name) > kMaxDisplayNameCharacters || hasControlCharacter(name)) {
-        return refusal("A name has at most 24 letters");
+        return Answers::refusal("A name has at most 24 letters");
     }
     // Without a gender the one kept stays: the game's own editor does not ask for it.
     const auto& gender = form.get("gender");
-    if (!gender.empty() && gender != "0" && gender != "1") return refusal("Invalid gender");
+    if (!gender.empty() && gender != "0" && gender != "1") return Answers::refusal("Invalid gender");
     std::optional<std::int64_t> avatar;
     if (form.has("avatar_id")) {
         const auto& text = form.get("avatar_id");
         std::int64_t id = -1;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
         if (error != std::errc{} || end != text.data() + text.size() || !profiles_.avatar(id)) {
-            return refusal("No such avatar");
+            return Answers::refusal("No such avatar");
         }
         avatar = id;
     }
     profiles_.update(me, name, gender);
     if (avatar) profiles_.chooseAvatar(me, *avatar);
-    return row(statusRow("True", "Profile Updated Successfull"));
+    return Answers::row(Answers::statusRow("True", "Profile Updated Successfull"));
 }
 
 HttpResponse BackendApi::buyPack(const HttpRequest& request, const FormFields& form) {
@@ -743,21 +714,21 @@ HttpResponse BackendApi::buyPack(const HttpRequest& request, const FormFields& f
     std::int64_t pack = -1;
     const auto [end, error] = std::from_chars(packText.data(), packText.data() + packText.size(), pack);
     if ((kind != "chat" && kind != "emoji") || error != std::errc{} || end != packText.data() + packText.size()) {
-        return refusal("No such pack");
+        return Answers::refusal("No such pack");
     }
     const auto movement = ledger_.buyPack(me, kind, pack);
     switch (movement.outcome) {
         case Ledger::Outcome::Done: return movementAnswer(movement, "Pack Bought Successfully");
         case Ledger::Outcome::AlreadyOwned: {
             // Asking again (an answer lost on the way) charges nothing and still says it is owned.
-            json r = statusRow("True", "Pack already owned");
-            r["amount"] = money(0);
-            r["coins"] = money(movement.balance);
-            return row(std::move(r));
+            json r = Answers::statusRow("True", "Pack already owned");
+            r["amount"] = Answers::money(0);
+            r["coins"] = Answers::money(movement.balance);
+            return Answers::row(std::move(r));
         }
-        case Ledger::Outcome::InsufficientBalance: return refusal("Not enough coins for this pack");
-        case Ledger::Outcome::NoSuchPack: return refusal("No such pack");
-        default: return refusal(movementMessage(movement.outcome));
+        case Ledger::Outcome::InsufficientBalance: return Answers::refusal("Not enough coins for this pack");
+        case Ledger::Outcome::NoSuchPack: return Answers::refusal("No such pack");
+        default: return Answers::refusal(movementMessage(movement.outcome));
     }
 }
 
@@ -765,14 +736,14 @@ HttpResponse BackendApi::buyPack(const HttpRequest& request, const FormFields& f
 HttpResponse BackendApi::aboutText() {
     json list = json::array();
     if (auto text = settings_.get("about_us"); !text.empty()) list.push_back(json{{"about_us", std::move(text)}});
-    return answer(json{{"result", std::move(list)}});
+    return Answers::answer(json{{"result", std::move(list)}});
 }
 
 HttpResponse BackendApi::gameList() {
     json list = json::array();
     for (auto& game : otherGames_.list())
         list.push_back(json{{"game_name", std::move(game.name)}, {"game_image", std::move(game.imageUrl)}});
-    return answer(json{{"result", std::move(list)}});
+    return Answers::answer(json{{"result", std::move(list)}});
 }
 
 // The phone cannot prove that a video was watched, so the reward is the server's amount and

@@ -1,7 +1,7 @@
 #pragma once
 // The game's REST endpoints: accounts, the player record, table plans, entry fees,
 // winnings and draw refunds, bot settings, statistics and notifications, the about text, the
-// other games and the video reward. Answers keep the shapes and the
+// other games and the video reward; the wallet's are WalletApi's. Answers keep the shapes and the
 // success texts the game reads; identity comes from the bearer token of a login. Answers
 // that hash a password are deferred: the hashing runs on a worker thread, every use of the
 // store stays on the thread that calls handle() and the deferred answers' finish.
@@ -20,6 +20,7 @@
 #include "server/rest/FormFields.hpp"
 #include "server/rest/GameBackendApi.hpp"
 #include "server/rest/HttpMessage.hpp"
+#include "server/rest/WalletApi.hpp"
 #include "server/store/Accounts.hpp"
 #include "server/store/Documents.hpp"
 #include "server/store/Ledger.hpp"
@@ -118,6 +119,7 @@ private:
     Profiles profiles_;
     OtherGames otherGames_;
     GameBackendApi gameBackend_;
+    WalletApi wallet_;
     MatchResults results_;
     MatchRecords records_;
     PlayerStatistics statistics_;

@@ -10,8 +10,10 @@ namespace server {
 namespace {
 constexpr std::string_view kRecordColumns =
     "SELECT u.id, u.username, u.fullname, u.dob, u.mobile, u.email, u.my_referral_code, u.reference_code, "
-    "u.coins, u.online_amount, u.offline_amount, u.paytm, u.upi, u.bank_name, u.ifsc_code, u.account, "
-    "u.deposite_amount, u.withdraw_amount, "
+    "u.coins, u.online_amount, u.offline_amount, u.deposited, u.winnings, u.bonus, "
+    "u.paytm, u.upi, u.bank_name, u.ifsc_code, u.account, u.payout_destination, "
+    "(SELECT COALESCE(SUM(delta), 0) FROM ledger d WHERE d.user_id = u.id AND d.kind = 'deposit'), "
+    "(SELECT COALESCE(SUM(amount), 0) FROM withdrawals p WHERE p.user_id = u.id AND p.state = 'paid'), "
     "(SELECT COALESCE(SUM(delta), 0) FROM ledger w WHERE w.user_id = u.id AND w.kind = 'winning'), "
     "u.aadhar_first, u.aadhar_second, u.pan_pic, u.profile_pic, u.display_name, u.gender, u.avatar_id FROM users u ";
 
@@ -23,8 +25,10 @@ UserRecord readRecord(const Statement& row) {
          {&r.username, &r.fullname, &r.dob, &r.mobile, &r.email, &r.myReferralCode, &r.referenceCode}) {
         *field = row.text(c++);
     }
-    for (std::int64_t* field : {&r.coins, &r.onlineAmount, &r.offlineAmount}) *field = row.integer(c++);
-    for (std::string* field : {&r.paytm, &r.upi, &r.bankName, &r.ifscCode, &r.account}) *field = row.text(c++);
+    for (std::int64_t* field : {&r.coins, &r.onlineAmount, &r.offlineAmount, &r.deposited, &r.winnings, &r.bonus})
+        *field = row.integer(c++);
+    for (std::string* field : {&r.paytm, &r.upi, &r.bankName, &r.ifscCode, &r.account, &r.payoutDestination})
+        *field = row.text(c++);
     for (std::int64_t* field : {&r.depositAmount, &r.withdrawAmount, &r.cashWon}) *field = row.integer(c++);
     for (std::string* field : {&r.aadharFirst, &r.aadharSecond, &r.panPic, &r.profilePic, &r.displayName, &r.gender}) {
         *field = row.text(c++);

@@ -23,52 +23,84 @@ std::optional<std::int64_t> tableNumber(std::string_view text) {
 }
 }  // namespace
 
+Balances Ledger::balancesOf(std::int64_t user) {
+    auto held = store_.db().prepare("SELECT deposited, winnings, bonus FROM users WHERE id = ?");
+    held.bind(1, user);
+    if (!held.step()) return {};
+    return {held.integer(0), held.integer(1), held.integer(2)};
+}
+
 Ledger::Movement Ledger::book(std::int64_t user, const Entry& entry) {
-    Movement movement{Outcome::Done, entry.delta, 0};
+    Movement movement{Outcome::Done};
     auto& db = store_.db();
     db.transaction([&] {
-        auto balance = db.prepare("SELECT coins FROM users WHERE id = ?");
-        balance.bind(1, user);
-        if (!balance.step()) {
-            movement = {Outcome::NoSuchUser, 0, 0};
+        auto exists = db.prepare("SELECT deposited, winnings, bonus FROM users WHERE id = ?");
+        exists.bind(1, user);
+        if (!exists.step()) {
+            movement = {Outcome::NoSuchUser};
             return;
         }
-        const auto coins = balance.integer(0);
-        if (coins + entry.delta < 0) {
-            movement = {Outcome::InsufficientBalance, 0, coins};
+        const Balances held{exists.integer(0), exists.integer(1), exists.integer(2)};
+        auto shares = entry.shares;
+        if (!entry.takeFrom.empty()) {
+            const auto taken = held.debit(entry.debit, entry.takeFrom);
+            if (!taken) {
+                movement = {Outcome::InsufficientBalance, 0, held.total(), 0, held};
+                return;
+            }
+            shares = *taken;
+        }
+        const auto after = held + shares;
+        if (after.anyNegative()) {
+            movement = {Outcome::InsufficientBalance, 0, held.total(), 0, held};
             return;
         }
         auto row = db.prepare(
-            "INSERT INTO ledger (user_id, wallet, delta, kind, table_id, settles, reason, created, plan_players, "
-            "plan_winning, match_id, player_id, idempotency_key) VALUES (?, 'coins', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+            "INSERT INTO ledger (user_id, wallet, delta, deposited, winnings, bonus, kind, table_id, settles, reason, "
+            "created, plan_players, plan_winning, match_id, player_id, idempotency_key, counterpart) "
+            "VALUES (?, 'coins', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         const auto bindOrNull = [&row](int index, std::string_view text) {
             if (text.empty())
                 row.bindNull(index);
             else
                 row.bind(index, text);
         };
-        row.bind(1, user).bind(2, entry.delta).bind(3, entry.kind);
-        bindOrNull(4, entry.tableId);
-        if (entry.settles == 0)
-            row.bindNull(5);
-        else
-            row.bind(5, entry.settles);
-        row.bind(6, entry.reason).bind(7, store_.now());
+        const auto bindIdOrNull = [&row](int index, std::int64_t id) {
+            if (id == 0)
+                row.bindNull(index);
+            else
+                row.bind(index, id);
+        };
+        row.bind(1, user).bind(2, shares.total()).bind(3, shares.deposited).bind(4, shares.winnings);
+        row.bind(5, shares.bonus).bind(6, entry.kind);
+        bindOrNull(7, entry.tableId);
+        bindIdOrNull(8, entry.settles);
+        row.bind(9, entry.reason).bind(10, store_.now());
         if (entry.plan)
-            row.bind(8, entry.plan->players).bind(9, entry.plan->winning);
+            row.bind(11, entry.plan->players).bind(12, entry.plan->winning);
         else
-            row.bindNull(8).bindNull(9);
-        bindOrNull(10, entry.fee.matchId);
-        bindOrNull(11, entry.fee.playerId);
-        bindOrNull(12, entry.fee.idempotencyKey);
+            row.bindNull(11).bindNull(12);
+        bindOrNull(13, entry.fee.matchId);
+        bindOrNull(14, entry.fee.playerId);
+        bindOrNull(15, entry.fee.idempotencyKey);
+        bindIdOrNull(16, entry.counterpart);
         row.run();
         movement.entry = db.lastInsertId();
-        db.prepare("UPDATE users SET coins = coins + ? WHERE id = ?").bind(1, entry.delta).bind(2, user).run();
-        movement.balance = coins + entry.delta;
+        db.prepare(
+              "UPDATE users SET deposited = deposited + ?, winnings = winnings + ?, bonus = bonus + ? WHERE id = ?")
+            .bind(1, shares.deposited)
+            .bind(2, shares.winnings)
+            .bind(3, shares.bonus)
+            .bind(4, user)
+            .run();
+        movement.moved = shares.total();
+        movement.balance = after.total();
+        movement.balances = after;
     });
     if (movement.outcome == Outcome::Done) {
-        spdlog::debug("ledger: user {} {} {} (table {}), balance {}", user, entry.kind, MinorUnits::format(entry.delta),
-                      entry.tableId.empty() ? "-" : entry.tableId, MinorUnits::format(movement.balance));
+        spdlog::debug("ledger: user {} {} {} (table {}), balance {}", user, entry.kind,
+                      MinorUnits::format(movement.moved), entry.tableId.empty() ? "-" : entry.tableId,
+                      MinorUnits::format(movement.balance));
     }
     return movement;
 }
@@ -103,7 +135,7 @@ Ledger::Movement Ledger::payPrivateFee(std::int64_t user, std::int64_t amount, c
 Ledger::Movement Ledger::payAnyFee(std::int64_t user, std::int64_t amount, std::string_view kind, const FeeFor& fee,
                                    std::optional<TablePlan> plan) {
     if (!fee.matchId.empty() && paidFor(user, fee)) return {Outcome::AlreadyPaid, 0, balanceOf(user)};
-    return book(user, {-amount, kind, fee.tableId, 0, "", plan, fee});
+    return book(user, {{}, kind, fee.tableId, 0, "", plan, fee, Balances::kSpendOrder, amount});
 }
 
 bool Ledger::paidFor(std::int64_t user, const FeeFor& fee) {
@@ -114,11 +146,7 @@ bool Ledger::paidFor(std::int64_t user, const FeeFor& fee) {
     return paid.step();
 }
 
-std::int64_t Ledger::balanceOf(std::int64_t user) {
-    auto balance = store_.db().prepare("SELECT coins FROM users WHERE id = ?");
-    balance.bind(1, user);
-    return balance.step() ? balance.integer(0) : 0;
-}
+std::int64_t Ledger::balanceOf(std::int64_t user) { return balancesOf(user).total(); }
 
 // The balance right after the fee is the sum of the account's rows up to it: every balance
 // is its ledger's sum, which `check` holds the store to.
@@ -141,25 +169,28 @@ std::string Ledger::tableKey(std::string_view tableId) {
 std::optional<Ledger::PaidFee> Ledger::feeOf(std::string_view matchId, std::string_view playerId) {
     auto fee = store_.db().prepare(
         "SELECT f.id, f.user_id, f.kind, f.table_id, -f.delta, f.plan_winning, "
-        "EXISTS (SELECT 1 FROM ledger s WHERE s.settles = f.id) "
+        "EXISTS (SELECT 1 FROM ledger s WHERE s.settles = f.id), f.deposited, f.winnings, f.bonus "
         "FROM ledger f WHERE f.match_id = ? AND f.player_id = ? AND f.kind IN ('fee', 'private_fee')");
     fee.bind(1, matchId).bind(2, playerId);
     if (!fee.step()) return std::nullopt;
     PaidFee paid{fee.integer(0), fee.integer(1), fee.text(2) == "private_fee", fee.text(3),
                  fee.integer(4), std::nullopt,   fee.integer(6) != 0};
     if (!fee.isNull(5)) paid.planWinning = fee.integer(5);
+    paid.shares = {fee.integer(7), fee.integer(8), fee.integer(9)};
     return paid;
 }
 
 Ledger::Movement Ledger::payWinning(const PaidFee& fee, std::int64_t amount) {
     if (amount <= 0) return {Outcome::WrongAmount};
     if (fee.settled) return {Outcome::NoUnsettledFee};
-    return settle(fee.user, {amount, "winning", fee.tableId, fee.id, "", std::nullopt});
+    return settle(fee.user,
+                  {Balances::of(Balances::Kind::Winnings, amount), "winning", fee.tableId, fee.id, "", std::nullopt});
 }
 
 Ledger::Movement Ledger::returnFee(const PaidFee& fee, std::string_view reason) {
     if (fee.settled) return {Outcome::NoUnsettledFee};
-    return settle(fee.user, {fee.amount, "refund", fee.tableId, fee.id, reason, std::nullopt});
+    // Back to the balances it was taken from: a fee staked from winnings may be withdrawn again.
+    return settle(fee.user, {-fee.shares, "refund", fee.tableId, fee.id, reason, std::nullopt});
 }
 
 std::optional<Ledger::Movement> Ledger::settledFor(std::int64_t user, std::string_view kind, std::string_view matchId) {
@@ -170,7 +201,8 @@ std::optional<Ledger::Movement> Ledger::settledFor(std::int64_t user, std::strin
         "ORDER BY l.id DESC LIMIT 1) ELSE ?3 END");
     paid.bind(1, user).bind(2, kind).bind(3, matchId);
     if (!paid.step()) return std::nullopt;
-    return Movement{Outcome::Done, paid.integer(0), balanceOf(user), paid.integer(1)};
+    const auto balances = balancesOf(user);
+    return Movement{Outcome::Done, paid.integer(0), balances.total(), paid.integer(1), balances};
 }
 
 Ledger::Movement Ledger::buyPack(std::int64_t user, std::string_view kind, std::int64_t pack) {
@@ -185,12 +217,11 @@ Ledger::Movement Ledger::buyPack(std::int64_t user, std::string_view kind, std::
         auto owned = db.prepare("SELECT 1 FROM pack_purchases WHERE user_id = ? AND kind = ? AND pack = ?");
         owned.bind(1, user).bind(2, kind).bind(3, pack);
         if (owned.step()) {
-            auto balance = db.prepare("SELECT coins FROM users WHERE id = ?");
-            balance.bind(1, user);
-            movement = {Outcome::AlreadyOwned, 0, balance.step() ? balance.integer(0) : 0};
+            const auto balances = balancesOf(user);
+            movement = {Outcome::AlreadyOwned, 0, balances.total(), 0, balances};
             return;
         }
-        movement = book(user, {-cost, "pack", "", 0, reason, std::nullopt});
+        movement = debit(user, {Balances::kSpendOrder, cost, "pack", reason});
         if (movement.outcome != Outcome::Done) return;
         db.prepare("INSERT INTO pack_purchases (user_id, kind, pack, ledger_id, created) VALUES (?, ?, ?, ?, ?)")
             .bind(1, user)
@@ -211,36 +242,86 @@ Ledger::Movement Ledger::videoReward(std::int64_t user, std::int64_t amount, int
         auto paid = db.prepare("SELECT COUNT(*) FROM ledger WHERE user_id = ? AND kind = 'reward' AND created > ?");
         paid.bind(1, user).bind(2, store_.now() - kRewardWindowSeconds);
         if (paid.step() && paid.integer(0) >= perDay) {
-            auto balance = db.prepare("SELECT coins FROM users WHERE id = ?");
-            balance.bind(1, user);
-            movement.balance = balance.step() ? balance.integer(0) : 0;
+            movement.balances = balancesOf(user);
+            movement.balance = movement.balances.total();
             return;
         }
-        movement = book(user, {amount, "reward", "", 0, "video reward", std::nullopt});
+        movement = credit(user, {Balances::Kind::Bonus, amount, "reward", "video reward"});
     });
     return movement;
 }
 
-Ledger::Movement Ledger::operatorCredit(std::int64_t user, std::int64_t amount, std::string_view reason) {
+Ledger::Movement Ledger::operatorCredit(std::int64_t user, std::int64_t amount, std::string_view reason,
+                                        Balances::Kind balance) {
     if (amount == 0) return {Outcome::WrongAmount};
-    return book(user, {amount, "operator", "", 0, reason, std::nullopt});
+    return book(user, {Balances::of(balance, amount), "operator", "", 0, reason, std::nullopt});
 }
 
+Ledger::Movement Ledger::credit(std::int64_t user, const Credit& credit) {
+    if (credit.amount <= 0) return {Outcome::WrongAmount};
+    const Entry entry{
+        Balances::of(credit.balance, credit.amount), credit.kind, "", credit.settles, credit.reason, std::nullopt};
+    return credit.settles == 0 ? book(user, entry) : settle(user, entry);
+}
+
+Ledger::Movement Ledger::debit(std::int64_t user, const Debit& debit) {
+    if (debit.amount <= 0) return {Outcome::WrongAmount};
+    return book(user, {{}, debit.kind, "", 0, debit.reason, std::nullopt, {}, debit.order, debit.amount});
+}
+
+Ledger::Movement Ledger::transfer(std::int64_t from, std::int64_t to, std::int64_t amount) {
+    if (amount <= 0) return {Outcome::WrongAmount};
+    if (from == to) return {Outcome::SameAccount};
+    Movement sent{Outcome::NoSuchUser};
+    store_.db().transaction([&] {
+        auto receiver = store_.db().prepare("SELECT 1 FROM users WHERE id = ?");
+        receiver.bind(1, to);
+        if (!receiver.step()) return;
+        sent =
+            book(from, {{}, "transfer_out", "", 0, "transfer", std::nullopt, {}, Balances::kTransferOrder, amount, to});
+        if (sent.outcome != Outcome::Done) return;
+        const auto received = book(to, {Balances::of(Balances::Kind::Deposited, amount),
+                                        "transfer_in",
+                                        "",
+                                        0,
+                                        "transfer",
+                                        std::nullopt,
+                                        {},
+                                        {},
+                                        0,
+                                        from});
+        if (received.outcome != Outcome::Done) throw std::runtime_error("the transfer's receiving row was refused");
+    });
+    return sent;
+}
+
+// Each balance against the sum of its shares in the ledger; and every row's shares against its
+// delta (the triggers refuse a row that does not add up, so this finds only rows changed by hand).
 std::vector<Ledger::Difference> Ledger::check() {
     std::vector<Difference> differences;
-    static constexpr std::array<std::string_view, 3> kWallets{"coins", "online_amount", "offline_amount"};
-    for (const auto wallet : kWallets) {
-        // The wallet name picks a column from a fixed list, never from input.
-        auto query = store_.db().prepare(
-            "SELECT u.id, u.username, u." + std::string(wallet) +
-            ", (SELECT COALESCE(SUM(l.delta), 0) FROM ledger l WHERE l.user_id = u.id AND l.wallet = ?) FROM users u");
-        query.bind(1, wallet);
+    static constexpr std::array<std::string_view, 5> kColumns{"deposited", "winnings", "bonus", "online_amount",
+                                                              "offline_amount"};
+    for (const auto column : kColumns) {
+        const auto legacyWallet = column == "online_amount" || column == "offline_amount";
+        // The column comes from a fixed list, never from input.
+        const std::string sum = legacyWallet ? "l.delta" : "l." + std::string(column);
+        auto query =
+            store_.db().prepare("SELECT u.id, u.username, u." + std::string(column) + ", (SELECT COALESCE(SUM(" + sum +
+                                "), 0) FROM ledger l WHERE l.user_id = u.id AND l.wallet = ?) FROM users u");
+        query.bind(1, legacyWallet ? column : std::string_view("coins"));
         while (query.step()) {
             if (query.integer(2) != query.integer(3)) {
                 differences.push_back(
-                    {query.integer(0), query.text(1), std::string(wallet), query.integer(2), query.integer(3)});
+                    {query.integer(0), query.text(1), std::string(column), query.integer(2), query.integer(3)});
             }
         }
+    }
+    auto rows = store_.db().prepare(
+        "SELECT l.user_id, COALESCE(u.username, ''), l.id, l.delta, l.deposited + l.winnings + l.bonus FROM ledger l "
+        "LEFT JOIN users u ON u.id = l.user_id WHERE l.deposited + l.winnings + l.bonus != l.delta");
+    while (rows.step()) {
+        differences.push_back({rows.integer(0), rows.text(1), "ledger row " + std::to_string(rows.integer(2)),
+                               rows.integer(3), rows.integer(4)});
     }
     return differences;
 }

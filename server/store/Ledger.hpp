@@ -5,12 +5,18 @@
 // winning (for at most the winning its table had when the fee was paid, kept with the fee; a
 // private room's pot less the house's tenth) or the fee back (a draw's seats still racing, a
 // match called off). Each fee is settled once, so telling a result again moves nothing.
+//
+// A row keeps its share of each of the player's three balances (deposited, winnings, bonus),
+// which sum to its delta: a fee or a pack takes bonus first, then deposited, then winnings; a
+// winning goes to winnings, a reward to bonus, and a returned fee back where it came from.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "server/store/Balances.hpp"
 #include "server/store/Store.hpp"
 #include "server/store/TablePlans.hpp"
 
@@ -30,7 +36,8 @@ public:
         NoSuchPack,
         AlreadyOwned,
         LimitReached,
-        AlreadyPaid
+        AlreadyPaid,
+        SameAccount
     };
 
     struct Movement {
@@ -38,6 +45,7 @@ public:
         std::int64_t moved = 0;    // units actually booked (negative for a fee)
         std::int64_t balance = 0;  // coins after the movement
         std::int64_t entry = 0;    // the ledger row booked
+        Balances balances = {};    // the three balances after it
     };
 
     struct Difference {
@@ -80,6 +88,7 @@ public:
         std::int64_t amount = 0;                  // paid, positive
         std::optional<std::int64_t> planWinning;  // a listed table's winning when the fee was paid
         bool settled = false;
+        Balances shares = {};  // what it took from each balance
     };
     std::optional<PaidFee> feeOf(std::string_view matchId, std::string_view playerId);
     // Settle the fee: the winning to its payer, or the fee itself back; a fee settled before
@@ -99,8 +108,31 @@ public:
     // the last 24 hours, so the coins cannot be farmed.
     static constexpr std::int64_t kRewardWindowSeconds = std::int64_t{24} * 60 * 60;
     Movement videoReward(std::int64_t user, std::int64_t amount, int perDay);
-    // An operator's adjustment; a debit needs the balance.
-    Movement operatorCredit(std::int64_t user, std::int64_t amount, std::string_view reason);
+    // An operator's adjustment of one balance; a debit needs that balance.
+    Movement operatorCredit(std::int64_t user, std::int64_t amount, std::string_view reason,
+                            Balances::Kind balance = Balances::Kind::Deposited);
+
+    // A credit of one balance, or a debit from the balances in `order`; `kind` and `reason`
+    // say what it is in the history. `counterpart` names the other account of a transfer.
+    struct Credit {
+        Balances::Kind balance;
+        std::int64_t amount;
+        std::string_view kind;
+        std::string_view reason;
+        std::int64_t settles = 0;  // a row this one undoes, at most once (a refused withdrawal's)
+    };
+    Movement credit(std::int64_t user, const Credit& credit);
+    struct Debit {
+        std::span<const Balances::Kind> order;
+        std::int64_t amount;
+        std::string_view kind;
+        std::string_view reason;
+    };
+    Movement debit(std::int64_t user, const Debit& debit);
+    // Both rows of a transfer in one transaction: deposited then winnings from the sender, all
+    // of it to the receiver's deposited (coins given are played before they may be withdrawn).
+    Movement transfer(std::int64_t from, std::int64_t to, std::int64_t amount);
+    Balances balancesOf(std::int64_t user);
 
     // Every wallet whose stored figure differs from the sum of its ledger rows.
     std::vector<Difference> check();
@@ -108,13 +140,16 @@ public:
 private:
     // One ledger row and the balance it changes.
     struct Entry {
-        std::int64_t delta;
+        Balances shares;  // a credit's, or a debit's worked out from `takeFrom` when that is set
         std::string_view kind;
         std::string_view tableId;
         std::int64_t settles;  // 0: settles nothing
         std::string_view reason;
         std::optional<TablePlan> plan;  // a fee's table terms
         FeeFor fee = {};                // a fee's match, player and key
+        std::span<const Balances::Kind> takeFrom = {};
+        std::int64_t debit = 0;
+        std::int64_t counterpart = 0;  // 0: none
     };
     Movement book(std::int64_t user, const Entry& entry);
     std::int64_t balanceOf(std::int64_t user);

@@ -373,7 +373,143 @@ DROP TABLE player_statistics;
 DELETE FROM player_data WHERE key IN ('TwoPlayerWins', 'FourPlayerWins');
 )sql";
 
-constexpr std::array<std::string_view, 18> kSteps{kAccountsAndLedger,
+// Three balances kept apart: what a player paid in, what he won and what he was given. Each
+// ledger row keeps its share of each (summing to its delta, which the triggers hold), and
+// the account's coins are their sum. Today's balances become deposited, except what the
+// ledger marks as prizes (winnings) and rewards (bonus); where a fee or a pack was paid out
+// of those, deposited would fall below zero, so one row moves what it lacks from the bonus,
+// then the winnings. Deposits and payouts are summed from the ledger and the withdrawals.
+constexpr std::string_view kWalletBalances = R"sql(
+ALTER TABLE ledger ADD COLUMN deposited INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE ledger ADD COLUMN winnings INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE ledger ADD COLUMN bonus INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE ledger ADD COLUMN counterpart INTEGER REFERENCES users(id);
+UPDATE ledger SET winnings = delta WHERE kind = 'winning';
+UPDATE ledger SET bonus = delta WHERE kind = 'reward';
+UPDATE ledger SET deposited = delta WHERE kind NOT IN ('winning', 'reward');
+WITH sums AS (
+    SELECT user_id, SUM(deposited) AS d, SUM(bonus) AS b FROM ledger WHERE wallet = 'coins' GROUP BY user_id
+)
+INSERT INTO ledger (user_id, wallet, delta, deposited, winnings, bonus, kind, reason, created)
+    SELECT user_id, 'coins', 0, -d, -(-d - MIN(b, -d)), -MIN(b, -d), 'migration', 'balances kept apart',
+           CAST(strftime('%s', 'now') AS INTEGER)
+    FROM sums WHERE d < 0;
+CREATE TRIGGER ledger_shares_on_insert BEFORE INSERT ON ledger
+    WHEN NEW.deposited + NEW.winnings + NEW.bonus != NEW.delta
+    BEGIN SELECT RAISE(ABORT, 'a ledger row''s shares must sum to its delta'); END;
+CREATE TRIGGER ledger_shares_on_update BEFORE UPDATE ON ledger
+    WHEN NEW.deposited + NEW.winnings + NEW.bonus != NEW.delta
+    BEGIN SELECT RAISE(ABORT, 'a ledger row''s shares must sum to its delta'); END;
+ALTER TABLE users ADD COLUMN deposited INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE users ADD COLUMN winnings INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE users ADD COLUMN bonus INTEGER NOT NULL DEFAULT 0;
+UPDATE users SET
+    winnings = (SELECT COALESCE(SUM(l.winnings), 0) FROM ledger l WHERE l.user_id = users.id AND l.wallet = 'coins'),
+    bonus = (SELECT COALESCE(SUM(l.bonus), 0) FROM ledger l WHERE l.user_id = users.id AND l.wallet = 'coins');
+UPDATE users SET deposited = coins - winnings - bonus;
+ALTER TABLE users DROP COLUMN coins;
+ALTER TABLE users DROP COLUMN deposite_amount;
+ALTER TABLE users DROP COLUMN withdraw_amount;
+ALTER TABLE users ADD COLUMN coins INTEGER GENERATED ALWAYS AS (deposited + winnings + bonus) VIRTUAL;
+)sql";
+
+// The wallet's own records: payment sessions of the gateway pages (credited once, by their
+// ledger row, and added once by the phone), coin plans and the requests for them, the contact
+// form, payout destinations and withdrawals (their amount reserved by a ledger row until an
+// operator pays or refuses them), withdrawal codes (only their digest), the notification
+// outbox, referral claims and the rewards of the day and of the wheel.
+constexpr std::string_view kWalletRecords = R"sql(
+CREATE TABLE payment_sessions (
+    id TEXT PRIMARY KEY,
+    user_id INTEGER NOT NULL REFERENCES users(id),
+    amount INTEGER NOT NULL CHECK (amount > 0),
+    gateway TEXT NOT NULL,
+    state TEXT NOT NULL DEFAULT 'open' CHECK (state IN ('open', 'paid', 'cancelled')),
+    ledger_id INTEGER UNIQUE REFERENCES ledger(id),
+    added INTEGER NOT NULL DEFAULT 0 CHECK (added IN (0, 1)),
+    created INTEGER NOT NULL,
+    decided INTEGER
+);
+CREATE INDEX payment_sessions_by_user ON payment_sessions(user_id, created);
+CREATE TABLE coin_plans (
+    id INTEGER PRIMARY KEY,
+    amount INTEGER NOT NULL CHECK (amount > 0),
+    coins INTEGER NOT NULL CHECK (coins > 0)
+);
+INSERT INTO coin_plans (amount, coins) VALUES (10, 1000), (50, 5500), (100, 12000);
+CREATE TABLE coin_requests (
+    id INTEGER PRIMARY KEY,
+    user_id INTEGER NOT NULL REFERENCES users(id),
+    amount INTEGER NOT NULL,
+    coins INTEGER NOT NULL,
+    created INTEGER NOT NULL
+);
+CREATE INDEX coin_requests_by_user ON coin_requests(user_id, created);
+CREATE TABLE contact_messages (
+    id INTEGER PRIMARY KEY,
+    user_id INTEGER NOT NULL REFERENCES users(id),
+    name TEXT NOT NULL,
+    query TEXT NOT NULL,
+    created INTEGER NOT NULL
+);
+CREATE INDEX contact_messages_by_user ON contact_messages(user_id, created);
+ALTER TABLE users ADD COLUMN payout_destination TEXT NOT NULL DEFAULT '';
+CREATE TABLE withdrawal_codes (
+    user_id INTEGER PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE,
+    code_hash TEXT NOT NULL,
+    issued INTEGER NOT NULL,
+    expires INTEGER NOT NULL,
+    tries INTEGER NOT NULL DEFAULT 0,
+    used INTEGER NOT NULL DEFAULT 0 CHECK (used IN (0, 1))
+);
+CREATE TABLE withdrawals (
+    id INTEGER PRIMARY KEY,
+    user_id INTEGER NOT NULL REFERENCES users(id),
+    amount INTEGER NOT NULL CHECK (amount > 0),
+    destination_kind TEXT NOT NULL CHECK (destination_kind IN ('paytm', 'upi', 'bank')),
+    destination TEXT NOT NULL,
+    state TEXT NOT NULL DEFAULT 'pending' CHECK (state IN ('pending', 'paid', 'refused')),
+    reason TEXT NOT NULL DEFAULT '',
+    ledger_id INTEGER NOT NULL UNIQUE REFERENCES ledger(id),
+    created INTEGER NOT NULL,
+    decided INTEGER
+);
+CREATE INDEX withdrawals_by_state ON withdrawals(state, id);
+CREATE INDEX withdrawals_by_user ON withdrawals(user_id, id);
+CREATE TABLE outbox (
+    id INTEGER PRIMARY KEY,
+    user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    address TEXT NOT NULL,
+    text TEXT NOT NULL,
+    created INTEGER NOT NULL,
+    expires INTEGER
+);
+CREATE INDEX outbox_by_expiry ON outbox(expires) WHERE expires IS NOT NULL;
+CREATE INDEX outbox_by_age ON outbox(created) WHERE expires IS NULL;
+CREATE TABLE referrals (
+    user_id INTEGER PRIMARY KEY REFERENCES users(id),
+    referrer_id INTEGER NOT NULL REFERENCES users(id),
+    created INTEGER NOT NULL
+);
+CREATE INDEX referrals_by_referrer ON referrals(referrer_id, created);
+CREATE TABLE daily_claims (
+    user_id INTEGER NOT NULL REFERENCES users(id),
+    local_day INTEGER NOT NULL,
+    ledger_id INTEGER NOT NULL UNIQUE REFERENCES ledger(id),
+    PRIMARY KEY (user_id, local_day)
+);
+CREATE TABLE wheel_spins (
+    id INTEGER PRIMARY KEY,
+    user_id INTEGER NOT NULL REFERENCES users(id),
+    sector INTEGER NOT NULL,
+    ledger_id INTEGER REFERENCES ledger(id),
+    created INTEGER NOT NULL
+);
+CREATE INDEX wheel_spins_by_user ON wheel_spins(user_id, created);
+CREATE INDEX ledger_by_user_and_id ON ledger(user_id, id);
+)sql";
+
+constexpr std::array<std::string_view, 20> kSteps{kAccountsAndLedger,
                                                   kStartingPlans,
                                                   kSignupsByAddress,
                                                   kFeeTerms,
@@ -390,7 +526,9 @@ constexpr std::array<std::string_view, 18> kSteps{kAccountsAndLedger,
                                                   kOtherGames,
                                                   kMatchRecords,
                                                   kRateEvents,
-                                                  kRecordedStatistics};
+                                                  kRecordedStatistics,
+                                                  kWalletBalances,
+                                                  kWalletRecords};
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "server/store/Store.hpp"
 
@@ -20,6 +21,16 @@ public:
     static constexpr int kMostVideoRewardsPerDay = 50;
     static constexpr std::int64_t kDefaultComputerWaitSeconds = 1800;
     static constexpr std::int64_t kMostComputerWaitSeconds = 86400;
+    // The wallet's: the least a withdrawal may be (whole coins), the referral reward each side
+    // gets, a real payment gateway's base URL (none: the sandbox pages of this server), the
+    // site's pages, the seven days of the daily reward, the wheel's sectors ("coins:weight"
+    // each) and the wait between its free spins.
+    static constexpr std::int64_t kDefaultMinimumWithdrawalCoins = 100;
+    static constexpr std::int64_t kDefaultReferralRewardCoins = 250;
+    static constexpr std::size_t kMaxPageBytes = 20000;
+    static constexpr std::string_view kDefaultDailyRewards = "50 500 600 700 800 900 10000";
+    static constexpr std::string_view kDefaultWheelSectors = "50:30 100:20 0:15 200:10 50:30 500:5 0:15 1000:2";
+    static constexpr std::int64_t kDefaultWheelFreeSpinSeconds = std::int64_t{8} * 3600;
 
     explicit Settings(Store& store) : store_(store) {}
     std::string get(std::string_view key, std::string_view fallback = "");
@@ -47,7 +58,24 @@ public:
     std::int64_t videoReward();
     int videoRewardsPerDay();
 
+    // In minor units.
+    std::int64_t minimumWithdrawal();
+    std::int64_t referralReward();
+    std::string paymentGatewayUrl();  // empty: the sandbox
+    // What a real gateway signs its confirmations with (32-128 printable characters); never listed.
+    std::string paymentGatewaySecret();
+    struct WheelSector {
+        std::int64_t amount;  // minor units; 0 gives nothing
+        std::int64_t weight;
+    };
+    std::vector<std::int64_t> dailyRewards();  // seven, in minor units
+    std::vector<WheelSector> wheelSectors();
+    std::int64_t wheelFreeSpinSeconds();
+
 private:
+    // A stored whole number `set` allowed, or the fallback.
+    std::int64_t wholeSetting(std::string_view key, std::int64_t fallback);
+
     Store& store_;
 };
 

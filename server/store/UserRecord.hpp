@@ -10,9 +10,11 @@ struct UserRecord {
     std::string username, fullname, dob, mobile, email;
     std::string myReferralCode, referenceCode;
     std::int64_t coins = 0, onlineAmount = 0, offlineAmount = 0;
+    std::int64_t deposited = 0, winnings = 0, bonus = 0;  // coins is their sum
     std::string paytm, upi, bankName, ifscCode, account;
-    std::int64_t depositAmount = 0, withdrawAmount = 0;
-    std::int64_t cashWon = 0;  // the ledger's winnings
+    std::string payoutDestination;                       // the kind saved last: paytm, upi, bank or none
+    std::int64_t depositAmount = 0, withdrawAmount = 0;  // paid in through the gateway, paid out
+    std::int64_t cashWon = 0;                            // the ledger's winnings
     std::string aadharFirst, aadharSecond, panPic, profilePic;
     // The profile as the player saved it: empty name and avatar -1 until he does.
     std::string displayName, gender;

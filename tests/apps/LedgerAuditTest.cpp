@@ -31,19 +31,21 @@ VALUES ('table-1/a1.1.1', 'table-1', 'QuickTwoPlayer1800', '1', 0, 0, 2, 0, 1);
 INSERT INTO match_people (match_id, player_id) VALUES ('table-1/a1.1.1', 'pa'), ('table-1/a1.1.1', 'pb');
 INSERT INTO match_results (match_id, room, seat, player_id, placing, draw, created)
 VALUES ('table-1/a1.1.1', 'table-1', 0, 'pa', 1, 0, 0), ('table-1/a1.1.1', 'table-1', 1, 'pb', 2, 0, 0);
-INSERT INTO ledger (id, user_id, delta, kind, table_id, settles, reason, created, plan_players, plan_winning,
-                    match_id, player_id)
-VALUES (1, 1, 2000, 'operator', NULL, NULL, 'net simulator', 0, NULL, NULL, NULL, NULL),
-       (2, 2, 2000, 'operator', NULL, NULL, 'net simulator', 0, NULL, NULL, NULL, NULL),
-       (3, 1, -1000, 'fee', '1', NULL, '', 0, 2, 1800, 'table-1/a1.1.1', 'pa'),
-       (4, 2, -1000, 'fee', '1', NULL, '', 0, 2, 1800, 'table-1/a1.1.1', 'pb'),
-       (5, 1, 1800, 'winning', '1', 3, '', 0, NULL, NULL, NULL, NULL);
+INSERT INTO ledger (id, user_id, delta, deposited, winnings, kind, table_id, settles, reason, created, plan_players,
+                    plan_winning, match_id, player_id)
+VALUES (1, 1, 2000, 2000, 0, 'operator', NULL, NULL, 'net simulator', 0, NULL, NULL, NULL, NULL),
+       (2, 2, 2000, 2000, 0, 'operator', NULL, NULL, 'net simulator', 0, NULL, NULL, NULL, NULL),
+       (3, 1, -1000, -1000, 0, 'fee', '1', NULL, '', 0, 2, 1800, 'table-1/a1.1.1', 'pa'),
+       (4, 2, -1000, -1000, 0, 'fee', '1', NULL, '', 0, 2, 1800, 'table-1/a1.1.1', 'pb'),
+       (5, 1, 1800, 0, 1800, 'winning', '1', 3, '', 0, NULL, NULL, NULL, NULL);
 INSERT INTO win_claims (match_id, user_id, created) VALUES ('table-1/a1.1.1', 1, 0);
 )sql";
 
 // Every balance its ledger's sum, so that a case's change shows as its own fault alone.
 constexpr const char* kBalancesFromLedger =
-    "UPDATE users SET coins = (SELECT COALESCE(SUM(delta), 0) FROM ledger WHERE user_id = users.id)";
+    "UPDATE users SET deposited = (SELECT COALESCE(SUM(deposited), 0) FROM ledger WHERE user_id = users.id), "
+    "winnings = (SELECT COALESCE(SUM(winnings), 0) FROM ledger WHERE user_id = users.id), "
+    "bonus = (SELECT COALESCE(SUM(bonus), 0) FROM ledger WHERE user_id = users.id)";
 
 struct AuditCase {
     const char* name;
@@ -116,18 +118,21 @@ const AuditCase kCases[] = {
      "fee for match table-1/a1.1.1 took 10 at table 2"},
     {"FeeForAnotherPlayer", "UPDATE ledger SET player_id = 'px' WHERE id = 4", "names player px, not pb"},
     {"SecondFeeOfAnotherMatch",
-     "INSERT INTO ledger (user_id, delta, kind, table_id, created, plan_players, plan_winning, match_id, player_id) "
-     "VALUES (2, -1000, 'fee', '1', 0, 2, 1800, 'table-9/a1.1.1', 'pb')",
+     "INSERT INTO ledger (user_id, delta, deposited, kind, table_id, created, plan_players, plan_winning, match_id, "
+     "player_id) VALUES (2, -1000, -1000, 'fee', '1', 0, 2, 1800, 'table-9/a1.1.1', 'pb')",
      "bob paid fees for matches table-1/a1.1.1, table-9/a1.1.1 (2); his phone played table-1/a1.1.1"},
     {"WinningOfTheLoser",
-     "INSERT INTO ledger (user_id, delta, kind, table_id, settles, created) VALUES (2, 1800, 'winning', '1', 4, 0)",
+     "INSERT INTO ledger (user_id, delta, winnings, kind, table_id, settles, created) "
+     "VALUES (2, 1800, 1800, 'winning', '1', 4, 0)",
      "bob was paid winnings for matches table-1/a1.1.1 (1); the room service recorded his wins of none"},
-    {"WinningOfAnotherAmount", "UPDATE ledger SET delta = 2000 WHERE id = 5", "alice was paid 20 for match"},
+    {"WinningOfAnotherAmount", "UPDATE ledger SET delta = 2000, winnings = 2000 WHERE id = 5",
+     "alice was paid 20 for match"},
     {"RefundWithoutADraw",
-     "INSERT INTO ledger (user_id, delta, kind, table_id, settles, reason, created) "
-     "VALUES (2, 1000, 'refund', '1', 4, 'draw refund', 0)",
+     "INSERT INTO ledger (user_id, delta, deposited, kind, table_id, settles, reason, created) "
+     "VALUES (2, 1000, 1000, 'refund', '1', 4, 'draw refund', 0)",
      "bob had refunds for matches table-1/a1.1.1 (1); the room service recorded his draws of none"},
-    {"CreditOfAnotherAmount", "UPDATE ledger SET delta = 2500 WHERE id = 2", "bob was credited 25, not 20"},
+    {"CreditOfAnotherAmount", "UPDATE ledger SET delta = 2500, deposited = 2500 WHERE id = 2",
+     "bob was credited 25, not 20"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Runs, LedgerAuditTest, ::testing::ValuesIn(kCases),

@@ -60,6 +60,30 @@ constexpr const char* kPaths[] = {
     "/public/api/avatars",
     "/public/api/fetch-avatar/user_id=",
     "/public/api/buy-pack",
+    "/public/api/online-amount/user_id=",
+    "/cashfree/pay.php",
+    "/cashfree/success_payment.php",
+    "/cashfree/payment_failed.php",
+    "/razorpay/pay.php",
+    "/public/api/add-wallet",
+    "/api/client_plan.php",
+    "/api/request_coins.php",
+    "/public/api/reach-us",
+    "/public/api/update-paytm",
+    "/public/api/update-upi",
+    "/public/api/update-bank",
+    "/public/api/send-otp",
+    "/public/api/withdraw",
+    "/api/withdraw.php",
+    "/public/api/amount-transfer",
+    "/public/api/user-search",
+    "/public/api/payment-history",
+    "/api/transaction_history.php",
+    "/public/api/referral-code",
+    "/public/api/referred-friends",
+    "/public/api/rewards",
+    "/public/api/daily-reward",
+    "/public/api/wheel-spin",
 };
 
 // Every request answers at once: the slow work of a deferred one runs here, in line.
@@ -202,8 +226,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(!nlohmann::json::parse(response.body, nullptr, false).is_discarded());
     }
     FUZZ_CHECK(server::Ledger(store).check().empty());
-    auto negative =
-        store.db().prepare("SELECT COUNT(*) FROM users WHERE coins < 0 OR online_amount < 0 OR offline_amount < 0");
+    auto negative = store.db().prepare(
+        "SELECT COUNT(*) FROM users WHERE deposited < 0 OR winnings < 0 OR bonus < 0 OR online_amount < 0 OR "
+        "offline_amount < 0");
     FUZZ_CHECK(negative.step() && negative.integer(0) == 0);
     return 0;
 }

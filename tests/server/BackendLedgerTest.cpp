@@ -5,6 +5,7 @@
 
 #include "BackendFixture.hpp"
 #include "platform/money/MinorUnits.hpp"
+#include "server/store/Accounts.hpp"
 #include "server/store/Ledger.hpp"
 #include "server/store/SchemaMigrations.hpp"
 #include "server/store/TablePlans.hpp"
@@ -37,13 +38,36 @@ TEST_F(BackendLedgerTest, CheckFindsABalanceThatDisagreesWithTheLedger) {
     newPlayer("max");
     credit("max", "5");
     server::Store store(operatorOptions());
-    store.db().execute("UPDATE users SET coins = coins + 1 WHERE username = 'max'");
+    store.db().execute("UPDATE users SET deposited = deposited + 1 WHERE username = 'max'");
     const auto found = server::Ledger(store).check();
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].username, "max");
     EXPECT_EQ(found[0].stored, 501);
     EXPECT_EQ(found[0].fromLedger, 500);
     EXPECT_EQ(server::SchemaMigrations::currentVersion(store.db()), server::SchemaMigrations::latestVersion());
+}
+
+// A fee spends what was given first and what may be withdrawn last; its refund puts each share
+// back, so coins staked from winnings may be withdrawn again.
+TEST_F(BackendLedgerTest, AFeeTakesBonusFirstAndItsRefundGoesBackWhereItCameFrom) {
+    newPlayer("fay");
+    server::Store store(operatorOptions());
+    server::Ledger ledger(store);
+    const auto user = server::Accounts(store).byUsername("fay")->id;
+    using Kind = server::Balances::Kind;
+    ledger.operatorCredit(user, 500, "", Kind::Bonus);
+    ledger.operatorCredit(user, 300, "", Kind::Deposited);
+    ledger.operatorCredit(user, 2000, "", Kind::Winnings);
+    const auto fee = ledger.payPrivateFee(user, 1000, {"room", "m1", "p1", ""});
+    ASSERT_EQ(fee.outcome, server::Ledger::Outcome::Done);
+    EXPECT_EQ(fee.balances, (server::Balances{0, 1800, 0}));
+    const auto paid = ledger.feeOf("m1", "p1");
+    ASSERT_TRUE(paid.has_value());
+    EXPECT_EQ(ledger.returnFee(*paid, "draw refund").balances, (server::Balances{300, 2000, 500}));
+    EXPECT_EQ(ledger.returnFee(*paid, "again").outcome, server::Ledger::Outcome::NoUnsettledFee);
+    // A debit of one balance needs that balance, whatever the others hold.
+    EXPECT_EQ(ledger.operatorCredit(user, -600, "", Kind::Bonus).outcome, server::Ledger::Outcome::InsufficientBalance);
+    EXPECT_TRUE(ledger.check().empty());
 }
 
 TEST_F(BackendLedgerTest, OperatorsChangeTablePlansWithinTheirRules) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "server/store/Ledger.hpp"
+
 #include <unistd.h>
 #include <filesystem>
 
@@ -45,6 +49,48 @@ TEST(SchemaMigrationsTest, AnOlderFileIsUpgradedAndKeepsItsRows) {
         ASSERT_TRUE(signup.step());
         EXPECT_EQ(signup.text(0), "signup");
         EXPECT_EQ(signup.integer(1), 5);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// Balances from before the three were kept apart: prizes become winnings, rewards bonus, the
+// rest deposited; a fee paid out of a prize takes from the bonus, then the winnings, so no
+// balance falls below zero, every total stays, and the check is clean.
+TEST(SchemaMigrationsTest, OneBalanceIsSplitIntoDepositedWinningsAndBonus) {
+    const auto dir = std::filesystem::temp_directory_path() / ("pebble-split-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    {
+        server::Database db(dir / server::Store::kFileName);
+        server::SchemaMigrations::apply(db, 18);
+        db.execute(
+            "INSERT INTO users (id, username, password_hash, fullname, dob, mobile, email, my_referral_code, "
+            "reference_code, created, coins) VALUES "
+            "(1, 'payer', 'h', 'P', '', '', 'p@mail.test', 'AAAAAAAA', 'AAAAAAAA', 0, 1500), "
+            "(2, 'winner', 'h', 'W', '', '', 'w@mail.test', 'BBBBBBBB', 'BBBBBBBB', 0, 2300)");
+        db.execute(
+            "INSERT INTO ledger (user_id, delta, kind, created) VALUES "
+            "(1, 2000, 'operator', 0), (1, -1000, 'fee', 0), (1, 500, 'reward', 0), "
+            // Everything he staked came out of a prize and a reward.
+            "(2, 1800, 'winning', 0), (2, 500, 'reward', 0), (2, -1000, 'fee', 0), (2, 1000, 'winning', 0)");
+    }
+    {
+        server::StoreOptions options;
+        options.dataDir = dir;
+        options.strength = server::Secrets::Strength::Minimal;
+        server::Store store(std::move(options));
+        const auto balancesOf = [&](std::int64_t id) {
+            auto user = store.db().prepare("SELECT deposited, winnings, bonus, coins FROM users WHERE id = ?");
+            user.bind(1, id);
+            EXPECT_TRUE(user.step());
+            return std::vector<std::int64_t>{user.integer(0), user.integer(1), user.integer(2), user.integer(3)};
+        };
+        EXPECT_EQ(balancesOf(1), (std::vector<std::int64_t>{1000, 0, 500, 1500}));
+        EXPECT_EQ(balancesOf(2), (std::vector<std::int64_t>{0, 2300, 0, 2300}));
+        EXPECT_TRUE(server::Ledger(store).check().empty());
+        // A row whose shares do not add up is refused.
+        EXPECT_THROW(store.db().execute("INSERT INTO ledger (user_id, delta, kind, created) VALUES (1, 5, 'x', 0)"),
+                     std::runtime_error);
     }
     std::filesystem::remove_all(dir);
 }
