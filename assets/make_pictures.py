@@ -2506,6 +2506,32 @@ icon_button("icon_games", "#1f9d55", lambda st: [
 icon_button("icon_camera", "#3d7be0", lambda st: [
     rect(28, 46, 64, 40, 8, **st), path("M 46 46 L 52 36 L 68 36 L 74 46", **st), circle(60, 66, 11, **st)])
 
+icon_button("icon_gift", "#e0902a", lambda st: [
+    rect(32, 54, 56, 34, 4, **st), rect(28, 42, 64, 12, 3, **st), line(60, 42, 60, 88, **st),
+    path("M 60 42 C 52 26 38 34 60 42 C 82 34 68 26 60 42", **st)])
+icon_button("icon_wheel", "#c2399a", lambda st: [
+    circle(60, 60, 30, **st)] + [line(60, 60, 60 + 30 * math.cos(math.radians(a)), 60 + 30 * math.sin(math.radians(a)),
+                                      **st) for a in range(0, 360, 90)])
+
+
+# The fortune wheel: eight sectors in turn of two colours, the labels laid over it by the scene.
+@picture("wheel", 640, 640)
+def _wheel(doc):
+    tones = ["#f2b21b", "#2f8fde", "#e23b7a", "#2faa4a"]
+    doc.add(circle(320, 326, 312, fill="#000000", opacity=0.3))
+    doc.add(circle(320, 320, 312, fill="#5a2d91"))
+    for i in range(8):
+        a0, a1 = math.radians(i * 45 - 90 - 22.5), math.radians(i * 45 - 90 + 22.5)
+        doc.add(path(d("M", 320, 320, "L", 320 + 290 * math.cos(a0), 320 + 290 * math.sin(a0),
+                       "A", 290, 290, 0, 0, 1, 320 + 290 * math.cos(a1), 320 + 290 * math.sin(a1), "Z"),
+                     fill=tones[i % 4], stroke="#ffffff", stroke_width=4))
+    doc.add(circle(320, 320, 46, fill="#ffffff", stroke="#5a2d91", stroke_width=8))
+
+
+@picture("wheel_pointer", 80, 100)
+def _wheel_pointer(doc):
+    doc.add(polygon([(4, 4), (76, 4), (40, 96)], fill="#ffffff", stroke="#5a2d91", stroke_width=6))
+
 
 # ---------------------------------------------------------------- main
 

@@ -260,6 +260,7 @@ bool APIManager::readLoginRecord(const JsonAnswer& answer) {
     auto& fields = account();
     if (!fields.readVersion(answer)) Log::info("Catch for version called");
     fields.readShownProfile(answer);
+    game().winAmount = fields.withdrawable();
     chooseAvatar();
     const bool complete = fields.readProfile(answer);
     showRecord();
@@ -591,6 +592,7 @@ bool APIManager::readRecord(const JsonAnswer& answer) {
         gm.nameMy = userName;
         chooseAvatar();
         gm.coinsCount = *balance;
+        gm.winAmount = fields.withdrawable();
     }
     showRecord();
     return complete;

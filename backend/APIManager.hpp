@@ -125,7 +125,8 @@ public:
     // Reads the balance from the player's record again, for a screen that shows it as it opens;
     // a guest's balance is the phone's and nothing is asked.
     void RefreshBalance();
-    // The balance a server's answer gave after it moved coins (a reward, a purchase).
+    // The balance a server's answer gave after it moved coins (a reward, a purchase) or the
+    // wallet read it.
     void takeBookedBalance(platform::Money balance);
     // The menu's notification button: back to the menu with the record's pictures fetched again.
     void OnBtn();

@@ -7,6 +7,7 @@
 #include "backend/AmountText.hpp"
 #include "backend/JsonAnswer.hpp"
 #include "backend/ProfileChoice.hpp"
+#include "backend/WalletClient.hpp"
 
 namespace backend {
 
@@ -39,6 +40,7 @@ bool AccountFields::readVersion(const JsonAnswer& answer) {
 void AccountFields::readShownProfile(const JsonAnswer& answer) {
     displayName = answer.record("display_name").value_or("");
     avatarId = ProfileChoice::avatarIndex(answer.record("avatar_id").value_or(""));
+    if (auto read = WalletClient::readBalances(answer)) balances = read;
 }
 
 bool AccountFields::readIdentity(const JsonAnswer& answer) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "backend/Balances.hpp"
 #include "platform/Image.hpp"
 #include "platform/money/Money.hpp"
 
@@ -40,6 +41,10 @@ public:
     // The name and avatar the player saved on the server: empty and none until he saves them.
     std::string displayName;
     std::optional<int> avatarId;
+    // The server's three balances, once an answer named them.
+    std::optional<Balances> balances;
+    // The least a withdrawal may be, once the server said it.
+    std::optional<platform::Money> minimumWithdrawal;
 
     // The version published by the server; false (nothing changed) when it is absent.
     bool readVersion(const JsonAnswer& answer);
@@ -47,8 +52,11 @@ public:
     // order (the pictures' addresses are read when the pictures are fetched). A missing member stops the reading there:
     // the fields before it are kept.
     bool readProfile(const JsonAnswer& answer);
-    // The saved name and avatar, apart from the rest: a record without them is still whole.
+    // The saved name and avatar, and the three balances, apart from the rest: a record without
+    // them is still whole.
     void readShownProfile(const JsonAnswer& answer);
+    // What may be withdrawn: the winnings, nothing until the server named them.
+    platform::Money withdrawable() const { return balances ? balances->winnings : platform::Money{}; }
     // Ids and amounts of the record: uid, reference code, online and offline amounts.
     bool readIdentity(const JsonAnswer& answer);
 };

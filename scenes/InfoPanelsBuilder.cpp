@@ -18,57 +18,21 @@
 #include "shell/GameList.hpp"
 #include "shell/HouseVideo.hpp"
 #include "shell/MenuScreen.hpp"
-#include "shell/WithdrawalScreen.hpp"
 
 namespace scenes {
 
 namespace {
 using P = SceneParts;
 using platform::Vec2;
-using Content = platform::InputField::Content;
 
 constexpr Vec2 kTall{980, 1500};
-constexpr float kFieldWidth = 760;
 const float kSide = (TextButton::kSize.x + 40) / 2;
 }  // namespace
 
 void InfoPanelsBuilder::build(platform::SceneObject& root, shell::MenuScreen& screen) {
-    buildWallet(root, screen);
     buildAbout(root, screen);
     buildGameList(root, screen);
     buildHouseVideo(root, screen);
-}
-
-void InfoPanelsBuilder::buildWallet(platform::SceneObject& root, shell::MenuScreen& screen) {
-    auto& panel = DialogBuilder::panel(root, "Wallet");
-    P::box(panel, "Wallet", kTall);
-    screen.walletPanel = &panel;
-    auto& form = panel.addComponent<shell::WithdrawalScreen>();
-    screen.withdrawal = &form;
-    form.earned = &P::label(panel, "Earned", {0, 560}, {800, 60}, "", 40, P::kGold);
-    P::label(panel, "Caption", {0, 490}, {800, 50}, "Withdraw earned coins to", 34);
-    const char* kinds[] = {"Paytm", "UPI", "Bank"};
-    for (int k = 0; k < shell::WithdrawalScreen::kKinds; ++k) {
-        const auto kind = static_cast<shell::WithdrawalScreen::Kind>(k);
-        form.tabs[k] = &P::chip(panel, std::string(kinds[k]) + "Tab", kinds[k],
-                                {-310 + 310.f * static_cast<float>(k), 400}, [&form, kind] { form.choose(kind); });
-        auto& page = panel.addChild(std::string(kinds[k]) + "Form");
-        page.transform().size = {900, 520};
-        page.transform().position = {0, 90};
-        form.forms[k] = &page;
-    }
-    form.paytm = &P::inputField(*form.forms[0], "Number", "Paytm number", {0, 150}, kFieldWidth, Content::Number);
-    form.upi = &P::inputField(*form.forms[1], "Address", "UPI address", {0, 150}, kFieldWidth, Content::Email);
-    form.bankName = &P::inputField(*form.forms[2], "BankName", "Bank name", {0, 150}, kFieldWidth);
-    form.accountNumber =
-        &P::inputField(*form.forms[2], "Account", "Account number", {0, 10}, kFieldWidth, Content::Number);
-    form.ifsc = &P::inputField(*form.forms[2], "Ifsc", "IFSC code", {0, -130}, kFieldWidth);
-    form.amount = &P::inputField(panel, "Amount", "Coins to withdraw", {0, -250}, kFieldWidth, Content::Number);
-    form.error = &P::label(panel, "Error", {0, -370}, {860, 60}, "", 32, platform::Dialog::kErrorInk);
-    auto& withdraw =
-        TextButton::add(panel, "Withdraw", "Withdraw", {-kSide, -kTall.y / 2 + 100}, [&form] { form.withdraw(); });
-    form.withdrawButton = withdraw.get<platform::Button>();
-    P::closeButton(panel, {kSide, -kTall.y / 2 + 100});
 }
 
 void InfoPanelsBuilder::buildAbout(platform::SceneObject& root, shell::MenuScreen& screen) {

@@ -1,6 +1,6 @@
 #pragma once
-// The menu's panels about money and the game: the wallet's withdrawal form, the in-game about
-// page, the list of other games, and the game's own stand-in for a rewarded video.
+// The menu's panels about the game: the in-game about page, the list of other games, and the
+// game's own stand-in for a rewarded video.
 namespace platform {
 class SceneObject;
 }
@@ -15,7 +15,6 @@ public:
     static void build(platform::SceneObject& root, shell::MenuScreen& screen);
 
 private:
-    static void buildWallet(platform::SceneObject& root, shell::MenuScreen& screen);
     static void buildAbout(platform::SceneObject& root, shell::MenuScreen& screen);
     static void buildGameList(platform::SceneObject& root, shell::MenuScreen& screen);
     static void buildHouseVideo(platform::SceneObject& root, shell::MenuScreen& screen);

@@ -16,13 +16,15 @@
 #include "scenes/OnScreenKeyboardBuilder.hpp"
 #include "scenes/OnlineScreensBuilder.hpp"
 #include "scenes/ProfilePanelsBuilder.hpp"
+#include "scenes/RewardPanelsBuilder.hpp"
 #include "scenes/SceneParts.hpp"
 #include "scenes/TextButton.hpp"
+#include "scenes/WalletPanelsBuilder.hpp"
+#include "shell/CoinPlansScreen.hpp"
 #include "shell/KycScreen.hpp"
 #include "shell/MenuScreen.hpp"
 #include "shell/TabRow.hpp"
 #include "shell/TableSelectionScreen.hpp"
-#include "shell/WithdrawalScreen.hpp"
 
 namespace scenes {
 
@@ -34,7 +36,7 @@ using platform::Vec2;
 constexpr Vec2 kScreen{1080, 1920};
 constexpr Vec2 kTile{880, 150};
 constexpr Vec2 kBox = P::kPanelBox;
-constexpr float kIconStep = 160;
+constexpr float kIconStep = 148;
 constexpr float kTableStep = 150;
 
 }  // namespace
@@ -60,6 +62,12 @@ shell::MenuScreen& MenuSceneBuilder::build(platform::Device& device) {
     ProfilePanelsBuilder::build(root, screen);
     InfoPanelsBuilder::build(root, screen);
     auto& dialog = DialogBuilder::add(root);
+    WalletPanelsBuilder::build(root, screen, dialog);
+    RewardPanelsBuilder::build(root, screen, dialog);
+    if (auto* plans = root.find("Store")->get<shell::CoinPlansScreen>()) {
+        plans->dialog = &dialog;
+        plans->balance = screen.balanceRefresh;
+    }
     OnlineScreensBuilder::build(root, screen, dialog);
     // Over the panels, beneath the dialog.
     OnScreenKeyboardBuilder::layOut(root, keyboard);
@@ -67,7 +75,6 @@ shell::MenuScreen& MenuSceneBuilder::build(platform::Device& device) {
     screen.dialog = &dialog;
     screen.tables->dialog = screen.dialog;
     if (screen.kyc) screen.kyc->dialog = screen.dialog;
-    if (screen.withdrawal) screen.withdrawal->dialog = screen.dialog;
     return screen;
 }
 
@@ -124,30 +131,35 @@ void MenuSceneBuilder::buildButtonGrid(platform::SceneObject& menu, shell::MenuS
         void (shell::MenuScreen::*action)();
     };
     using S = shell::MenuScreen;
-    static constexpr Entry kRows[3][6] = {
+    static constexpr int kColumns = 7;
+    static constexpr Entry kRows[3][kColumns] = {
         {{"Store", "icon_store", "Store", &S::OpenStore},
          {"Statistics", "icon_stats", "Statistics", &S::OpenPlayerStats},
          {"History", "icon_history", "History", &S::OpenPaymentHistory},
          {"Wallet", "icon_wallet", "Wallet", &S::OnWalletBtn},
          {"Kyc", "icon_kyc", "KYC", &S::OnKyc},
-         {"Referrals", "icon_referral", "Referrals", &S::OnReferrals}},
+         {"Referrals", "icon_referral", "Referrals", &S::OnReferrals},
+         {"DailyReward", "icon_gift", "Daily", &S::openDailyReward}},
         {{"Notifications", "icon_bell", "Alerts", &S::OnNotificationBtn},
          {"Settings", "icon_settings", "Settings", &S::OnSettings},
          {"Dice", "icon_dice", "Dice", &S::openDiceSelection},
          {"Share", "button_share", "Share", &S::ShareLink},
          {"FreeCoins", "icon_video", "Free coins", &S::ShowRewardedAd},
-         {"Vibration", "icon_vibration", "Vibration", &S::toggleVibration}},
+         {"Vibration", "icon_vibration", "Vibration", &S::toggleVibration},
+         {"Wheel", "icon_wheel", "Wheel", &S::openWheel}},
         {{"AboutUs", "icon_info", "About", &S::openAbout},
          {"Games", "icon_games", "More games", &S::openGameList},
          {"Screenshot", "icon_camera", "Screenshot", &S::TakeScreenshot},
          {"LogOut", "icon_logout", "Log out", &S::LogOut},
          {"SwitchUser", "icon_switch", "Switch user", &S::switchUser},
-         {"Sound", "sound_on", "Sound", &S::ToggleSound}},
+         {"Sound", "sound_on", "Sound", &S::ToggleSound},
+         {"Contact", "icon_info", "Contact", &S::openContact}},
     };
     for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 6; ++c) {
+        for (int c = 0; c < kColumns; ++c) {
             const auto& e = kRows[r][c];
-            const Vec2 at{-400 + kIconStep * static_cast<float>(c), -440 - 170.f * static_cast<float>(r)};
+            const Vec2 at{-kIconStep * (kColumns - 1) / 2.f + kIconStep * static_cast<float>(c),
+                          -440 - 170.f * static_cast<float>(r)};
             auto action = e.action;
             P::icon(menu, e.name, e.sprite, e.caption, at, [&screen, action] { (screen.*action)(); });
         }
@@ -292,9 +304,26 @@ void MenuSceneBuilder::buildStore(platform::SceneObject& root, shell::MenuScreen
     }
     screen.coinsTab = &*store.find("CoinsTab");
     auto& coins = *tabs.pages[0];
-    P::picture(coins, "Coin", "coin", {0, 160}, {160, 160});
-    screen.coinsTextShop = &P::label(coins, "Balance", {0, 30}, {700, 70}, "0", 48, P::kGold);
-    P::label(coins, "Note", {0, -120}, {760, 160}, "Coin packs are coming soon.", 38);
+    P::picture(coins, "Coin", "coin", {-300, 260}, {100, 100});
+    screen.coinsTextShop = &P::label(coins, "Balance", {0, 260}, {500, 70}, "0", 48, P::kGold);
+    auto& plans = store.addComponent<shell::CoinPlansScreen>();
+    plans.api = screen.api;
+    plans.storePanel = &store;
+    constexpr int kSlots = 6;
+    for (int i = 0; i < kSlots; ++i) {
+        const Vec2 at{-220 + 440.f * static_cast<float>(i % 2), 120 - 150.f * static_cast<float>(i / 2)};
+        auto& slot = P::button(coins, "Plan" + std::to_string(i), "table_button", at, {420, 130},
+                               [&plans, i] { plans.OnRequestCoinsClick(i); });
+        plans.coinsAmount.push_back({&slot, &P::label(slot, "Coins", {0, 25}, {380, 50}, "", 34, P::kInk),
+                                     &P::label(slot, "Price", {0, -30}, {380, 44}, "", 30, P::kInk)});
+        slot.setActive(false);
+    }
+    plans.note = &P::label(coins, "Note", {0, -50}, {760, 120}, "", 34);
+    TextButton::add(coins, "AddMoney", "Add money", {0, -330}, [&screen, &store] {
+        store.setActive(false);
+        screen.OnWalletBtn();
+    });
+    plans.coinsRequestPanel = &WalletPanelsBuilder::notice(root, "CoinsRequested", "Your coin pack is requested.");
     auto& offers = *tabs.pages[1];
     P::picture(offers, "Video", "icon_video", {0, 200}, {160, 160});
     screen.rewardDialogText = &P::label(offers, "VideoReward", {0, 60}, {760, 70}, "", 40, P::kGold);

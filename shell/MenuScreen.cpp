@@ -214,10 +214,6 @@ bool MenuScreen::offerLoginToGuest(std::string_view what) {
     return true;
 }
 
-void MenuScreen::comingSoon(std::string_view sentence) {
-    if (dialog) dialog->show(sentence);
-}
-
 // ---- buttons ----
 
 void MenuScreen::QuitApp() { device().service<platform::Application>().quit(); }
@@ -237,11 +233,14 @@ void MenuScreen::OpenPlayerStats() {
     if (api) api->PlayerStats();
 }
 
-void MenuScreen::OpenPaymentHistory() { comingSoon("The transaction history is coming soon."); }
+void MenuScreen::OpenPaymentHistory() {
+    if (offerLoginToGuest("your history")) return;
+    show(historyPanel, true);
+}
 
 void MenuScreen::OnWalletBtn() {
     if (offerLoginToGuest("the wallet")) return;
-    refreshBalance();
+    // The wallet reads the three balances, the total with them, as it is shown.
     show(walletPanel, true);
 }
 
@@ -257,7 +256,22 @@ void MenuScreen::showSwitches() {
     showVibration();
 }
 
-void MenuScreen::OnReferrals() { comingSoon("Referral rewards are coming soon."); }
+void MenuScreen::OnReferrals() {
+    if (offerLoginToGuest("referral rewards")) return;
+    show(referralPanel, true);
+}
+
+void MenuScreen::openDailyReward() {
+    if (offerLoginToGuest("the daily reward")) return;
+    show(dailyRewardPanel, true);
+}
+
+void MenuScreen::openContact() { show(contactPanel, true); }
+
+void MenuScreen::openWheel() {
+    if (offerLoginToGuest("the fortune wheel")) return;
+    show(wheelPanel, true);
+}
 
 void MenuScreen::OnNotificationBtn() { show(widgets.notificationPanel, true); }
 

@@ -29,10 +29,11 @@ class WebRequest;
 
 namespace shell {
 
+class BalanceRefresh;
 class HouseVideo;
 class KycScreen;
+class ReferralPrompt;
 class TableSelectionScreen;
-class WithdrawalScreen;
 
 class MenuScreen : public platform::Component {
 public:
@@ -73,8 +74,19 @@ public:
     platform::SceneObject* profileEditorPanel = nullptr;
     platform::SceneObject* kycPanel = nullptr;
     KycScreen* kyc = nullptr;
+    // The wallet and the panels it opens; the history, referrals and rewards.
     platform::SceneObject* walletPanel = nullptr;
-    WithdrawalScreen* withdrawal = nullptr;
+    platform::SceneObject* redeemPanel = nullptr;
+    platform::SceneObject* withdrawalPanel = nullptr;
+    platform::SceneObject* transferPanel = nullptr;
+    platform::SceneObject* olderDepositPanel = nullptr;
+    platform::SceneObject* contactPanel = nullptr;
+    platform::SceneObject* historyPanel = nullptr;
+    platform::SceneObject* referralPanel = nullptr;
+    platform::SceneObject* dailyRewardPanel = nullptr;
+    platform::SceneObject* wheelPanel = nullptr;
+    ReferralPrompt* referralPrompt = nullptr;
+    BalanceRefresh* balanceRefresh = nullptr;
     platform::SceneObject* aboutPanel = nullptr;
     platform::SceneObject* gameListPanel = nullptr;
     HouseVideo* houseVideo = nullptr;  // plays when no advertising network has a video
@@ -104,6 +116,9 @@ public:
     // Redraws the speaker and vibration buttons from the stored choices.
     void showSwitches();
     void OnReferrals();
+    void openDailyReward();
+    void openContact();
+    void openWheel();
     void OnNotificationBtn();
     void playerProfile();
     // Each asks first.
@@ -154,7 +169,6 @@ private:
     bool isGuest() const;
     // A guest is offered the login instead of a screen that needs an account.
     bool offerLoginToGuest(std::string_view what);
-    void comingSoon(std::string_view sentence);
     void applySound();
     void showVibration();
     void showBalances();

@@ -24,6 +24,7 @@
 #include "server/rooms/RoomService.hpp"
 #include "server/store/Accounts.hpp"
 #include "server/store/Ledger.hpp"
+#include "server/store/NotificationOutbox.hpp"
 #include "server/store/OtherGames.hpp"
 #include "server/store/Settings.hpp"
 #include "server/store/Store.hpp"
@@ -160,6 +161,25 @@ public:
         server::Store store(options());
         const auto user = server::Accounts(store).byUsername(username);
         return user ? platform::MinorUnits::format(user->coins) : "<no such player>";
+    }
+
+    // The player's account row as the operator sees it.
+    std::optional<server::UserRecord> record(const std::string& username) {
+        server::Store store(options());
+        return server::Accounts(store).byUsername(username);
+    }
+    // The texts the outbox holds for the player, oldest first: how he would read his codes.
+    std::vector<std::string> outboxFor(const std::string& username) {
+        server::Store store(options());
+        std::vector<std::string> texts;
+        for (const auto& m : server::NotificationOutbox(store).list())
+            if (m.username == username) texts.push_back(m.text);
+        return texts;
+    }
+    // Whether every balance equals what its ledger rows add up to.
+    bool ledgerClean() {
+        server::Store store(options());
+        return server::Ledger(store).check().empty();
     }
 
     bool sessionOpen(const std::string& token) {

@@ -76,7 +76,13 @@ struct Phone {
     bool tap(const std::string& path) { return at(path).get<platform::Button>()->tap(); }
     APIManager* api() const { return device.findComponent<APIManager>(true); }
     bool settle() {
-        return device.runUntil([&] { return api()->requestsInFlight() == 0 && !device.sceneLoadPending(); }, 60.0);
+        // The screens' own requests (the wallet's) go beside the APIManager's.
+        return device.runUntil(
+            [&] {
+                return api()->requestsInFlight() == 0 && platform::WebClient::of(device).pending() == 0 &&
+                       !device.sceneLoadPending();
+            },
+            60.0);
     }
     match::GameManager& game() {
         platform::Device::Scope scope(device);

@@ -38,7 +38,6 @@
 #include "shell/HouseVideo.hpp"
 #include "shell/MenuScreen.hpp"
 #include "shell/TableSelectionScreen.hpp"
-#include "shell/WithdrawalScreen.hpp"
 
 namespace {
 
@@ -233,27 +232,23 @@ TEST(MenuSceneTest, AGuestIsOfferedTheLoginForTheScreensThatNeedAnAccount) {
     }
 }
 
-TEST(MenuSceneTest, HistoryAndReferralsSayTheyAreComing) {
-    Menu menu;
-    for (const char* button : {"Menu/History", "Menu/Referrals"}) {
-        ASSERT_TRUE(menu.tap(button));
-        EXPECT_NE(menu.dialog().text().find("coming soon"), std::string::npos) << button;
-        menu.key("back");
-    }
-}
-
-TEST(MenuSceneTest, TheWithdrawalFormChecksTheAmountAndTheChosenDestination) {
+TEST(MenuSceneTest, TheRedeemFormChecksTheAmountAgainstTheWinningsAndTheDestinationAsTyped) {
     Menu menu;
     auto& account = menu.device.service<backend::AccountFields>();
-    account.upiID = "asha@bank";
+    account.upiID = "as***@bank";
     menu.game().winAmount = coins(300);
+    menu.game().coinsCount = coins(500);
     ASSERT_TRUE(menu.tap("Menu/Wallet"));
+    ASSERT_TRUE(menu.tap("Wallet/Redeem"));
     menu.device.step();
-    auto* form = menu.device.findComponent<shell::WithdrawalScreen>(true);
-    ASSERT_NE(form, nullptr);
     auto field = [&](const std::string& path) { return menu.at(path)->get<platform::InputField>(); };
-    EXPECT_EQ(field("Wallet/UPIForm/Address")->text(), "asha@bank") << "filled from the record";
-    EXPECT_EQ(menu.text("Wallet/Earned"), "Earned coins: 300");
+    EXPECT_EQ(field("Redeem/UPIForm/Address")->text(), "as***@bank") << "the saved destination, as the server masks it";
+    EXPECT_TRUE(menu.at("Redeem/UPIForm/Withdraw")->activeSelf()) << "a saved destination offers the withdrawal";
+    EXPECT_EQ(menu.text("Redeem/Winnings"), "Winnings you can withdraw: 300");
+    EXPECT_EQ(menu.text("Redeem/Why"),
+              "You can withdraw the 300 coins you won. The other 200 (deposits and bonus) can be played but not "
+              "withdrawn.");
+    ASSERT_TRUE(menu.tap("Redeem/UPITab"));
     struct Case {
         const char* typed;
         const char* problem;
@@ -262,34 +257,30 @@ TEST(MenuSceneTest, TheWithdrawalFormChecksTheAmountAndTheChosenDestination) {
                                           {"301", "You can withdraw at most your 300 earned coins."},
                                           {"300", ""},
                                           {"", ""}}) {
-        field("Wallet/Amount")->setText(c.typed);
-        EXPECT_EQ(menu.text("Wallet/Error"), c.problem) << c.typed;
-        EXPECT_EQ(menu.at("Wallet/Withdraw")->get<platform::Button>()->interactable, std::string(c.problem).empty());
+        field("Redeem/UPIForm/Amount")->setText(c.typed);
+        EXPECT_EQ(menu.text("Redeem/UPIForm/Error"), c.problem) << c.typed;
+        EXPECT_EQ(menu.at("Redeem/UPIForm/Withdraw")->get<platform::Button>()->interactable,
+                  std::string(c.problem).empty());
     }
-    field("Wallet/Amount")->setText("");
-    ASSERT_TRUE(menu.tap("Wallet/Withdraw"));
-    EXPECT_EQ(menu.text("Wallet/Error"), "Type the amount to withdraw.");
-    ASSERT_TRUE(menu.tap("Wallet/UPITab"));
-    EXPECT_EQ(menu.text("Wallet/Error"), "") << "Withdraw's message goes with the tab";
-    field("Wallet/Amount")->setText("150");
-    ASSERT_TRUE(menu.tap("Wallet/PaytmTab"));
-    ASSERT_TRUE(menu.tap("Wallet/Withdraw"));
-    EXPECT_EQ(menu.text("Wallet/Error"), "Type your Paytm number.");
-    ASSERT_TRUE(menu.tap("Wallet/BankTab"));
-    EXPECT_EQ(menu.text("Wallet/Error"), "");
-    EXPECT_FALSE(menu.at("Wallet/PaytmForm")->activeSelf());
-    field("Wallet/BankForm/BankName")->setText("Pebble Bank");
-    ASSERT_TRUE(menu.tap("Wallet/Withdraw"));
-    EXPECT_EQ(menu.text("Wallet/Error"), "Type your account number.");
-    field("Wallet/BankForm/Account")->setText("1234567");
-    field("Wallet/BankForm/Ifsc")->setText("PBBL0001");
-    ASSERT_TRUE(menu.tap("Wallet/Withdraw"));
-    EXPECT_EQ(menu.text("Wallet/Error"), "");
-    EXPECT_EQ(menu.dialog().text(), shell::WithdrawalScreen::kNotOpenYet)
-        << "nothing is sent that the server cannot take";
+    // A destination is checked before it is sent.
+    ASSERT_TRUE(menu.tap("Redeem/PaytmTab"));
+    EXPECT_FALSE(menu.at("Redeem/UPIForm")->activeSelf());
+    for (const auto& [typed, problem] : std::vector<std::pair<std::string, std::string>>{
+             {"", "Type your Paytm number."}, {"98765", "Type the 10-digit mobile number of your Paytm wallet."}}) {
+        field("Redeem/PaytmForm/Number")->setText(typed);
+        ASSERT_TRUE(menu.tap("Redeem/PaytmForm/Save"));
+        EXPECT_EQ(menu.text("Redeem/PaytmForm/Error"), problem);
+    }
+    ASSERT_TRUE(menu.tap("Redeem/BankTab"));
+    field("Redeem/BankForm/BankName")->setText("Pebble Bank");
+    field("Redeem/BankForm/Account")->setText("12345678901");
+    field("Redeem/BankForm/Ifsc")->setText("PBBL0001");
+    ASSERT_TRUE(menu.tap("Redeem/BankForm/Save"));
+    EXPECT_EQ(menu.text("Redeem/BankForm/Error"), "The IFSC code is 11 characters, such as SBIN0001234.");
     menu.game().winAmount = {};
-    field("Wallet/Amount")->setText("150");
-    EXPECT_EQ(menu.text("Wallet/Error"), "Only earned coins can be withdrawn, and you have none yet.");
+    ASSERT_TRUE(menu.tap("Redeem/UPITab"));
+    field("Redeem/UPIForm/Amount")->setText("150");
+    EXPECT_EQ(menu.text("Redeem/UPIForm/Error"), "Only earned coins can be withdrawn, and you have none yet.");
 }
 
 TEST(MenuSceneTest, TheGamesVideoScreenshotAndAboutButtonsEachAnswer) {
