@@ -86,7 +86,12 @@ int serve(server::StoreOptions storeOptions, const Options& options) {
     server::BackendService service(std::move(storeOptions), options.bind, options.port, limits, options.realtime);
     boost::asio::io_context io;
     boost::asio::signal_set signals(io, SIGINT, SIGTERM);
-    signals.async_wait([&](const boost::system::error_code&, int) { spdlog::info("pebblecourt-server: stopping"); });
+    signals.async_wait([&](const boost::system::error_code& error, int) {
+        if (error) return;
+        spdlog::info("pebblecourt-server: stopping; the matches under way end with their fees returned");
+        service.drain();
+        spdlog::info("pebblecourt-server: the rooms are closed; the store writes what is left and stops");
+    });
     spdlog::info("pebblecourt-server: serving http://{}:{} and rooms on UDP port {} from {}", options.bind,
                  service.port(), service.realtimePort(), options.dataDir);
     io.run();
@@ -192,9 +197,9 @@ int listDocuments(server::Store& store, const Options& o) {
 int listSettings(server::Store& store) {
     server::Settings settings(store);
     for (const char* key :
-         {"difficulty", "botswinning", "computer_wait_seconds", "version", "about_us", "video_reward",
-          "video_rewards_per_day", "minimum_withdrawal", "referral_reward", "payment_gateway_url", "privacy_policy",
-          "terms_and_conditions", "daily_rewards", "wheel_sectors", "wheel_free_spin_seconds"})
+         {"difficulty", "computer_dice_lean", "botswinning", "computer_wait_seconds", "version", "about_us",
+          "video_reward", "video_rewards_per_day", "minimum_withdrawal", "referral_reward", "payment_gateway_url",
+          "privacy_policy", "terms_and_conditions", "daily_rewards", "wheel_sectors", "wheel_free_spin_seconds"})
         std::printf("%s = %s\n", key, settings.get(key).c_str());
     return 0;
 }
@@ -231,7 +236,8 @@ int setSetting(server::Store& store, const Options& o) {
     if (!server::Settings(store).set(o.key, o.value)) {
         std::fprintf(
             stderr,
-            "pebblecourt-server: refused; difficulty is Easy or Hard, botswinning On or Off, computer_wait_seconds "
+            "pebblecourt-server: refused; difficulty is Easy, Normal, Hard or Expert, computer_dice_lean On or Off, "
+            "botswinning On or Off, computer_wait_seconds "
             "0-%lld whole seconds, version a short text, about_us a text of at most %zu bytes, video_reward 1-100000 "
             "coins, video_rewards_per_day 0-%d; minimum_withdrawal and referral_reward whole coins, "
             "payment_gateway_url an "
@@ -246,15 +252,28 @@ int setSetting(server::Store& store, const Options& o) {
     return 0;
 }
 
-int check(server::Store& store) {
-    const auto differences = server::Ledger(store).check();
+// SQLite's full check of every page and index, then every balance against its ledger. The
+// folder is only read, so a backup can be audited where it lies, and a running server's too.
+int check(server::StoreOptions options) {
+    options.readOnly = true;
+    server::Store store(std::move(options));
+    const auto problems = store.db().integrityProblems(false);
+    for (const auto& problem : problems) std::printf("damaged: %s\n", problem.c_str());
+    if (problems.empty()) std::printf("the file is whole\n");
+    std::vector<server::Ledger::Difference> differences;
+    try {
+        differences = server::Ledger(store).check();
+    } catch (const std::exception& error) {
+        std::printf("the ledger could not be read: %s\n", error.what());
+        return 1;
+    }
     for (const auto& d : differences) {
         std::printf("%s (%lld) %s: stored %s, ledger %s\n", d.username.c_str(), static_cast<long long>(d.userId),
                     d.wallet.c_str(), platform::MinorUnits::format(d.stored).c_str(),
                     platform::MinorUnits::format(d.fromLedger).c_str());
     }
     if (differences.empty()) std::printf("every balance equals its ledger\n");
-    return differences.empty() ? 0 : 1;
+    return problems.empty() && differences.empty() ? 0 : 1;
 }
 
 // Recomputes a finished match's dice from its record: exit status 0 only when the revealed seed
@@ -345,7 +364,9 @@ static int run(int argc, char** argv) {
     referralCommand->add_option("code", o.referralCode, "8 of A-Z and 2-9, without I and O")->required();
     auto* documentsCommand = app.add_subcommand("documents", "where a player's identity documents are kept");
     documentsCommand->add_option("username", o.username)->required();
-    auto* checkCommand = app.add_subcommand("check", "recompute every balance from the ledger");
+    auto* checkCommand = app.add_subcommand(
+        "check", "check every page of the store and recompute every balance from the ledger (writes nothing)");
+    checkCommand->fallthrough();  // --data-dir may come after it
     auto* settings = app.add_subcommand(
         "settings", "the computer players' settings, the app version, the about text and the video reward");
     settings->require_subcommand(1);
@@ -354,7 +375,7 @@ static int run(int argc, char** argv) {
     settingsSet
         ->add_option(
             "key", o.key,
-            "difficulty, botswinning, computer_wait_seconds, version, about_us, video_reward, "
+            "difficulty, computer_dice_lean, botswinning, computer_wait_seconds, version, about_us, video_reward, "
             "video_rewards_per_day, minimum_withdrawal, referral_reward, payment_gateway_url, payment_gateway_secret, "
             "privacy_policy, "
             "terms_and_conditions, daily_rewards, wheel_sectors or wheel_free_spin_seconds")
@@ -380,13 +401,13 @@ static int run(int argc, char** argv) {
         server::StoreOptions storeOptions;
         storeOptions.dataDir = o.dataDir;
         if (app.get_subcommands().empty()) return serve(std::move(storeOptions), o);
+        if (*checkCommand) return check(std::move(storeOptions));
         server::Store store(std::move(storeOptions));
         if (*list) return listTables(store);
         if (*add) return addTable(store, o);
         if (*set) return setTable(store, o);
         if (*remove) return removeTable(store, o);
         if (*creditCommand) return credit(store, o);
-        if (*checkCommand) return check(store);
         if (*verifyCommand) return verify(store, o);
         if (*referralCommand) return setReferralCode(store, o);
         if (*documentsCommand) return listDocuments(store, o);

@@ -5,18 +5,79 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "apps/netsim/NetworkSimulator.hpp"
 #include "apps/sim/Simulator.hpp"
+#include "apps/sim/Tournament.hpp"
 #include "platform/Log.hpp"
+
+namespace {
+
+// "Hard,Normal": two computer levels; nothing when the text is not two of them.
+std::optional<std::pair<match::rules::ComputerLevel, match::rules::ComputerLevel>> parseLevels(
+    const std::string& text) {
+    const auto comma = text.find(',');
+    if (comma == std::string::npos) return std::nullopt;
+    const auto first = match::rules::parseLevel(std::string_view(text).substr(0, comma));
+    const auto second = match::rules::parseLevel(std::string_view(text).substr(comma + 1));
+    if (!first || !second) return std::nullopt;
+    return std::pair{*first, *second};
+}
+
+// The rule sets and sizes asked for: every one unless --mode or --players names one.
+std::vector<apps::TournamentTable> tournamentTables(const apps::SimOptions& options, bool modeGiven,
+                                                    bool playersGiven) {
+    std::vector<apps::TournamentTable> tables;
+    for (const auto& table : apps::Tournament::everyTable()) {
+        if (modeGiven && table.mode != static_cast<match::rules::Mode>(options.mode)) continue;
+        if (playersGiven && table.seats != options.players) continue;
+        tables.push_back(table);
+    }
+    return tables;
+}
+
+int playTournament(const std::string& levels, const apps::SimOptions& options, bool modeGiven, bool playersGiven,
+                   int threads) {
+    const auto pair = parseLevels(levels);
+    if (!pair) {
+        std::cerr << "pebblecourt-sim: --tournament takes two levels, such as Hard,Normal (Easy, Normal, Hard, "
+                     "Expert)\n";
+        return 2;
+    }
+    if (options.kind != apps::SimKind::Rules) {
+        std::cerr << "pebblecourt-sim: --tournament plays on the rules core: use it with --kind rules\n";
+        return 2;
+    }
+    if (threads < 1 || threads > 64) {
+        std::cerr << "pebblecourt-sim: --threads must be 1 to 64\n";
+        return 2;
+    }
+    apps::TournamentOptions tournament;
+    tournament.first = pair->first;
+    tournament.second = pair->second;
+    tournament.tables = tournamentTables(options, modeGiven, playersGiven);
+    tournament.deals = options.matches;
+    tournament.seed = options.seed;
+    tournament.threads = threads;
+    const apps::Tournament play(tournament);
+    play.print(play.play(), std::cout);
+    return 0;
+}
+
+}  // namespace
 
 static int run(int argc, char** argv) {
     CLI::App app{"Pebblecourt match simulator"};
-    std::string mode = "Classic", kind = "computer", transcriptPath;
+    std::string mode = "Classic", kind = "computer", transcriptPath, tournament;
+    int threads = 1;
     apps::SimOptions options;
-    app.add_option("--mode", mode, "Classic, Master or Quick");
-    app.add_option("--players", options.players, "2 or 4");
-    app.add_option("--matches", options.matches, "number of matches");
+    auto* modeOption = app.add_option("--mode", mode, "Classic, Master or Quick");
+    auto* playersOption = app.add_option("--players", options.players, "2 or 4");
+    app.add_option("--matches", options.matches, "number of matches (a tournament: deals a table)");
     app.add_option("--seed", options.seed, "seed of the whole run");
     app.add_option("--kind", kind,
                    "computer, local, online, rules (the rules core alone) or network (phones against a real server)");
@@ -37,6 +98,10 @@ static int run(int argc, char** argv) {
     app.add_option("--loss", options.faults.loss,
                    "network: chance that a datagram to or from the room service is lost");
     app.add_option("--delay", options.faults.delayMs, "network: milliseconds each such datagram is held");
+    app.add_option("--tournament", tournament,
+                   "rules: two computer levels, such as Hard,Normal, against each other with fair dice in every "
+                   "seat rotation, for every rule set and size unless --mode or --players names one");
+    app.add_option("--threads", threads, "a tournament: deals played at once");
     CLI11_PARSE(app, argc, argv);
 
     const auto parsedMode = apps::parseMode(mode);
@@ -57,6 +122,8 @@ static int run(int argc, char** argv) {
     // The simulator's output is its summary and transcript; the game's own log stays quiet
     // unless PEBBLE_LOG_LEVEL asks for it (a fault run's reader).
     if (!std::getenv("PEBBLE_LOG_LEVEL")) platform::Log::setLevel(platform::LogLevel::Error);
+    if (!tournament.empty())
+        return playTournament(tournament, options, modeOption->count() > 0, playersOption->count() > 0, threads);
 
     std::ofstream transcript;
     if (!transcriptPath.empty()) {

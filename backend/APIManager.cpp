@@ -1,7 +1,6 @@
 #include "backend/APIManager.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <initializer_list>
 #include <optional>
@@ -63,13 +62,6 @@ LoginStep loading(bool shown) {
     LoginStep step;
     step.loading = shown;
     return step;
-}
-
-// The server says "Hard" or "Easy"; any case is taken, and an unknown word is not hard.
-bool isHardDifficulty(std::string_view difficulty) {
-    constexpr std::string_view kHard = "hard";
-    return std::equal(difficulty.begin(), difficulty.end(), kHard.begin(), kHard.end(),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
 }  // namespace
@@ -888,7 +880,9 @@ bool APIManager::applyMovement(const WebRequest& request, platform::Money change
 // ---- bot settings and statistics ----
 
 void APIManager::BotDifficulty() {
-    startSequence(botAnswer(send(TablesClient::botSetting(settings, "difficulty")), "difficulty"));
+    // The answer names the rooms' computer level beside the operator's own switch for the dice
+    // lean; a match on this phone takes only the lean (its player chooses the level).
+    startSequence(botAnswer(send(TablesClient::botSetting(settings, "difficulty")), "dice_lean"));
 }
 
 void APIManager::BotMatch() {
@@ -898,13 +892,16 @@ void APIManager::BotMatch() {
 platform::Task APIManager::botAnswer(Sent sent, std::string key) {
     const auto& request = sent.request;
     co_await platform::until([&] { return request->done(); });
-    const auto value = TablesClient::readBotSetting(request->body(), key);
+    auto value = TablesClient::readBotSetting(request->body(), key);
+    // A server from before the lean had a switch of its own answers only a "difficulty", which
+    // names a level now: its dice do not lean.
+    if (!value && key == "dice_lean" && TablesClient::readBotSetting(request->body(), "difficulty")) value = "Off";
     if (!value) co_return;
     auto& gm = game();
-    if (key == "difficulty") {
+    if (key == "dice_lean") {
         Log::info(cat("is hard", *value));
-        // Only an operator's deliberate "hard" leans the computer's dice to 4-6.
-        gm.isHard = isHardDifficulty(*value);
+        // Only an operator's deliberate "On" leans the computer's dice to 4-6.
+        gm.isHard = *value == "On";
     } else {
         Log::info(cat("is on", *value));
         gm.isMultiplayerBot = *value == "On";

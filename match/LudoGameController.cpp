@@ -317,8 +317,7 @@ void LudoGameController::resolveForcedOrChosenMove(LudoPawnController* last) {
         return;
     }
     if (!computer) return;  // a person taps one of the highlighted pawns
-    // Every phone of the room picks the computer's move the same way.
-    const int best = rules::computerPawn(board, seat, steps, movable);
+    const int best = rules::levelPawn(config().computerLevel, board, seat, steps, movable, device().random());
     if (Log::enabled(platform::LogLevel::Debug))
         Log::debug(cat("Best Score", rules::moveScore(board, {seat, best, steps})));
     movePawn(currentSeat()->pawn(best), true);

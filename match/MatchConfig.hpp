@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "match/MatchTypes.hpp"
+#include "match/rules/ComputerLevel.hpp"
 #include "platform/Image.hpp"
 #include "platform/money/Money.hpp"
 
@@ -44,6 +45,8 @@ struct MatchConfig {
     bool isLocalMultiplayer = false;     // on this phone alone
     bool isPlayingWithComputer = false;  // with computer seats
     bool roomOwner = false;
+    // How well this phone's computer seats play (online the room's own play theirs).
+    rules::ComputerLevel computerLevel = rules::ComputerLevel::Normal;
 
     // Who sits at the table.
     int firstPlayerInGame = 0;

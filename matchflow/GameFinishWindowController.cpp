@@ -50,6 +50,7 @@ void GameFinishWindowController::fillSlot(int slot, const Row& row, const match:
     if (auto* text = Outcomes[slot] ? Outcomes[slot]->get<platform::Text>() : nullptr)
         text->colour = inkOf(row.outcome);
     setText(Gone[slot], row.gone);
+    show(ComputerMarks[slot], row.computer);
     const bool placed = row.place > 0 && row.place <= kSlots;
     show(placeIndicators[slot], placed);
     if (placed) platform::setSprite(placeIndicators[slot], placeSprites[row.place]);

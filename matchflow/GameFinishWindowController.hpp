@@ -34,9 +34,10 @@ public:
     // One seat's line of the results.
     struct Row {
         const match::PlayerObject* seat = nullptr;
-        int place = 0;        // 1 for first; 0 for a seat not placed (still racing, drawn, gone)
-        std::string outcome;  // what it came away with ("+18", "−10", "fee returned"), or nothing
-        std::string gone;     // how a seat that is out of the match went ("left the match")
+        int place = 0;          // 1 for first; 0 for a seat not placed (still racing, drawn, gone)
+        std::string outcome;    // what it came away with ("+18", "−10", "fee returned"), or nothing
+        std::string gone;       // how a seat that is out of the match went ("left the match")
+        bool computer = false;  // a room's computer seat, which wears its mark
     };
 
     platform::SceneObject* Window = nullptr;
@@ -49,6 +50,7 @@ public:
     std::array<platform::SceneObject*, kSlots> Names{};
     std::array<platform::SceneObject*, kSlots> Outcomes{};
     std::array<platform::SceneObject*, kSlots> Gone{};
+    std::array<platform::SceneObject*, kSlots> ComputerMarks{};
     std::array<platform::SceneObject*, kSlots> Backgrounds{};
     std::array<platform::SceneObject*, kSlots> placeIndicators{};
     std::array<platform::Sprite, kSlots + 1> placeSprites{};  // by place; [0] is not shown

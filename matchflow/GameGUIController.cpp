@@ -236,7 +236,10 @@ void GameGUIController::seatPlayers(GameManager& gm) {
 void GameGUIController::showSeatOn(PlayerAvatarController& avatar, const PlayerObject& seat) const {
     avatar.setName(seat.name);
     if (!seat.avatar.empty()) avatar.setPicture(seat.avatar);
+    avatar.showComputerMark(marksComputer(seat));
 }
+
+bool GameGUIController::marksComputer(const PlayerObject& seat) const { return roomDecides() && isBotId(seat.id); }
 
 void GameGUIController::showLocalProfile() {
     auto& gm = GameManager::Instance();
@@ -633,9 +636,11 @@ std::vector<GameFinishWindowController::Row> GameGUIController::resultRows() con
     for (int s = 0; s < matchEnd_.seats(); ++s)
         if (matchEnd_.turns().left(s)) order.push_back(s);
     std::vector<GameFinishWindowController::Row> rows;
-    for (int s : order)
-        rows.push_back({gm.seat(s), matchEnd_.placeOf(s), SeatOutcome::of(matchEnd_, s, stakesOf(s)),
-                        matchEnd_.turns().left(s) ? goneLine(s, false) : std::string()});
+    for (int s : order) {
+        const PlayerObject* seat = gm.seat(s);
+        rows.push_back({seat, matchEnd_.placeOf(s), SeatOutcome::of(matchEnd_, s, stakesOf(s)),
+                        matchEnd_.turns().left(s) ? goneLine(s, false) : std::string(), seat && marksComputer(*seat)});
+    }
     return rows;
 }
 
@@ -728,8 +733,11 @@ void GameGUIController::onSeatTimedOut(const platform::EventContent& content) {
 }
 
 void GameGUIController::onMatchCancelled() {
+    // After the room's first roll only a server that stops ends a match this way.
+    auto* board = dynamic_cast<match::LudoGameController*>(GameManager::Instance().miniGame);
+    const bool begun = board && !board->roomRolls().empty();
     GameManager::Instance().leftMatchReason =
-        "The match was called off before it began: every entry fee paid for it comes back.";
+        begun ? kEndedByTheServer : "The match was called off before it began: every entry fee paid for it comes back.";
     LeaveGame(false);
 }
 

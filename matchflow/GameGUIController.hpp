@@ -44,6 +44,9 @@ public:
     // A developer setting (preference) that lets the key E finish the current seat.
     // 1 lets the keys "e" (the local seat finishes) and "d" (the match ends drawn) work.
     static constexpr const char* kFinishKeySetting = "DeveloperFinishKey";
+    // What the menu says after the server ended a match under way (it was stopping).
+    static constexpr const char* kEndedByTheServer =
+        "The server stopped during the match: the entry fee of every seat still racing comes back.";
 
     // Scene references, per corner: index 0 is the corner nearest the local player.
     Corners Players{}, LocalPlayers{};
@@ -174,6 +177,8 @@ private:
     std::vector<PlayerAvatarController*> cornerAvatars(const match::GameManager& gm);
     void seatPlayers(match::GameManager& gm);
     void showSeatOn(PlayerAvatarController& avatar, const match::PlayerObject& seat) const;
+    // A room's computer seat is shown as one, so a player knows whom he plays.
+    bool marksComputer(const match::PlayerObject& seat) const;
     void markAbsentPlayers(match::GameManager& gm);
     void showPrizes();
     void applyRuleSet(match::GameManager& gm);

@@ -25,4 +25,8 @@ void PlayerAvatarController::setName(const std::string& text) { platform::setTex
 
 void PlayerAvatarController::setPicture(const platform::Sprite& sprite) { platform::setSprite(Avatar, sprite); }
 
+void PlayerAvatarController::showComputerMark(bool shown) {
+    if (ComputerMark) ComputerMark->setActive(shown);
+}
+
 }  // namespace matchflow

@@ -1,5 +1,6 @@
 #pragma once
-// A seat's avatar frame at its corner: name, picture, crown and placing, the left marker.
+// A seat's avatar frame at its corner: name, picture, crown and placing, the left marker and
+// the mark of a computer seat.
 #include <vector>
 
 #include "platform/Component.hpp"
@@ -21,6 +22,7 @@ public:
     platform::SceneObject* MainObject = nullptr;
     platform::SceneObject* Crown = nullptr;
     platform::SceneObject* Position = nullptr;
+    platform::SceneObject* ComputerMark = nullptr;  // on a room's computer seat
     std::vector<platform::Sprite> PositionSprites;  // index n: the n-th placing; 0 unused
     bool Active = true;
     bool finished = false;
@@ -31,6 +33,7 @@ public:
     void PlayerFinishedGame() {}
     void setName(const std::string& text);
     void setPicture(const platform::Sprite& sprite);
+    void showComputerMark(bool shown);
 };
 
 }  // namespace matchflow

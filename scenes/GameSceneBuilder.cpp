@@ -93,6 +93,16 @@ Vec2 cornerPlace(int corner, float x, float y) {
     return {sx * x, sy * y};
 }
 
+// The small badge of a computer seat across the foot of its picture, hidden until shown.
+SceneObject& computerMark(SceneObject& parent, Vec2 at) {
+    SceneObject& mark = picture(parent, "ComputerMark", "chip", at, {124, 36}, false);
+    auto& text = *label(mark, "Label", "Computer").get<platform::Text>();
+    text.fontSize = 22;
+    text.colour = SceneParts::kInk;
+    mark.find("Label")->transform().size = {124, 36};
+    return mark;
+}
+
 matchflow::PlayerAvatarController& addAvatar(SceneObject& parent, int corner) {
     SceneObject& o =
         child(parent, "Player" + std::to_string(corner + 1), cornerPlace(corner, kAvatarX, kAvatarY), {160, 160});
@@ -104,6 +114,7 @@ matchflow::PlayerAvatarController& addAvatar(SceneObject& parent, int corner) {
     avatar.leftRoomObject = &picture(o, "Left", "left_room", {}, {160, 160}, false);
     avatar.Crown = &picture(o, "Crown", "crown", {0, 100}, {90, 60}, false);
     avatar.Position = &picture(o, "Placing", "place_1", {60, 60}, {60, 60}, false);
+    avatar.ComputerMark = &computerMark(o, {0, -64});
     avatar.PositionSprites = {"", "place_1", "place_2", "place_3", "place_4"};
     avatar.PlayerLeftRoomAudio = sound(o, "LeftSound", "player_left");
     return avatar;
@@ -168,6 +179,7 @@ matchflow::GameFinishWindowController& addFinishWindow(SceneObject& root, matchf
         window.Gone[slot]->transform().size = {300, 34};
         window.Gone[slot]->get<platform::Text>()->fontSize = 24;
         window.Gone[slot]->get<platform::Text>()->colour = {0.8f, 0.82f, 0.95f, 1};
+        window.ComputerMarks[slot] = &computerMark(row, {-300, -52});
         window.Outcomes[slot] = &label(row, "Outcome", "", {165, 0});
         window.Outcomes[slot]->transform().size = {190, 60};
         window.placeIndicators[slot] = &picture(row, "Place", "place_" + std::to_string(slot + 1), {300, 0}, {90, 90});

@@ -109,9 +109,13 @@ void MenuSceneBuilder::buildMenu(platform::SceneObject& root, shell::MenuScreen&
         menu, "PassAndPlay", "tile_orange", {0, -20}, kTile, [&screen] { screen.PlayLocalPlayer(); }, "Pass and Play",
         56);
     screen.playerCountMarks[0] =
-        &P::chip(menu, "TwoPlayers", "2 Players", {-170, -160}, [&screen] { screen.SetNoOfPlayers(0); });
+        &P::chip(menu, "TwoPlayers", "2 Players", {-330, -160}, [&screen] { screen.SetNoOfPlayers(0); });
     screen.playerCountMarks[1] =
-        &P::chip(menu, "FourPlayers", "4 Players", {170, -160}, [&screen] { screen.SetNoOfPlayers(1); });
+        &P::chip(menu, "FourPlayers", "4 Players", {0, -160}, [&screen] { screen.SetNoOfPlayers(1); });
+    auto& level = P::button(
+        menu, "ComputerLevel", "chip", {330, -160}, P::kChip, [&screen] { screen.nextComputerLevel(); },
+        "Computer: Normal", 30, P::kInk);
+    screen.computerLevelLabel = level.find("Label")->get<platform::Text>();
     screen.FourPlayerMenuButton = menu.find("FourPlayers");
     P::label(menu, "ColourCaption", {-340, -280}, {260, 60}, "Your colour", 34);
     for (int c = 0; c < shell::MenuScreen::kColours; ++c) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 
 #include "backend/APIManager.hpp"
@@ -184,12 +185,20 @@ void MenuScreen::restoreChoices() {
     gameOf(device()).chosenColour = colour >= 0 && colour < kColours ? colour : 0;
 }
 
+match::rules::ComputerLevel MenuScreen::computerLevel() const {
+    const int stored = device().preferences().getInt(kComputerLevelKey, -1);
+    const auto& levels = match::rules::kComputerLevels;
+    return stored >= 0 && stored < static_cast<int>(std::size(levels)) ? levels[stored]
+                                                                       : match::rules::ComputerLevel::Normal;
+}
+
 void MenuScreen::showChoices() {
     const auto& gm = gameOf(device());
     mark(colourMarks, gm.chosenColour);
     mark(diceMarks, device().preferences().getInt(kDiceKey, 0));
     mark(playerCountMarks, indexxx);
     setText(playersLabel, indexxx == 0 ? "2 Players" : "4 Players");
+    setText(computerLevelLabel, cat("Computer: ", match::rules::levelName(computerLevel())));
 }
 
 // The published version is known only once a record was read; an unknown one asks nothing,
@@ -319,6 +328,13 @@ void MenuScreen::SetNoOfPlayers(int index) {
     showChoices();
 }
 
+void MenuScreen::nextComputerLevel() {
+    const int next =
+        (static_cast<int>(computerLevel()) + 1) % static_cast<int>(std::size(match::rules::kComputerLevels));
+    device().preferences().setInt(kComputerLevelKey, next);
+    showChoices();
+}
+
 void MenuScreen::showSelectTableScene(int challengeFriend) {
     // Friends' challenges come with the friends screens; here the table is always one's own.
     if (challengeFriend == 0) Log::debug("table selection for a match of one's own");
@@ -368,6 +384,7 @@ void MenuScreen::startAgainstTheComputer() {
     auto& gm = GameManager::Instance();
     gm.offlineMode = true;
     gm.roomOwner = true;
+    gm.computerLevel = computerLevel();
     online::OnlineManager::instance().PlayofflineMode();
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "backend/MenuWidgets.hpp"
+#include "match/rules/ComputerLevel.hpp"
 #include "platform/Component.hpp"
 #include "platform/RewardedVideo.hpp"
 #include "platform/Task.hpp"
@@ -44,6 +45,9 @@ public:
     // would otherwise reset with the match state.
     static constexpr std::string_view kPlayerCountKey = "MenuPlayerCount";
     static constexpr std::string_view kColourKey = "MenuColour";
+    // The level a match against the computer on this phone is played at (its index in
+    // rules::kComputerLevels).
+    static constexpr std::string_view kComputerLevelKey = "MenuComputerLevel";
     static constexpr const char* kVideoPlacement = "rewardedVideo";
     static constexpr const char* kInvitationCopied = "Your invitation is copied: paste it to a friend.";
     static constexpr const char* kOpenInBrowser = "Open this page in your browser (its address is copied):";
@@ -63,6 +67,7 @@ public:
     platform::Text* rewardDialogText = nullptr;
     platform::Text* vibrationLabel = nullptr;
     platform::Text* playersLabel = nullptr;
+    platform::Text* computerLevelLabel = nullptr;
     platform::SceneObject* menuCanvas = nullptr;
     platform::SceneObject* tablesCanvas = nullptr;
     platform::SceneObject* gameTitle = nullptr;
@@ -125,6 +130,8 @@ public:
     void LogOut();
     void switchUser();
     void SetNoOfPlayers(int index);
+    // The computer's level for matches against it on this phone: the next one, round again.
+    void nextComputerLevel();
     void showSelectTableScene(int challengeFriend);
     void backToMenuFromTableSelect();
     void playOffline();
@@ -177,6 +184,8 @@ private:
     void readAgainOnceReconnected();
     void showChoices();
     void restoreChoices();
+    // The stored level; Normal when none is stored or it names none.
+    match::rules::ComputerLevel computerLevel() const;
     void checkVersion();
     void tellWhyTheMatchEnded();
     void openSitePage(std::string_view path);

@@ -25,11 +25,21 @@ std::vector<int> drawScript(std::uint64_t seed) {
 
 }  // namespace
 
-RulesTable::RulesTable(const Setup& setup) : setup_(setup), script_(drawScript(setup.seed)) {
+RulesTable::RulesTable(const Setup& setup)
+    : setup_(setup),
+      script_(setup.fairDice ? std::vector<int>{} : drawScript(setup.seed)),
+      dice_(std::vector<rules::DiceKind>(static_cast<std::size_t>(setup.seats), rules::DiceKind::Computer), false),
+      draws_(mixSeed(setup.seed, 1)),
+      choices_(mixSeed(setup.seed, 2)) {
     rules::MatchSetup match;
     match.mode = setup.mode;
     match.seats = setup.seats;
     board_ = rules::Board::create(match);
+}
+
+int RulesTable::nextRoll(int seat) {
+    if (setup_.fairDice) return dice_.roll(seat, draws_);
+    return script_[rolls_ % script_.size()];
 }
 
 void RulesTable::line(const std::string& text) {
@@ -54,18 +64,18 @@ bool RulesTable::playOut() {
         line(line_of::match(modeName(static_cast<match::MyGameMode>(setup_.mode)), board_.seats, setup_.seed, colours,
                             bots, {}));
     }
-    if (script_.empty()) return false;
+    if (script_.empty() && !setup_.fairDice) return false;
     startTurn(board_.currentSeat);
-    while (rolls_ < kMaxRolls) {
+    for (; rolls_ < kMaxRolls; ++rolls_) {
         const int seat = board_.currentSeat;
-        const int value = script_[rolls_++ % script_.size()];
+        const int value = nextRoll(seat);
         line(line_of::roll(seat, value));
         const rules::RollOutcome roll = rules::resolveRoll(board_, value);
         if (roll.deadlocked) {
             end(true);
             return true;
         }
-        const int pawn = rules::computerPawn(board_, seat, value, roll.movable);
+        const int pawn = rules::levelPawn(setup_.levels[seat], board_, seat, value, roll.movable, choices_);
         if (pawn < 0) {
             passTurn();
             continue;
@@ -73,6 +83,10 @@ bool RulesTable::playOut() {
         const rules::Outcome o = rules::apply(board_, {seat, pawn, value});
         tellMove(o);
         if (o.seatFinished) line(line_of::finish(seat, o.place));
+        if (setup_.untilWinner && o.seatFinished) {
+            end(false);
+            return true;
+        }
         if (o.matchOver) {
             if (const int last = board_.turns.closeOut(); last >= 0)
                 line(line_of::finish(last, board_.turns.placeOf(last)));

@@ -1,19 +1,18 @@
-// kill_server: pebblecourt-server is killed with SIGKILL again and again while many players
-// pay entry fees and win matches, and restarted on the same port each time. The players play
-// in pairs real short matches on the room service, the match's authority: one makes a table
-// room, the other joins, the room starts the match, both pay their fee (each under a key of
-// its own), send their dice seeds and the first seat asks for its roll; once the room rolls
-// (the match began) the other leaves, the room records the result and the server pays the
-// winner, who then asks what he was paid. Every fifth match the second walks out before the
-// begin instead, and the room calls it off. A fee whose answer a kill cut off is sent again
-// with the same key after the restart. At the end, from the database: every fee answered
-// booked is in the ledger exactly once, none unanswered more than once, none refused at all;
-// every winning settles the fee of its match's recorded winner, once per match, and every
-// recorded win whose fee was booked is paid; a claim answered paid names a paid match; only
-// matches recorded as called off refund their fees, all of them; and the ledger `check` is
-// clean. Beside them a few players deposit, transfer and withdraw through the wallet's pages
-// and endpoints, held to what they were answered too. Prints the counts; exits 1 on any fault,
-// or when no winning, deposit or transfer was answered done at all.
+// kill_server: pebblecourt-server is killed with SIGKILL (every third round stopped with
+// SIGTERM instead) again and again while many players pay entry fees and win matches, and
+// restarted on the same port each time. The players play in pairs real short matches on the
+// room service, the match's authority: one makes a table room, the other joins, the room starts the match, both pay
+// their fee (each under a key of its own), send their dice seeds and the first seat asks for its roll; once the room
+// rolls (the match began) the other leaves, the room records the result and the server pays the winner, who then asks
+// what he was paid. Every fifth match the second walks out before the begin instead, and the room calls it off. A fee
+// whose answer a kill cut off is sent again with the same key after the restart. At the end, from the database: every
+// fee answered booked is in the ledger exactly once, none unanswered more than once, none refused at all; every winning
+// settles the fee of its match's recorded winner, once per match, and every recorded win whose fee was booked is paid;
+// a claim answered paid names a paid match; a refund returns a fee of a match called off (all of them) or of a match
+// the server ended (a kill's at the next start, a stop's as it stops) to a seat that did not win; no fee of a match is
+// left without a result or a refund; and the ledger `check` is clean. Beside them a few players deposit, transfer and
+// withdraw through the wallet's pages and endpoints, held to what they were answered too. Prints the counts; exits 1 on
+// any fault, or when no winning, deposit or transfer was answered done at all.
 //
 //   kill_server --server build/release/apps/pebblecourt-server [--rounds 10] [--clients 16] [--seed 1]
 //
@@ -201,6 +200,9 @@ constexpr const char* kTableFeeText = "10";
 constexpr std::int64_t kTableFee = 1000;
 constexpr std::int64_t kTableWinning = 1800;
 constexpr std::string_view kCalledOffReason = "match called off";
+constexpr std::string_view kServerEndReason = "match ended by the server";
+// Every this many rounds the server is stopped (SIGTERM) rather than killed.
+constexpr int kStopEvery = 3;
 // A fee whose answer was lost is sent at most this often in all; a winner asks this often.
 constexpr int kFeeSends = 4;
 constexpr int kClaimAsks = 5;
@@ -664,17 +666,19 @@ struct Audit {
     // What happened.
     long feesSent = 0, feesBooked = 0, feesRefused = 0, feesUnanswered = 0, unansweredBooked = 0;
     long resent = 0, resentBookedOnce = 0;
-    long matchesRecorded = 0, resultsWithWinner = 0, matchesPaid = 0, recordedCalledOff = 0, cutShort = 0;
+    long matchesRecorded = 0, resultsWithWinner = 0, matchesPaid = 0, recordedCalledOff = 0, leftOpen = 0;
+    long endedByServer = 0, feesReturnedByServer = 0;
     long claimsPaid = 0, claimsRefused = 0;
     // What must never happen.
     long lost = 0, duplicated = 0, bookedThoughRefused = 0, misbooked = 0, unknownFees = 0, wrongBalance = 0;
     long feesOutsideTheirMatch = 0, wrongWinnings = 0, paidTwice = 0, winsUnpaid = 0;
     long wrongClaims = 0, claimsMissed = 0, wrongRefunds = 0, feesKeptThoughCalledOff = 0;
+    long feesWithoutOutcome = 0;  // neither settled nor lost to a recorded winner
 
     bool clean() const {
         return lost + duplicated + bookedThoughRefused + misbooked + unknownFees + wrongBalance +
                    feesOutsideTheirMatch + wrongWinnings + paidTwice + winsUnpaid + wrongClaims + claimsMissed +
-                   wrongRefunds + feesKeptThoughCalledOff ==
+                   wrongRefunds + feesKeptThoughCalledOff + feesWithoutOutcome ==
                0;
     }
 };
@@ -753,7 +757,7 @@ std::map<std::string, const LedgerRow*> auditWinnings(const Records& records, Au
     }
     for (const auto& [matchId, match] : records.matches) {
         ++audit.matchesRecorded;
-        audit.cutShort += match.over ? 0 : 1;
+        audit.leftOpen += match.over ? 0 : 1;
         audit.recordedCalledOff += match.cancelled ? 1 : 0;
         if (match.winner.empty() || match.cancelled) continue;
         ++audit.resultsWithWinner;
@@ -785,26 +789,41 @@ void auditClaims(const Player& p, const std::map<std::string, const LedgerRow*>&
     }
 }
 
+// A match called off returns every fee; one the server ended (killed under it, or stopping)
+// returns the fee of each seat that had not won.
 bool isRightRefund(const LedgerRow& refund, const LedgerRow* fee, const RecordedMatch* match) {
-    return fee && match && fee->isFee() && match->cancelled && refund.reason == kCalledOffReason &&
-           refund.user == fee->user && refund.delta == -fee->delta;
+    if (!fee || !match || !fee->isFee() || refund.user != fee->user || refund.delta != -fee->delta) return false;
+    if (match->cancelled) return refund.reason == kCalledOffReason;
+    return match->over && refund.reason == kServerEndReason && match->winner != fee->playerId;
 }
 
-// Nothing in this run is drawn: every refund is the fee of a match recorded as called off,
-// and every fee of such a match comes back.
+// Nothing in this run is drawn on the board: every refund is the fee of a match called off or
+// ended by the server, and every fee of a match called off comes back. A fee neither settled
+// nor lost to the match's recorded winner is left without an outcome.
 void auditRefunds(const Records& records, Audit& audit) {
-    std::set<std::int64_t> refunded;
+    std::set<std::int64_t> refunded, settled;
+    std::set<std::string> endedByServer;
     for (const auto& [id, row] : records.ledger) {
+        if (row.settles != 0) settled.insert(row.settles);
         if (row.kind != "refund") continue;
         const LedgerRow* fee = records.row(row.settles);
-        if (isRightRefund(row, fee, fee ? records.match(fee->matchId) : nullptr))
-            refunded.insert(fee->id);
-        else
+        if (!isRightRefund(row, fee, fee ? records.match(fee->matchId) : nullptr)) {
             ++audit.wrongRefunds;
+            continue;
+        }
+        refunded.insert(fee->id);
+        if (row.reason == kServerEndReason) {
+            ++audit.feesReturnedByServer;
+            endedByServer.insert(fee->matchId);
+        }
     }
+    audit.endedByServer = static_cast<long>(endedByServer.size());
     for (const auto& [matchId, match] : records.matches)
-        if (match.cancelled)
-            for (const LedgerRow* fee : match.fees) audit.feesKeptThoughCalledOff += refunded.contains(fee->id) ? 0 : 1;
+        for (const LedgerRow* fee : match.fees) {
+            if (match.cancelled) audit.feesKeptThoughCalledOff += refunded.contains(fee->id) ? 0 : 1;
+            const bool lostToWinner = !match.winner.empty() && match.winner != fee->playerId;
+            if (!settled.contains(fee->id) && !lostToWinner) ++audit.feesWithoutOutcome;
+        }
 }
 
 Audit audit(const std::vector<Player>& players, const Records& records) {
@@ -826,18 +845,19 @@ void printAudit(const Audit& a, const Run& run) {
         a.feesSent, a.feesBooked, a.feesRefused, a.feesUnanswered, a.unansweredBooked, a.resent, a.resentBookedOnce);
     std::printf(
         "matches: %ld started, %ld begun, %ld decided, %ld called off on the room service; recorded: %ld started, "
-        "%ld with a winner, %ld paid, %ld called off, %ld cut short by a kill\n",
+        "%ld with a winner, %ld paid, %ld called off, %ld ended by the server (%ld fees returned), %ld left open\n",
         run.started.load(), run.begun.load(), run.decided.load(), run.calledOff.load(), a.matchesRecorded,
-        a.resultsWithWinner, a.matchesPaid, a.recordedCalledOff, a.cutShort);
+        a.resultsWithWinner, a.matchesPaid, a.recordedCalledOff, a.endedByServer, a.feesReturnedByServer, a.leftOpen);
     std::printf("claims: %ld answered paid, %ld answered unpaid; %ld events refused by the room\n", a.claimsPaid,
                 a.claimsRefused, run.roomRefusals.load());
     std::printf(
         "%ld fees lost, %ld booked twice, %ld booked though refused, %ld booked wrong, %ld unknown, %ld answered "
         "balances wrong, %ld outside their match; %ld wrong winnings, %ld matches paid twice, %ld wins unpaid, "
-        "%ld claims wrong, %ld wins missed by their claims, %ld wrong refunds, %ld fees kept though called off\n",
+        "%ld claims wrong, %ld wins missed by their claims, %ld wrong refunds, %ld fees kept though called off, "
+        "%ld fees left without a result or a refund\n",
         a.lost, a.duplicated, a.bookedThoughRefused, a.misbooked, a.unknownFees, a.wrongBalance,
         a.feesOutsideTheirMatch, a.wrongWinnings, a.paidTwice, a.winsUnpaid, a.wrongClaims, a.claimsMissed,
-        a.wrongRefunds, a.feesKeptThoughCalledOff);
+        a.wrongRefunds, a.feesKeptThoughCalledOff, a.feesWithoutOutcome);
 }
 
 // ---- the wallet's stream ----------------------------------------------------------------------
@@ -1062,8 +1082,8 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
     }
     Run run;
     run.port = server.port();
-    std::printf("kill_server: %d rounds of kill -9 under %d players on 127.0.0.1:%u\n", options.rounds, options.clients,
-                run.port);
+    std::printf("kill_server: %d rounds of kill -9 (SIGTERM every %d) under %d players on 127.0.0.1:%u\n",
+                options.rounds, kStopEvery, options.clients, run.port);
 
     std::vector<Player> players(static_cast<std::size_t>(options.clients));
     for (int i = 0; i < options.clients; ++i) {
@@ -1103,7 +1123,8 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
         // Counted before the kill, and the restart once it is up: a player can then tell that
         // one server answered him from a match's start to its end.
         ++run.kills;
-        server.kill(SIGKILL);
+        const bool stop = round % kStopEvery == 0;
+        server.kill(stop ? SIGTERM : SIGKILL);
         std::this_thread::sleep_for(std::chrono::milliseconds(downMs(random)));
         const auto restart = Clock::now();
         if (!server.start(run.port, realtime)) {
@@ -1115,7 +1136,7 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
         }
         ++run.restarts;
         const double back = std::chrono::duration<double>(Clock::now() - restart).count();
-        std::printf("round %d: killed, back in %.2f s\n", round, back);
+        std::printf("round %d: %s, back in %.2f s\n", round, stop ? "stopped" : "killed", back);
     }
     // A last stretch with the server up, so the players end on answered requests.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));

@@ -26,7 +26,8 @@ enum MatchEventCode : int {
     DiceSeed = 180,        // each phone as its match begins: a seed of its own, hex
     DiceRevealed = 181,    // the room when the match is over: "seed;hard;the phones' seeds"
     SeatTimedOut = 182,    // the room: that seat (integer) missed too many turns and is out
-    MatchCancelled = 183,  // the room: the match never began (a fee was not booked); the reason
+    MatchCancelled = 183,  // the room: the match never began (a fee was not booked), or the server
+                           // stopping ended it; the reason
     // Raised without any receiver acting on them.
     FriendAdded = 192,
     GameSceneStarted = 198,

@@ -28,6 +28,9 @@ public:
         bool draw = false;
         std::vector<Seat> seats;
         bool cancelled = false;  // never began: every person's fee comes back
+        // The server ended it before its end (a stop, or a restart after a crash); not kept,
+        // only the reason its refunds are booked under.
+        bool endedByServer = false;
     };
 
     explicit MatchResults(Store& store) : store_(store) {}

@@ -21,11 +21,12 @@ MatchSettlement::Recorded MatchSettlement::record(const MatchResults::Result& re
     Recorded recorded;
     recorded.changed = MatchResults(store_).record(result);
     if (over) MatchRecords(store_).recordEnd(result.matchId, result.cancelled, *over);
-    recorded.movements = settle(result.matchId);
+    recorded.movements =
+        settle(result.matchId, result.endedByServer ? Ledger::kServerEndReason : Ledger::kDrawRefundReason);
     return recorded;
 }
 
-int MatchSettlement::settle(const std::string& matchId) {
+int MatchSettlement::settle(const std::string& matchId, std::string_view drawReason) {
     // No fee is booked for a match that was never recorded.
     const auto record = MatchRecords(store_).find(matchId);
     if (!record) return 0;
@@ -46,7 +47,7 @@ int MatchSettlement::settle(const std::string& matchId) {
             results.markWinPaid(matchId, fee->user);
             ++movements;
         } else if (seat.feeReturned) {
-            const auto reason = record->cancelled ? Ledger::kCalledOffReason : Ledger::kDrawRefundReason;
+            const auto reason = record->cancelled ? Ledger::kCalledOffReason : drawReason;
             if (ledger.returnFee(*fee, reason).outcome != Ledger::Outcome::Done) continue;
             results.markFeeReturned(matchId, fee->user);
             ++movements;

@@ -10,6 +10,7 @@
 
 #include "server/players/MatchRecords.hpp"
 #include "server/players/MatchResults.hpp"
+#include "server/store/Ledger.hpp"
 
 namespace server {
 
@@ -25,8 +26,9 @@ public:
     };
     // What the room told of the match (once it is over, with its dice), and what it owes.
     Recorded record(const MatchResults::Result& result, const MatchRecords::Dice* over);
-    // Books what the recorded result owes and was not paid yet; answers the movements booked.
-    int settle(const std::string& matchId);
+    // Books what the recorded result owes and was not paid yet, a drawn seat's fee back under
+    // `drawReason`; answers the movements booked.
+    int settle(const std::string& matchId, std::string_view drawReason = Ledger::kDrawRefundReason);
 
 private:
     Store& store_;

@@ -253,7 +253,7 @@ HttpResponse BackendApi::handleGet(const HttpRequest& request, const std::string
     if (path == "/public/api/about-us") return aboutText();
     if (path == "/public/api/game-list") return gameList();
     if (path == "/public/api/betting") return bettingTables();
-    if (path == "/quillfen/api/gamedifficulty.php") return botSetting("difficulty", "Easy");
+    if (path == "/quillfen/api/gamedifficulty.php") return computerLevel();
     if (path == "/quillfen/api/botswinning.php") return botSetting("botswinning", "Off");
     if (path == "/api/client_details.php") return statistics(request, query);
     if (path == "/quillfen/api/user_info.php") return userInfo(request, query);
@@ -587,6 +587,14 @@ HttpResponse BackendApi::notification(const HttpRequest& request, const FormFiel
         case Notifications::Outcome::Stored: break;
     }
     return Answers::row(Answers::statusRow("True", "Notification stored"));
+}
+
+// The level the rooms' computer seats play, and apart from it whether their dice lean.
+HttpResponse BackendApi::computerLevel() {
+    const auto players = settings_.computerPlayers();
+    if (computerPlayersSeen_) computerPlayersSeen_(players);
+    return Answers::row(
+        json{{"difficulty", match::rules::levelName(players.level)}, {"dice_lean", players.diceLean ? "On" : "Off"}});
 }
 
 HttpResponse BackendApi::botSetting(const char* key, const char* fallback) {

@@ -86,6 +86,7 @@ private:
     HttpResponse winning(const HttpRequest& request, const FormFields& form);
     HttpResponse drawRefund(const HttpRequest& request, const FormFields& form);
     HttpResponse notification(const HttpRequest& request, const FormFields& form);
+    HttpResponse computerLevel();
     HttpResponse botSetting(const char* key, const char* fallback);
     HttpResponse statistics(const HttpRequest& request, const std::string& query);
     HttpAnswer kycUpload(const HttpRequest& request, const FormFields& form);

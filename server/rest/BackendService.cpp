@@ -15,6 +15,7 @@
 #include "server/players/MatchResults.hpp"
 #include "server/players/MatchSettlement.hpp"
 #include "server/players/RealtimeTokens.hpp"
+#include "server/players/UnfinishedMatches.hpp"
 #include "server/rest/BackendApi.hpp"
 #include "server/rooms/ChatService.hpp"
 #include "server/rooms/EnetRoomServer.hpp"
@@ -23,6 +24,7 @@
 #include "server/store/Checkpointer.hpp"
 #include "server/store/Documents.hpp"
 #include "server/store/SafeLogFormatter.hpp"
+#include "server/store/ServingLock.hpp"
 #include "server/store/Settings.hpp"
 #include "server/store/StoreThread.hpp"
 
@@ -33,6 +35,11 @@ namespace {
 // (which its command line may change from another process) reach the rooms this often.
 constexpr std::chrono::seconds kResultRetry{1};
 constexpr std::chrono::seconds kPolicyRefresh{3};
+// What the phones are told when the server stops under their match, and how long the shards
+// have to send it before the rooms close (they send every millisecond; the rest is for phones
+// on slow links to read it: a closing connection drops what its phone has not read yet).
+constexpr const char* kStoppingReason = "the server is stopping; the fees of the seats still racing come back";
+constexpr std::chrono::milliseconds kDrainLinger{1000};
 
 std::string pathOf(const HttpRequest& request) { return request.target.substr(0, request.target.find('?')); }
 
@@ -53,7 +60,7 @@ MatchRecords::Start keptStart(const MatchStart& start) {
 }
 
 MatchResults::Result keptResult(const MatchResult& result) {
-    MatchResults::Result kept{result.room, result.matchId, result.draw, {}, result.cancelled};
+    MatchResults::Result kept{result.room, result.matchId, result.draw, {}, result.cancelled, result.endedByServer};
     for (const auto& seat : result.seats) kept.seats.push_back({seat.playerId, seat.placing, seat.feeReturned});
     return kept;
 }
@@ -79,6 +86,7 @@ struct BackendService::Running {
             const RealtimeOptions& realtime)
         : logFormat((SafeLogFormatter::install(), true)),
           store(std::move(options)),
+          serving(store.dataDir()),
           api(store),
           realtimeSecret(RealtimeTokens::secretOf(store)),
           hashing(limits.hashing),
@@ -92,9 +100,26 @@ struct BackendService::Running {
               limits.connections, BodyLimits{&BackendApi::bodyLimitFor}) {
         // Before any request: the store's thread has nothing to do yet.
         Documents(store).removeUnnamed();
+        store.db().transaction([this] { logEnded(UnfinishedMatches(store).endAll()); });
         store.db().onCommit([this](int logPages) { checkpointer.logGrew(logPages); });
         if (realtime.enabled) startRooms(address, realtime);
         worker = std::thread([this] { io.run(); });
+    }
+
+    static void logEnded(const UnfinishedMatches::Ended& ended) {
+        if (ended.matches > 0)
+            spdlog::info("rooms: {} match(es) an earlier run left unfinished ended as draws; {} fee(s) returned",
+                         ended.matches, ended.refunds);
+    }
+
+    // The rooms that ran before are gone with their matches; the store's thread ends those
+    // after whatever results they told, before the new rooms can start any.
+    void endMatchesOfGoneRooms() {
+        auto ended = std::make_shared<UnfinishedMatches::Ended>();
+        storeThread.post({[this, ended] { *ended = UnfinishedMatches(store).endAll(); },
+                          [ended](bool durable) {
+                              if (durable) logEnded(*ended);
+                          }});
     }
 
     // Before the I/O thread runs, so no request sees the endpoint change.
@@ -126,7 +151,8 @@ struct BackendService::Running {
         withRooms([&](RoomService& service) {
             auto policy = service.policy();
             policy.computerSeats = players.fillRooms;
-            policy.computerHard = players.hard;
+            policy.computerLevel = players.level;
+            policy.computerDiceLean = players.diceLean;
             policy.computerWaitSeconds = static_cast<double>(players.waitSeconds);
             service.setPolicy(policy);
         });
@@ -296,6 +322,7 @@ struct BackendService::Running {
     std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work{
         boost::asio::make_work_guard(io)};
     Store store;
+    ServingLock serving;  // before anything ends the matches the folder holds
     BackendApi api;
     std::string realtimeSecret;  // read before the store's thread takes the database
     HashingQueue hashing;
@@ -330,8 +357,21 @@ EnetRoomServer* BackendService::rooms() { return running_->rooms.get(); }
 
 void BackendService::stopRooms() { running_->closeRooms(); }
 
+void BackendService::drain() {
+    auto& running = *running_;
+    if (!running.rooms) return;
+    int ended = 0;
+    running.rooms->inspect([&](RoomService& service, ChatService&) { ended = service.drain(kStoppingReason); });
+    if (ended > 0) {
+        spdlog::info("rooms: {} match(es) under way ended; their phones are told", ended);
+        std::this_thread::sleep_for(kDrainLinger);
+    }
+    running.closeRooms();
+}
+
 bool BackendService::restartRooms() {
     if (running_->rooms || running_->roomsAddress.empty()) return false;
+    running_->endMatchesOfGoneRooms();
     // The port the token answers name, so the phones find the service where it was.
     running_->openRooms(running_->api.gameBackend().endpoint().port);
     return true;

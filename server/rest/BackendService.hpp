@@ -51,8 +51,13 @@ public:
     // Stops the room service and its chat alone (every connection is told); the REST
     // backend goes on. Tests of a room service gone in the middle of a match use it.
     void stopRooms();
-    // Starts the stopped room service again on its port (a service that comes back); false
-    // when it runs or never ran.
+    // The server is stopping: no new rooms or matches, every match under way ends with its
+    // phones told (a seat still racing has its fee back), the shards get a moment to send
+    // that, then the room service stops. The results are durable once this service ends (its
+    // store's thread runs what is queued before it stops).
+    void drain();
+    // Starts the stopped room service again on its port (a service that comes back), after
+    // ending the matches the stopped one left, as a start does; false when it runs or never ran.
     bool restartRooms();
 
 private:

@@ -127,7 +127,7 @@ RoomMatch::RoomMatch(const Setup& setup, std::vector<std::string> seats, const r
     std::vector<rules::DiceKind> kinds;
     for (std::size_t s = 0; s < seats_.size(); ++s)
         kinds.push_back(rules::isComputerSeatId(seats_[s]) ? rules::DiceKind::Computer : rules::DiceKind::Person);
-    dice_ = rules::MatchDice(std::move(kinds), policy_.computerHard);
+    dice_ = rules::MatchDice(std::move(kinds), policy_.computerDiceLean);
     seedOf_.assign(seats_.size(), "");
     seeded_.assign(seats_.size(), false);
     misses_.assign(seats_.size(), 0);
@@ -308,7 +308,7 @@ void RoomMatch::playStep(int seat, double at, std::vector<Relay>& out) {
             const int roll = referee_.lastRoll();
             const auto movable = rules::legalMoves(board, seat, roll);
             Picks picks{choices_};
-            const int pawn = computer ? rules::computerPawn(board, seat, roll, movable)
+            const int pawn = computer ? rules::levelPawn(policy_.computerLevel, board, seat, roll, movable, picks)
                                       : rules::automaticPawn(board, seat, roll, movable, picks);
             if (pawn < 0) return passFor(seat, by, at, out);
             const auto verdict = referee_.move(seat, pawn);
@@ -388,7 +388,11 @@ void RoomMatch::begin(double now, std::vector<Relay>& out) {
     stage_ = Stage::Playing;
     joinedSeeds_ = rules::joinSeeds(seedOf_);
     shownBy_ = now;
-    platform::Log::info(cat("rooms: match ", matchId_, " begins; the room rolls its dice"));
+    platform::Log::info(cat("rooms: match ", matchId_, " begins; the room rolls its dice",
+                            std::any_of(seats_.begin(), seats_.end(), rules::isComputerSeatId)
+                                ? cat("; its computer seats play ", rules::levelName(policy_.computerLevel),
+                                      policy_.computerDiceLean ? " with leaning dice" : "")
+                                : std::string{}));
     turnBegins(now);
     const int held = std::exchange(heldRoll_, -1);
     if (held >= 0 && held == referee_.currentSeat() && referee_.checkRoll(held, 1) == Refusal::None)
@@ -411,9 +415,14 @@ void RoomMatch::endIfOver(std::vector<Relay>& out) {
     if (stage_ == Stage::Over || referee_.phase() != rules::MatchReferee::Phase::Over) return;
     stage_ = Stage::Over;
     due_ = kNever;
-    out.push_back(
-        {rules::DiceRevealed,
-         rules::encode(rules::DiceReveal{platform::FairDraws::hex(seed_), policy_.computerHard, joinedSeeds_}), ""});
+    out.push_back(reveal());
+}
+
+// Once nobody rolls again, the seed may be known: anyone can then recompute every die.
+RoomMatch::Relay RoomMatch::reveal() const {
+    return {rules::DiceRevealed,
+            rules::encode(rules::DiceReveal{platform::FairDraws::hex(seed_), policy_.computerDiceLean, joinedSeeds_}),
+            ""};
 }
 
 std::vector<RoomMatch::Relay> RoomMatch::leave(const std::string& playerId, double now) {
@@ -455,6 +464,23 @@ std::vector<RoomMatch::Relay> RoomMatch::feeBooked(const std::string& playerId, 
     return out;
 }
 
+std::vector<RoomMatch::Relay> RoomMatch::stop(const std::string& why) {
+    std::vector<Relay> out;
+    if (over()) return out;
+    if (!begun()) {
+        cancel(why, out);
+        return out;
+    }
+    stage_ = Stage::Over;
+    endedByServer_ = true;
+    due_ = kNever;
+    log_.push_back(cat("the match is ended by the server: ", why));
+    platform::Log::warn(cat("rooms: match ", matchId_, " is ended by the server: ", why));
+    out.push_back(reveal());
+    out.push_back({rules::MatchCancelled, why, ""});
+    return out;
+}
+
 std::vector<rules::LoggedRoll> RoomMatch::rollsOf(const std::vector<std::string>& commandLog) {
     std::vector<rules::LoggedRoll> rolls;
     for (const auto& line : commandLog) {
@@ -474,14 +500,16 @@ MatchResult RoomMatch::result() const {
     r.cancelled = cancelled_;
     r.over = over();
     r.commitment = commitment_;
-    r.computerHard = policy_.computerHard;
+    r.computerHard = policy_.computerDiceLean;
     r.commandLog = log_;
     if (cancelled_) {
         for (int seat = 0; seat < static_cast<int>(seats_.size()); ++seat)
             r.seats.push_back({seats_[static_cast<std::size_t>(seat)], 0, isPerson(seat)});
         return r;
     }
-    const auto decided = referee_.result();
+    r.endedByServer = endedByServer_;
+    // Ended by the server, the seats still racing are drawn as on a frozen board.
+    const auto decided = endedByServer_ ? rules::MatchEnd(referee_.board().turns, true) : referee_.result();
     r.draw = decided.drawn();
     // A seat that finished before the board deadlocked keeps its place.
     for (int seat = 0; seat < static_cast<int>(seats_.size()); ++seat)

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "match/rules/ComputerLevel.hpp"
 #include "match/rules/MatchDice.hpp"
 #include "match/rules/MatchReferee.hpp"
 #include "platform/fairdice/FairDraws.hpp"
@@ -22,8 +23,11 @@ namespace server {
 
 // The operator's settings the rooms play by.
 struct RoomPolicy {
-    bool computerSeats = false;         // computer players may fill a room ("botswinning" On)
-    bool computerHard = false;          // their dice lean to 4-6 ("gamedifficulty" Hard)
+    bool computerSeats = false;  // computer players may fill a room ("botswinning" On)
+    // How well they play ("difficulty"), and apart from it whether their dice lean to 4-6
+    // ("computer_dice_lean"), which an operator must choose on purpose.
+    match::rules::ComputerLevel computerLevel = match::rules::ComputerLevel::Normal;
+    bool computerDiceLean = false;
     double computerWaitSeconds = 1800;  // how long a room waits for people before computers may fill it
     double turnSeconds = 20;            // a person's clock
     double turnGraceSeconds = 5;        // beyond it, for the network and the phone's own time-out
@@ -53,9 +57,10 @@ struct MatchStart {
 struct MatchResult {
     std::string room;
     std::string matchId;
-    bool draw = false;       // the seats still unplaced when the board deadlocked get their fee back
-    bool over = false;       // false: only the places decided so far (the winner is known)
-    bool cancelled = false;  // the match never began: every fee paid for it comes back
+    bool draw = false;           // the seats still unplaced when the board deadlocked get their fee back
+    bool over = false;           // false: only the places decided so far (the winner is known)
+    bool cancelled = false;      // the match never began: every fee paid for it comes back
+    bool endedByServer = false;  // the server ended it (it is stopping): drawn for every seat still racing
     struct Seat {
         std::string playerId;
         int placing = 0;           // 1 for the winner; 0 unplaced (yet, in a draw, or a seat that left)
@@ -120,6 +125,10 @@ public:
     // Whose fees must be booked before the first roll, and each one booked.
     std::vector<Relay> setPayers(const std::vector<std::string>& players, double now);
     std::vector<Relay> feeBooked(const std::string& playerId, double now);
+    // The server ends the match before its end: one not begun is called off, one under way ends
+    // as a draw of the seats still racing (a place taken keeps its prize); the seed is revealed,
+    // since nobody rolls again, and the phones are told why (183).
+    std::vector<Relay> stop(const std::string& why);
 
     bool begun() const { return stage_ != Stage::Starting; }
     bool over() const { return stage_ == Stage::Over; }
@@ -173,6 +182,7 @@ private:
     void begin(double now, std::vector<Relay>& out);
     void cancel(const std::string& why, std::vector<Relay>& out);
     void endIfOver(std::vector<Relay>& out);
+    Relay reveal() const;
     bool paysForCoins() const { return payersToCome_ || !payers_.empty(); }
 
     std::string room_;
@@ -183,6 +193,7 @@ private:
     MatchTable table_;
     Stage stage_ = Stage::Starting;
     bool cancelled_ = false;
+    bool endedByServer_ = false;
 
     platform::FairDraws::Seed seed_{};
     std::string commitment_;

@@ -121,6 +121,7 @@ RoomOutcome RoomService::createRoom(PeerId peer, std::string name, RoomOptions o
     const Peer* p = findPeer(peer);
     if (!p) return refuse(request, peer, "unknown peer");
     if (!p->room.empty()) return refuseJoin(request, peer, cat("already in room ", p->room));
+    if (draining_) return refuseJoin(request, peer, kStopping);
     if (name.empty()) name = serviceRoomName();
     if (auto bad = badName("room name", name, kMaxRoomNameBytes)) return refuseJoin(request, peer, *bad);
     if (findRoom(name)) return refuseJoin(request, peer, cat("a room named ", name, " exists"));
@@ -140,6 +141,7 @@ RoomOutcome RoomService::joinRoom(PeerId peer, std::string_view name) {
     const Peer* p = findPeer(peer);
     if (!p) return refuse(request, peer, "unknown peer");
     if (!p->room.empty()) return refuseJoin(request, peer, cat("already in room ", p->room));
+    if (draining_) return refuseJoin(request, peer, kStopping);
     if (auto bad = badName("room name", name, kMaxRoomNameBytes)) return refuseJoin(request, peer, *bad);
     Room* room = findRoom(name);
     if (!room) return refuseJoin(request, peer, cat("no room named ", name));
@@ -153,6 +155,7 @@ RoomOutcome RoomService::joinRandomRoom(PeerId peer, const PropertyMap& expected
     const Peer* p = findPeer(peer);
     if (!p) return refuse(request, peer, "unknown peer");
     if (!p->room.empty()) return refuseJoin(request, peer, cat("already in room ", p->room));
+    if (draining_) return refuseJoin(request, peer, kStopping);
     if (auto bad = badProperties(expected)) return refuseJoin(request, peer, *bad);
     Room* best = nullptr;
     for (auto& [name, room] : rooms_)
@@ -345,6 +348,7 @@ RoomOutcome RoomService::startEvent(Room& room, PeerId peer, int code, platform:
     };
     if (!isMaster(room, sender)) return refuseStart(Why::NotTheMaster, rules::describe(Why::NotTheMaster));
     if (room.match && !room.match->over()) return refuseStart(Why::AlreadyStarted, "the room's match has started");
+    if (draining_) return refuseStart(Why::CannotStart, kStopping);
     if (code == rules::StartWithBots) {
         if (room.frozen) return refuseStart(Why::AlreadyStarted, "the room is filled up already");
         if (auto why = computerFillRefusal(room, sender)) {
@@ -478,6 +482,20 @@ void RoomService::feeBooked(std::string_view matchId, std::string_view playerId)
     tellResultIfDecided(*room);
     schedule(*room);
     dropOverflowedPeers();
+}
+
+int RoomService::drain(const std::string& why) {
+    draining_ = true;
+    int ended = 0;
+    for (auto& [name, room] : rooms_) {
+        if (!room.match || room.match->over()) continue;
+        deliverRelays(room, room.match->stop(why));
+        tellResultIfDecided(room);
+        schedule(room);
+        ++ended;
+    }
+    dropOverflowedPeers();
+    return ended;
 }
 
 // Told once when the winner is known (he may claim at once, while the others play on) and

@@ -56,6 +56,12 @@ public:
     // The operator's settings for computer seats, clocks and starts; a match keeps those it began with.
     void setPolicy(const RoomPolicy& policy) { policy_ = policy; }
     const RoomPolicy& policy() const { return policy_; }
+    // The server is stopping: no room is made or joined and no match starts any more, and every
+    // match under way ends now as the room has it (its phones are told `why`, each seat still
+    // racing has its fee back, a winner already known keeps his prize); the results go to the
+    // result notifier at once. Answers how many matches it ended.
+    int drain(const std::string& why);
+
     // The service's clock in seconds: what the rooms do by themselves falls due as it goes on.
     // It never goes back; the transports move it (the network's real time, a test's virtual time).
     void advanceClock(double now);
@@ -208,6 +214,8 @@ private:
     std::uint64_t nextRoomAge_ = 1;
     std::string instance_;
     std::vector<PeerId> overflowed_;
+    bool draining_ = false;
+    static constexpr const char* kStopping = "the server is stopping";
 };
 
 }  // namespace server

@@ -2,19 +2,46 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <stdexcept>
 #include <string>
 
 namespace server {
 
-Database::Database(const std::filesystem::path& file) {
-    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                        nullptr) != SQLITE_OK) {
+namespace {
+// A URI, so that a read-only opening can say so to SQLite; the path is escaped, so no character
+// of it reads as a parameter.
+std::string uriOf(const std::filesystem::path& file, Database::Access access) {
+    std::string uri = "file:";
+    for (const unsigned char c : file.string()) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_') {
+            uri += static_cast<char>(c);
+        } else {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        }
+    }
+    switch (access) {
+        case Database::Access::ReadWrite: break;
+        case Database::Access::ReadOnly: uri += "?mode=ro"; break;
+        case Database::Access::Immutable: uri += "?mode=ro&immutable=1"; break;
+    }
+    return uri;
+}
+}  // namespace
+
+Database::Database(const std::filesystem::path& file, Access access) {
+    const int flags = access == Access::ReadWrite ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
+    if (sqlite3_open_v2(uriOf(file, access).c_str(), &db_, flags | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX, nullptr) !=
+        SQLITE_OK) {
         const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
         throw std::runtime_error("cannot open " + file.string() + ": " + message);
     }
     sqlite3_busy_timeout(db_, 5000);
+    if (access != Access::ReadWrite) return;
     execute("PRAGMA journal_mode=WAL");
     execute("PRAGMA synchronous=FULL");
     execute("PRAGMA foreign_keys=ON");
@@ -89,6 +116,22 @@ void Database::checkpoint() {
     if (rc != SQLITE_OK && rc != SQLITE_BUSY) {
         throw std::runtime_error(std::string("checkpoint: ") + sqlite3_errmsg(db_));
     }
+}
+
+std::vector<std::string> Database::integrityProblems(bool quick) {
+    std::vector<std::string> problems;
+    try {
+        // Not cached: it runs once.
+        Statement check(db_, quick ? "PRAGMA quick_check" : "PRAGMA integrity_check");
+        while (check.step()) {
+            auto line = check.text(0);
+            if (line != "ok") problems.push_back(std::move(line));
+        }
+    } catch (const std::exception& error) {
+        // Some damage stops the check itself (a page it cannot read): that is a finding too.
+        problems.emplace_back(error.what());
+    }
+    return problems;
 }
 
 bool Database::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }

@@ -2,11 +2,13 @@
 // The SQLite connection: write-ahead log, full synchronisation (a confirmed coin movement
 // survives a power cut) and foreign keys on. Statements are compiled once per connection and
 // kept (compiling is most of what SQLite spends on a request).
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "server/store/Statement.hpp"
 
@@ -17,7 +19,12 @@ namespace server {
 
 class Database {
 public:
-    explicit Database(const std::filesystem::path& file);
+    // ReadOnly never writes the file (the write-ahead log of a running server is still read);
+    // Immutable also trusts that nothing else writes it, so no lock or shared-memory file is
+    // made beside it: for a copy whose log was folded in.
+    enum class Access : std::uint8_t { ReadWrite, ReadOnly, Immutable };
+
+    explicit Database(const std::filesystem::path& file, Access access = Access::ReadWrite);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -34,6 +41,9 @@ public:
     void onCommit(std::function<void(int logPages)> listener);
     // Copies what it can of the log back without waiting for anyone (a passive checkpoint).
     void checkpoint();
+    // SQLite's own check of the file's pages and indexes, one line per problem; none when it is
+    // whole. Quick skips comparing each index with its table (a linear pass, fit for a start).
+    std::vector<std::string> integrityProblems(bool quick);
     bool inTransaction() const;
     std::int64_t lastInsertId() const;
     // Rows changed by the last INSERT, UPDATE or DELETE.

@@ -26,6 +26,7 @@ class Ledger {
 public:
     static constexpr std::string_view kDrawRefundReason = "draw refund";
     static constexpr std::string_view kCalledOffReason = "match called off";
+    static constexpr std::string_view kServerEndReason = "match ended by the server";
     enum class Outcome {
         Done,
         NoSuchUser,

@@ -509,7 +509,16 @@ CREATE INDEX wheel_spins_by_user ON wheel_spins(user_id, created);
 CREATE INDEX ledger_by_user_and_id ON ledger(user_id, id);
 )sql";
 
-constexpr std::array<std::string_view, 20> kSteps{kAccountsAndLedger,
+// The difficulty names the computer players' level now and their dice's lean is a switch of
+// its own. "Easy" was the first default and played the move score, the level now called Normal;
+// a "Hard" names the searching level of that name, and the dice lean only once an operator
+// turns the lean on.
+constexpr std::string_view kComputerLevels = R"sql(
+UPDATE settings SET value = CASE WHEN lower(value) = 'hard' THEN 'Hard' ELSE 'Normal' END WHERE key = 'difficulty';
+INSERT OR IGNORE INTO settings (key, value) VALUES ('computer_dice_lean', 'Off');
+)sql";
+
+constexpr std::array<std::string_view, 21> kSteps{kAccountsAndLedger,
                                                   kStartingPlans,
                                                   kSignupsByAddress,
                                                   kFeeTerms,
@@ -528,7 +537,8 @@ constexpr std::array<std::string_view, 20> kSteps{kAccountsAndLedger,
                                                   kRateEvents,
                                                   kRecordedStatistics,
                                                   kWalletBalances,
-                                                  kWalletRecords};
+                                                  kWalletRecords,
+                                                  kComputerLevels};
 
 }  // namespace
 

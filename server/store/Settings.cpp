@@ -1,7 +1,6 @@
 #include "server/store/Settings.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <optional>
 
@@ -69,8 +68,11 @@ std::string Settings::get(std::string_view key, std::string_view fallback) {
 }
 
 bool Settings::allowed(std::string_view key, std::string_view value) {
-    if (key == "difficulty") return value == "Easy" || value == "Hard";
-    if (key == "botswinning") return value == "On" || value == "Off";
+    if (key == "difficulty") {
+        const auto level = match::rules::parseLevel(value);
+        return level && value == match::rules::levelName(*level);
+    }
+    if (key == "botswinning" || key == "computer_dice_lean") return value == "On" || value == "Off";
     if (key == "version")
         return !value.empty() && value.size() <= 32 && value.find_first_of(",:\"{}[]") == std::string_view::npos;
     if (key == "about_us") return !value.empty() && value.size() <= kMaxAboutBytes && plainText(value);
@@ -128,13 +130,13 @@ std::int64_t Settings::videoReward() {
 }
 
 Settings::ComputerPlayers Settings::computerPlayers() {
-    const auto difficulty = get("difficulty");
-    const auto isHard = std::equal(difficulty.begin(), difficulty.end(), std::string_view("hard").begin(),
-                                   std::string_view("hard").end(),
-                                   [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+    // A "Hard" stored before the levels named the dice's lean; it now names the searching level,
+    // and the lean is its own switch.
+    const auto level = match::rules::parseLevel(get("difficulty"));
     const auto wait = get("computer_wait_seconds");
     const auto seconds = wholeNumber(wait);
-    return {get("botswinning") == "On", isHard,
+    return {get("botswinning") == "On", level.value_or(match::rules::ComputerLevel::Normal),
+            get("computer_dice_lean") == "On",
             seconds && allowed("computer_wait_seconds", wait) ? *seconds : kDefaultComputerWaitSeconds};
 }
 

@@ -1,13 +1,14 @@
 #pragma once
-// Small operator settings: the computer players' difficulty, whether they may fill rooms and
-// how long a room waits for people before they may, the current app version, the about
-// page's text and the rewarded video's coins.
+// Small operator settings: the computer players' level, whether their dice lean, whether they
+// may fill rooms and how long a room waits for people before they may, the current app
+// version, the about page's text and the rewarded video's coins.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "match/rules/ComputerLevel.hpp"
 #include "server/store/Store.hpp"
 
 namespace server {
@@ -37,19 +38,21 @@ public:
     // Only known keys with values the game understands; false when refused.
     bool set(std::string_view key, std::string_view value);
 
-    // difficulty: Easy or Hard; botswinning: On or Off; version: the current app version text;
+    // difficulty: a computer level (Easy, Normal, Hard, Expert); computer_dice_lean: On or Off;
+    // botswinning: On or Off; version: the current app version text;
     // about_us: a text of at most kMaxAboutBytes (line breaks allowed, no other control
     // characters); video_reward: a positive whole number of coins up to 100,000;
     // video_rewards_per_day: 0 (none) to kMostVideoRewardsPerDay; computer_wait_seconds: whole
     // seconds from 0 to kMostComputerWaitSeconds.
     static bool allowed(std::string_view key, std::string_view value);
 
-    // What the rooms play by: "botswinning" On lets computers fill a room, a "difficulty" of
-    // "hard" in any case (as the phones read it) leans their dice, after a room has waited
-    // computer_wait_seconds for people.
+    // What the rooms play by: "botswinning" On lets computers fill a room after it has waited
+    // computer_wait_seconds for people; they play at the level "difficulty" names (Normal when
+    // it names none), and their dice lean to 4-6 only when "computer_dice_lean" is On.
     struct ComputerPlayers {
         bool fillRooms = false;
-        bool hard = false;
+        match::rules::ComputerLevel level = match::rules::ComputerLevel::Normal;
+        bool diceLean = false;
         std::int64_t waitSeconds = kDefaultComputerWaitSeconds;
     };
     ComputerPlayers computerPlayers();

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "server/store/OutboxMailSender.hpp"
 #include "server/store/SchemaMigrations.hpp"
@@ -52,16 +54,56 @@ fs::path prepareDataDir(const fs::path& dir) {
     for (const char* suffix : {"", "-wal", "-shm"}) makeOwnerOnly(file.string() + suffix);
     return file;
 }
+
+// A copy whose write-ahead log was folded in (a backup, a server stopped cleanly) is read as
+// immutable, which makes no file beside it; with a log beside it, SQLite must read the log too.
+Database openDatabase(const StoreOptions& options) {
+    if (!options.readOnly) return Database(prepareDataDir(options.dataDir));
+    const auto file = options.dataDir / Store::kFileName;
+    if (!fs::is_regular_file(file)) throw std::runtime_error("no store at " + file.string());
+    std::error_code error;
+    const auto log = fs::path(file.string() + "-wal");
+    const bool logged = fs::exists(log, error) && fs::file_size(log, error) > 0;
+    return Database(file, logged ? Database::Access::ReadOnly : Database::Access::Immutable);
+}
+
+std::string firstLines(const std::vector<std::string>& lines) {
+    constexpr std::size_t kShown = 3;
+    std::string text;
+    for (std::size_t i = 0; i < lines.size() && i < kShown; ++i) text += (i ? "; " : "") + lines[i];
+    if (lines.size() > kShown) text += fmt::format("; and {} more", lines.size() - kShown);
+    return text;
+}
+
+// Before anything is written: a damaged page may lie anywhere, also outside what the ledger
+// check reads, and a server that wrote on would spread the damage.
+void refuseIfDamaged(Database& db, const fs::path& file) {
+    const auto problems = db.integrityProblems(true);
+    if (problems.empty()) return;
+    throw std::runtime_error(
+        fmt::format("the store {} is damaged ({}); nothing was written to it. Restore it from a backup; "
+                    "`pebblecourt-server check` on a copy lists what is wrong",
+                    file.string(), firstLines(problems)));
+}
 }  // namespace
 
 Store::Store(StoreOptions options)
-    : options_(std::move(options)), db_(prepareDataDir(options_.dataDir)), secrets_(options_.strength) {
-    SchemaMigrations::apply(db_);
-    if (options_.mail == nullptr) ownMail_ = std::make_unique<OutboxMailSender>(options_.dataDir / "outbox");
+    : options_(std::move(options)), db_(openDatabase(options_)), secrets_(options_.strength) {
+    if (!options_.readOnly) {
+        refuseIfDamaged(db_, file());
+        SchemaMigrations::apply(db_);
+    }
+    if (options_.mail == nullptr && !options_.readOnly)
+        ownMail_ = std::make_unique<OutboxMailSender>(options_.dataDir / "outbox");
     mail_ = options_.mail ? options_.mail : ownMail_.get();
 }
 
 Store::~Store() = default;
+
+MailSender& Store::mail() {
+    if (!mail_) throw std::logic_error("a read-only store sends no mail");
+    return *mail_;
+}
 
 std::int64_t Store::now() const {
     if (options_.clock) return options_.clock();

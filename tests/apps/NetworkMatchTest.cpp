@@ -10,16 +10,19 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "backend/APIManager.hpp"
 #include "match/CoinLedger.hpp"
 #include "match/GameManager.hpp"
+#include "match/LudoGameController.hpp"
 #include "matchflow/AutoPlayer.hpp"
 #include "matchflow/GameGUIController.hpp"
 #include "online/Matchmaker.hpp"
 #include "online/OnlineManager.hpp"
 #include "platform/Device.hpp"
+#include "platform/Dialog.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/Text.hpp"
 #include "scenes/GameSceneBuilder.hpp"
@@ -384,6 +387,45 @@ TEST(NetworkMatchTest, APlayerWhoLeavesTheMatchLosesAndTheOtherIsRecordedTheWinn
     ASSERT_TRUE(record.result.has_value());
     for (const auto& seat : record.result->seats)
         EXPECT_EQ(seat.placing == 1, seat.playerId == stayer) << seat.playerId;
+}
+
+// A server that stops ends the match under way: both phones leave it saying why, and both
+// fees come back.
+TEST(NetworkMatchTest, AServerThatStopsDuringTheMatchSendsBothPhonesOutWithTheirFeesBack) {
+    backend::testing::LiveBackend server(true);
+    auto phones = apps::testing::makePhones(server, 2, {match::MyGameType::TwoPlayer, true});
+    ASSERT_TRUE(reachLobby(phones));
+    for (auto& p : phones) ASSERT_TRUE(p->in([&] { return online::Matchmaker::of(p->device).JoinRoomAndStartGame(); }));
+    ASSERT_TRUE(allStarted(phones));
+    for (auto& p : phones)
+        ASSERT_TRUE(stepUntil(
+            phones, [&] { return server.balance(p->name) == "40"; }, 600))
+            << server.balance(p->name);
+    const auto rolled = [](NetworkPhone& p) {
+        return p.in([] {
+            const auto* board = dynamic_cast<match::LudoGameController*>(GameManager::Instance().miniGame);
+            return board && !board->roomRolls().empty();
+        });
+    };
+    ASSERT_TRUE(stepUntil(
+        phones, [&] { return rolled(*phones[0]) && rolled(*phones[1]); }, 600));
+    // The phones go on reading meanwhile, as phones do while the server gives them a moment.
+    std::thread stopping([&] { server.service().drain(); });
+    const bool told = stepUntil(
+        phones, [&] { return phones[0]->controller() == nullptr && phones[1]->controller() == nullptr; }, 600);
+    stopping.join();
+    EXPECT_TRUE(told);
+    for (auto& p : phones) {
+        EXPECT_TRUE(stepUntil(
+            phones, [&] { return p->controller() == nullptr; }, 600))
+            << p->name << " left the match";
+        // The menu it went back to says why.
+        const auto* dialog = p->device.findComponent<platform::Dialog>(true);
+        ASSERT_NE(dialog, nullptr) << p->name;
+        EXPECT_TRUE(dialog->shown());
+        EXPECT_EQ(dialog->text(), matchflow::GameGUIController::kEndedByTheServer);
+        EXPECT_EQ(server.balance(p->name), "50");
+    }
 }
 
 // The master's link is slow: it hears of a person who joined just before its 173 reached the

@@ -295,22 +295,26 @@ TEST(APIManagerAnswerTest, ATableWithANegativeInexactOrHugeAmountEndsTheList) {
     }
 }
 
-TEST(APIManagerAnswerTest, OnlyAHardDifficultyMakesTheComputerHard) {
+TEST(APIManagerAnswerTest, OnlyTheOperatorsLeanLeansTheComputersDice) {
     struct Case {
-        const char* difficulty;
-        bool hard;
+        const char* answer;
+        bool lean;
     };
-    for (const Case c : {Case{"Hard", true}, Case{"hard", true}, Case{"Easy", false}, Case{"Medium", false},
-                         Case{"", false}, Case{"Hardest", false}}) {
-        SCOPED_TRACE(c.difficulty);
-        LoopbackHttpServer server(LoopbackHttpServer::answer(
-            200, std::string(R"({"result_push":[{"difficulty":")") + c.difficulty + "\"}]}"));
+    for (const Case c : {Case{R"("difficulty":"Hard","dice_lean":"On")", true},
+                         Case{R"("difficulty":"Normal","dice_lean":"On")", true},
+                         Case{R"("difficulty":"Hard","dice_lean":"Off")", false},
+                         // A server from before the lean had its own switch: "Hard" is a level now.
+                         Case{R"("difficulty":"Hard")", false}, Case{R"("dice_lean":"on")", false},
+                         Case{R"("dice_lean":"")", false}}) {
+        SCOPED_TRACE(c.answer);
+        LoopbackHttpServer server(
+            LoopbackHttpServer::answer(200, std::string(R"({"result_push":[{)") + c.answer + "}]}"));
         LogCapture log;
         ClientDevice phone(server.url(""));
-        phone.game().isHard = !c.hard;
+        phone.game().isHard = !c.lean;
         phone.api->BotDifficulty();
         ASSERT_TRUE(phone.settle());
-        EXPECT_EQ(phone.game().isHard, c.hard);
+        EXPECT_EQ(phone.game().isHard, c.lean);
     }
 }
 

@@ -312,7 +312,7 @@ TEST_F(APIManagerTest, BotDifficultyAndStatisticsComeFromThePlansServer) {
     gm.isHard = true;
     phone.api->BotDifficulty();
     ASSERT_TRUE(phone.settle());
-    EXPECT_FALSE(gm.isHard) << "the server's difficulty is Easy";
+    EXPECT_FALSE(gm.isHard) << "the server's dice lean is off";
 
     platform::Text played, two, four, name;
     backend::MenuWidgets menu;

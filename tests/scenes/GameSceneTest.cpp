@@ -443,6 +443,48 @@ TEST(Placings, EachRowSaysTheSeatsOwnOutcomeAndALeaverIsNamed) {
     }
 }
 
+// In a room a computer seat is shown as one, on its seat and in the results, so a player knows
+// whom he plays; against the computer on one phone every opponent is one and none is marked.
+TEST(Placings, ARoomsComputerSeatWearsItsMarkOnItsSeatAndInTheResults) {
+    using testing_support::Kind;
+    struct Case {
+        const char* what;
+        Kind kind;
+        std::vector<std::string> seatIds;
+        bool marked;
+    };
+    const Case cases[] = {
+        {"a paid room", Kind::Online, {"alice", "_BOT0"}, true},
+        {"one phone", Kind::Computer, {"me", "_BOT0"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::TestRoom room;
+        testing_support::MatchSetup setup;
+        setup.kind = c.kind;
+        setup.seatIds = c.seatIds;
+        if (c.kind == Kind::Online) {
+            setup.fee = platform::Money::coins(10);
+            setup.prize = platform::Money::coins(18);
+        }
+        testing_support::Phone phone(setup, c.kind == Kind::Online ? &room : nullptr);
+        platform::Device::Scope scope(phone.device);
+        for (int s = 0; s < 2; ++s) {
+            const auto* avatar = phone.controller->avatarOf(s);
+            ASSERT_NE(avatar, nullptr);
+            EXPECT_EQ(avatar->ComputerMark->activeSelf(), c.marked && s == 1) << "seat " << s;
+        }
+        phone.controller->SetFinishGame(phone.ids[0], true);
+        phone.run(0.1);
+        ASSERT_TRUE(phone.controller->FinishWindowActive);
+        const auto& window = *phone.controller->GameFinishWindow;
+        for (int slot = 0; slot < 2; ++slot) {
+            const bool computer = window.Names[slot]->get<platform::Text>()->text == phone.ids[1];
+            EXPECT_EQ(window.ComputerMarks[slot]->activeSelf(), c.marked && computer) << "slot " << slot;
+        }
+    }
+}
+
 // After a match on this phone the results offer the same kind of match again: against the
 // computer or passed round, with the same rule set, seats, colour and players. A room's match
 // is found again through the menu's tables.

@@ -157,15 +157,17 @@ TEST(LoginSplashTest, ASavedLoginTheServerNoLongerKnowsLeadsBackToTheLoginPanel)
     EXPECT_EQ(phone.device.activeScene(), LoginSplashBuilder::kName);
 }
 
-TEST(LoginSplashTest, TheMenuTakesTheComputersDifficultyFromTheServer) {
+TEST(LoginSplashTest, TheMenuTakesTheComputersDiceLeanFromTheServer) {
     struct Case {
-        const char* setting;  // the operator's; nothing for the server's default
+        const char* key;  // the operator's setting; nothing for the server's default
+        const char* value;
         bool hard;
     };
-    for (const Case c : {Case{nullptr, false}, Case{"Hard", true}, Case{"Easy", false}}) {
-        SCOPED_TRACE(c.setting ? c.setting : "default");
+    for (const Case c :
+         {Case{nullptr, nullptr, false}, Case{"computer_dice_lean", "On", true}, Case{"difficulty", "Hard", false}}) {
+        SCOPED_TRACE(c.key ? c.key : "default");
         backend::testing::LiveBackend server;
-        if (c.setting) server.setSetting("difficulty", c.setting);
+        if (c.key) server.setSetting(c.key, c.value);
         DataDir dir(server.baseUrl());
         Phone phone(dir.path);
         phone.game().isHard = !c.hard;

@@ -197,6 +197,37 @@ TEST(MenuSceneTest, ThePlayerCountAndTheColourChosenOutlastAMatch) {
     EXPECT_EQ(menu.text("Tables/Title"), "Four Players");
 }
 
+// The computer's level is chosen beside the player count, plays the match against the computer
+// as the match fixes it, and outlasts the match as the other choices do.
+TEST(MenuSceneTest, TheComputersLevelChosenOnTheMenuPlaysTheMatchAndOutlastsIt) {
+    Menu menu;
+    EXPECT_EQ(menu.text("Menu/ComputerLevel/Label"), "Computer: Normal");
+    ASSERT_TRUE(menu.tap("Menu/ComputerLevel"));
+    EXPECT_EQ(menu.text("Menu/ComputerLevel/Label"), "Computer: Hard");
+    ASSERT_TRUE(menu.tap("Menu/PlayComputer"));
+    menu.device.step();
+    menu.device.step();
+    const auto* controller = menu.device.findComponent<matchflow::GameGUIController>();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->config().computerLevel, match::rules::ComputerLevel::Hard);
+    menu.winMatch();
+    menu.fillTables();
+    ASSERT_EQ(menu.device.activeScene(), scenes::MenuSceneBuilder::kName);
+    EXPECT_EQ(menu.text("Menu/ComputerLevel/Label"), "Computer: Hard");
+    for (const char* next : {"Computer: Expert", "Computer: Easy", "Computer: Normal"}) {
+        ASSERT_TRUE(menu.tap("Menu/ComputerLevel"));
+        EXPECT_EQ(menu.text("Menu/ComputerLevel/Label"), next) << "round again after Expert";
+    }
+    menu.device.preferences().setInt(shell::MenuScreen::kComputerLevelKey, 9);
+    ASSERT_TRUE(menu.tap("Menu/PlayComputer"));
+    menu.device.step();
+    menu.device.step();
+    controller = menu.device.findComponent<matchflow::GameGUIController>();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->config().computerLevel, match::rules::ComputerLevel::Normal)
+        << "a stored level that names none plays Normal";
+}
+
 TEST(MenuSceneTest, BackClosesTheNewestPanelThenLeavesTheTablesThenAsksBeforeQuitting) {
     Menu menu;
     ASSERT_TRUE(menu.tap("Menu/Store"));

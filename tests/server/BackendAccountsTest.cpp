@@ -410,19 +410,24 @@ TEST_F(BackendAccountsTest, BadInputIsRefusedWithAMessage) {
 }
 
 TEST_F(BackendAccountsTest, BotSettingsAndNotifications) {
-    EXPECT_EQ(get("/quillfen/api/gamedifficulty.php").field("difficulty"), "Easy");
+    EXPECT_EQ(get("/quillfen/api/gamedifficulty.php").field("difficulty"), "Normal");
+    EXPECT_EQ(get("/quillfen/api/gamedifficulty.php").field("dice_lean"), "Off");
     EXPECT_EQ(get("/quillfen/api/botswinning.php").field("botswinning"), "Off");
     EXPECT_EQ(connections(), 1) << "the answers above kept one connection alive";
     {
         server::Store store(operatorOptions());
         server::Settings settings(store);
         EXPECT_TRUE(settings.set("difficulty", "Hard"));
+        EXPECT_FALSE(settings.set("difficulty", "hard")) << "the level as it is written";
+        EXPECT_FALSE(settings.set("difficulty", "Medium"));
+        EXPECT_FALSE(settings.set("computer_dice_lean", "Yes"));
         EXPECT_TRUE(settings.set("botswinning", "On"));
         EXPECT_FALSE(settings.set("botswinning", "on"));
         EXPECT_FALSE(settings.set("version", "1,2"));
         EXPECT_FALSE(settings.set("colour", "red"));
     }
     EXPECT_EQ(get("/quillfen/api/gamedifficulty.php").field("difficulty"), "Hard");
+    EXPECT_EQ(get("/quillfen/api/gamedifficulty.php").field("dice_lean"), "Off") << "the lean is its own choice";
     EXPECT_EQ(get("/quillfen/api/botswinning.php").field("botswinning"), "On");
     const auto hal = newPlayer("hal");
     EXPECT_EQ(post("/public/api/test-notification", "title=Hi&message=Spin+now").status, 401);

@@ -195,6 +195,9 @@ protected:
         service_.reset();
         service_.emplace(operatorOptions(), "127.0.0.1", 0, limits, realtime);
     }
+    // The service ends, as at a kill as far as its rooms go: they record nothing of the matches
+    // they cut short.
+    void stopService() { service_.reset(); }
     server::BackendService& service() { return *service_; }
     std::uint16_t port() const { return service_->port(); }
     std::size_t openConnections() const { return service_->openConnections(); }

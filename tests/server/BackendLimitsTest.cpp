@@ -250,7 +250,7 @@ TEST_F(BackendLimitsTest, AFullHashingQueueAsksToTryAgainAtOnceAndOtherRequestsA
     EXPECT_EQ(login.field("message"), "The server is busy. Please try again in a moment");
     const auto signup = post("/public/api/signup", signupForm("ida"));
     EXPECT_EQ(signup.field("message"), "The server is busy. Please try again in a moment");
-    EXPECT_EQ(get(kTrivial).field("difficulty"), "Easy");
+    EXPECT_EQ(get(kTrivial).field("difficulty"), "Normal");
 
     // A refused try is no failure and holds no sign-up place: with room again, all goes on.
     restartWith({});

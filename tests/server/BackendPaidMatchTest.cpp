@@ -303,8 +303,14 @@ TEST_F(BackendPaidMatchTest, TheOperatorsComputerPlayerSettingsReachTheRooms) {
     set("computer_wait_seconds", "60");
     get("/quillfen/api/botswinning.php");  // a phone reads them
     EXPECT_TRUE(policy().computerSeats);
-    EXPECT_TRUE(policy().computerHard);
+    EXPECT_EQ(policy().computerLevel, match::rules::ComputerLevel::Hard);
+    EXPECT_FALSE(policy().computerDiceLean) << "a Hard stored before the levels names the level, not the lean";
     EXPECT_EQ(policy().computerWaitSeconds, 60);
+    set("computer_dice_lean", "On");
+    set("difficulty", "Expert");
+    get("/quillfen/api/gamedifficulty.php");
+    EXPECT_TRUE(policy().computerDiceLean);
+    EXPECT_EQ(policy().computerLevel, match::rules::ComputerLevel::Expert);
     EXPECT_EQ(policy().turnSeconds, 1e6) << "the rest of the rooms' policy stays";
     // The operator's command line writes from another process; nobody reads it through the server.
     set("botswinning", "Off");

@@ -19,7 +19,7 @@ protected:
         rooms.setResultNotifier([this](const server::MatchResult& r) { results.push_back(r); });
         auto policy = rooms.policy();
         policy.computerSeats = true;
-        policy.computerHard = true;
+        policy.computerDiceLean = true;
         policy.computerWaitSeconds = 0;
         rooms.setPolicy(policy);
         const auto a = *rooms.connect("AAAA");

@@ -10,9 +10,11 @@
 #include <utility>
 
 #include "RoomFixture.hpp"
+#include "match/rules/ComputerLevel.hpp"
 #include "match/rules/MatchDice.hpp"
 #include "match/rules/MatchEvents.hpp"
 #include "match/rules/MatchReferee.hpp"
+#include "platform/Random.hpp"
 #include "platform/fairdice/FairDraws.hpp"
 #include "server/rooms/RoomService.hpp"
 
@@ -302,6 +304,46 @@ TEST_F(RoomAuthority, TheComputerSeatsAreTheRoomsWhateverScriptAPhoneWrote) {
     EXPECT_TRUE(
         std::any_of(commands.begin(), commands.end(), [](const auto& l) { return l.ends_with("rolls 6 (computer)"); }));
     EXPECT_EQ(agreeing(results.back()), static_cast<int>(server::RoomMatch::rollsOf(commands).size()));
+}
+
+// The room's computer seats play the operator's level: each of their free choices is the
+// level's, and over a match some differ from the move score's.
+TEST_F(RoomAuthority, TheComputerSeatsPlayTheOperatorsLevel) {
+    for (const auto level : {rules::ComputerLevel::Hard, rules::ComputerLevel::Expert}) {
+        SCOPED_TRACE(rules::levelName(level));
+        auto policy = rooms.policy();
+        policy.computerLevel = level;
+        rooms.setPolicy(policy);
+        const std::string room = rules::levelName(level), person = room + "-person";
+        join(person, room, table(2, "1"));
+        rooms.advanceClock(rooms.now() + 60);
+        ASSERT_TRUE(rooms.raiseEvent(peers[person], 173, std::monostate{}));
+        ASSERT_TRUE(rooms.raiseEvent(peers[person], 174, std::monostate{}));
+        ASSERT_TRUE(rooms.raiseEvent(peers[person], 180, std::string("aa")));
+        forget();
+        int choices = 0, unlikeTheMoveScore = 0;
+        for (int i = 0; i < 50000 && !match(room).over(); ++i) {
+            const auto& m = match(room);
+            const int seat = m.board().currentSeat;
+            const bool computer = rules::isComputerSeatId(m.seats()[static_cast<std::size_t>(seat)]);
+            const auto movable = rules::legalMoves(m.board(), seat, m.lastRoll());
+            if (!computer || m.phase() != Phase::AwaitingMove || rules::forcedPawn(m.board(), seat, movable) >= 0) {
+                step(room);
+                ASSERT_FALSE(HasFatalFailure());
+                continue;
+            }
+            platform::Random unused(1);
+            const int chosen = rules::levelPawn(level, m.board(), seat, m.lastRoll(), movable, unused);
+            unlikeTheMoveScore += chosen != rules::computerPawn(m.board(), seat, m.lastRoll(), movable) ? 1 : 0;
+            ++choices;
+            const int from = m.board().pawn(seat, chosen).position;
+            step(room);
+            EXPECT_NE(match(room).board().pawn(seat, chosen).position, from) << "the level's pawn moved";
+        }
+        ASSERT_TRUE(match(room).over());
+        EXPECT_GT(choices, 0);
+        EXPECT_GT(unlikeTheMoveScore, 0);
+    }
 }
 
 TEST_F(RoomAuthority, WhatTheMatchDependsOnIsFixedByTheRoom) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "server/store/Ledger.hpp"
@@ -93,6 +94,30 @@ TEST(SchemaMigrationsTest, OneBalanceIsSplitIntoDepositedWinningsAndBonus) {
                      std::runtime_error);
     }
     std::filesystem::remove_all(dir);
+}
+
+// A difficulty stored before the levels: the first default, which played the move score, plays
+// it as Normal; a "Hard" that leaned the dice names the searching level, and the lean is off.
+TEST(SchemaMigrationsTest, AnOldDifficultyNamesALevelAndLeavesTheDiceFair) {
+    for (const auto& [stored, level] : {std::pair{"Easy", "Normal"}, std::pair{"Hard", "Hard"}}) {
+        SCOPED_TRACE(stored);
+        const auto file = std::filesystem::temp_directory_path() /
+                          ("pebble-levels-" + std::to_string(::getpid()) + "-" + stored + ".db");
+        std::filesystem::remove(file);
+        server::Database db(file);
+        server::SchemaMigrations::apply(db, 20);
+        db.prepare("UPDATE settings SET value = ? WHERE key = 'difficulty'").bind(1, stored).run();
+        server::SchemaMigrations::apply(db, server::SchemaMigrations::latestVersion());
+        auto setting = db.prepare(
+            "SELECT key, value FROM settings WHERE key IN ('difficulty', 'computer_dice_lean') "
+            "ORDER BY key");
+        ASSERT_TRUE(setting.step());
+        EXPECT_EQ(setting.text(0), "computer_dice_lean");
+        EXPECT_EQ(setting.text(1), "Off");
+        ASSERT_TRUE(setting.step());
+        EXPECT_EQ(setting.text(1), level);
+        std::filesystem::remove(file);
+    }
 }
 
 }  // namespace
