@@ -804,19 +804,6 @@ void APIManager::moveGuestCoins(platform::Money change) {
     preferences().setString(kCoinsKey, gm.coinsCount.text());
 }
 
-// The first listed table (two-player ones, then four-player ones) with exactly this fee and winning.
-void APIManager::selectTable(platform::Money fee, platform::Money winning) {
-    for (const auto* list : {&twoPlayerBetting, &fourPlayerBetting}) {
-        for (const auto& table : *list) {
-            if (table.betting.bettingValue == fee && table.betting.winningAmount == winning) {
-                tablevalue = table.tableId;
-                return;
-            }
-        }
-    }
-    tablevalue = std::string(kUnlistedTable);
-}
-
 // The phone sees the match end the moment its last move is made; the room service records
 // the result once that move has reached it, which over a slow network is a little later.
 platform::Task APIManager::resultClaim(std::function<Request()> request, platform::Money change) {

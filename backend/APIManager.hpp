@@ -49,8 +49,6 @@ public:
     static constexpr std::string_view kCoinsKey = "coins";
     static constexpr std::string_view kGuestStartCoins = "500";
     static constexpr std::string_view kMenuScene = "MenuScene";
-    // The table id sent for a match whose fee and winning no listed table has.
-    static constexpr std::string_view kUnlistedTable = "26";
     static constexpr int kMenuBuildIndex = 1;
     // Where the record's pictures are kept once fetched; "0" in the record means none.
     static constexpr const char* kAdharFrontSlot = "adharFront";
@@ -141,8 +139,6 @@ public:
     void AddCoins(platform::Money amount);
     // A drawn match: the server returns this player's fee of the current table (`amount`).
     void RefundEntryFee(platform::Money amount);
-    // Before a match's fee: the id of the first listed table with this fee and winning amount.
-    void selectTable(platform::Money fee, platform::Money winning);
     // The table plans arrived (or failed): the lists are as they will stay until the next request.
     std::function<void()> onTablesRead;
     void BotDifficulty();

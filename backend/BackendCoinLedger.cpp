@@ -1,7 +1,6 @@
 #include "backend/BackendCoinLedger.hpp"
 
 #include "backend/APIManager.hpp"
-#include "match/GameManager.hpp"
 #include "platform/Device.hpp"
 #include "platform/Log.hpp"
 
@@ -18,29 +17,22 @@ APIManager* managerOf(platform::Device& device, const char* what, platform::Mone
 
 }  // namespace
 
-// A private room is the table of its own fee; a listed table is the one the player chose (the
-// room is made for it), else the one found by its fee and winning.
-void BackendCoinLedger::DeductCoins(platform::Money amount, Booked done) {
-    deductions.push_back(amount);
-    auto* manager = managerOf(device_, "entry fee", amount);
-    if (!manager) {
+// A private room's fee is booked under its name, a listed table's under its plan (the room is
+// made for it); a fee for no table chosen is never guessed from its amount.
+void BackendCoinLedger::DeductCoins(const match::TableChoice& table, Booked done) {
+    deductions.push_back(table.fee);
+    const auto refuse = [&](std::string_view why) {
+        platform::Log::warn(platform::cat("backend: the entry fee of ", table.fee, " is not booked: ", why));
         if (done) done(false);
-        return;
-    }
+    };
+    if (table.kind == match::TableChoice::Kind::None) return refuse("no table was chosen");
+    if (table.isPrivate() ? table.room.empty() : table.tableId.empty()) return refuse("the table has no name");
+    auto* manager = managerOf(device_, "entry fee", table.fee);
+    if (!manager) return refuse("no account manager");
     platform::Device::Scope scope(device_);
-    const auto& gm = match::GameManager::Instance();
-    if (gm.type == match::MyGameType::Private) return manager->DeductpCoins(amount, roomName(gm), std::move(done));
-    if (gm.tableId.empty()) {
-        manager->selectTable(amount, gm.currentWinningAmount);
-    } else {
-        manager->tablevalue = gm.tableId;
-    }
-    manager->DeductCoins(amount, std::move(done));
-}
-
-// The creator's room is the one the service made for him; a joiner's the one he joined by name.
-std::string BackendCoinLedger::roomName(const match::MatchConfig& match) {
-    return match.JoinedByID ? match.privateRoomjoiningId : match.privateRoomID;
+    if (table.isPrivate()) return manager->DeductpCoins(table.fee, table.room, std::move(done));
+    manager->tablevalue = table.tableId;
+    manager->DeductCoins(table.fee, std::move(done));
 }
 
 void BackendCoinLedger::AddCoins(platform::Money amount) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "match/TableChoice.hpp"
 #include "platform/money/Money.hpp"
 
 namespace match {
@@ -15,8 +16,9 @@ public:
     using Booked = std::function<void(bool booked)>;
 
     virtual ~CoinLedger() = default;
-    virtual void DeductCoins(platform::Money amount, Booked done) {
-        deductions.push_back(amount);
+    // The entry fee of the table chosen.
+    virtual void DeductCoins(const TableChoice& table, Booked done) {
+        deductions.push_back(table.fee);
         if (done) done(true);
     }
     virtual void AddCoins(platform::Money amount) { credits.push_back(amount); }

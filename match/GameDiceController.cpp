@@ -128,10 +128,10 @@ void GameDiceController::tumble() {
     show(diceAnim, true);
     if (diceAnim)
         if (auto* animator = diceAnim->get<platform::Animator>()) animator->play(Manualanimation);
-    invoke("AnimationOVer", kRollAnimationSeconds, [this] { AnimationOVer(); });
+    invoke("rollAnimationEnded", kRollAnimationSeconds, [this] { rollAnimationEnded(); });
 }
 
-void GameDiceController::AnimationOVer() {
+void GameDiceController::rollAnimationEnded() {
     cancelInvoke();
     SetDiceValue();
 }

@@ -45,7 +45,7 @@ public:
     void RollDice();
     void RollDiceBot(int value);
     void RollDiceStart(int steps);
-    void AnimationOVer();
+    void rollAnimationEnded();
     void SetDiceValue();
     void EnableShot();
     void DisableShot();

@@ -10,8 +10,6 @@
 
 namespace match {
 
-class IMiniGame;
-
 class GameManager : public MatchConfig, public SessionValues {
 public:
     GameManager();
@@ -24,8 +22,6 @@ public:
     // The running match.
     std::vector<PlayerObject> playerObjects;  // its seats, in seat order
     int myPlayerIndex = 0;
-    bool diceShot = false;  // the local player has rolled and may move
-    IMiniGame* miniGame = nullptr;
 
     int seatCount() const { return static_cast<int>(playerObjects.size()); }
     PlayerObject* seat(int index);

@@ -31,7 +31,6 @@ constexpr double kHeldRetry = 0.05;
 }  // namespace
 
 void LudoGameController::onCreate() {
-    GameManager::Instance().miniGame = this;
     auto& realtime = device().service<platform::RealtimeClient>();
     listener_ = realtime.addEventListener(
         [this](const platform::RealtimeEvent& e) { OnEvent(e.code, e.content, e.senderActor); });
@@ -44,8 +43,6 @@ void LudoGameController::onFirstEnable() {
 
 void LudoGameController::onDestroy() {
     if (auto* realtime = device().findService<platform::RealtimeClient>()) realtime->removeListener(listener_);
-    auto& gm = GameManager::Instance();
-    if (gm.miniGame == this) gm.miniGame = nullptr;
 }
 
 // ---- seats ----
@@ -167,13 +164,13 @@ void LudoGameController::turnStarted(int seat) {
 
 void LudoGameController::setMyTurn() {
     referee_.resetSixes();
-    GameManager::Instance().diceShot = false;
+    ownMoveMade_ = false;
     if (auto* d = localTurnDice()) d->EnableShot();
 }
 
 void LudoGameController::setOpponentTurn() {
     referee_.resetSixes();
-    GameManager::Instance().diceShot = false;
+    ownMoveMade_ = false;
     if (auto* d = localTurnDice()) d->DisableShot();
     Unhighlight();
 }
@@ -464,7 +461,7 @@ LudoGameController::Delivery LudoGameController::moveFromAnotherPhone(int seatIn
     }
     steps = value;
     // The move can come while this phone still shows the roll: the roll is shown first.
-    if (auto* seatDice = s->diceController(); seatDice && seatDice->rollPending()) seatDice->AnimationOVer();
+    if (auto* seatDice = s->diceController(); seatDice && seatDice->rollPending()) seatDice->rollAnimationEnded();
     steps = value;
     if (own) {
         pawn->moveTakenByRoom(verdict.outcome);

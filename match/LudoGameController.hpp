@@ -7,7 +7,6 @@
 #include <functional>
 #include <vector>
 
-#include "match/IMiniGame.hpp"
 #include "match/rules/MatchDice.hpp"
 #include "match/rules/MatchEvents.hpp"
 #include "match/rules/MatchReferee.hpp"
@@ -23,7 +22,7 @@ class MatchController;
 struct MatchConfig;
 class PlayerObject;
 
-class LudoGameController : public platform::Component, public IMiniGame {
+class LudoGameController : public platform::Component {
 public:
     using Prefab = std::function<void(platform::SceneObject&)>;
 
@@ -39,12 +38,13 @@ public:
     platform::Image* boardImage = nullptr;
     std::uint64_t priorityFrame = ~0ull;  // the frame whose pawn draw order is settled
 
-    // IMiniGame
-    void setMyTurn() override;
-    void setOpponentTurn() override;
-    void CheckShot() override;
-    void BotTurn(bool first) override;
-    void turnStarted(int seat) override;
+    // The match controller's calls as a turn starts and ends.
+    void setMyTurn();
+    void setOpponentTurn();
+    void CheckShot();
+    void BotTurn(bool first);
+    // The match controller has made `seat` current and starts its turn.
+    void turnStarted(int seat);
 
     void RollDiceWithDelay();
     void HighlightPawnsToMove(int player, int steps);
@@ -99,6 +99,9 @@ public:
     bool roomDecides() const;
     // Who the room speaks as when it relays a step it made itself.
     static constexpr int kRoomActor = 0;
+    // The local player has moved a pawn for his roll this turn (its walk is his to drive).
+    void noteOwnMoveMade() { ownMoveMade_ = true; }
+    bool ownMoveMade() const { return ownMoveMade_; }
     // This phone's move is on its way to the room.
     void noteMoveAsked() { moveAwaitsRoom_ = true; }
     bool moveAwaitsRoom() const { return moveAwaitsRoom_; }
@@ -165,6 +168,7 @@ private:
     int capturerSeat_ = -1;
     bool moveStarted_ = false;
     bool moveAwaitsRoom_ = false;
+    bool ownMoveMade_ = false;
     std::vector<rules::LoggedRoll> roomRolls_;
 };
 

@@ -126,7 +126,7 @@ void LudoPawnController::MakeMove() {
     if (ludoController->roomDecides()) return askTheRoomToMove();
     device().service<platform::RealtimeClient>().raiseEvent(
         rules::PawnMoved, rules::encode(rules::MoveMessage{index, current, ludoController->steps}));
-    gm.diceShot = true;
+    ludoController->noteOwnMoveMade();
     myTurn = true;
     if (ludoController->gUIController) ludoController->gUIController->PauseTimers();
     ludoController->Unhighlight();
@@ -151,7 +151,7 @@ void LudoPawnController::askTheRoomToMove() {
 }
 
 void LudoPawnController::moveTakenByRoom(const rules::Outcome& outcome) {
-    GameManager::Instance().diceShot = true;
+    if (ludoController) ludoController->noteOwnMoveMade();
     myTurn = true;
     if (ludoController && ludoController->gUIController) ludoController->gUIController->PauseTimers();
     startMove(&outcome);
@@ -364,7 +364,7 @@ bool LudoPawnController::ownerIsComputer() const {
 bool LudoPawnController::drivesThisMove() const {
     // The pawn's own seat decides, not whose turn it is by now: a phone may still be
     // showing another phone's move when the turn has passed on.
-    return (myTurn && GameManager::Instance().diceShot) || ownerIsComputer();
+    return (myTurn && ludoController && ludoController->ownMoveMade()) || ownerIsComputer();
 }
 
 void LudoPawnController::MoveFinished() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "match/MatchTypes.hpp"
+#include "match/TableChoice.hpp"
 #include "match/rules/ComputerLevel.hpp"
 #include "platform/Image.hpp"
 #include "platform/money/Money.hpp"
@@ -30,9 +31,9 @@ struct MatchConfig {
     platform::Money currentBetAmount;      // the entry fee
     platform::Money currentWinningAmount;  // the first place's prize
     platform::Money payoutCoins;
-    // The listed table chosen, as the backend names its plan: the room is made for it, and
-    // each of its fees is checked against it.
-    std::string tableId;
+    // The table chosen, as the ledger books it: a listed table's plan (the room is made for it,
+    // and each of its fees is checked against it), or the private room and its stake.
+    TableChoice table;
     float playerTime = 20;  // seconds a turn may take
     // A private room: the code made or typed, and whether it was joined by that code.
     std::string privateRoomID;

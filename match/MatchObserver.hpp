@@ -3,6 +3,8 @@
 // boards' digests listen here. The base hears nothing; one per device.
 #include <vector>
 
+#include "match/rules/MatchReferee.hpp"
+
 namespace match {
 
 class MatchObserver {
@@ -23,6 +25,10 @@ public:
     virtual void seatLeft(int /*seat*/) {}
     virtual void seatFinished(int /*seat*/, int /*place*/) {}
     virtual void matchEnded(const std::vector<int>& /*order*/) {}
+    // The match session's word: a move the referee took, whole (captures, joints, home, the
+    // extra roll), told before any pawn walks; and what it refused, with why.
+    virtual void moveApplied(const rules::Outcome& /*outcome*/) {}
+    virtual void refused(int /*seat*/, rules::Refusal /*refusal*/) {}
 };
 
 }  // namespace match

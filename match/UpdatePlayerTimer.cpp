@@ -113,8 +113,7 @@ void UpdatePlayerTimer::countMiss() {
 platform::Task UpdatePlayerTimer::AutoMove() {
     autoMoveRunning_ = true;
     Log::debug("Auto Move Really working");
-    auto* board = GameManager::Instance().miniGame ? dynamic_cast<LudoGameController*>(GameManager::Instance().miniGame)
-                                                   : nullptr;
+    const LudoGameController* board = Gamedice ? Gamedice->controller : nullptr;
     if (board && board->currentSeatIsComputer() && turnStillMine()) {
         // A computer seat plays by itself; its clock only starts over.
         autoMoveRunning_ = false;

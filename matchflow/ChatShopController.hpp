@@ -1,39 +1,21 @@
 #pragma once
-// One chat pack in the shop: its name, price, a preview of its six texts, and buying it.
+// One chat pack in the shop: its name and a preview of its six texts, beside what every pack
+// item shows.
 #include <vector>
 
-#include <memory>
-
-#include "platform/Component.hpp"
-#include "platform/money/Money.hpp"
-
-namespace platform {
-class Button;
-class Dialog;
-class SceneObject;
-class Text;
-}  // namespace platform
+#include "matchflow/PackShopItem.hpp"
 
 namespace matchflow {
 
-class ChatShopController : public platform::Component {
+class ChatShopController : public PackShopItem {
 public:
-    platform::SceneObject* priceText = nullptr;
-    platform::SceneObject* chatName = nullptr;
-    platform::Button* button = nullptr;
-    platform::Text* buttonText = nullptr;
-    std::vector<platform::SceneObject*> bubbles;  // previews; each first child has a Text
-    platform::Dialog* dialog = nullptr;           // shown when the player cannot afford the pack
-    platform::Money price;
-    int index = -1;  // the pack shown; -1 until fillData
+    ChatShopController() : PackShopItem(Kind::Chat) {}
 
-    void fillData(int i);
-    void buyChat();
+    platform::SceneObject* chatName = nullptr;
+    std::vector<platform::SceneObject*> bubbles;  // previews; each first child has a Text
 
 private:
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // a purchase's answer may outlive the item
-    bool filled() const;
-    void showPreview(int pack);
+    void showPreview(int pack) override;
 };
 
 }  // namespace matchflow

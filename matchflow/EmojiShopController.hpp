@@ -1,39 +1,21 @@
 #pragma once
-// One emoji pack in the shop: its price, a preview of its images, and buying it. Shop item
-// i sells emoji pack i + 1 (pack 0 is free).
+// One emoji pack in the shop: a preview of its images, beside what every pack item shows. Shop
+// item i sells emoji pack i + 1 (pack 0 is free).
 #include <functional>
 
-#include <memory>
-
-#include "platform/Component.hpp"
-#include "platform/money/Money.hpp"
-
-namespace platform {
-class Button;
-class Dialog;
-class SceneObject;
-class Text;
-}  // namespace platform
+#include "matchflow/PackShopItem.hpp"
 
 namespace matchflow {
 
-class EmojiShopController : public platform::Component {
+class EmojiShopController : public PackShopItem {
 public:
-    platform::SceneObject* priceText = nullptr;
-    platform::Button* button = nullptr;
-    platform::Text* buttonText = nullptr;
+    EmojiShopController() : PackShopItem(Kind::Emoji) {}
+
     std::function<void(platform::SceneObject&)> emojiTemplate;  // one preview: an object with an Image
     platform::SceneObject* parent = nullptr;                    // where the previews go
-    platform::Dialog* dialog = nullptr;                         // shown when the player cannot afford the pack
-    platform::Money price;
-    int index = -1;  // the shop item shown; -1 until fillData
-
-    void fillData(int i);
-    void buyEmoji();
 
 private:
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // a purchase's answer may outlive the item
-    void addPreviews(int pack);
+    void showPreview(int item) override;
 };
 
 }  // namespace matchflow

@@ -7,7 +7,6 @@
 #include "match/GameBackend.hpp"
 #include "match/GameDiceController.hpp"
 #include "match/GameManager.hpp"
-#include "match/IMiniGame.hpp"
 #include "match/LudoGameController.hpp"
 #include "match/LudoPawnController.hpp"
 #include "match/MatchObserver.hpp"
@@ -306,7 +305,7 @@ void GameGUIController::SetTurn() {
     for (auto& s : gm.playerObjects)
         if (auto* d = s.diceController()) d->EnableDiceShadow();
     if (auto* d = seat->diceController()) d->DisableDiceShadow();
-    if (gm.miniGame) gm.miniGame->turnStarted(currentPlayerIndex);
+    if (board) board->turnStarted(currentPlayerIndex);
     device().service<match::MatchObserver>().turnStarted(currentPlayerIndex);
     if (seat->id == myId) {
         SetMyTurn();
@@ -318,7 +317,7 @@ void GameGUIController::SetTurn() {
 }
 
 void GameGUIController::SetMyTurn() {
-    if (auto* board = GameManager::Instance().miniGame) board->setMyTurn();
+    if (board) board->setMyTurn();
     StartTimer();
 }
 
@@ -332,7 +331,7 @@ void GameGUIController::BotTurn() {
     play(oppoTurnSource);
     StartTimer();
     if (!config().isLocalMultiplayer || config().isPlayingWithComputer) {
-        if (gm.miniGame) gm.miniGame->BotTurn(true);
+        if (board) board->BotTurn(true);
     } else if (auto* d = gm.playerObjects[currentPlayerIndex].diceController()) {
         d->EnableOpponentLocal();
     }
@@ -365,7 +364,7 @@ void GameGUIController::SendFinishTurn() {
     }
     setCurrentPlayerIndex(myIndex);
     SetTurn();
-    if (gm.miniGame) gm.miniGame->setOpponentTurn();
+    if (board) board->setOpponentTurn();
 }
 
 void GameGUIController::BotDelay() {
@@ -409,7 +408,6 @@ void GameGUIController::OnPlayerDisconnected(const std::string& nickname) {
 }
 
 void GameGUIController::afterEveryEarlierMessage(std::function<void()> apply) {
-    auto* board = dynamic_cast<match::LudoGameController*>(GameManager::Instance().miniGame);
     if (!board || !device().service<platform::RealtimeClient>().inRoom()) return apply();
     board->deliverAfterEveryEarlierMessage([apply = std::move(apply)] {
         apply();
@@ -435,7 +433,7 @@ void GameGUIController::setPlayerDisconnected(int s) {
     Log::info(cat("Active players: ", activePlayers()));
     if (s == currentPlayerIndex && activePlayers() > 1) {
         // Whatever the leaver's turn had pending is void; the next seat plays now.
-        if (auto* board = dynamic_cast<match::LudoGameController*>(gm.miniGame)) board->abandonTurn();
+        if (board) board->abandonTurn();
         setCurrentPlayerIndex(s);
         SetTurn();
     }
@@ -700,7 +698,6 @@ void GameGUIController::onDiceRevealed(const platform::EventContent& content) {
         return;
     }
     auto& gm = GameManager::Instance();
-    auto* board = dynamic_cast<match::LudoGameController*>(gm.miniGame);
     DiceCheck::Match match{config().diceCommitment,
                            {},
                            board ? board->roomRolls() : std::vector<match::rules::LoggedRoll>{},
@@ -734,7 +731,6 @@ void GameGUIController::onSeatTimedOut(const platform::EventContent& content) {
 
 void GameGUIController::onMatchCancelled() {
     // After the room's first roll only a server that stops ends a match this way.
-    auto* board = dynamic_cast<match::LudoGameController*>(GameManager::Instance().miniGame);
     const bool begun = board && !board->roomRolls().empty();
     GameManager::Instance().leftMatchReason =
         begun ? kEndedByTheServer : "The match was called off before it began: every entry fee paid for it comes back.";
@@ -747,7 +743,6 @@ void GameGUIController::onRefused(const platform::EventRefusal& refusal) {
         return;
     Log::warn(cat("the room refused match message ", refusal.code, ": ", refusal.reason));
     auto& gm = GameManager::Instance();
-    auto* board = dynamic_cast<match::LudoGameController*>(gm.miniGame);
     // The room plays a turn whose clock ran out there; its steps come next.
     const bool roomPlays = refusal.refusal == static_cast<int>(rules::Refusal::TurnPlayedByTheRoom);
     if (refusal.code == rules::DiceRolled) {
@@ -891,18 +886,17 @@ void GameGUIController::onTurnPassed(const platform::EventContent& content, int 
         // This phone's own turn ended: its dice and pawns rest until its next turn.
         auto& gm = GameManager::Instance();
         const PlayerObject* now = gm.seat(currentPlayerIndex);
-        if (ended == myIndex && gm.miniGame && now && now->id != myId) gm.miniGame->setOpponentTurn();
+        if (ended == myIndex && board && now && now->id != myId) board->setOpponentTurn();
     });
 }
 
 void GameGUIController::deliverAfterTheSendersMoves(int sender, int seat, std::function<void()> apply) {
-    auto* board = dynamic_cast<match::LudoGameController*>(GameManager::Instance().miniGame);
     if (!board) {
         apply();
         return;
     }
-    board->deliverInOrder(sender, [board, seat, apply = std::move(apply)] {
-        if (board->seatWalking(seat)) return match::LudoGameController::Delivery::Wait;
+    board->deliverInOrder(sender, [walking = board, seat, apply = std::move(apply)] {
+        if (walking->seatWalking(seat)) return match::LudoGameController::Delivery::Wait;
         apply();
         return match::LudoGameController::Delivery::Done;
     });

@@ -23,6 +23,7 @@ class SceneObject;
 }  // namespace platform
 namespace match {
 class GameManager;
+class LudoGameController;
 class PlayerObject;
 }  // namespace match
 
@@ -57,6 +58,8 @@ public:
     std::array<platform::SceneObject*, 2> CompMultiDices{};
     std::array<platform::Sprite, kCorners> PawnColorsSprite{};
     platform::SceneObject* ludoBoard = nullptr;
+    // The board's turn controller of this scene, which starts and ends the seats' turns.
+    match::LudoGameController* board = nullptr;
     std::array<platform::SceneObject*, 3> AllCompManager{};
     platform::SceneObject *PlayerManager = nullptr, *LocalPlayerManager = nullptr, *ComputerManager = nullptr;
     platform::SceneObject *PrizeTopBar = nullptr, *ChatWindow = nullptr, *ChatButton = nullptr;

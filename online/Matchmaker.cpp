@@ -65,7 +65,7 @@ platform::PropertyMap expectedRandomRoom() {
     platform::PropertyMap expected{
         {"m", Matchmaker::roomKey(static_cast<int>(gm.mode), static_cast<int>(gm.type), gm.payoutCoins)},
         {"v", Matchmaker::kGameVersion}};
-    if (!gm.tableId.empty()) expected["t"] = gm.tableId;
+    if (!gm.table.tableId.empty()) expected["t"] = gm.table.tableId;
     return expected;
 }
 
@@ -719,7 +719,12 @@ void Matchmaker::loadMatch() {
     auto& gm = GameManager::Instance();
     settleSeats();
     // The table selection may have set its own player count meanwhile.
-    if (isPrivate()) gm.type = match::MyGameType::Private;
+    // A private room's fee is its stake, booked under the room this phone sits in, for the
+    // people it starts with.
+    if (isPrivate()) {
+        gm.type = match::MyGameType::Private;
+        gm.table = match::TableChoice::privateRoom(client()->roomName(), gm.currentBetAmount, gm.requiredPlayers);
+    }
     OnlineManager::instance().LoadGameScene();
     if (isPrivate()) {
         gm.currentPlayersCount = gm.requiredPlayers;

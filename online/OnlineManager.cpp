@@ -495,12 +495,12 @@ void OnlineManager::LoadGameScene() {
     if (gm.gameSceneStarted) return;
     device.loadScene(gm.GameScene);
     gm.gameSceneStarted = true;
-    if (!gm.isLocalMultiplayer) payEntryFee(device, gm.currentBetAmount);
+    if (!gm.isLocalMultiplayer) payEntryFee(device, gm.table);
 }
 
-void OnlineManager::payEntryFee(platform::Device& device, platform::Money fee) {
+void OnlineManager::payEntryFee(platform::Device& device, const match::TableChoice& table) {
     const int match = ++feesAsked_;
-    device.service<match::CoinLedger>().DeductCoins(fee, [this, &device, match](bool booked) {
+    device.service<match::CoinLedger>().DeductCoins(table, [this, &device, match](bool booked) {
         if (!booked) leaveUnpaidMatch(device, match);
     });
 }

@@ -16,6 +16,7 @@
 
 #include "match/DeploymentSettings.hpp"
 #include "match/GameBackend.hpp"
+#include "match/TableChoice.hpp"
 #include "match/rules/Dice.hpp"
 #include "match/rules/MatchEvents.hpp"
 #include "platform/money/Money.hpp"
@@ -145,7 +146,7 @@ private:
     platform::EnetRealtimeClient* realtime() const;
     void followFriends();
     void forgetFriendStatus();
-    void payEntryFee(platform::Device& device, platform::Money fee);
+    void payEntryFee(platform::Device& device, const match::TableChoice& table);
     void leaveUnpaidMatch(platform::Device& device, int match);
 
     Stage stage_ = Stage::Idle;

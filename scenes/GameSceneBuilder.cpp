@@ -13,18 +13,17 @@
 #include "match/LudoPawnController.hpp"
 #include "match/UpdatePlayerTimer.hpp"
 #include "match/rules/MatchEnd.hpp"
-#include "matchflow/AddChatBubbles.hpp"
-#include "matchflow/AddEmojiBubbles.hpp"
 #include "matchflow/ChatShopController.hpp"
 #include "matchflow/ChatWindowController.hpp"
 #include "matchflow/EmojiShopController.hpp"
 #include "matchflow/GameFinishWindowController.hpp"
 #include "matchflow/GameGUIController.hpp"
+#include "matchflow/PackShopList.hpp"
 #include "matchflow/PlayerAvatarController.hpp"
 #include "matchflow/PlayerInfoController.hpp"
+#include "matchflow/RoomPresence.hpp"
 #include "matchflow/ShopBalance.hpp"
 #include "matchflow/StaticGameVariablesController.hpp"
-#include "matchflow/TempGameManager.hpp"
 #include "online/OnlineManager.hpp"
 #include "platform/Animator.hpp"
 #include "platform/AudioSource.hpp"
@@ -282,13 +281,14 @@ void addShop(SceneObject& root, SceneObject& bar) {
         o.transform().size = kItem;
         o.addComponent<platform::Image>("settings_row");
     };
-    const auto buyButton = [](SceneObject& o, auto& item, auto pay) {
+    const auto buyButton = [](SceneObject& o, matchflow::PackShopItem& item) {
         SceneObject& buy = P::button(
-            o, "Buy", "tile_green", {360, 0}, {140, 90}, [&item, pay] { (item.*pay)(); }, "BUY", 32);
+            o, "Buy", "tile_green", {360, 0}, {140, 90}, [&item] { item.buy(); }, "BUY", 32);
         item.button = buy.get<platform::Button>();
         item.buttonText = buy.find("Label")->get<platform::Text>();
     };
-    auto& chats = tabs.pages[0]->addComponent<matchflow::AddChatBubbles>();
+    auto& chats = tabs.pages[0]->addComponent<matchflow::PackShopList>();
+    chats.kind = matchflow::PackShopItem::Kind::Chat;
     chats.parent = tabs.pages[0];
     chats.dialog = &notEnough;
     chats.itemTemplate = [place, buyButton](SceneObject& o) {
@@ -306,9 +306,10 @@ void addShop(SceneObject& root, SceneObject& bar) {
             P::label(bubble, "Text", {}, {222, 38}, "", 16, P::kInk);
             item.bubbles.push_back(&bubble);
         }
-        buyButton(o, item, &matchflow::ChatShopController::buyChat);
+        buyButton(o, item);
     };
-    auto& emoji = tabs.pages[1]->addComponent<matchflow::AddEmojiBubbles>();
+    auto& emoji = tabs.pages[1]->addComponent<matchflow::PackShopList>();
+    emoji.kind = matchflow::PackShopItem::Kind::Emoji;
     emoji.parent = tabs.pages[1];
     emoji.dialog = &notEnough;
     emoji.itemTemplate = [place, buyButton](SceneObject& o) {
@@ -323,7 +324,7 @@ void addShop(SceneObject& root, SceneObject& bar) {
             preview.transform().position = {40 + at, 0};
             preview.transform().size = {46, 46};
         };
-        buyButton(o, item, &matchflow::EmojiShopController::buyEmoji);
+        buyButton(o, item);
     };
     P::closeButton(shop, {0, -kSize.y / 2 + 70});
 }
@@ -433,12 +434,13 @@ GameScene GameSceneBuilder::build(platform::Device& device) {
     SceneObject& guiObject = child(root, "GUIController");
     auto& gui = guiObject.addComponent<matchflow::GameGUIController>();
     scene.controller = &gui;
-    scene.keepAlive = &guiObject.addComponent<matchflow::TempGameManager>();
+    scene.presence = &guiObject.addComponent<matchflow::RoomPresence>();
     root.addComponent<shell::GameInitScript>();
     addSharedVariables(root);
     scene.board = BoardBuilder::build(device, root, 0);
     const BoardScene& board = scene.board;
 
+    gui.board = board.board;
     gui.ludoBoard = board.board->boardImage ? &board.board->boardImage->object() : nullptr;
     gui.PawnColorsSprite = {"01", "02", "03", "04"};
     SceneObject& seats = child(root, "Avatars");

@@ -8,7 +8,7 @@ class Device;
 }
 namespace matchflow {
 class GameGUIController;
-class TempGameManager;
+class RoomPresence;
 }  // namespace matchflow
 
 namespace scenes {
@@ -16,7 +16,7 @@ namespace scenes {
 struct GameScene {
     BoardScene board;
     matchflow::GameGUIController* controller = nullptr;
-    matchflow::TempGameManager* keepAlive = nullptr;
+    matchflow::RoomPresence* presence = nullptr;
 };
 
 class GameSceneBuilder {

@@ -370,6 +370,7 @@ void MenuScreen::playForNothing() {
     gm.currentBetAmount = {};
     gm.currentWinningAmount = {};
     gm.payoutCoins = {};
+    gm.table = {};
     // On one phone the player's seat needs only a name of its own.
     if (gm.localPlayerId.empty()) gm.localPlayerId = gm.userID.empty() ? "me" : gm.userID;
 }

@@ -161,7 +161,8 @@ void TableSelectionScreen::ChangeBettingAmount(int x) {
     const auto* list = listShown();
     if (!list || x < 0 || x >= static_cast<int>(list->size())) return;
     const auto& entry = (*list)[static_cast<std::size_t>(x)];
-    gm.tableId = entry.tableId;
+    gm.table = match::TableChoice::listed(entry.tableId, entry.betting.bettingValue, entry.betting.winningAmount,
+                                          match::seatsFor(shownTwo_ ? MyGameType::TwoPlayer : MyGameType::FourPlayer));
     gm.currentBettingIndex = x;
     gm.currentBetting = entry.betting;
     gm.currentBetAmount = entry.betting.bettingValue;

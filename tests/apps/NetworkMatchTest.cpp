@@ -402,8 +402,8 @@ TEST(NetworkMatchTest, AServerThatStopsDuringTheMatchSendsBothPhonesOutWithTheir
             phones, [&] { return server.balance(p->name) == "40"; }, 600))
             << server.balance(p->name);
     const auto rolled = [](NetworkPhone& p) {
-        return p.in([] {
-            const auto* board = dynamic_cast<match::LudoGameController*>(GameManager::Instance().miniGame);
+        return p.in([&] {
+            const auto* board = p.device.findComponent<match::LudoGameController>(true);
             return board && !board->roomRolls().empty();
         });
     };

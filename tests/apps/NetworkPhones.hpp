@@ -76,7 +76,9 @@ struct NetworkPhone {
         if (setup.account) {
             const auto& tables = setup.type == match::MyGameType::FourPlayer ? client.api->fourPlayerBetting
                                                                              : client.api->twoPlayerBetting;
-            if (!tables.empty()) gm.tableId = tables.front().tableId;
+            if (!tables.empty())
+                gm.table = match::TableChoice::listed(tables.front().tableId, gm.currentBetAmount, gm.payoutCoins,
+                                                      match::seatsFor(setup.type));
         }
         gm.coinsCount = platform::Money::coins(50);
         gm.nameMy = "Player " + std::to_string(index + 1);

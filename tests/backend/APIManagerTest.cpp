@@ -139,10 +139,10 @@ TEST_F(APIManagerTest, AFeeThenAWinningThroughTheMatchLedgerMoveTheServersBalanc
     ASSERT_EQ(gm.coinsCount.text(), "100");
     phone.api->Betting();
     ASSERT_TRUE(phone.settle());
-    phone.api->selectTable(platform::Money::coins(10), platform::Money::coins(1));
-    EXPECT_EQ(phone.api->tablevalue, APIManager::kUnlistedTable) << "no table has that pair";
-    // The match is played at the first two-player table; its fee finds the table's id.
+    // The match is played at the first two-player table, chosen with its id.
     const auto& table = phone.api->twoPlayerBetting.at(0);
+    const auto choice =
+        match::TableChoice::listed(table.tableId, table.betting.bettingValue, table.betting.winningAmount, 2);
     ASSERT_EQ(table.betting.bettingValue.text(), "10");
     gm.currentWinningAmount = table.betting.winningAmount;
 
@@ -150,7 +150,7 @@ TEST_F(APIManagerTest, AFeeThenAWinningThroughTheMatchLedgerMoveTheServersBalanc
         phone.device.installService<match::CoinLedger>(std::make_unique<backend::BackendCoinLedger>(phone.device));
     server.seat("eve", table.tableId);
     std::optional<bool> booked;
-    ledger.DeductCoins(platform::Money::coins(10), [&](bool b) { booked = b; });
+    ledger.DeductCoins(choice, [&](bool b) { booked = b; });
     EXPECT_EQ(phone.api->tablevalue, table.tableId);
     ASSERT_TRUE(phone.settle());
     EXPECT_EQ(booked, true);
@@ -183,7 +183,8 @@ TEST_F(APIManagerTest, ADrawnMatchReturnsTheFeeOnceThroughTheMatchLedger) {
     auto& ledger =
         phone.device.installService<match::CoinLedger>(std::make_unique<backend::BackendCoinLedger>(phone.device));
     server.seat("dee", table.tableId);
-    ledger.DeductCoins(platform::Money::coins(10), {});
+    ledger.DeductCoins(
+        match::TableChoice::listed(table.tableId, table.betting.bettingValue, table.betting.winningAmount, 2), {});
     ASSERT_TRUE(phone.settle());
     ASSERT_EQ(server.balance("dee"), "90");
 

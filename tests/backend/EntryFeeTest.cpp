@@ -162,30 +162,33 @@ TEST(EntryFeeTest, EachFeeHasAKeyOfItsOwn) {
     EXPECT_NE(forms[0].at("idempotency_key"), forms[1].at("idempotency_key"));
 }
 
-// The creator's room is the one the service made for him, a joiner's the one he joined.
 TEST(EntryFeeTest, APrivateRoomsFeeGoesToThePrivateEndpointNamingTheRoom) {
-    struct Case {
-        bool joined;
-        const char* room;
-    };
-    for (const auto& c : {Case{false, "4711"}, Case{true, "5822"}}) {
-        Answered fee({kBooked});
-        auto& gm = fee.phone.game();
-        gm.type = match::MyGameType::Private;
-        gm.JoinedByID = c.joined;
-        (c.joined ? gm.privateRoomjoiningId : gm.privateRoomID) = c.room;
-        (c.joined ? gm.privateRoomID : gm.privateRoomjoiningId) = "9999";
+    Answered fee({kBooked});
+    auto& ledger = fee.phone.device.installService<match::CoinLedger>(
+        std::make_unique<backend::BackendCoinLedger>(fee.phone.device));
+    std::optional<bool> booked;
+    ledger.DeductCoins(match::TableChoice::privateRoom("4711", Money::coins(10), 4), [&](bool b) { booked = b; });
+    ASSERT_TRUE(fee.phone.settle());
+    EXPECT_EQ(booked, true);
+    EXPECT_EQ(fee.server.received().target, "/public/api/private-deduction");
+    const auto form = formOf(fee.server.received().body);
+    EXPECT_EQ(form.at("table_id"), "4711");
+    EXPECT_EQ(form.at("amount"), "10");
+    EXPECT_EQ(fee.phone.api->tablevalue, "4711") << "the match's claims name the room too";
+}
+
+// Nothing is guessed for a fee without its table: no request goes, and the match is not paid.
+TEST(EntryFeeTest, AFeeForNoTableChosenOrANamelessOneIsNotBooked) {
+    for (const auto& table : {match::TableChoice{}, match::TableChoice::listed("", Money::coins(10), {}, 2),
+                              match::TableChoice::privateRoom("", Money::coins(10), 2)}) {
+        Answered fee({});
         auto& ledger = fee.phone.device.installService<match::CoinLedger>(
             std::make_unique<backend::BackendCoinLedger>(fee.phone.device));
         std::optional<bool> booked;
-        ledger.DeductCoins(Money::coins(10), [&](bool b) { booked = b; });
-        ASSERT_TRUE(fee.phone.settle());
-        EXPECT_EQ(booked, true);
-        EXPECT_EQ(fee.server.received().target, "/public/api/private-deduction");
-        const auto form = formOf(fee.server.received().body);
-        EXPECT_EQ(form.at("table_id"), c.room);
-        EXPECT_EQ(form.at("amount"), "10");
-        EXPECT_EQ(fee.phone.api->tablevalue, c.room) << "the match's claims name the room too";
+        ledger.DeductCoins(table, [&](bool b) { booked = b; });
+        fee.phone.device.runFor(1);
+        EXPECT_EQ(booked, false);
+        EXPECT_TRUE(fee.server.receivedAll().empty());
     }
 }
 

@@ -4,11 +4,10 @@
 #include <vector>
 
 #include "ChatTestScene.hpp"
-#include "matchflow/AddChatBubbles.hpp"
-#include "matchflow/AddEmojiBubbles.hpp"
 #include "matchflow/ChatShopController.hpp"
 #include "matchflow/EmojiShopController.hpp"
 #include "matchflow/PackShop.hpp"
+#include "matchflow/PackShopList.hpp"
 #include "platform/Button.hpp"
 #include "platform/Dialog.hpp"
 #include "platform/Image.hpp"
@@ -62,11 +61,12 @@ protected:
             dialog = &root.addChild("NotEnoughCoins").addComponent<platform::Dialog>();
             dialog->message = &root.addChild("Message").addComponent<platform::Text>();
             dialog->object().setActive(false);
-            auto& chats = root.addComponent<matchflow::AddChatBubbles>();
+            auto& chats = root.addComponent<matchflow::PackShopList>();
             chats.parent = &root.addChild("Chats");
             chats.itemTemplate = chatItem;
             chats.dialog = dialog;
-            auto& emoji = root.addComponent<matchflow::AddEmojiBubbles>();
+            auto& emoji = root.addComponent<matchflow::PackShopList>();
+            emoji.kind = matchflow::PackShopItem::Kind::Emoji;
             emoji.parent = &root.addChild("Emoji");
             emoji.itemTemplate = emojiItem;
             emoji.dialog = dialog;
@@ -137,8 +137,8 @@ TEST_F(PackShopTest, TooFewCoinsShowTheDialogAndMoveNothing) {
     ownPacks("", "");
     openShop();
 
-    chatShop(0).buyChat();
-    emojiShop(0).buyEmoji();
+    chatShop(0).buy();
+    emojiShop(0).buy();
 
     EXPECT_TRUE(dialog->shown());
     EXPECT_FALSE(dialog->text().empty()) << "it says why";
@@ -154,7 +154,7 @@ TEST_F(PackShopTest, BuyingPaysOnceRecordsThePackAndShowsOwned) {
     ownPacks(";'1'", "");
     openShop();
 
-    chatShop(2).buyChat();
+    chatShop(2).buy();
 
     EXPECT_FALSE(dialog->shown());
     ASSERT_EQ(backend().userDataUpdates.size(), 2u);
@@ -163,7 +163,7 @@ TEST_F(PackShopTest, BuyingPaysOnceRecordsThePackAndShowsOwned) {
     EXPECT_FALSE(chatShop(2).button->interactable);
     EXPECT_EQ(chatShop(2).buttonText->text, "Owned");
 
-    chatShop(2).buyChat();
+    chatShop(2).buy();
     EXPECT_EQ(backend().userDataUpdates.size(), 2u) << "an owned pack is not paid for twice";
 }
 
@@ -172,7 +172,7 @@ TEST_F(PackShopTest, BuyingAnEmojiPackRecordsItsShopIndex) {
     gm().myPlayerData = match::MyPlayerData(match::MyPlayerData::Map{});  // no "Emoji" entry yet
     openShop();
 
-    emojiShop(1).buyEmoji();
+    emojiShop(1).buy();
 
     ASSERT_EQ(backend().userDataUpdates.size(), 2u);
     EXPECT_EQ(backend().userDataUpdates[0].values, (GameBackend::Values{{"Coins", "0"}}));

@@ -194,6 +194,7 @@ public:
         gm.firstPlayerInGame = setup.firstSeat;
         gm.currentBetAmount = setup.fee;
         gm.currentWinningAmount = setup.prize;
+        gm.table = match::TableChoice::listed("1", setup.fee, setup.prize, n);
         realtime = &device.installService<platform::RealtimeClient>(
             std::make_unique<TestRealtime>(room, device, actor, ids[setup.mySeat]));
         rt = static_cast<TestRealtime*>(realtime);

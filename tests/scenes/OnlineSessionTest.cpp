@@ -146,7 +146,8 @@ TEST(OnlineSessionTest, AfterASwitchOfUserTheNextAccountsFeeIsTiedToItsMatchAndH
         auto& gm = match::GameManager::Instance();
         const auto& table = api->twoPlayerBetting.front();
         gm.type = match::MyGameType::TwoPlayer;
-        gm.tableId = table.tableId;
+        gm.table =
+            match::TableChoice::listed(table.tableId, table.betting.bettingValue, table.betting.winningAmount, 2);
         gm.currentBetAmount = table.betting.bettingValue;
         gm.currentWinningAmount = gm.payoutCoins = table.betting.winningAmount;
         ASSERT_TRUE(online::Matchmaker::of(p.phone.device).JoinRoomAndStartGame());

@@ -32,8 +32,8 @@ struct SeatedRooms : platform::RealtimeClient {
 // Keeps each fee's answer for the test to give.
 struct HeldLedger : match::CoinLedger {
     std::vector<Booked> waiting;
-    void DeductCoins(platform::Money amount, Booked done) override {
-        deductions.push_back(amount);
+    void DeductCoins(const match::TableChoice& table, Booked done) override {
+        deductions.push_back(table.fee);
         waiting.push_back(std::move(done));
     }
 };
@@ -54,6 +54,7 @@ struct OnlineMatch {
         gm.localPlayerId = "aMe";
         gm.opponentsIDs[0] = gm.opponentsNames[0] = "bYou";
         gm.currentBetAmount = platform::Money::coins(10);
+        gm.table = match::TableChoice::listed("1", gm.currentBetAmount, platform::Money::coins(18), 2);
         {
             platform::Device::Scope scope(menu.device);
             OnlineManager::instance().LoadGameScene();

@@ -90,7 +90,8 @@ TEST(WalletWalkTest, DepositWinWithdrawGiveAndSeeItAllInTheHistory) {
     auto& ledger = player.phone.device.installService<match::CoinLedger>(
         std::make_unique<backend::BackendCoinLedger>(player.phone.device));
     server.seat("walker", table.tableId);
-    ledger.DeductCoins(table.betting.bettingValue, {});
+    ledger.DeductCoins(
+        match::TableChoice::listed(table.tableId, table.betting.bettingValue, table.betting.winningAmount, 2), {});
     ASSERT_TRUE(player.settle());
     server.recordWin("walker");
     ledger.AddCoins(table.betting.winningAmount);

@@ -1,7 +1,9 @@
 #pragma once
-// Fills the emoji shop: one item per emoji pack beyond the free first one.
+// Fills one page of the match's shop, chat or emoji: an item for each pack of the kind on sale,
+// each made from the item template and filled with its pack.
 #include <functional>
 
+#include "matchflow/PackShopItem.hpp"
 #include "platform/Component.hpp"
 
 namespace platform {
@@ -11,9 +13,10 @@ class SceneObject;
 
 namespace matchflow {
 
-class AddEmojiBubbles : public platform::Component {
+class PackShopList : public platform::Component {
 public:
-    // Builds one item: an object with an EmojiShopController somewhere in it.
+    PackShopItem::Kind kind = PackShopItem::Kind::Chat;
+    // Builds one item: an object with the kind's PackShopItem somewhere in it.
     std::function<void(platform::SceneObject&)> itemTemplate;
     platform::SceneObject* parent = nullptr;
     platform::Dialog* dialog = nullptr;  // handed to items that have no not-enough-coins dialog

@@ -1,4 +1,4 @@
-#include "matchflow/TempGameManager.hpp"
+#include "matchflow/RoomPresence.hpp"
 
 #include "match/GameManager.hpp"
 #include "match/StaticStrings.hpp"
@@ -8,25 +8,23 @@
 
 namespace matchflow {
 
-TempGameManager* TempGameManager::tempGM() { return platform::Device::current().findComponent<TempGameManager>(true); }
-
-void TempGameManager::onCreate() {
+void RoomPresence::onCreate() {
     listener_ = device().service<platform::RealtimeClient>().addCallListener([this](const platform::RemoteCall& call) {
         if (call.name != kAliveCall) return;
         if (const bool* state = std::get_if<bool>(&call.argument)) {
-            SetAliveState(*state);
+            setAlive(*state);
         } else {
             platform::Log::warn("SetAliveState call dropped: its argument is not a boolean");
         }
     });
 }
 
-void TempGameManager::onStart() {
+void RoomPresence::onStart() {
     auto& realtime = device().service<platform::RealtimeClient>();
     realtime.setBackgroundTimeout(match::StaticStrings::serviceDisconnectTimeoutOneMinute);
 }
 
-void TempGameManager::onDestroy() {
+void RoomPresence::onDestroy() {
     if (auto* realtime = device().findService<platform::RealtimeClient>()) realtime->removeListener(listener_);
 }
 
