@@ -30,6 +30,7 @@
 #include "platform/Log.hpp"
 #include "platform/ScreenCapture.hpp"
 #include "platform/TextInput.hpp"
+#include "platform/realtime/EnetRealtimeClient.hpp"
 #include "platform/render/AssetCatalog.hpp"
 #include "platform/render/FontMeasure.hpp"
 #include "platform/render/GameWindow.hpp"
@@ -158,6 +159,14 @@ int runHeadless(const Settings& s, std::istream& script) {
     // No data folder: a run depends on its script and seed only.
     platform::Device device(platform::Device::Options{"phone", s.seed, {}});
     backend::BackendSettings::install(device, s.backend.settings({}));
+    // In virtual time a frame lasts no time at all: while a request is on its way each frame
+    // gives the network a few milliseconds, so that a script's timeouts cover a real answer
+    // (the room service's as the REST servers').
+    if (!s.realTime) {
+        auto rooms = std::make_unique<platform::EnetRealtimeClient>(device);
+        rooms->setAnswerWait(kNetworkWaitPerFrame);
+        device.installService<platform::RealtimeClient>(std::move(rooms));
+    }
     if (!startFirstScene(device, s)) {
         std::cerr << "pebblecourt: the first scene did not load\n";
         return 1;
@@ -166,8 +175,6 @@ int runHeadless(const Settings& s, std::istream& script) {
     device.installService<platform::ScreenCapture>(std::make_unique<platform::DrawnScreenCapture>(device, assets));
     // Carets land where the screenshots draw them.
     platform::TextInput::of(device).setMeasure(std::make_shared<platform::FontMeasure>(assets));
-    // In virtual time a frame lasts no time at all: while a request is on its way each frame
-    // gives the network a few milliseconds, so that a script's timeouts cover a real answer.
     if (!s.realTime) platform::WebClient::of(device).setFrameWait(kNetworkWaitPerFrame);
     apps::ScriptDriver::Options options;
     options.realTime = s.realTime;

@@ -25,6 +25,8 @@ std::string DiceCheck::verdict(const Match& match, const rules::DiceReveal& reve
     const auto own = static_cast<std::size_t>(match.ownSeat);
     if (!match.ownSeed.empty() && match.ownSeat >= 0 && own < seeds.size() && seeds[own] != match.ownSeed)
         return "Verify dice: the room did not draw with this phone's seed";
+    // A match decided before its first roll (a seat left at once) has nothing to count.
+    if (match.rolls.empty()) return "Verify dice: no dice were rolled; the seed is as promised";
     std::vector<rules::DiceKind> kinds;
     for (const auto& id : match.seats)
         kinds.push_back(rules::isComputerSeatId(id) ? rules::DiceKind::Computer : rules::DiceKind::Person);

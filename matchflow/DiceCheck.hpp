@@ -27,7 +27,7 @@ public:
         std::string ownSeed;  // what this phone sent; empty when it sent none
     };
     // The results window's line once the room has revealed its seed: "Verify dice: 38 of 38
-    // rolls agree", or what is wrong.
+    // rolls agree" (or that none was rolled), or what is wrong.
     static std::string verdict(const Match& match, const match::rules::DiceReveal& reveal);
     static constexpr const char* kBeforeTheReveal = "Verify dice: the room shows its seed when the match is over";
 };

@@ -26,7 +26,7 @@ bool EnetRealtimeClient::connect(const std::string& host, std::uint16_t port, st
 
 void EnetRealtimeClient::disconnect() {
     connection_.close();
-    inMaster_ = inLobby_ = false;
+    inMaster_ = inLobby_ = lobbyAsked_ = false;
     joinsSent_ = joinsAnswered_ = staleJoins_ = 0;
     roomListsAsked_ = roomListsHeard_ = 0;
     if (inRoom()) forgetRoom();
@@ -39,12 +39,17 @@ void EnetRealtimeClient::pump() {
             connection_.send(Authenticate{RealtimeServiceKind::Rooms, playerId_, token_});
         },
         [this](const ServerMessage& m) { onMessage(m); }, [this] { onLost(); }};
-    connection_.service(handlers, static_cast<int>(frameWait_.count()));
+    const auto wait = awaitingAnswer() ? std::max(frameWait_, answerWait_) : frameWait_;
+    connection_.service(handlers, static_cast<int>(wait.count()));
+}
+
+bool EnetRealtimeClient::awaitingAnswer() const {
+    return isConnecting() || (lobbyAsked_ && !inLobby_) || awaitingJoin() || roomListsHeard_ < roomListsAsked_;
 }
 
 void EnetRealtimeClient::onLost() {
     const bool wasConnected = inMaster_;
-    inMaster_ = inLobby_ = false;
+    inMaster_ = inLobby_ = lobbyAsked_ = false;
     if (inRoom()) forgetRoom();
     Log::warn(wasConnected ? "realtime: the connection to the room service is lost"
                            : "realtime: the room service could not be reached");
@@ -115,7 +120,9 @@ bool EnetRealtimeClient::sendJoin(const char* what, const ClientMessage& message
     return true;
 }
 
-void EnetRealtimeClient::joinLobby() { sendInMaster("join lobby", JoinLobby{}); }
+void EnetRealtimeClient::joinLobby() {
+    if (sendInMaster("join lobby", JoinLobby{})) lobbyAsked_ = true;
+}
 std::uint64_t EnetRealtimeClient::requestRoomList() {
     if (sendInMaster("room list", RequestRoomList{})) ++roomListsAsked_;
     return roomListsAsked_;

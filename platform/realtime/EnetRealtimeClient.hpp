@@ -64,6 +64,11 @@ public:
 
     // How long one frame's poll may wait for traffic (tests that step frames quickly).
     void setFrameWait(std::chrono::milliseconds wait) { frameWait_ = wait; }
+    // How long it may wait while an answer of the service is owed (the connection and its
+    // login, the lobby, a join, a room list): a headless phone in virtual time, whose frames
+    // take no time, would otherwise run its clock past the answer.
+    void setAnswerWait(std::chrono::milliseconds wait) { answerWait_ = wait; }
+    bool awaitingAnswer() const;
     // Later connections cross a lossy relay (fault runs).
     void setLinkFaults(LinkFaults faults) { connection_.setFaults(faults); }
     LossyRelay::Counts relayCounts() const { return connection_.relayCounts(); }
@@ -109,7 +114,9 @@ private:
     unsigned staleJoins_ = 0;
     std::uint64_t roomListsAsked_ = 0;
     std::uint64_t roomListsHeard_ = 0;
+    bool lobbyAsked_ = false;
     std::chrono::milliseconds frameWait_{0};
+    std::chrono::milliseconds answerWait_{0};
     // Sent to the others only, and to everyone; refused of each kind; handed to this client.
     std::uint64_t sentToOthers_ = 0, sentToAll_ = 0;
     std::uint64_t refusedToOthers_ = 0, refusedToAll_ = 0;

@@ -19,6 +19,7 @@ struct Case {
     bool ownSeedLeftOut;  // the room drew without this phone's seed
     bool oneRollWrong;
     const char* expected;
+    int rolls = 40;
 };
 
 class DiceCheckTest : public ::testing::TestWithParam<Case> {};
@@ -31,7 +32,7 @@ TEST_P(DiceCheckTest, SaysWhatTheRoomsRevealShows) {
     const std::vector<std::string> seats{"_BOT0", "me"};
     rules::MatchDice dice({rules::DiceKind::Computer, rules::DiceKind::Person}, false);
     DiceCheck::Match match{FairDraws::commitment(seed), seats, {}, 1, "0f"};
-    for (std::uint64_t n = 0; n < 40; ++n) {
+    for (std::uint64_t n = 0; n < static_cast<std::uint64_t>(c.rolls); ++n) {
         FairDraws draws(seed, seeds, n);
         const int seat = static_cast<int>(n % 2);
         match.rolls.push_back({seat, dice.roll(seat, draws)});
@@ -43,14 +44,14 @@ TEST_P(DiceCheckTest, SaysWhatTheRoomsRevealShows) {
     EXPECT_EQ(DiceCheck::verdict(match, reveal), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DiceCheckTest,
-                         ::testing::Values(Case{"allAgree", false, false, false, "Verify dice: 40 of 40 rolls agree"},
-                                           Case{"oneRollWrong", false, false, true,
-                                                "Verify dice: 39 of 40 rolls agree"},
-                                           Case{"anotherSeed", true, false, false,
-                                                "Verify dice: the room's seed is not the one it promised"},
-                                           Case{"ownSeedLeftOut", false, true, false,
-                                                "Verify dice: the room did not draw with this phone's seed"}),
-                         [](const auto& testCase) { return std::string(testCase.param.what); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DiceCheckTest,
+    ::testing::Values(
+        Case{"allAgree", false, false, false, "Verify dice: 40 of 40 rolls agree"},
+        Case{"oneRollWrong", false, false, true, "Verify dice: 39 of 40 rolls agree"},
+        Case{"anotherSeed", true, false, false, "Verify dice: the room's seed is not the one it promised"},
+        Case{"ownSeedLeftOut", false, true, false, "Verify dice: the room did not draw with this phone's seed"},
+        Case{"noRollYet", false, false, false, "Verify dice: no dice were rolled; the seed is as promised", 0}),
+    [](const auto& testCase) { return std::string(testCase.param.what); });
 
 }  // namespace

@@ -150,6 +150,31 @@ TEST_F(EnetRoomServerTest, APortAnotherServiceHoldsIsRefused) {
     EXPECT_THROW(server::EnetRoomServer({"127.0.0.1", server.port(), 2, 64, 10}, accept), std::runtime_error);
 }
 
+// A headless phone in virtual time waits for the service only while it owes an answer: the
+// connection, the lobby, a room list, a join; never in the quiet between them.
+TEST_F(EnetRoomServerTest, AnAnswerIsAwaitedOnlyWhileTheServiceOwesOne) {
+    auto a = phone("AAAAAAAAAAAAAAAA");
+    EXPECT_TRUE(a->rooms.awaitingAnswer()) << "the connection and its login";
+    ASSERT_TRUE(heard({a.get()}, *a, "connected"));
+    EXPECT_FALSE(a->rooms.awaitingAnswer());
+    a->rooms.joinLobby();
+    EXPECT_TRUE(a->rooms.awaitingAnswer()) << "the lobby";
+    ASSERT_TRUE(heard({a.get()}, *a, "lobby"));
+    EXPECT_FALSE(a->rooms.awaitingAnswer());
+    const auto asked = a->rooms.requestRoomList();
+    EXPECT_TRUE(a->rooms.awaitingAnswer()) << "the room list";
+    ASSERT_TRUE(until({a.get()}, [&] { return a->rooms.answered(asked); }));
+    EXPECT_FALSE(a->rooms.awaitingAnswer());
+    platform::RoomOptions options;
+    options.maxPlayers = 2;
+    ASSERT_TRUE(a->rooms.createRoom("", options));
+    EXPECT_TRUE(a->rooms.awaitingAnswer()) << "the room made";
+    ASSERT_TRUE(until({a.get()}, [&] { return a->rooms.inRoom(); }));
+    EXPECT_FALSE(a->rooms.awaitingAnswer()) << "a room's play owes nothing";
+    a->rooms.disconnect();
+    EXPECT_FALSE(a->rooms.awaitingAnswer());
+}
+
 TEST_F(EnetRoomServerTest, RoomOperationsTravelBothWays) {
     auto a = inLobby("AAAAAAAAAAAAAAAA");
     auto b = inLobby("BBBBBBBBBBBBBBBB");
