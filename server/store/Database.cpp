@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 
@@ -30,9 +31,20 @@ std::string uriOf(const std::filesystem::path& file, Database::Access access) {
     }
     return uri;
 }
+
+// A CHECK naming three or more values builds a throwaway table for every row it checks (the
+// ledger's wallet, a withdrawal's kind and state, a payment's state), and each such table's
+// page cache would first take a bulk block of 20 pages: some 80 KB got and handed back per
+// statement. Pages one at a time instead. Process-wide, so before SQLite starts; if something
+// started it earlier the call is refused and changes nothing.
+void configureSqliteOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0); });
+}
 }  // namespace
 
 Database::Database(const std::filesystem::path& file, Access access) {
+    configureSqliteOnce();
     const int flags = access == Access::ReadWrite ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
     if (sqlite3_open_v2(uriOf(file, access).c_str(), &db_, flags | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX, nullptr) !=
         SQLITE_OK) {
