@@ -450,21 +450,23 @@ HttpResponse WalletApi::history(const HttpRequest& request, const FormFields& fo
     if (!type || *type < 1 || *type > 3) return Answers::refusal("walletType is 1 2 or 3");
     const auto page = form.get("page").empty() ? std::optional<std::int64_t>(1) : wholeNumber(form.get("page"));
     if (!page || *page < 1 || *page > kMostPages) return Answers::refusal("Invalid page");
-    const auto found = WalletHistory(store_).of(std::get<std::int64_t>(who), static_cast<WalletHistory::Kind>(*type),
-                                                static_cast<int>(*page));
+    auto found = WalletHistory(store_).of(std::get<std::int64_t>(who), static_cast<WalletHistory::Kind>(*type),
+                                          static_cast<int>(*page));
     if (found.rows.empty()) {
         // The screen knows this answer by its two members.
         return Answers::answer(json{{"result_push", Answers::statusRow("False", "No Record Found")}});
     }
+    // Member by member: a braced list would build and copy a pair for each member of each row.
     json rows = json::array();
-    for (const auto& row : found.rows) {
-        rows.push_back(json{{"txn_id", Answers::count(row.id)},
-                            {"walletType", Answers::count(static_cast<int>(row.kind))},
-                            {"amount", Answers::money(row.amount)},
-                            {"description", row.description},
-                            {"created_at", row.createdAt},
-                            {"transfer_to", row.transferTo},
-                            {"balance", row.balances}});
+    for (auto& row : found.rows) {
+        auto& entry = rows.emplace_back(json::object());
+        entry.emplace("txn_id", Answers::count(row.id));
+        entry.emplace("walletType", Answers::count(static_cast<int>(row.kind)));
+        entry.emplace("amount", Answers::money(row.amount));
+        entry.emplace("description", std::move(row.description));
+        entry.emplace("created_at", std::move(row.createdAt));
+        entry.emplace("transfer_to", std::move(row.transferTo));
+        entry.emplace("balance", std::move(row.balances));
     }
     return Answers::answer(json{
         {"result_push", std::move(rows)}, {"page", Answers::count(*page)}, {"more", found.more ? "True" : "False"}});

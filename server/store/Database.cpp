@@ -35,11 +35,15 @@ std::string uriOf(const std::filesystem::path& file, Database::Access access) {
 // A CHECK naming three or more values builds a throwaway table for every row it checks (the
 // ledger's wallet, a withdrawal's kind and state, a payment's state), and each such table's
 // page cache would first take a bulk block of 20 pages: some 80 KB got and handed back per
-// statement. Pages one at a time instead. Process-wide, so before SQLite starts; if something
-// started it earlier the call is refused and changes nothing.
+// statement. Pages one at a time instead. Nothing reads SQLite's memory statistics, and
+// keeping them takes a process-wide lock on every allocation. Process-wide, so before SQLite
+// starts; if something started it earlier the calls are refused and change nothing.
 void configureSqliteOnce() {
     static std::once_flag once;
-    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0); });
+    std::call_once(once, [] {
+        sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    });
 }
 }  // namespace
 
