@@ -366,7 +366,7 @@ HttpResponse WalletApi::withdraw(const WithdrawalAsked& asked) {
         return Answers::refusal("Amount should be less or equal to earned coins");
     Withdrawals withdrawals(store_);
     auto kind = std::string(asked.kind);
-    if (kind.empty()) kind = accounts_.byId(asked.user).value_or(UserRecord{}).payoutDestination;
+    if (kind.empty()) kind = withdrawals.chosenKind(asked.user);
     if (kind != "paytm" && kind != "upi" && kind != "bank") return Answers::refusal("Save a payout destination first");
     const auto destination = withdrawals.destinationOf(asked.user, kind);
     if (!destination) return Answers::refusal("Save a payout destination first");
@@ -401,9 +401,8 @@ HttpResponse WalletApi::transfer(const HttpRequest& request, const FormFields& f
     const auto amount = positiveAmount(form.get("amount"));
     if (!amount) return Answers::refusal("Invalid amount");
     const auto to = Answers::parseId(form.get("transfer_to"));
-    const auto receiver = to ? accounts_.byId(*to) : std::nullopt;
-    if (!receiver) return Answers::refusal("No such player");
-    const auto moved = ledger_.transfer(me, receiver->id, *amount);
+    if (!to || !accounts_.usernameOf(*to)) return Answers::refusal("No such player");
+    const auto moved = ledger_.transfer(me, *to, *amount);
     switch (moved.outcome) {
         case Ledger::Outcome::Done: break;
         case Ledger::Outcome::SameAccount: return Answers::refusal("You cannot transfer to yourself");
@@ -412,10 +411,10 @@ HttpResponse WalletApi::transfer(const HttpRequest& request, const FormFields& f
     }
     // The money always goes; the receiver's texts are a few a minute, so tiny transfers cannot
     // flood his phone.
-    if (RateLimit(store_, {"transfer_notice", kMostTransferNotices, 60}).take(std::to_string(receiver->id))) {
-        const auto sender = accounts_.byId(me);
-        NotificationOutbox(store_).send(receiver->id, (sender ? sender->username : std::string("A player")) +
-                                                          " sent you " + MinorUnits::format(*amount) + " coins.");
+    if (RateLimit(store_, {"transfer_notice", kMostTransferNotices, 60}).take(std::to_string(*to))) {
+        const auto sender = accounts_.usernameOf(me);
+        NotificationOutbox(store_).send(
+            *to, sender.value_or("A player") + " sent you " + MinorUnits::format(*amount) + " coins.");
     }
     return moneyAnswer(moved, "Amount Transfer Successfully");
 }

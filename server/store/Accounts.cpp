@@ -52,6 +52,13 @@ std::optional<UserRecord> Accounts::byId(std::int64_t id) {
     return readRecord(query);
 }
 
+std::optional<std::string> Accounts::usernameOf(std::int64_t id) {
+    auto query = store_.db().prepare("SELECT username FROM users WHERE id = ?");
+    query.bind(1, id);
+    if (!query.step()) return std::nullopt;
+    return query.text(0);
+}
+
 std::optional<UserRecord> Accounts::byReferralCode(std::string_view code) {
     return selectOne("WHERE u.my_referral_code = ?", code);
 }

@@ -97,6 +97,8 @@ public:
     static std::int64_t slowDown(int failures, int freeFailures, std::int64_t last, std::int64_t now);
 
     std::optional<UserRecord> byId(std::int64_t id);
+    // The name alone, for paths that need no more of the record than that it exists.
+    std::optional<std::string> usernameOf(std::int64_t id);
     std::optional<UserRecord> byReferralCode(std::string_view code);
     std::optional<UserRecord> byUsername(std::string_view username);
 

@@ -36,13 +36,18 @@ std::string uriOf(const std::filesystem::path& file, Database::Access access) {
 // ledger's wallet, a withdrawal's kind and state, a payment's state), and each such table's
 // page cache would first take a bulk block of 20 pages: some 80 KB got and handed back per
 // statement. Pages one at a time instead. Nothing reads SQLite's memory statistics, and
-// keeping them takes a process-wide lock on every allocation. Process-wide, so before SQLite
-// starts; if something started it earlier the calls are refused and change nothing.
+// keeping them takes a process-wide lock on every allocation. Each job of the store's batch
+// runs in a savepoint, whose journal copies every page the job changes: past 64 KB SQLite
+// would write that copy to a temporary file (a write per page for every transfer), though it
+// only ever serves to roll the job back. It stays in memory, bounded by what one transaction
+// changes. Process-wide, so before SQLite starts; if something started it earlier the calls
+// are refused and change nothing.
 void configureSqliteOnce() {
     static std::once_flag once;
     std::call_once(once, [] {
         sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
         sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, -1);
     });
 }
 }  // namespace

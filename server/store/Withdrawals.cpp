@@ -31,6 +31,12 @@ std::optional<std::string> Withdrawals::destinationOf(std::int64_t user, std::st
     return destination;
 }
 
+std::string Withdrawals::chosenKind(std::int64_t user) {
+    auto query = store_.db().prepare("SELECT payout_destination FROM users WHERE id = ?");
+    query.bind(1, user);
+    return query.step() ? query.text(0) : std::string();
+}
+
 void Withdrawals::saveDestination(std::int64_t user, std::string_view kind, std::string_view paytmOrUpi) {
     // The column comes from the two fixed names, never from input.
     const std::string column = kind == "upi" ? "upi" : "paytm";

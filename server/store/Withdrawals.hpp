@@ -37,6 +37,8 @@ public:
 
     // The destination saved last of that kind, in full; nothing when none is saved.
     std::optional<std::string> destinationOf(std::int64_t user, std::string_view kind);
+    // The kind the player chose last ("paytm", "upi" or "bank"); empty when none, or no such user.
+    std::string chosenKind(std::int64_t user);
     // Already checked: a Paytm number, a UPI address, or a bank's name, IFSC code and account.
     void saveDestination(std::int64_t user, std::string_view kind, std::string_view paytmOrUpi);
     void saveBank(std::int64_t user, std::string_view bankName, std::string_view ifsc, std::string_view account);
