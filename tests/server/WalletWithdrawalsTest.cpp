@@ -55,6 +55,20 @@ TEST_F(WalletWithdrawalsTest, ACodeFromTheOutboxWithdrawsWinningsOnceAndIsInNoAn
     EXPECT_EQ(differences(), 0u);
 }
 
+TEST_F(WalletWithdrawalsTest, WithoutASavedDestinationNothingMovesAndTheCodeStaysGood) {
+    auto p = player("nod");
+    creditTo(p, "300", server::Balances::Kind::Winnings);
+    askCode(p);
+    const auto code = codeInOutbox(p);
+    EXPECT_EQ(withdraw(p, "100", code).field("message"), "Save a payout destination first");
+    EXPECT_EQ(balances(p), "0 300 0 = 300");
+    post("/public/api/update-paytm", "user_id=" + p.uid + "&paytm=9876543210", p.token);
+    const auto done = withdraw(p, "100", code);
+    EXPECT_EQ(done.field("destination"), "******3210") << done.body;
+    EXPECT_EQ(balances(p), "0 200 0 = 200");
+    EXPECT_EQ(differences(), 0u);
+}
+
 TEST_F(WalletWithdrawalsTest, WrongExpiredAndGuessedCodesAndAmountsOutOfBoundsMoveNothing) {
     const auto p = winner();
     askCode(p);
