@@ -177,14 +177,14 @@ private:
     void chooseColours();
     void showModeContainers();
     void buildSeats(match::GameManager& gm);
-    std::vector<PlayerAvatarController*> cornerAvatars(const match::GameManager& gm);
-    void seatPlayers(match::GameManager& gm);
+    std::vector<PlayerAvatarController*> cornerAvatars();
+    void seatPlayers();
     void showSeatOn(PlayerAvatarController& avatar, const match::PlayerObject& seat) const;
     // A room's computer seat is shown as one, so a player knows whom he plays.
     bool marksComputer(const match::PlayerObject& seat) const;
-    void markAbsentPlayers(match::GameManager& gm);
+    void markAbsentPlayers();
     void showPrizes();
-    void applyRuleSet(match::GameManager& gm);
+    void applyRuleSet();
     void SetMyTurn();
     void SetOpponentTurn();
     void BotTurn();

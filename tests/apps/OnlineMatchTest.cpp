@@ -114,10 +114,9 @@ TEST(OnlineMatch, EachSeatShowsItsPlayersPicture) {
     ASSERT_TRUE(table.runUntil([&] { return controller->avatarOf(controller->myIndex) != nullptr; }, 5))
         << "the seats are made";
     platform::Device::Scope scope(table.device(1));
-    const auto& gm = match::GameManager::Instance();
-    for (int s = 0; s < gm.seatCount(); ++s) {
+    for (int s = 0; s < controller->seatCount(); ++s) {
         const auto* picture = controller->avatarOf(s)->Avatar->get<platform::Image>();
-        EXPECT_EQ(picture->sprite, gm.playerObjects[s].avatar) << "seat " << s;
+        EXPECT_EQ(picture->sprite, controller->seatAt(s)->avatar) << "seat " << s;
     }
     EXPECT_EQ(controller->avatarOf(controller->myIndex)->Avatar->get<platform::Image>()->sprite, "avatar_02");
 }
@@ -140,9 +139,8 @@ TEST(OnlineMatch, APlayerLeavingDuringHisTurnPassesItAndTheOtherWins) {
     ASSERT_EQ(a->matchEnd().placedSeats().size(), 1u) << "the leaver is not listed";
     EXPECT_EQ(a->matchEnd().placedSeats()[0], a->myIndex) << "the one left playing is first";
     platform::Device::Scope scope(table.device(0));
-    auto& gm = match::GameManager::Instance();
     for (int i = 0; i < 4; ++i) {
-        auto* pawn = gm.playerObjects[leaver].pawn(i);
+        auto* pawn = a->seatAt(leaver)->pawn(i);
         EXPECT_EQ(pawn->currentPosition, -1) << "the leaver's pawns go home";
     }
     (void)b;
@@ -402,7 +400,7 @@ TEST(OnlineMatch, ADeadlockedBoardIsADrawOnEveryPhoneAndEachReturnsItsOwnFee) {
     table.step();  // the seats are made as the scene starts
     for (int d = 0; d < 2; ++d) {
         platform::Device::Scope scope(table.device(d));
-        for (auto& seat : match::GameManager::Instance().playerObjects) {
+        for (auto& seat : table.controller(d)->seats()) {
             placeJoint(seat, 0, 1, 50);
             placeJoint(seat, 2, 3, 49);
         }
@@ -439,8 +437,8 @@ TEST(OnlineMatch, ChatTextsAndEmojiReachTheSendersSeatOnTheOtherPhone) {
     };
     auto bubbleOnPhone1 = [&]() -> match::PlayerObject& {
         platform::Device::Scope scope(table.device(1));
-        auto& gm = match::GameManager::Instance();
-        return gm.playerObjects[1 - gm.myPlayerIndex];
+        auto* gui = table.controller(1);
+        return *gui->seatAt(1 - gui->localSeat());
     };
     auto text = [&] { return bubbleOnPhone1().ChatBubbleText->get<platform::Text>()->text; };
 

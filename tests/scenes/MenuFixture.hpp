@@ -58,6 +58,8 @@ struct Menu {
         platform::Device::Scope scope(device);
         return match::GameManager::Instance();
     }
+    // The game scene's running match (the test has played into it).
+    matchflow::GameGUIController& match() { return *device.findComponent<matchflow::GameGUIController>(true); }
     backend::APIManager& api() { return *device.findComponent<backend::APIManager>(true); }
     platform::SceneObject* at(const std::string& path) {
         return device.findPath(std::string(scenes::MenuSceneBuilder::kRoot) + "/" + path);
