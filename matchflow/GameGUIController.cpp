@@ -193,8 +193,7 @@ std::vector<PlayerAvatarController*> GameGUIController::cornerAvatars() {
 void GameGUIController::seatPlayers() {
     const int n = seatCount();
     const auto avatars = cornerAvatars();
-    myIndex = seating_.localSeat();
-    setLocalSeat(myIndex);
+    setLocalSeat(seating_.localSeat());
     seatAvatar_.assign(n, nullptr);
     const bool twoVsComputer = config().isLocalMultiplayer && config().isPlayingWithComputer && n == 2;
     for (int p = 0; p < n; ++p) {
@@ -240,12 +239,12 @@ bool GameGUIController::marksComputer(const PlayerObject& seat) const { return r
 
 void GameGUIController::showLocalProfile() {
     auto& gm = GameManager::Instance();
-    PlayerObject* seat = seatAt(myIndex);
+    PlayerObject* seat = seatAt(localSeat());
     if (!seat || seat->id != myId) return;
     seat->name = gm.nameMy;
     seat->avatar = gm.avatarMy;
     // A seat that finished or left shows no name any more.
-    if (auto* avatar = avatarOf(myIndex); avatar && avatar->Active) showSeatOn(*avatar, *seat);
+    if (auto* avatar = avatarOf(localSeat()); avatar && avatar->Active) showSeatOn(*avatar, *seat);
 }
 
 void GameGUIController::markAbsentPlayers() {
@@ -346,8 +345,8 @@ void GameGUIController::SendFinishTurn() {
     if (FinishWindowActive || activePlayers() < 2) return;
     if (roomDecides()) {
         // Only this phone's own turn, and it passes here where the room relays it back.
-        if (currentPlayerIndex == myIndex)
-            device().service<platform::RealtimeClient>().raiseEvent(match::rules::TurnPassed, myIndex,
+        if (currentPlayerIndex == localSeat())
+            device().service<platform::RealtimeClient>().raiseEvent(match::rules::TurnPassed, localSeat(),
                                                                     platform::Audience::Everyone);
         return;
     }
@@ -356,7 +355,7 @@ void GameGUIController::SendFinishTurn() {
         BotDelay();
         return;
     }
-    setCurrentPlayerIndex(myIndex);
+    setCurrentPlayerIndex(localSeat());
     SetTurn();
     if (board) board->setOpponentTurn();
 }
@@ -553,8 +552,8 @@ void GameGUIController::settleLocalSeat() {
     localSettled_ = true;
     auto& ledger = device().service<match::CoinLedger>();
     const match::rules::Stakes stakes{config().currentBetAmount.units(), firstPlacePrize.units()};
-    const auto amount = platform::Money::fromUnits(matchEnd_.amountFor(myIndex, stakes));
-    switch (matchEnd_.paymentOf(myIndex)) {
+    const auto amount = platform::Money::fromUnits(matchEnd_.amountFor(localSeat(), stakes));
+    switch (matchEnd_.paymentOf(localSeat())) {
         case match::rules::Payment::Winning:
             Log::info(cat("running ", amount));
             if (device().preferences().getInt(match::StaticStrings::FinishingKey, 0) == 1) ledger.AddCoins(amount);
@@ -636,12 +635,12 @@ std::vector<GameFinishWindowController::Row> GameGUIController::resultRows() con
 // the match, a loss; a win needs no more words.
 std::string GameGUIController::resultNote() const {
     if (matchEnd_.drawn()) {
-        const bool refunded = matchEnd_.paymentOf(myIndex) == match::rules::Payment::FeeReturned && entryFeePaid();
+        const bool refunded = matchEnd_.paymentOf(localSeat()) == match::rules::Payment::FeeReturned && entryFeePaid();
         return refunded ? kDrawRefundNote : kDrawNote;
     }
     if (const PlayerObject* leaver = seatAt(decidingLeaver_))
         return cat(leaver->name, " ", goneLine(decidingLeaver_, true));
-    return localFinished() && matchEnd_.placeOf(myIndex) != 1 ? kLostNote : "";
+    return localFinished() && matchEnd_.placeOf(localSeat()) != 1 ? kLostNote : "";
 }
 
 std::string GameGUIController::goneLine(int seat, bool sentence) const {
@@ -690,7 +689,7 @@ void GameGUIController::onDiceRevealed(const platform::EventContent& content) {
     DiceCheck::Match match{config().diceCommitment,
                            {},
                            board ? board->roomRolls() : std::vector<match::rules::LoggedRoll>{},
-                           myIndex,
+                           localSeat(),
                            ownDiceSeed_};
     for (const auto& seat : seats()) match.seats.push_back(seat.id);
     const std::string line = DiceCheck::verdict(match, *reveal);
@@ -706,7 +705,7 @@ void GameGUIController::onSeatTimedOut(const platform::EventContent& content) {
     }
     const int out = *seat;
     afterEveryEarlierMessage([this, out] {
-        if (out != myIndex) {
+        if (out != localSeat()) {
             if (!matchEnd_.turns().left(out)) takenOut_[static_cast<std::size_t>(out)] = true;
             setPlayerDisconnected(out);
             CheckPlayersIfShouldFinishGame();
@@ -734,13 +733,13 @@ void GameGUIController::onRefused(const platform::EventRefusal& refusal) {
     // The room plays a turn whose clock ran out there; its steps come next.
     const bool roomPlays = refusal.refusal == static_cast<int>(rules::Refusal::TurnPlayedByTheRoom);
     if (refusal.code == rules::DiceRolled) {
-        if (auto* dice = seatAt(myIndex) ? seatAt(myIndex)->diceController() : nullptr;
+        if (auto* dice = seatAt(localSeat()) ? seatAt(localSeat())->diceController() : nullptr;
             dice && dice->rollAwaitsRoom()) {
             dice->abandonRoll();
-            if (!roomPlays && currentPlayerIndex == myIndex && board && board->currentSeatAwaitsRoll())
+            if (!roomPlays && currentPlayerIndex == localSeat() && board && board->currentSeatAwaitsRoll())
                 dice->EnableShot();
         }
-    } else if (refusal.code == rules::PawnMoved && board && !roomPlays && currentPlayerIndex == myIndex) {
+    } else if (refusal.code == rules::PawnMoved && board && !roomPlays && currentPlayerIndex == localSeat()) {
         board->offerMoveAgain();
     }
     showNotice(roomPlays ? "Your time ran out: this turn is played for you." : cat("Not now: ", refusal.reason, "."));
@@ -763,7 +762,7 @@ void GameGUIController::localTurnMissed(int misses) {
 
 void GameGUIController::seatFinishedOnTheBoard(int seat) {
     const PlayerObject* s = seatAt(seat);
-    if (s) SetFinishGame(s->id, seat == myIndex && s->id == myId);
+    if (s) SetFinishGame(s->id, seat == localSeat() && s->id == myId);
 }
 
 // ---- widgets ----
@@ -872,7 +871,7 @@ void GameGUIController::onTurnPassed(const platform::EventContent& content, int 
         SetTurn();
         // This phone's own turn ended: its dice and pawns rest until its next turn.
         const PlayerObject* now = seatAt(currentPlayerIndex);
-        if (ended == myIndex && board && now && now->id != myId) board->setOpponentTurn();
+        if (ended == localSeat() && board && now && now->id != myId) board->setOpponentTurn();
     });
 }
 

@@ -85,7 +85,6 @@ public:
     // State.
     std::vector<std::string> PlayersIDs;
     std::string myId;
-    int myIndex = 0;
     int currentPlayerIndex = 0;
     std::string CurrentPlayerID;
     PlayerInfoController* playerInfo = nullptr;
@@ -120,7 +119,7 @@ public:
     const match::rules::MatchEnd& matchEnd() const { return matchEnd_; }
     // Seats still racing: neither finished nor gone.
     int activePlayers() const { return matchEnd_.playing(); }
-    bool localFinished() const { return matchEnd_.placeOf(myIndex) > 0; }
+    bool localFinished() const { return matchEnd_.placeOf(localSeat()) > 0; }
 
     // Leavers and leaving.
     // The room's notice that a player left, applied where the room applied it.

@@ -77,7 +77,7 @@ TEST_P(ChosenColour, TurnsTheBoardToThePlayerAndColoursEverySeatLikeItsYard) {
     ASSERT_NE(board, nullptr);
     const auto& seats = gui->seats();
     ASSERT_EQ(seats.size(), 4u);
-    EXPECT_EQ(gui->colourOf(gui->myIndex), c.colour) << "the player has the colour chosen";
+    EXPECT_EQ(gui->colourOf(gui->localSeat()), c.colour) << "the player has the colour chosen";
     for (int seat = 0; seat < 4; ++seat) {
         const int corner = gui->cornerOf(seat);
         const int reported = gui->colourOf(seat);

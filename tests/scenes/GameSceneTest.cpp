@@ -79,7 +79,7 @@ TEST(GameScene, AComputerMatchSeatsTheLocalPlayerAtCornerZeroAndRunsToTheResults
     ASSERT_EQ(m.gui->seatCount(), 4);
     // Byte order: "_BOT0" < "_BOT1" < "_BOT2" < "me".
     EXPECT_EQ(m.gui->seats()[3].id, "me");
-    EXPECT_EQ(m.gui->myIndex, 3);
+    EXPECT_EQ(m.gui->localSeat(), 3);
     EXPECT_EQ(m.gui->seats()[0].name, "Computer 1");
     auto* mine = m.gui->seats()[3].pawn(0);
     ASSERT_NE(mine, nullptr);
@@ -100,14 +100,14 @@ TEST(GameScene, AFreeMatchAgainstTheComputerShowsNoPrizeBar) {
 TEST(GameScene, AChosenColourTurnsTheBoardAndColoursTheLocalCorner) {
     LocalMatch m(LocalMatch::Kind::Computer, MyGameType::TwoPlayer, MyGameMode::Classic, 2);
     EXPECT_FLOAT_EQ(m.gui->ludoBoard->transform().rotation, 180.f);
-    auto* local = m.gui->seats()[m.gui->myIndex].pawn(0);
+    auto* local = m.gui->seats()[m.gui->localSeat()].pawn(0);
     EXPECT_EQ(local->pawnTop->get<platform::Image>()->sprite, "03");
 }
 
 TEST(GameScene, TwoSeatsSitOnTheDiagonalAndTheOtherCornersAreHidden) {
     LocalMatch m(LocalMatch::Kind::PassAndPlay, MyGameType::TwoPlayer);
     ASSERT_EQ(m.gui->seatCount(), 2);
-    const auto& other = m.gui->seats()[1 - m.gui->myIndex];
+    const auto& other = m.gui->seats()[1 - m.gui->localSeat()];
     EXPECT_EQ(other.dice, m.gui->PlayersLocalMultiDices[2]);
     EXPECT_EQ(other.timer, m.gui->PlayersTimers[2]);
     for (int corner : {1, 3})
