@@ -207,7 +207,9 @@ bool Matchmaker::retry() {
     dismissFailure();
     platform::Device::Scope scope(device());
     OnlineManager::instance().connectAgain();
-    return lastSearch_();
+    // A copy: the search started sets lastSearch_ anew, which must not free the one running.
+    const auto search = lastSearch_;
+    return search();
 }
 
 bool Matchmaker::beginSearch(match::MyGameType type) {
@@ -360,7 +362,8 @@ platform::Task Matchmaker::findByCode(std::string code) {
     while (!(client() && client()->isInMaster() && client()->isInLobby()) && device().time() < deadline)
         co_await platform::seconds(0.05);
     auto* rooms = client();
-    if (!rooms || !rooms->isInLobby()) co_return fail(Failure::ConnectionLost);
+    // Never reached rather than lost: the player is offered to try again.
+    if (!rooms || !rooms->isInLobby()) co_return fail(Failure::Unreachable);
     bool listed = false;
     rooms->onRoomList = [&listed](const std::vector<platform::RoomListing>&) { listed = true; };
     rooms->requestRoomList();

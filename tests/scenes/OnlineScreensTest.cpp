@@ -227,7 +227,7 @@ TEST(OnlineScreensTest, ATablePlayedBeforeTheRoomServiceIsReachedWaitsForIt) {
     noComputerMatch();
 }
 
-// With no room service the code cannot be looked up: the search fails and says so.
+// With no room service the code cannot be looked up: the search fails and says the server is out of reach.
 TEST(OnlineScreensTest, TheBackKeyDismissesTheJoinFailedWindowAsItsOkDoes) {
     Menu menu;
     menu.device.installService<platform::RealtimeClient>(std::make_unique<platform::EnetRealtimeClient>(menu.device));
@@ -239,6 +239,7 @@ TEST(OnlineScreensTest, TheBackKeyDismissesTheJoinFailedWindowAsItsOkDoes) {
     }
     menu.device.runFor(online::Matchmaker::kRoomListSeconds + 1);
     ASSERT_TRUE(shown(menu, "MatchmakingScreen/Canvas/JoinFailed"));
+    EXPECT_EQ(matchmaker.failure(), online::Matchmaker::Failure::Unreachable) << "never reached, not lost";
     EXPECT_EQ(menu.at("MatchmakingScreen/Canvas/JoinFailed/Message")->get<platform::Text>()->colour,
               platform::Dialog::kErrorInk)
         << "a failure reads as one";
