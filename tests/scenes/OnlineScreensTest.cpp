@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "match/GameBackend.hpp"
 #include "online/ConnectionWindows.hpp"
@@ -248,6 +251,36 @@ TEST(OnlineScreensTest, TheBackKeyDismissesTheJoinFailedWindowAsItsOkDoes) {
     EXPECT_EQ(matchmaker.failure(), online::Matchmaker::Failure::None);
     EXPECT_FALSE(shown(menu, "MatchmakingScreen/Canvas"));
     EXPECT_TRUE(shown(menu, "Tables")) << "one press closes one window";
+}
+
+// Each kind of search out of reach is tried again as it was: the same room, the same code.
+TEST(OnlineScreensTest, TryAgainStartsTheSameSearchOverForEveryKind) {
+    struct Case {
+        const char* name;
+        std::function<bool(online::Matchmaker&)> start;
+        std::string joining;  // the room or code asked for
+    };
+    const std::vector<Case> cases = {
+        {"table", [](online::Matchmaker& m) { return m.JoinRoomAndStartGame(); }, ""},
+        {"invitation", [](online::Matchmaker& m) { return m.join("#room-7"); }, "#room-7"},
+        {"code", [](online::Matchmaker& m) { return m.JoinPrivateByCode("4821"); }, "4821"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Menu menu("ABC123", menu_test::coins(100), installRooms);
+        auto& matchmaker = online::Matchmaker::of(menu.device);
+        {
+            platform::Device::Scope scope(menu.device);
+            ASSERT_TRUE(c.start(matchmaker));
+        }
+        menu.device.runFor(online::Matchmaker::kReachWaitSeconds + 1);
+        ASSERT_EQ(matchmaker.failure(), online::Matchmaker::Failure::Unreachable);
+        ASSERT_TRUE(matchmaker.retry());
+        EXPECT_TRUE(matchmaker.searching());
+        EXPECT_TRUE(matchmaker.connecting());
+        EXPECT_EQ(menu.game().privateRoomjoiningId, c.joining);
+        EXPECT_FALSE(matchmaker.retry()) << "nothing failed to try again";
+    }
 }
 
 TEST(OnlineScreensTest, AFailedGameBackendLoginShowsTheConnectionLostWindowWithRetry) {
