@@ -52,9 +52,9 @@ void GameDiceController::applySkin() {
 }
 
 int GameDiceController::seatIndex() const {
-    const auto& seats = GameManager::Instance().playerObjects;
-    for (std::size_t i = 0; i < seats.size(); ++i)
-        if (seats[i].dice == &object()) return static_cast<int>(i);
+    if (!controller) return -1;
+    for (int s = 0; s < controller->seatCount(); ++s)
+        if (controller->seatAt(s)->dice == &object()) return s;
     return -1;
 }
 
@@ -165,16 +165,17 @@ void GameDiceController::resolveShownRoll() {
     if (controller->stopIfDeadlocked()) return;
     // A roll shown for another phone or for the room: whoever rolled it moves.
     if (!resolveHere_) return;
-    const PlayerObject* owner = mine >= 0 ? GameManager::Instance().seat(mine) : controller->currentSeat();
+    const PlayerObject* owner = mine >= 0 ? controller->seatAt(mine) : controller->currentSeat();
     if (isMyDice || (owner && owner->isBot)) controller->HighlightPawnsToMove(player, steps);
 }
 
 // ---- whose roll it is ----
 
 void GameDiceController::EnableShot() {
-    auto& gm = GameManager::Instance();
     const int mine = seatIndex();
-    const PlayerObject* current = mine >= 0 ? gm.seat(mine) : controller ? controller->currentSeat() : nullptr;
+    const PlayerObject* current = mine >= 0    ? controller->seatAt(mine)
+                                  : controller ? controller->currentSeat()
+                                               : nullptr;
     if (!current) return;
     if (!current->isBot) {
         if (!isMyDice) {
@@ -261,9 +262,9 @@ void GameDiceController::AdjustPriority() {
         LudoPawnController* pawn;
     };
     std::vector<Ranked> up, down;
-    for (auto& seat : GameManager::Instance().playerObjects)
+    for (int s = 0; controller && s < controller->seatCount(); ++s)
         for (int i = 0; i < 4; ++i) {
-            LudoPawnController* p = seat.pawn(i);
+            LudoPawnController* p = controller->seatAt(s)->pawn(i);
             if (!p || !p->isOnBoard) continue;
             const int square = p->SiblingIndex();
             if (std::find(UpPriority.begin(), UpPriority.end(), square) != UpPriority.end()) up.push_back({square, p});

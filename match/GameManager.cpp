@@ -23,9 +23,4 @@ void GameManager::resetAllData() {
     chosenColour = 0;
 }
 
-PlayerObject* GameManager::seat(int index) {
-    if (index < 0 || index >= seatCount()) return nullptr;
-    return &playerObjects[index];
-}
-
 }  // namespace match

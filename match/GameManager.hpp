@@ -1,11 +1,8 @@
 #pragma once
 // A device's match state across scene loads: the configuration of the match to play (fixed
-// by the game scene as it starts), the session values of the phone's player, and the seats of
-// the running match. One per device.
-#include <vector>
-
+// by the game scene as it starts) and the session values of the phone's player. The running
+// match is the game scene's. One per device.
 #include "match/MatchConfig.hpp"
-#include "match/PlayerObject.hpp"
 #include "match/SessionValues.hpp"
 
 namespace match {
@@ -18,13 +15,6 @@ public:
 
     // Back to a fresh configuration for the next match.
     void resetAllData();
-
-    // The running match.
-    std::vector<PlayerObject> playerObjects;  // its seats, in seat order
-    int myPlayerIndex = 0;
-
-    int seatCount() const { return static_cast<int>(playerObjects.size()); }
-    PlayerObject* seat(int index);
 };
 
 }  // namespace match

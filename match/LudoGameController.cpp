@@ -47,11 +47,31 @@ void LudoGameController::onDestroy() {
 
 // ---- seats ----
 
+MatchController* LudoGameController::matchController() const {
+    if (!gUIController) gUIController = device().findComponent<MatchController>(true);
+    return gUIController;
+}
+
+PlayerObject* LudoGameController::seatAt(int seat) const {
+    auto* match = matchController();
+    return match ? match->seatAt(seat) : nullptr;
+}
+
+int LudoGameController::seatCount() const {
+    auto* match = matchController();
+    return match ? match->seatCount() : 0;
+}
+
+int LudoGameController::localSeat() const {
+    auto* match = matchController();
+    return match ? match->localSeat() : 0;
+}
+
 int LudoGameController::currentPlayerIndex() const {
     return gUIController ? gUIController->GetCurrentPlayerIndex() : 0;
 }
 
-PlayerObject* LudoGameController::currentSeat() const { return GameManager::Instance().seat(currentPlayerIndex()); }
+PlayerObject* LudoGameController::currentSeat() const { return seatAt(currentPlayerIndex()); }
 
 GameDiceController* LudoGameController::currentDice() const {
     PlayerObject* s = currentSeat();
@@ -67,7 +87,7 @@ const MatchConfig& LudoGameController::config() const {
 bool LudoGameController::roomDecides() const { return !config().isLocalMultiplayer; }
 
 bool LudoGameController::isComputerSeat(int seat) const {
-    const PlayerObject* s = GameManager::Instance().seat(seat);
+    const PlayerObject* s = seatAt(seat);
     // The extra people of a pass-and-play match carry computer ids but tap for themselves.
     return s && s->isBot && !config().passAndPlay();
 }
@@ -97,15 +117,14 @@ const rules::Board& LudoGameController::rulesBoard() {
 }
 
 void LudoGameController::readBoardFromScene() {
-    auto& gm = GameManager::Instance();
     rules::MatchSetup setup;
     setup.mode = static_cast<rules::Mode>(config().mode);
-    setup.seats = gm.seatCount();
+    setup.seats = seatCount();
     rules::Board board = rules::Board::create(setup);
     // Where each seat sits relative to seat 0: the square of seat 0's path its path starts on.
-    const LudoPawnController* first = gm.seat(0) ? gm.seat(0)->pawn(0) : nullptr;
+    const LudoPawnController* first = seatAt(0) ? seatAt(0)->pawn(0) : nullptr;
     for (int s = 1; s < board.seats; ++s) {
-        const LudoPawnController* pawn = gm.seat(s) ? gm.seat(s)->pawn(0) : nullptr;
+        const LudoPawnController* pawn = seatAt(s) ? seatAt(s)->pawn(0) : nullptr;
         if (!first || !pawn || pawn->path.empty()) continue;
         for (int k = 0; k <= rules::BoardGeometry::kLastTrackIndex && k < static_cast<int>(first->path.size()); ++k)
             if (first->path[k] == pawn->path[0])
@@ -113,7 +132,7 @@ void LudoGameController::readBoardFromScene() {
     }
     if (first && !first->path.empty()) board.corner[0] = 0;
     for (int s = 0; s < board.seats; ++s) {
-        const PlayerObject* seat = gm.seat(s);
+        const PlayerObject* seat = seatAt(s);
         if (!seat) continue;
         board.hasCaptured[s] = seat->canEnterHome;
         for (int i = 0; i < rules::Board::kPawns; ++i)
@@ -127,7 +146,7 @@ void LudoGameController::readBoardFromScene() {
     // The pawns on each square in the order the screen lists them.
     std::vector<const LudoPathObjectController*> seen;
     for (int s = 0; s < board.seats; ++s) {
-        const LudoPawnController* pawn = gm.seat(s) ? gm.seat(s)->pawn(0) : nullptr;
+        const LudoPawnController* pawn = seatAt(s) ? seatAt(s)->pawn(0) : nullptr;
         if (!pawn) continue;
         for (int k = 0; k < static_cast<int>(pawn->path.size()) && k <= rules::BoardGeometry::kHomeIndex; ++k) {
             const LudoPathObjectController* square = pawn->path[k];
@@ -243,7 +262,7 @@ void LudoGameController::capturedPawnHome() {
     const bool grant = captureGrantsRoll_;
     captureGrantsRoll_ = false;
     if (!grant) return;
-    if (auto* s = GameManager::Instance().seat(capturerSeat_))
+    if (auto* s = seatAt(capturerSeat_))
         if (auto* d = s->diceController()) d->EnableShot();
 }
 
@@ -354,7 +373,7 @@ void LudoGameController::handOverWithoutMove() {
 
 bool LudoGameController::senderOwnsSeat(int senderid, int seat) const {
     const auto* client = device().findService<platform::RealtimeClient>();
-    PlayerObject* s = GameManager::Instance().seat(seat);
+    PlayerObject* s = seatAt(seat);
     if (!client || !s) return false;
     return client->nicknameOf(senderid) == s->id;
 }
@@ -375,7 +394,7 @@ void LudoGameController::OnEvent(int eventcode, const platform::EventContent& co
 
 void LudoGameController::applyDiceRolled(const rules::RollMessage& roll, int senderid) {
     const int value = roll.value, seatIndex = roll.seat;
-    PlayerObject* s = GameManager::Instance().seat(seatIndex);
+    PlayerObject* s = seatAt(seatIndex);
     if (value < 1 || value > 6 || !s || !s->diceController()) {
         Log::warn(cat("dice message dropped: roll ", value, " for seat ", seatIndex, " is outside the match"));
         return;
@@ -396,7 +415,7 @@ void LudoGameController::applyDiceRolled(const rules::RollMessage& roll, int sen
 }
 
 void LudoGameController::ownRollRelayed(int seatIndex, int value, int senderid) {
-    GameDiceController* own = GameManager::Instance().seat(seatIndex)->diceController();
+    GameDiceController* own = seatAt(seatIndex)->diceController();
     if (!own->rollAwaitsRoom()) {
         Log::warn(cat("the room rolled ", value, " for seat ", seatIndex, ", which this phone was not waiting for"));
         deliverInOrder(senderid, [this, seatIndex, value] { return rollFromAnotherPhone(seatIndex, value); });
@@ -421,13 +440,13 @@ LudoGameController::Delivery LudoGameController::rollFromAnotherPhone(int seatIn
     }
     if (gUIController) gUIController->PauseTimers();
     steps = value;
-    GameManager::Instance().seat(seatIndex)->diceController()->showRoll(value);
+    seatAt(seatIndex)->diceController()->showRoll(value);
     return Delivery::Done;
 }
 
 void LudoGameController::applyPawnMoved(const rules::MoveMessage& move, int senderid) {
     const int pawnIndex = move.pawn, seatIndex = move.seat, value = move.roll;
-    PlayerObject* s = GameManager::Instance().seat(seatIndex);
+    PlayerObject* s = seatAt(seatIndex);
     LudoPawnController* pawn = s ? s->pawn(pawnIndex) : nullptr;
     if (value < 1 || value > 6 || !pawn) {
         Log::warn(cat("move message dropped: pawn ", pawnIndex, " of seat ", seatIndex, " by ", value,
@@ -449,7 +468,7 @@ void LudoGameController::applyPawnMoved(const rules::MoveMessage& move, int send
 
 LudoGameController::Delivery LudoGameController::moveFromAnotherPhone(int seatIndex, int pawnIndex, int value,
                                                                       bool own) {
-    PlayerObject* s = GameManager::Instance().seat(seatIndex);
+    PlayerObject* s = seatAt(seatIndex);
     LudoPawnController* pawn = s->pawn(pawnIndex);
     if (seatIndex != currentPlayerIndex() || seatWalking(seatIndex)) return Delivery::Wait;
     ensureBoard();
@@ -482,7 +501,7 @@ void LudoGameController::offerMoveAgain() {
 }
 
 bool LudoGameController::seatWalking(int seatIndex) const {
-    const PlayerObject* s = GameManager::Instance().seat(seatIndex);
+    const PlayerObject* s = seatAt(seatIndex);
     if (!s) return false;
     for (int i = 0; i < rules::Board::kPawns; ++i)
         if (const LudoPawnController* p = s->pawn(i); p && p->inMotion()) return true;

@@ -29,7 +29,7 @@ public:
     std::vector<platform::SceneObject*> dice;
     std::vector<platform::SceneObject*> LocalMultiDice;
     platform::SceneObject* GameGui = nullptr;
-    MatchController* gUIController = nullptr;
+    mutable MatchController* gUIController = nullptr;  // found on first use when not given
     std::vector<LudoPawnController*> Pawns1, Pawns2, Pawns3, Pawns4;
     int steps = 5;
     int botCounter = 0;
@@ -116,6 +116,10 @@ public:
     // The running match's configuration, from the match controller once there is one.
     const MatchConfig& config() const;
     PlayerObject* currentSeat() const;
+    // The running match's seats, as the match controller holds them (none without one).
+    PlayerObject* seatAt(int seat) const;
+    int seatCount() const;
+    int localSeat() const;
     GameDiceController* currentDice() const;
     std::vector<LudoPawnController*> allPawns() const;
     // The same pawns in the same order, without gathering them.
@@ -134,6 +138,7 @@ protected:
     void onDestroy() override;
 
 private:
+    MatchController* matchController() const;
     // Cleared by an Unhighlight, which leaves every pawn with nothing to undo until one is
     // highlighted again (at the start their buttons are not yet known to be off).
     bool pawnsToUnhighlight_ = true;

@@ -70,7 +70,9 @@ platform::Button* LudoPawnController::button() const {
     return button_;
 }
 
-PlayerObject* LudoPawnController::seat() const { return GameManager::Instance().seat(playerIndex); }
+PlayerObject* LudoPawnController::seat() const {
+    return ludoController ? ludoController->seatAt(playerIndex) : nullptr;
+}
 
 LudoPathObjectController* LudoPawnController::currentSquare() const {
     if (currentPosition < 0 || currentPosition > lastIndex()) return nullptr;
@@ -119,10 +121,9 @@ void LudoPawnController::Highlight(bool active) {
 
 void LudoPawnController::MakeMove() {
     if (!ludoController) return;
-    auto& gm = GameManager::Instance();
     const int current = ludoController->currentPlayerIndex();
     const bool passedRound = ludoController->config().isLocalMultiplayer && playerIndex == current;
-    if (playerIndex != gm.myPlayerIndex && !passedRound) return;
+    if (playerIndex != ludoController->localSeat() && !passedRound) return;
     if (ludoController->roomDecides()) return askTheRoomToMove();
     device().service<platform::RealtimeClient>().raiseEvent(
         rules::PawnMoved, rules::encode(rules::MoveMessage{index, current, ludoController->steps}));
@@ -189,7 +190,7 @@ void LudoPawnController::startMove(const rules::Outcome* checked) {
 }
 
 LudoPawnController* LudoPawnController::seatPawn(int seatIndex, int pawn) const {
-    PlayerObject* s = GameManager::Instance().seat(seatIndex);
+    PlayerObject* s = ludoController ? ludoController->seatAt(seatIndex) : nullptr;
     return s ? s->pawn(pawn) : nullptr;
 }
 
@@ -591,7 +592,8 @@ void LudoPawnController::layoutSquare(LudoPathObjectController& square) {
     // Pawns listed on a square stand there (or are just arriving): all of them take part.
     const int n = std::min(square.count(), kMostPawnsOnASquare);
     if (n < 2) return;
-    const int me = GameManager::Instance().myPlayerIndex;
+    const auto* board = square.pawns.front()->ludoController;
+    const int me = board ? board->localSeat() : 0;
     // Laid out at every arrival on a shared square: the order is gathered without allocating.
     std::array<LudoPawnController*, kMostPawnsOnASquare> order{};
     int gathered = 0;

@@ -1,7 +1,11 @@
 #pragma once
 // The match controller of the game scene as the board, the dice and the clocks use it: the
-// running match's configuration and its turns. The game scene's controller implements it.
+// running match's configuration, its seats and its turns. The game scene's controller
+// implements it.
+#include <vector>
+
 #include "match/MatchConfig.hpp"
+#include "match/PlayerObject.hpp"
 #include "platform/Component.hpp"
 
 namespace platform {
@@ -14,6 +18,15 @@ class MatchController : public platform::Component {
 public:
     // The running match's configuration: fixed as the match starts, the device's until then.
     const MatchConfig& config() const;
+
+    // The running match's seats in seat order (none before the scene seats them), and the
+    // seat of this phone's own player. They go with the game scene.
+    std::vector<PlayerObject>& seats() { return seats_; }
+    const std::vector<PlayerObject>& seats() const { return seats_; }
+    PlayerObject* seatAt(int index);
+    const PlayerObject* seatAt(int index) const;
+    int seatCount() const { return static_cast<int>(seats_.size()); }
+    int localSeat() const { return localSeat_; }
 
     virtual int GetCurrentPlayerIndex() const = 0;
     virtual void PauseTimers() = 0;
@@ -38,10 +51,14 @@ protected:
         config_ = config;
         fixed_ = true;
     }
+    void takeSeats(std::vector<PlayerObject> seats) { seats_ = std::move(seats); }
+    void setLocalSeat(int seat) { localSeat_ = seat; }
 
 private:
     MatchConfig config_;
     bool fixed_ = false;
+    std::vector<PlayerObject> seats_;
+    int localSeat_ = 0;
 };
 
 }  // namespace match

@@ -29,14 +29,6 @@ T* lookUp(const platform::SceneObject* object, L& cache) {
 }
 }  // namespace
 
-void PlayerObject::forgetScene() {
-    dice = homeLockObjects = timer = AvatarObject = ChatBubble = ChatBubbleText = ChatbubbleImage = nullptr;
-    pawns.fill(nullptr);
-    dice_ = {};
-    pawns_.fill({});
-    clock_ = {};
-}
-
 GameDiceController* PlayerObject::lookUpDice() const { return lookUp<GameDiceController>(dice, dice_); }
 
 LudoPawnController* PlayerObject::lookUpPawn(int index) const {

@@ -38,8 +38,6 @@ public:
     bool isBot = false;
     int finishedPawns = 0;
 
-    // Drops every link into the game scene (it is going away); names, ids and data stay.
-    void forgetScene();
     // Asked many times a frame: the component found last time answers while the object stays.
     GameDiceController* diceController() const { return dice_.object == dice && dice ? dice_.component : lookUpDice(); }
     LudoPawnController* pawn(int index) const {

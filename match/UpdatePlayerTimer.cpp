@@ -61,9 +61,9 @@ MatchController* UpdatePlayerTimer::matchController() const {
 }
 
 int UpdatePlayerTimer::seatIndex() const {
-    auto& seats = GameManager::Instance().playerObjects;
-    for (std::size_t i = 0; i < seats.size(); ++i)
-        if (seats[i].timer == &object()) return static_cast<int>(i);
+    const auto* match = matchController();
+    for (int s = 0; match && s < match->seatCount(); ++s)
+        if (match->seatAt(s)->timer == &object()) return s;
     return -1;
 }
 
@@ -144,7 +144,8 @@ void UpdatePlayerTimer::PlayerAutoMove() {
         if (p && p->button() && p->button()->interactable) movable.push_back(p);
     if (movable.empty()) return;
     InBoard.clear();
-    if (PlayerObject* seat = GameManager::Instance().seat(seatIndex()))
+    auto* match = matchController();
+    if (PlayerObject* seat = match ? match->seatAt(seatIndex()) : nullptr)
         for (int i = 0; i < 4; ++i)
             if (LudoPawnController* p = seat->pawn(i); p && p->isOnBoard) InBoard.push_back(p);
     Log::debug(cat("ii", InBoard.size()));

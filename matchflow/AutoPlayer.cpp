@@ -3,7 +3,6 @@
 #include <array>
 
 #include "match/GameDiceController.hpp"
-#include "match/GameManager.hpp"
 #include "match/LudoPawnController.hpp"
 #include "matchflow/GameGUIController.hpp"
 #include "platform/Button.hpp"
@@ -12,14 +11,12 @@
 namespace matchflow {
 
 platform::Button* AutoPlayer::opportunity(bool choose) {
-    // Asked every frame: the match state and the scene's controller (which outlives the player,
-    // who lives in the game scene) are looked up once.
-    if (!matchState_) matchState_ = &match::GameManager::Instance();
-    auto& gm = *matchState_;
+    // Asked every frame: the scene's controller (which outlives the player, who lives in the
+    // game scene) is looked up once.
     if (!gui_) gui_ = device().findComponent<GameGUIController>();
     auto* gui = gui_;
     if (!gui || gui->FinishWindowActive) return nullptr;
-    match::PlayerObject* seat = gm.seat(gui->currentPlayerIndex);
+    match::PlayerObject* seat = gui->seatAt(gui->currentPlayerIndex);
     auto* dice = seat ? seat->diceController() : nullptr;
     if (!dice || !dice->isMyDice) return nullptr;  // not a person of this phone
     if (dice->button && dice->button->canBeTapped()) return dice->button;

@@ -12,10 +12,6 @@ namespace platform {
 class Button;
 }
 
-namespace match {
-class GameManager;
-}
-
 namespace matchflow {
 
 class GameGUIController;
@@ -37,7 +33,6 @@ private:
     double thinkMin_, thinkMax_;
     bool thinking_ = false;
     GameGUIController* gui_ = nullptr;
-    match::GameManager* matchState_ = nullptr;  // the device's, which outlives its components
 };
 
 }  // namespace matchflow

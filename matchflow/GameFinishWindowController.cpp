@@ -1,6 +1,7 @@
 #include "matchflow/GameFinishWindowController.hpp"
 
 #include "match/GameManager.hpp"
+#include "match/PlayerObject.hpp"
 #include "matchflow/SeatOutcome.hpp"
 #include "platform/Image.hpp"
 #include "platform/Log.hpp"

@@ -77,8 +77,6 @@ void GameGUIController::onDestroy() {
         realtime->removeListener(leftListener_);
         realtime->removeListener(refusalListener_);
     }
-    // The seats outlive the scene in the match state; their links into it must not.
-    for (auto& seat : GameManager::Instance().playerObjects) seat.forgetScene();
 }
 
 void GameGUIController::onStart() {
@@ -95,14 +93,14 @@ void GameGUIController::onStart() {
     if (auto* shared = StaticGameVariablesController::find()) emojiSprites = shared->emoji;
     myId = gm.localPlayerId;
     buildSeats(gm);
-    seatPlayers(gm);
-    currentPlayerIndex = std::clamp(config().firstPlayerInGame, 0, std::max(0, gm.seatCount() - 1));
+    seatPlayers();
+    currentPlayerIndex = std::clamp(config().firstPlayerInGame, 0, std::max(0, seatCount() - 1));
     device().service<match::MatchObserver>().seated();
     SetTurn();
-    markAbsentPlayers(gm);
+    markAbsentPlayers();
     CheckPlayersIfShouldFinishGame();
     showPrizes();
-    applyRuleSet(gm);
+    applyRuleSet();
     sendDiceSeed();
 }
 
@@ -157,14 +155,14 @@ void GameGUIController::buildSeats(GameManager& gm) {
         const int e = seating_.entryOf(s);
         seats.emplace_back(names[e], PlayersIDs[e], avatars[e]);
     }
-    gm.playerObjects = std::move(seats);
-    matchEnd_ = match::rules::MatchEnd(gm.seatCount());
-    takenOut_.assign(static_cast<std::size_t>(gm.seatCount()), false);
+    takeSeats(std::move(seats));
+    matchEnd_ = match::rules::MatchEnd(seatCount());
+    takenOut_.assign(static_cast<std::size_t>(seatCount()), false);
     decidingLeaver_ = -1;
 }
 
-std::vector<PlayerAvatarController*> GameGUIController::cornerAvatars(const GameManager& gm) {
-    const int n = gm.seatCount();
+std::vector<PlayerAvatarController*> GameGUIController::cornerAvatars() {
+    const int n = seatCount();
     const bool local = config().isLocalMultiplayer;
     const Corners& set = local ? LocalPlayers : Players;
     std::vector<platform::SceneObject*> objects;
@@ -192,17 +190,16 @@ std::vector<PlayerAvatarController*> GameGUIController::cornerAvatars(const Game
     return avatars;
 }
 
-void GameGUIController::seatPlayers(GameManager& gm) {
-    const int n = gm.seatCount();
-    const auto avatars = cornerAvatars(gm);
-    myIndex = seating_.localSeat();
-    gm.myPlayerIndex = myIndex;
+void GameGUIController::seatPlayers() {
+    const int n = seatCount();
+    const auto avatars = cornerAvatars();
+    setLocalSeat(seating_.localSeat());
     seatAvatar_.assign(n, nullptr);
     const bool twoVsComputer = config().isLocalMultiplayer && config().isPlayingWithComputer && n == 2;
     for (int p = 0; p < n; ++p) {
         const int s = seating_.seatAtPosition(p);
         const int c = seating_.cornerOfPosition(p);
-        PlayerObject& seat = gm.playerObjects[s];
+        PlayerObject& seat = seats()[s];
         seat.timer = PlayersTimers[c];
         seat.ChatBubble = PlayersChatBubbles[c];
         seat.ChatBubbleText = PlayersChatBubblesText[c];
@@ -242,20 +239,20 @@ bool GameGUIController::marksComputer(const PlayerObject& seat) const { return r
 
 void GameGUIController::showLocalProfile() {
     auto& gm = GameManager::Instance();
-    PlayerObject* seat = gm.seat(myIndex);
+    PlayerObject* seat = seatAt(localSeat());
     if (!seat || seat->id != myId) return;
     seat->name = gm.nameMy;
     seat->avatar = gm.avatarMy;
     // A seat that finished or left shows no name any more.
-    if (auto* avatar = avatarOf(myIndex); avatar && avatar->Active) showSeatOn(*avatar, *seat);
+    if (auto* avatar = avatarOf(localSeat()); avatar && avatar->Active) showSeatOn(*avatar, *seat);
 }
 
-void GameGUIController::markAbsentPlayers(GameManager& gm) {
+void GameGUIController::markAbsentPlayers() {
     auto& realtime = device().service<platform::RealtimeClient>();
     if (!realtime.inRoom()) return;  // a match on one phone has nobody to miss
     const auto present = realtime.players();
-    for (int s = 0; s < gm.seatCount(); ++s) {
-        const auto& id = gm.playerObjects[s].id;
+    for (int s = 0; s < seatCount(); ++s) {
+        const auto& id = seats()[s].id;
         if (isBotId(id)) continue;
         const bool here = std::any_of(present.begin(), present.end(), [&](const auto& p) { return p.nickname == id; });
         if (!here) setPlayerDisconnected(s);
@@ -274,9 +271,9 @@ void GameGUIController::showPrizes() {
     }
 }
 
-void GameGUIController::applyRuleSet(GameManager& gm) {
+void GameGUIController::applyRuleSet() {
     const bool captureFirst = config().mode != match::MyGameMode::Classic;
-    for (auto& seat : gm.playerObjects) show(seat.homeLockObjects, captureFirst);
+    for (auto& seat : seats()) show(seat.homeLockObjects, captureFirst);
 }
 
 // ---- turns ----
@@ -292,17 +289,15 @@ PlayerAvatarController* GameGUIController::avatarOf(int seat) const {
 bool GameGUIController::seatTakesTurns(int seat) const { return matchEnd_.plays(seat); }
 
 int GameGUIController::GetPlayerPosition(const std::string& id) const {
-    const auto& seats = GameManager::Instance().playerObjects;
-    for (std::size_t i = 0; i < seats.size(); ++i)
-        if (seats[i].id == id) return static_cast<int>(i);
+    for (int s = 0; s < seatCount(); ++s)
+        if (seatAt(s)->id == id) return s;
     return -1;
 }
 
 void GameGUIController::SetTurn() {
-    auto& gm = GameManager::Instance();
-    PlayerObject* seat = gm.seat(currentPlayerIndex);
+    PlayerObject* seat = seatAt(currentPlayerIndex);
     if (!seat) return;
-    for (auto& s : gm.playerObjects)
+    for (auto& s : seats())
         if (auto* d = s.diceController()) d->EnableDiceShadow();
     if (auto* d = seat->diceController()) d->DisableDiceShadow();
     if (board) board->turnStarted(currentPlayerIndex);
@@ -327,12 +322,11 @@ void GameGUIController::SetOpponentTurn() {
 }
 
 void GameGUIController::BotTurn() {
-    auto& gm = GameManager::Instance();
     play(oppoTurnSource);
     StartTimer();
     if (!config().isLocalMultiplayer || config().isPlayingWithComputer) {
         if (board) board->BotTurn(true);
-    } else if (auto* d = gm.playerObjects[currentPlayerIndex].diceController()) {
+    } else if (auto* d = seats()[currentPlayerIndex].diceController()) {
         d->EnableOpponentLocal();
     }
 }
@@ -349,20 +343,19 @@ void GameGUIController::setCurrentPlayerIndex(int current) {
 
 void GameGUIController::SendFinishTurn() {
     if (FinishWindowActive || activePlayers() < 2) return;
-    auto& gm = GameManager::Instance();
     if (roomDecides()) {
         // Only this phone's own turn, and it passes here where the room relays it back.
-        if (currentPlayerIndex == myIndex)
-            device().service<platform::RealtimeClient>().raiseEvent(match::rules::TurnPassed, myIndex,
+        if (currentPlayerIndex == localSeat())
+            device().service<platform::RealtimeClient>().raiseEvent(match::rules::TurnPassed, localSeat(),
                                                                     platform::Audience::Everyone);
         return;
     }
-    PlayerObject* seat = gm.seat(currentPlayerIndex);
+    PlayerObject* seat = seatAt(currentPlayerIndex);
     if (seat && seat->isBot) {
         BotDelay();
         return;
     }
-    setCurrentPlayerIndex(myIndex);
+    setCurrentPlayerIndex(localSeat());
     SetTurn();
     if (board) board->setOpponentTurn();
 }
@@ -379,22 +372,21 @@ void GameGUIController::BotDelay() {
 // (the pawns to tap, an extra roll), on one phone as online: otherwise a player who rolled late
 // in his turn, or a six, had only what was left of his 20 s to choose.
 void GameGUIController::PauseTimers() {
-    if (auto* s = GameManager::Instance().seat(currentPlayerIndex))
+    if (auto* s = seatAt(currentPlayerIndex))
         if (auto* clock = s->clock()) clock->Pause();
 }
 
 void GameGUIController::restartTimer() {
-    if (auto* s = GameManager::Instance().seat(currentPlayerIndex))
+    if (auto* s = seatAt(currentPlayerIndex))
         if (auto* clock = s->clock()) clock->restartTimer();
 }
 
 void GameGUIController::StartTimer() {
-    auto& gm = GameManager::Instance();
-    for (int s = 0; s < gm.seatCount(); ++s) show(gm.playerObjects[s].timer, s == currentPlayerIndex);
+    for (int s = 0; s < seatCount(); ++s) show(seats()[s].timer, s == currentPlayerIndex);
 }
 
 void GameGUIController::StopTimers() {
-    for (auto& s : GameManager::Instance().playerObjects) show(s.timer, false);
+    for (auto& s : seats()) show(s.timer, false);
 }
 
 void GameGUIController::StarSound() { play(StarAudioSource); }
@@ -423,8 +415,7 @@ void GameGUIController::applyLeave(const std::string& nickname) {
 
 void GameGUIController::setPlayerDisconnected(int s) {
     if (FinishWindowActive) return;
-    auto& gm = GameManager::Instance();
-    PlayerObject* seat = gm.seat(s);
+    PlayerObject* seat = seatAt(s);
     // A seat goes once: an absent player seen at the start and told as gone later is one leaver.
     if (!seat || matchEnd_.turns().left(s)) return;
     const bool decidedBefore = matchEnd_.decided();
@@ -499,7 +490,7 @@ void GameGUIController::OnBackbtnClick() {
 // ---- the end of the match ----
 
 void GameGUIController::FinishedGame() {
-    const PlayerObject* seat = GameManager::Instance().seat(currentPlayerIndex);
+    const PlayerObject* seat = seatAt(currentPlayerIndex);
     if (!seat) return;
     SetFinishGame(seat->id, seat->id == myId);
 }
@@ -512,7 +503,6 @@ void GameGUIController::SetFinishGame(const std::string& id, bool me) {
     }
     if (matchEnd_.placeOf(s) > 0) return;  // a seat is placed once
     Log::info("SET FINISH");
-    auto& gm = GameManager::Instance();
     const int placing = matchEnd_.finish(s);
     if (auto* avatar = avatarOf(s)) {
         avatar->setName("");
@@ -520,10 +510,10 @@ void GameGUIController::SetFinishGame(const std::string& id, bool me) {
         avatar->finished = true;
         if (placing == 1) show(avatar->Crown, true);
     }
-    show(gm.playerObjects[s].dice, false);
+    show(seats()[s].dice, false);
     device().service<match::MatchObserver>().seatFinished(s, placing);
     if (!me) {
-        const PlayerObject* current = gm.seat(currentPlayerIndex);
+        const PlayerObject* current = seatAt(currentPlayerIndex);
         if (current && current->isBot) SendFinishTurn();
     } else {
         reportLocalFinish(placing);
@@ -562,8 +552,8 @@ void GameGUIController::settleLocalSeat() {
     localSettled_ = true;
     auto& ledger = device().service<match::CoinLedger>();
     const match::rules::Stakes stakes{config().currentBetAmount.units(), firstPlacePrize.units()};
-    const auto amount = platform::Money::fromUnits(matchEnd_.amountFor(myIndex, stakes));
-    switch (matchEnd_.paymentOf(myIndex)) {
+    const auto amount = platform::Money::fromUnits(matchEnd_.amountFor(localSeat(), stakes));
+    switch (matchEnd_.paymentOf(localSeat())) {
         case match::rules::Payment::Winning:
             Log::info(cat("running ", amount));
             if (device().preferences().getInt(match::StaticStrings::FinishingKey, 0) == 1) ledger.AddCoins(amount);
@@ -629,13 +619,12 @@ void GameGUIController::PlayAgain() {
 
 // The standing, then the seats that left; each with what it came away with.
 std::vector<GameFinishWindowController::Row> GameGUIController::resultRows() const {
-    auto& gm = GameManager::Instance();
     std::vector<int> order = matchEnd_.standing();
     for (int s = 0; s < matchEnd_.seats(); ++s)
         if (matchEnd_.turns().left(s)) order.push_back(s);
     std::vector<GameFinishWindowController::Row> rows;
     for (int s : order) {
-        const PlayerObject* seat = gm.seat(s);
+        const PlayerObject* seat = seatAt(s);
         rows.push_back({seat, matchEnd_.placeOf(s), SeatOutcome::of(matchEnd_, s, stakesOf(s)),
                         matchEnd_.turns().left(s) ? goneLine(s, false) : std::string(), seat && marksComputer(*seat)});
     }
@@ -646,12 +635,12 @@ std::vector<GameFinishWindowController::Row> GameGUIController::resultRows() con
 // the match, a loss; a win needs no more words.
 std::string GameGUIController::resultNote() const {
     if (matchEnd_.drawn()) {
-        const bool refunded = matchEnd_.paymentOf(myIndex) == match::rules::Payment::FeeReturned && entryFeePaid();
+        const bool refunded = matchEnd_.paymentOf(localSeat()) == match::rules::Payment::FeeReturned && entryFeePaid();
         return refunded ? kDrawRefundNote : kDrawNote;
     }
-    if (const PlayerObject* leaver = GameManager::Instance().seat(decidingLeaver_))
+    if (const PlayerObject* leaver = seatAt(decidingLeaver_))
         return cat(leaver->name, " ", goneLine(decidingLeaver_, true));
-    return localFinished() && matchEnd_.placeOf(myIndex) != 1 ? kLostNote : "";
+    return localFinished() && matchEnd_.placeOf(localSeat()) != 1 ? kLostNote : "";
 }
 
 std::string GameGUIController::goneLine(int seat, bool sentence) const {
@@ -662,14 +651,14 @@ std::string GameGUIController::goneLine(int seat, bool sentence) const {
 
 // A computer seat pays no fee and is paid nothing; a free match has no terms at all.
 match::rules::Stakes GameGUIController::stakesOf(int seat) const {
-    const PlayerObject* s = GameManager::Instance().seat(seat);
+    const PlayerObject* s = seatAt(seat);
     if (!entryFeePaid() || !s || isBotId(s->id)) return {};
     return {config().currentBetAmount.units(), firstPlacePrize.units()};
 }
 
 bool GameGUIController::closeOutLastRacer() {
     const int last = matchEnd_.lastRacer();
-    const PlayerObject* seat = GameManager::Instance().seat(last);
+    const PlayerObject* seat = seatAt(last);
     if (!seat || (!isBotId(seat->id) && !roomDecides())) return false;
     if (auto* avatar = avatarOf(last)) avatar->finished = true;
     matchEnd_.closeOut();
@@ -697,13 +686,12 @@ void GameGUIController::onDiceRevealed(const platform::EventContent& content) {
         Log::warn("dice reveal dropped: it is not 'seed;hard;seeds'");
         return;
     }
-    auto& gm = GameManager::Instance();
     DiceCheck::Match match{config().diceCommitment,
                            {},
                            board ? board->roomRolls() : std::vector<match::rules::LoggedRoll>{},
-                           myIndex,
+                           localSeat(),
                            ownDiceSeed_};
-    for (const auto& seat : gm.playerObjects) match.seats.push_back(seat.id);
+    for (const auto& seat : seats()) match.seats.push_back(seat.id);
     const std::string line = DiceCheck::verdict(match, *reveal);
     Log::info(cat("dice: ", line));
     setText(diceCheckText, line);
@@ -711,13 +699,13 @@ void GameGUIController::onDiceRevealed(const platform::EventContent& content) {
 
 void GameGUIController::onSeatTimedOut(const platform::EventContent& content) {
     const auto* seat = std::get_if<std::int32_t>(&content);
-    if (!seat || !GameManager::Instance().seat(*seat)) {
+    if (!seat || !seatAt(*seat)) {
         Log::warn("time-out message dropped: its content is not a seat of this match");
         return;
     }
     const int out = *seat;
     afterEveryEarlierMessage([this, out] {
-        if (out != myIndex) {
+        if (out != localSeat()) {
             if (!matchEnd_.turns().left(out)) takenOut_[static_cast<std::size_t>(out)] = true;
             setPlayerDisconnected(out);
             CheckPlayersIfShouldFinishGame();
@@ -742,17 +730,16 @@ void GameGUIController::onRefused(const platform::EventRefusal& refusal) {
     if (refusal.code != rules::DiceRolled && refusal.code != rules::PawnMoved && refusal.code != rules::TurnPassed)
         return;
     Log::warn(cat("the room refused match message ", refusal.code, ": ", refusal.reason));
-    auto& gm = GameManager::Instance();
     // The room plays a turn whose clock ran out there; its steps come next.
     const bool roomPlays = refusal.refusal == static_cast<int>(rules::Refusal::TurnPlayedByTheRoom);
     if (refusal.code == rules::DiceRolled) {
-        if (auto* dice = gm.seat(myIndex) ? gm.seat(myIndex)->diceController() : nullptr;
+        if (auto* dice = seatAt(localSeat()) ? seatAt(localSeat())->diceController() : nullptr;
             dice && dice->rollAwaitsRoom()) {
             dice->abandonRoll();
-            if (!roomPlays && currentPlayerIndex == myIndex && board && board->currentSeatAwaitsRoll())
+            if (!roomPlays && currentPlayerIndex == localSeat() && board && board->currentSeatAwaitsRoll())
                 dice->EnableShot();
         }
-    } else if (refusal.code == rules::PawnMoved && board && !roomPlays && currentPlayerIndex == myIndex) {
+    } else if (refusal.code == rules::PawnMoved && board && !roomPlays && currentPlayerIndex == localSeat()) {
         board->offerMoveAgain();
     }
     showNotice(roomPlays ? "Your time ran out: this turn is played for you." : cat("Not now: ", refusal.reason, "."));
@@ -774,8 +761,8 @@ void GameGUIController::localTurnMissed(int misses) {
 }
 
 void GameGUIController::seatFinishedOnTheBoard(int seat) {
-    const PlayerObject* s = GameManager::Instance().seat(seat);
-    if (s) SetFinishGame(s->id, seat == myIndex && s->id == myId);
+    const PlayerObject* s = seatAt(seat);
+    if (s) SetFinishGame(s->id, seat == localSeat() && s->id == myId);
 }
 
 // ---- widgets ----
@@ -805,8 +792,7 @@ void GameGUIController::ButtonClick(const std::string& id) {
     auto* avatar = avatarOf(s);
     if (!avatar || !avatar->Active || !playerInfo) return;
     if (id == myId) return playerInfo->ShowPlayerInfo(0);
-    if (auto* seat = GameManager::Instance().seat(s))
-        playerInfo->ShowPlayerInfo(seat->avatar, seat->name, seat->data, seat->id);
+    if (auto* seat = seatAt(s)) playerInfo->ShowPlayerInfo(seat->avatar, seat->name, seat->data, seat->id);
 }
 
 void GameGUIController::ShareScreenShot() {
@@ -866,7 +852,7 @@ void GameGUIController::OnEvent(const platform::RealtimeEvent& event) {
 
 void GameGUIController::onTurnPassed(const platform::EventContent& content, int sender) {
     const auto* seat = std::get_if<std::int32_t>(&content);
-    if (!seat || *seat < 0 || *seat >= GameManager::Instance().seatCount()) {
+    if (!seat || *seat < 0 || *seat >= seatCount()) {
         Log::warn("turn message dropped: its content is not a seat of this match");
         return;
     }
@@ -874,7 +860,7 @@ void GameGUIController::onTurnPassed(const platform::EventContent& content, int 
     // A seat's own phone hands on its turn; the room hands on its computer seats' and the turns
     // it played for a silent player.
     const bool fromRoom = sender == match::LudoGameController::kRoomActor;
-    if (!fromRoom && !senderIs(sender, GameManager::Instance().playerObjects[ended].id)) {
+    if (!fromRoom && !senderIs(sender, seats()[ended].id)) {
         Log::warn(cat("turn message dropped: actor ", sender, " does not sit at seat ", ended));
         return;
     }
@@ -884,9 +870,8 @@ void GameGUIController::onTurnPassed(const platform::EventContent& content, int 
         setCurrentPlayerIndex(ended);
         SetTurn();
         // This phone's own turn ended: its dice and pawns rest until its next turn.
-        auto& gm = GameManager::Instance();
-        const PlayerObject* now = gm.seat(currentPlayerIndex);
-        if (ended == myIndex && board && now && now->id != myId) board->setOpponentTurn();
+        const PlayerObject* now = seatAt(currentPlayerIndex);
+        if (ended == localSeat() && board && now && now->id != myId) board->setOpponentTurn();
     });
 }
 
@@ -940,7 +925,7 @@ void GameGUIController::onChat(const platform::RealtimeEvent& event, bool emoji)
         }
         index = (*fields)[0];
     }
-    for (auto& seat : GameManager::Instance().playerObjects) {
+    for (auto& seat : seats()) {
         if (seat.id != nickname) continue;
         if (emoji) {
             ChatBubbles::showEmoji(seat, index, emojiSprites);

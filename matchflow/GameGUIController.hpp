@@ -85,7 +85,6 @@ public:
     // State.
     std::vector<std::string> PlayersIDs;
     std::string myId;
-    int myIndex = 0;
     int currentPlayerIndex = 0;
     std::string CurrentPlayerID;
     PlayerInfoController* playerInfo = nullptr;
@@ -120,7 +119,7 @@ public:
     const match::rules::MatchEnd& matchEnd() const { return matchEnd_; }
     // Seats still racing: neither finished nor gone.
     int activePlayers() const { return matchEnd_.playing(); }
-    bool localFinished() const { return matchEnd_.placeOf(myIndex) > 0; }
+    bool localFinished() const { return matchEnd_.placeOf(localSeat()) > 0; }
 
     // Leavers and leaving.
     // The room's notice that a player left, applied where the room applied it.
@@ -177,14 +176,14 @@ private:
     void chooseColours();
     void showModeContainers();
     void buildSeats(match::GameManager& gm);
-    std::vector<PlayerAvatarController*> cornerAvatars(const match::GameManager& gm);
-    void seatPlayers(match::GameManager& gm);
+    std::vector<PlayerAvatarController*> cornerAvatars();
+    void seatPlayers();
     void showSeatOn(PlayerAvatarController& avatar, const match::PlayerObject& seat) const;
     // A room's computer seat is shown as one, so a player knows whom he plays.
     bool marksComputer(const match::PlayerObject& seat) const;
-    void markAbsentPlayers(match::GameManager& gm);
+    void markAbsentPlayers();
     void showPrizes();
-    void applyRuleSet(match::GameManager& gm);
+    void applyRuleSet();
     void SetMyTurn();
     void SetOpponentTurn();
     void BotTurn();

@@ -5,6 +5,7 @@
 
 #include "match/GameBackend.hpp"
 #include "match/GameManager.hpp"
+#include "match/MatchController.hpp"
 #include "match/MyPlayerData.hpp"
 #include "match/StaticStrings.hpp"
 #include "platform/Device.hpp"
@@ -42,7 +43,8 @@ void PlayerInfoController::ShowPlayerInfo(int index) {
         platform::show(editButton, true);
         return;
     }
-    const auto* seat = gm.seat(index);
+    const auto* match = device().findComponent<match::MatchController>(true);
+    const auto* seat = match ? match->seatAt(index) : nullptr;
     if (!seat) {
         platform::Log::warn(platform::cat("player info: no seat ", index));
         return;
@@ -56,10 +58,10 @@ void PlayerInfoController::ShowPlayerInfo(int index) {
 void PlayerInfoController::ShowPlayerInfo(const platform::Sprite& picture, const std::string& name,
                                           const match::MyPlayerData& data, const std::string& playerId) {
     const auto& gm = match::GameManager::Instance();
-    const auto& seats = gm.playerObjects;
-    const bool person =
-        !playerId.empty() && !gm.isLocalMultiplayer && playerId != gm.localPlayerId &&
-        std::any_of(seats.begin(), seats.end(), [&](const auto& s) { return s.id == playerId && !s.isBot; });
+    const auto* match = device().findComponent<match::MatchController>(true);
+    const bool person = match && !playerId.empty() && !gm.isLocalMultiplayer && playerId != gm.localPlayerId &&
+                        std::any_of(match->seats().begin(), match->seats().end(),
+                                    [&](const auto& s) { return s.id == playerId && !s.isBot; });
     const bool friendAlready = person && isFriend && isFriend(playerId);
     befriend_ = person && !friendAlready ? playerId : std::string();
     show(picture, name, data);

@@ -103,6 +103,7 @@ std::string Matchmaker::describe(Failure failure) {
         case Failure::CreatorLeft: return "The room's creator left. Could not join the room.";
         case Failure::ConnectionLost: return "The connection to the game server was lost.";
         case Failure::NotEnoughCoins: return "Not enough coins for this room's entry fee.";
+        case Failure::Unreachable: return "Cannot reach the game server. Check your connection and try again.";
     }
     return {};
 }
@@ -169,8 +170,10 @@ void Matchmaker::onDestroy() {
     listeners_.clear();
 }
 
-// A search lost with its connection ends; a search waiting for the connection goes on.
+// A search lost with its connection ends; a search waiting for the connection goes on, until
+// the room service has been out of reach too long to keep the player looking at it.
 void Matchmaker::onUpdate() {
+    if (connecting() && device().time() - searchStartedAt_ >= kReachWaitSeconds) fail(Failure::Unreachable);
     auto* rooms = client();
     const bool inMaster = rooms && rooms->isInMaster();
     if (searching_ && !started_ && wasInMaster_ && !inMaster) fail(Failure::ConnectionLost);
@@ -191,6 +194,22 @@ void Matchmaker::refreshOpponents() {
                 gm.opponentsAvatars[slot] = avatarPicture(parseInt(*avatar, 0));
         }
     }
+}
+
+bool Matchmaker::connecting() const {
+    if (!searching_ || started_) return false;
+    const auto* rooms = client();
+    return !(rooms && (rooms->inRoom() || (rooms->isInMaster() && rooms->isInLobby())));
+}
+
+bool Matchmaker::retry() {
+    if (failure_ != Failure::Unreachable || !lastSearch_) return false;
+    dismissFailure();
+    platform::Device::Scope scope(device());
+    OnlineManager::instance().connectAgain();
+    // A copy: the search started sets lastSearch_ anew, which must not free the one running.
+    const auto search = lastSearch_;
+    return search();
 }
 
 bool Matchmaker::beginSearch(match::MyGameType type) {
@@ -224,6 +243,7 @@ bool Matchmaker::JoinRoomAndStartGame() {
         return false;
     }
     if (searching_ && !started_ && !isPrivate()) return true;
+    lastSearch_ = [this] { return JoinRoomAndStartGame(); };
     beginSearch(gm.type == match::MyGameType::Private ? typeBefore_ : gm.type);
     Log::info(cat("Join Room: ", expectedRandomRoom().at("m")));
     startSequence(joinWhenConnected());
@@ -236,6 +256,7 @@ bool Matchmaker::CreatePrivateRoom() {
         Log::info("matchmaking: the balance does not cover the entry fee");
         return false;
     }
+    lastSearch_ = [this] { return CreatePrivateRoom(); };
     beginSearch(match::MyGameType::Private);
     gm.requiredPlayers = match::seatsFor(typeBefore_);
     gm.JoinedByID = false;
@@ -249,6 +270,7 @@ bool Matchmaker::CreatePrivateRoom() {
 
 bool Matchmaker::JoinPrivateByCode(const std::string& code) {
     if (code.empty()) return false;
+    lastSearch_ = [this, code] { return JoinPrivateByCode(code); };
     beginSearch(match::MyGameType::Private);
     auto& gm = GameManager::Instance();
     gm.JoinedByID = true;
@@ -259,6 +281,7 @@ bool Matchmaker::JoinPrivateByCode(const std::string& code) {
 
 bool Matchmaker::join(const std::string& roomName) {
     if (roomName.empty()) return false;
+    lastSearch_ = [this, roomName] { return join(roomName); };
     beginSearch(match::MyGameType::Private);
     auto& gm = GameManager::Instance();
     gm.JoinedByID = true;
@@ -339,7 +362,8 @@ platform::Task Matchmaker::findByCode(std::string code) {
     while (!(client() && client()->isInMaster() && client()->isInLobby()) && device().time() < deadline)
         co_await platform::seconds(0.05);
     auto* rooms = client();
-    if (!rooms || !rooms->isInLobby()) co_return fail(Failure::ConnectionLost);
+    // Never reached rather than lost: the player is offered to try again.
+    if (!rooms || !rooms->isInLobby()) co_return fail(Failure::Unreachable);
     bool listed = false;
     rooms->onRoomList = [&listed](const std::vector<platform::RoomListing>&) { listed = true; };
     rooms->requestRoomList();

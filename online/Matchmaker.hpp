@@ -7,6 +7,7 @@
 // so a room joined from the menu stays joined in the game scene. Works on the device's
 // EnetRealtimeClient. The matchmaking screen shows what it reads here.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,9 +46,12 @@ public:
     static constexpr int kPrivateRoomSeats = 4;
     static constexpr int kCodeAttempts = 5;
     static constexpr double kRoomListSeconds = 10;
+    // How long a search waits for the room service it has not reached yet before it tells the
+    // player the game server cannot be reached.
+    static constexpr double kReachWaitSeconds = 20;
 
     // Why a search ended without a match; the matchmaking screen tells the player.
-    enum class Failure { None, NoSuchRoom, JoinRefused, CreatorLeft, ConnectionLost, NotEnoughCoins };
+    enum class Failure { None, NoSuchRoom, JoinRefused, CreatorLeft, ConnectionLost, NotEnoughCoins, Unreachable };
 
     // The device's matchmaker, made on first use.
     static Matchmaker& of(platform::Device& device);
@@ -70,6 +74,11 @@ public:
     bool cancel();
     // The player read the failure: the search is over.
     void dismissFailure();
+    // The search waits for the room service, which it has not reached yet.
+    bool connecting() const;
+    // After Unreachable: the connection is asked for anew and the same search starts over;
+    // false when there is nothing to try again.
+    bool retry();
 
     double playerWaitSeconds = kDefaultPlayerWaitSeconds;
     bool searching() const { return searching_; }
@@ -140,6 +149,8 @@ private:
     void loadMatch();
 
     std::vector<int> listeners_;
+    // Starts the last search again, for retry().
+    std::function<bool()> lastSearch_;
     bool searching_ = false;
     bool starting_ = false;
     bool creatingPrivate_ = false;

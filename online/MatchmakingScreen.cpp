@@ -40,6 +40,9 @@ void MatchmakingScreen::onUpdate() {
     showButtons();
     const auto failure = matchmaker.failure();
     show(failedWindow, failure != Matchmaker::Failure::None);
+    const bool unreachable = failure == Matchmaker::Failure::Unreachable;
+    show(closeButton, !unreachable);
+    show(retryButtons, unreachable);
     platform::Dialog::write(failedText, Matchmaker::describe(failure), platform::Dialog::Tone::Error);
 }
 
@@ -109,6 +112,7 @@ std::string MatchmakingScreen::status() const {
     auto& matchmaker = Matchmaker::of(device());
     const bool ownRoom = matchmaker.createdPrivateRoom();
     if (!matchmaker.searching()) return {};
+    if (matchmaker.connecting()) return kConnecting;
     if (matchmaker.starting()) return "Starting...";
     if (ownRoom) return codeCopied_ ? kCodeCopied : "Invite friends or share the code, then press Start.";
     if (matchmaker.isPrivate()) return "Waiting for the room's creator to start.";
@@ -160,6 +164,8 @@ void MatchmakingScreen::ShareCode() {
 }
 
 void MatchmakingScreen::closeFailed() { Matchmaker::of(device()).dismissFailure(); }
+
+void MatchmakingScreen::retrySearch() { Matchmaker::of(device()).retry(); }
 
 void MatchmakingScreen::inviteFriend() {
     if (openFriends) openFriends();

@@ -25,6 +25,7 @@ class MatchmakingScreen : public platform::Component {
 public:
     static constexpr int kSeats = 3;
     static constexpr double kCancelDelaySeconds = 3;
+    static constexpr const char* kConnecting = "Connecting to the game server...";
     static constexpr const char* kCodeCopied = "Code copied: paste it to a friend, then press Start.";
 
     struct Seat {
@@ -48,6 +49,8 @@ public:
     platform::Button* startButton = nullptr;        // one's own private room
     platform::SceneObject* failedWindow = nullptr;
     platform::Text* failedText = nullptr;
+    platform::SceneObject* closeButton = nullptr;   // the failed window's OK
+    platform::SceneObject* retryButtons = nullptr;  // its "Try again" and "Cancel", when the server was out of reach
     platform::AudioSource* playerJoin = nullptr;
     platform::AudioSource* playerLeft = nullptr;
     // Opens the friend list to invite from an empty seat.
@@ -59,6 +62,7 @@ public:
     void StartGamePrivate();
     void ShareCode();
     void closeFailed();
+    void retrySearch();
     void inviteFriend();
 
     bool isOpen() const { return open_; }

@@ -137,6 +137,11 @@ void OnlineManager::reconnect() {
     GetRealtimeToken(*device_);
 }
 
+void OnlineManager::connectAgain() {
+    if (stage_ == Stage::Idle) return retryLogin();
+    reconnect();
+}
+
 void OnlineManager::onGameBackendLogin(platform::Device& device, const std::string& playerId) {
     stage_ = Stage::LoggedIn;
     playerServiceId_ = playerId;

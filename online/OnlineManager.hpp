@@ -97,6 +97,9 @@ public:
     bool realtimeLost() const { return realtimeLost_; }
     // A new token and a new connection to the room service and the chat, after a loss.
     void reconnect();
+    // The player asks for the room service again: the login first when that is what failed,
+    // else a new token and connection unless one is reached or on its way.
+    void connectAgain();
 
     // Invitations: sends "INVITE_TO_PLAY_PRIVATE;" + own name + ";" + message to a player
     // (message = payout + ";" + room); what arrives from others waits here for the dialog

@@ -152,7 +152,13 @@ online::MatchmakingScreen& OnlineScreensBuilder::buildMatchmaking(platform::Scen
     P::picture(failed, "Box", "dialog_panel", {0, 0}, {900, 620});
     screen.failedWindow = &failed;
     screen.failedText = &P::label(failed, "Message", {0, 90}, {780, 300}, "", 40);
-    TextButton::add(failed, "Close", "OK", {0, -200}, [&screen] { screen.closeFailed(); });
+    screen.closeButton = &TextButton::add(failed, "Close", "OK", {0, -200}, [&screen] { screen.closeFailed(); });
+    // The game server was out of reach: the same search can be tried again from here.
+    auto& retry = failed.addChild("Retry");
+    retry.transform().size = {900, 620};
+    screen.retryButtons = &retry;
+    TextButton::add(retry, "TryAgain", "Try again", {-200, -200}, [&screen] { screen.retrySearch(); });
+    TextButton::add(retry, "Cancel", "Cancel", {200, -200}, [&screen] { screen.closeFailed(); });
     return screen;
 }
 

@@ -395,16 +395,12 @@ void MenuScreen::PlayLocalPlayer() {
     online::OnlineManager::instance().PlayOfflineWithReal();
 }
 
-// A table is played against people through the room service; its fee is paid as the match
-// starts and its winning claimed for the result the service records.
+// A table is played against people through the room service, and only there; its fee is paid
+// as the match starts and its winning claimed for the result the service records. A room
+// service not reached yet is waited for on the matchmaking screen, which tells the player when
+// it cannot be reached: a table is never turned into a match against the computer.
 void MenuScreen::playTable() {
     platform::Device::Scope scope(device());
-    if (!online::OnlineManager::instance().realtimeReachable()) {
-        // Without the room service no result can be recorded, so no winning could ever be paid:
-        // the table's mode is played against the computer for nothing rather than for a lost fee.
-        playForNothing();
-        return startAgainstTheComputer();
-    }
     SetFinish(1);
     auto& gm = GameManager::Instance();
     if (gm.localPlayerId.empty()) gm.localPlayerId = gm.userID.empty() ? "me" : gm.userID;

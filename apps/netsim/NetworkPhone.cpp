@@ -179,10 +179,8 @@ std::optional<std::string> NetworkPhone::winner() {
     const auto& end = gui->matchEnd();
     const auto placed = end.placedSeats();
     if (end.drawn() || placed.empty()) return std::nullopt;
-    platform::Device::Scope scope(*device_);
-    const auto& seats = GameManager::Instance().playerObjects;
-    const auto seat = static_cast<std::size_t>(placed.front());
-    return seat < seats.size() ? std::optional<std::string>(seats[seat].id) : std::nullopt;
+    const auto* seat = gui->seatAt(placed.front());
+    return seat ? std::optional<std::string>(seat->id) : std::nullopt;
 }
 
 void NetworkPhone::leaveMatch() {

@@ -23,9 +23,10 @@ MatchRecorder::MatchRecorder(platform::Device& device, int deviceIndex, std::ost
 
 void MatchRecorder::line(const std::string& text) { *transcript_ << text << '\n'; }
 
-std::uint32_t MatchRecorder::boardDigest() {
+std::uint32_t MatchRecorder::boardDigest() const {
     transcript_line::Digest digest;
-    for (auto& seat : match::GameManager::Instance().playerObjects)
+    if (!match_) return digest.value();
+    for (auto& seat : match_->seats())
         for (int i = 0; i < 4; ++i) {
             const auto* p = seat.pawn(i);
             digest.add(!p || p->returningHome() ? -1 : p->currentPosition);
@@ -34,17 +35,19 @@ std::uint32_t MatchRecorder::boardDigest() {
 }
 
 void MatchRecorder::seated() {
+    auto* gui = device_.findComponent<matchflow::GameGUIController>(true);
+    match_ = gui;
     if (!tells()) return;
     auto& gm = match::GameManager::Instance();
-    auto* gui = device_.findComponent<matchflow::GameGUIController>(true);
+    const int seats = gui ? gui->seatCount() : 0;
     std::vector<int> colours, bots, people;
-    for (int s = 0; s < gm.seatCount(); ++s) {
-        colours.push_back(gui ? gui->colourOf(s) : s);
+    for (int s = 0; s < seats; ++s) {
+        colours.push_back(gui->colourOf(s));
         // Pass-and-play seats carry computer ids but are played by people.
-        const bool person = everySeatIsAPerson_ || !gm.playerObjects[s].isBot;
+        const bool person = everySeatIsAPerson_ || !gui->seatAt(s)->isBot;
         (person ? people : bots).push_back(s);
     }
-    line(line_of::match(modeName(gm.mode), gm.seatCount(), seed_, colours, bots, people));
+    line(line_of::match(modeName(gm.mode), seats, seed_, colours, bots, people));
 }
 
 void MatchRecorder::turnStarted(int seat) {

@@ -11,6 +11,9 @@
 namespace platform {
 class Device;
 }
+namespace match {
+class MatchController;
+}
 
 namespace apps {
 
@@ -27,7 +30,7 @@ public:
 
     // A digest of every seat's pawn path indexes in seat and pawn order (a pawn walking
     // back to its yard counts as in the yard).
-    static std::uint32_t boardDigest();
+    std::uint32_t boardDigest() const;
 
     void seated() override;
     void turnStarted(int seat) override;
@@ -52,6 +55,7 @@ private:
     bool everySeatIsAPerson_;
     MatchTally* tally_;
     int moves_ = 0;
+    const match::MatchController* match_ = nullptr;  // the running match's scene, from its seating
 };
 
 }  // namespace apps

@@ -75,9 +75,9 @@ TEST_P(ChosenColour, TurnsTheBoardToThePlayerAndColoursEverySeatLikeItsYard) {
     const auto* board = device.findAnywhere("GameSpecific");
     ASSERT_NE(gui, nullptr);
     ASSERT_NE(board, nullptr);
-    const auto& seats = match::GameManager::Instance().playerObjects;
+    const auto& seats = gui->seats();
     ASSERT_EQ(seats.size(), 4u);
-    EXPECT_EQ(gui->colourOf(gui->myIndex), c.colour) << "the player has the colour chosen";
+    EXPECT_EQ(gui->colourOf(gui->localSeat()), c.colour) << "the player has the colour chosen";
     for (int seat = 0; seat < 4; ++seat) {
         const int corner = gui->cornerOf(seat);
         const int reported = gui->colourOf(seat);

@@ -75,8 +75,7 @@ std::vector<std::string> placingsOn(NetworkPhone& p) {
     auto* gui = p.controller();
     return p.in([&] {
         std::vector<std::string> ids;
-        for (int s : gui->matchEnd().placedSeats())
-            ids.push_back(GameManager::Instance().playerObjects[static_cast<std::size_t>(s)].id);
+        for (int s : gui->matchEnd().placedSeats()) ids.push_back(gui->seatAt(s)->id);
         return ids;
     });
 }
@@ -92,9 +91,10 @@ bool searchTable(NetworkPhone& p, double wait) {
 
 // The match's seats on a phone, in the board's order.
 std::vector<std::string> seatsOn(NetworkPhone& p) {
-    return p.in([] {
+    auto* gui = p.controller();
+    return p.in([&] {
         std::vector<std::string> ids;
-        for (const auto& seat : GameManager::Instance().playerObjects) ids.push_back(seat.id);
+        for (const auto& seat : gui->seats()) ids.push_back(seat.id);
         return ids;
     });
 }
@@ -214,11 +214,7 @@ TEST(NetworkMatchTest, AFourSeatRoomOfTwoPeopleIsFilledWithComputerSeatsAfterThe
     ASSERT_FALSE(placings.empty());
     EXPECT_EQ(placingsOn(*phones[1]).at(0), placings[0]) << "both phones name the same winner";
     for (auto& p : phones) {
-        const auto seats = p->in([] {
-            std::vector<std::string> ids;
-            for (const auto& seat : GameManager::Instance().playerObjects) ids.push_back(seat.id);
-            return ids;
-        });
+        const auto seats = seatsOn(*p);
         EXPECT_EQ(seats.size(), 4u);
         EXPECT_EQ(
             std::count_if(seats.begin(), seats.end(), [](const std::string& id) { return id.starts_with("_BOT"); }), 2);

@@ -111,15 +111,14 @@ TEST(OnlineMatch, EachSeatShowsItsPlayersPicture) {
     SimTable table(twoPhones());
     auto* controller = table.controller(1);
     ASSERT_NE(controller, nullptr);
-    ASSERT_TRUE(table.runUntil([&] { return controller->avatarOf(controller->myIndex) != nullptr; }, 5))
+    ASSERT_TRUE(table.runUntil([&] { return controller->avatarOf(controller->localSeat()) != nullptr; }, 5))
         << "the seats are made";
     platform::Device::Scope scope(table.device(1));
-    const auto& gm = match::GameManager::Instance();
-    for (int s = 0; s < gm.seatCount(); ++s) {
+    for (int s = 0; s < controller->seatCount(); ++s) {
         const auto* picture = controller->avatarOf(s)->Avatar->get<platform::Image>();
-        EXPECT_EQ(picture->sprite, gm.playerObjects[s].avatar) << "seat " << s;
+        EXPECT_EQ(picture->sprite, controller->seatAt(s)->avatar) << "seat " << s;
     }
-    EXPECT_EQ(controller->avatarOf(controller->myIndex)->Avatar->get<platform::Image>()->sprite, "avatar_02");
+    EXPECT_EQ(controller->avatarOf(controller->localSeat())->Avatar->get<platform::Image>()->sprite, "avatar_02");
 }
 
 TEST(OnlineMatch, APlayerLeavingDuringHisTurnPassesItAndTheOtherWins) {
@@ -127,7 +126,7 @@ TEST(OnlineMatch, APlayerLeavingDuringHisTurnPassesItAndTheOtherWins) {
     auto* a = table.controller(0);
     auto* b = table.controller(1);
     ASSERT_NE(a, nullptr);
-    ASSERT_TRUE(table.runUntil([&] { return a->currentPlayerIndex != a->myIndex; }, 60));
+    ASSERT_TRUE(table.runUntil([&] { return a->currentPlayerIndex != a->localSeat(); }, 60));
     const int leaver = a->currentPlayerIndex;
     {
         platform::Device::Scope scope(table.device(1));
@@ -138,11 +137,10 @@ TEST(OnlineMatch, APlayerLeavingDuringHisTurnPassesItAndTheOtherWins) {
     EXPECT_FALSE(avatar->Active);
     EXPECT_TRUE(avatar->leftRoomObject->activeSelf());
     ASSERT_EQ(a->matchEnd().placedSeats().size(), 1u) << "the leaver is not listed";
-    EXPECT_EQ(a->matchEnd().placedSeats()[0], a->myIndex) << "the one left playing is first";
+    EXPECT_EQ(a->matchEnd().placedSeats()[0], a->localSeat()) << "the one left playing is first";
     platform::Device::Scope scope(table.device(0));
-    auto& gm = match::GameManager::Instance();
     for (int i = 0; i < 4; ++i) {
-        auto* pawn = gm.playerObjects[leaver].pawn(i);
+        auto* pawn = a->seatAt(leaver)->pawn(i);
         EXPECT_EQ(pawn->currentPosition, -1) << "the leaver's pawns go home";
     }
     (void)b;
@@ -157,7 +155,7 @@ TEST(OnlineMatch, FiveMissedTurnsTakeTheSilentPlayerOut) {
         table.device(1).findComponent<matchflow::AutoPlayer>()->enabledPlay = false;
     }
     auto* a = table.controller(0);
-    const int silent = 1 - a->myIndex;
+    const int silent = 1 - a->localSeat();
     std::vector<std::string> silentPhoneMisses;
     const int sink = platform::Log::addSink([&](platform::LogLevel, std::string_view tag, std::string_view line) {
         if (tag == "device1" && line.rfind("TurnCount", 0) == 0) silentPhoneMisses.emplace_back(line);
@@ -169,7 +167,7 @@ TEST(OnlineMatch, FiveMissedTurnsTakeTheSilentPlayerOut) {
     EXPECT_EQ(silentPhoneMisses.back(), "TurnCount5") << "it leaves at its fifth miss";
     ASSERT_TRUE(table.runUntil([&] { return a->FinishWindowActive; }, 10));
     EXPECT_FALSE(a->avatarOf(silent)->Active) << "the other phone saw him leave";
-    EXPECT_EQ(a->matchEnd().placedSeats(), std::vector<int>{a->myIndex});
+    EXPECT_EQ(a->matchEnd().placedSeats(), std::vector<int>{a->localSeat()});
 }
 
 // A phone whose messages no longer reach the room: each of its person's turns is the room's
@@ -325,13 +323,13 @@ TEST_P(ClockCrossingTest, EveryPhoneAndTheRoomStayOnOneBoard) {
     auto* watcher = table.controller(0);
     auto* owner = table.controller(1);
     ASSERT_TRUE(table.runUntil([&] { return !owner->PlayersIDs.empty(); }, 5));
-    const int slow = owner->myIndex;
+    const int slow = owner->localSeat();
     const auto turnEverywhere = [&](int seat) {
         return watcher->currentPlayerIndex == seat && owner->currentPlayerIndex == seat;
     };
     // His person stops before a turn of his begins, so that nothing of his is under way.
     auto& ownerPlayer = *table.device(1).findComponent<matchflow::AutoPlayer>(true);
-    ASSERT_TRUE(table.runUntil([&] { return turnEverywhere(watcher->myIndex); }, 300));
+    ASSERT_TRUE(table.runUntil([&] { return turnEverywhere(watcher->localSeat()); }, 300));
     ownerPlayer.enabledPlay = false;
     ASSERT_TRUE(table.runUntil([&] { return turnEverywhere(slow); }, 300));
     table.client(1).delaySends(c.ownerDelay);
@@ -402,7 +400,7 @@ TEST(OnlineMatch, ADeadlockedBoardIsADrawOnEveryPhoneAndEachReturnsItsOwnFee) {
     table.step();  // the seats are made as the scene starts
     for (int d = 0; d < 2; ++d) {
         platform::Device::Scope scope(table.device(d));
-        for (auto& seat : match::GameManager::Instance().playerObjects) {
+        for (auto& seat : table.controller(d)->seats()) {
             placeJoint(seat, 0, 1, 50);
             placeJoint(seat, 2, 3, 49);
         }
@@ -439,8 +437,8 @@ TEST(OnlineMatch, ChatTextsAndEmojiReachTheSendersSeatOnTheOtherPhone) {
     };
     auto bubbleOnPhone1 = [&]() -> match::PlayerObject& {
         platform::Device::Scope scope(table.device(1));
-        auto& gm = match::GameManager::Instance();
-        return gm.playerObjects[1 - gm.myPlayerIndex];
+        auto* gui = table.controller(1);
+        return *gui->seatAt(1 - gui->localSeat());
     };
     auto text = [&] { return bubbleOnPhone1().ChatBubbleText->get<platform::Text>()->text; };
 

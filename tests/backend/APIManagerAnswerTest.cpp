@@ -23,13 +23,15 @@ using backend::testing::LogCapture;
 using backend::testing::LoopbackHttpServer;
 
 // The login answer of a player whose record is complete, with the given message and status.
+// The records name an avatar chosen before, so reading one sends nothing more (a record without one
+// has the phone save the avatar it drew, which these one-answer servers would leave unanswered).
 std::string loginAnswer(const std::string& message, const std::string& status) {
     return R"({"result_push":[{"message":")" + message + R"(","status":")" + status +
            R"(","username":"kim","coins":"12.5","online_amount":"1","offline_amount":"2","my_referral_code":"KIM42",)"
            R"("uid":"7","reference_code":"REF9","fullname":"Kim Lee","mobile":"555","email":"kim@mail.test",)"
            R"("paytm":"0","upi":"0","bank_name":"0","ifsc_code":"0","account":"0","deposite_amount":"0",)"
            R"("withdraw_amount":"0","games_won":"3","cash_won":"0","aadhar_first":"0","aadhar_second":"0",)"
-           R"("pan_pic":"0","profile_pic":"0"}]})";
+           R"("pan_pic":"0","profile_pic":"0","avatar_id":"3"}]})";
 }
 
 // A phone of player "LOU1" with 3 coins whose every request gets this answer.
@@ -109,7 +111,7 @@ std::string recordWithPictures(const std::string& front, const std::string& back
            R"("paytm":"0","upi":"0","bank_name":"0","ifsc_code":"0","account":"0","deposite_amount":"7",)"
            R"("withdraw_amount":"2","games_won":"5","cash_won":"9","aadhar_first":")" +
            front + R"(","aadhar_second":")" + back + R"(","pan_pic":")" + pan + R"(","profile_pic":")" + profile +
-           R"("}]})";
+           R"(","avatar_id":"3"}]})";
 }
 
 TEST(APIManagerAnswerTest, TheRecordsPicturesAreFetchedInTurnAndShownOnTheDashboard) {

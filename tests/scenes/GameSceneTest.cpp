@@ -76,13 +76,12 @@ struct LocalMatch {
 TEST(GameScene, AComputerMatchSeatsTheLocalPlayerAtCornerZeroAndRunsToTheResults) {
     LocalMatch m(LocalMatch::Kind::Computer, MyGameType::FourPlayer);
     ASSERT_NE(m.gui, nullptr);
-    auto& gm = m.gm();
-    ASSERT_EQ(gm.seatCount(), 4);
+    ASSERT_EQ(m.gui->seatCount(), 4);
     // Byte order: "_BOT0" < "_BOT1" < "_BOT2" < "me".
-    EXPECT_EQ(gm.playerObjects[3].id, "me");
-    EXPECT_EQ(m.gui->myIndex, 3);
-    EXPECT_EQ(gm.playerObjects[0].name, "Computer 1");
-    auto* mine = gm.playerObjects[3].pawn(0);
+    EXPECT_EQ(m.gui->seats()[3].id, "me");
+    EXPECT_EQ(m.gui->localSeat(), 3);
+    EXPECT_EQ(m.gui->seats()[0].name, "Computer 1");
+    auto* mine = m.gui->seats()[3].pawn(0);
     ASSERT_NE(mine, nullptr);
     EXPECT_TRUE(mine->isMinePawn) << "the local player sits at corner 0";
     m.autoplay();
@@ -100,17 +99,15 @@ TEST(GameScene, AFreeMatchAgainstTheComputerShowsNoPrizeBar) {
 
 TEST(GameScene, AChosenColourTurnsTheBoardAndColoursTheLocalCorner) {
     LocalMatch m(LocalMatch::Kind::Computer, MyGameType::TwoPlayer, MyGameMode::Classic, 2);
-    auto& gm = m.gm();
     EXPECT_FLOAT_EQ(m.gui->ludoBoard->transform().rotation, 180.f);
-    auto* local = gm.playerObjects[m.gui->myIndex].pawn(0);
+    auto* local = m.gui->seats()[m.gui->localSeat()].pawn(0);
     EXPECT_EQ(local->pawnTop->get<platform::Image>()->sprite, "03");
 }
 
 TEST(GameScene, TwoSeatsSitOnTheDiagonalAndTheOtherCornersAreHidden) {
     LocalMatch m(LocalMatch::Kind::PassAndPlay, MyGameType::TwoPlayer);
-    auto& gm = m.gm();
-    ASSERT_EQ(gm.seatCount(), 2);
-    const auto& other = gm.playerObjects[1 - m.gui->myIndex];
+    ASSERT_EQ(m.gui->seatCount(), 2);
+    const auto& other = m.gui->seats()[1 - m.gui->localSeat()];
     EXPECT_EQ(other.dice, m.gui->PlayersLocalMultiDices[2]);
     EXPECT_EQ(other.timer, m.gui->PlayersTimers[2]);
     for (int corner : {1, 3})
@@ -135,11 +132,10 @@ TEST_P(WholeLocalMatch, EndsWithEverySeatPlacedAndPaysOnlyTheWinner) {
     }
     m.autoplay(17);
     ASSERT_TRUE(m.playToResults());
-    auto& gm = m.gm();
-    EXPECT_EQ(static_cast<int>(m.gui->matchEnd().placedSeats().size()), gm.seatCount());
+    EXPECT_EQ(static_cast<int>(m.gui->matchEnd().placedSeats().size()), m.gui->seatCount());
     platform::Device::Scope scope(m.device);
     auto& ledger = m.device.service<match::CoinLedger>();
-    const bool localFirst = gm.playerObjects[m.gui->matchEnd().placedSeats()[0]].id == "me";
+    const bool localFirst = m.gui->seats()[m.gui->matchEnd().placedSeats()[0]].id == "me";
     EXPECT_EQ(ledger.credits.size(), localFirst ? 1u : 0u);
     auto& backend = m.device.service<match::GameBackend>();
     for (const auto& update : backend.userDataUpdates) EXPECT_FALSE(update.values.contains("GamesPlayed"));
@@ -288,7 +284,7 @@ TEST(Placings, TheHeadlineSaysWhoWonAndOnePhonePassedRoundNamesTheSeat) {
     }
     LocalMatch m(LocalMatch::Kind::PassAndPlay, MyGameType::TwoPlayer);
     platform::Device::Scope scope(m.device);
-    const auto& other = m.gm().playerObjects[m.gui->GetPlayerPosition("me") == 0 ? 1 : 0];
+    const auto& other = m.gui->seats()[m.gui->GetPlayerPosition("me") == 0 ? 1 : 0];
     m.gui->SetFinishGame(other.id, false);
     ASSERT_TRUE(m.gui->FinishWindowActive);
     EXPECT_EQ(m.gui->GameFinishWindow->Headline->get<platform::Text>()->text, other.name + " won");
@@ -319,7 +315,7 @@ TEST(Placings, TheWindowCelebratesOnlyAWin) {
         LocalMatch m(c.kind, MyGameType::TwoPlayer);
         platform::Device::Scope scope(m.device);
         std::string first = c.firstId;
-        if (first == "other") first = m.gm().playerObjects[m.gui->GetPlayerPosition("me") == 0 ? 1 : 0].id;
+        if (first == "other") first = m.gui->seats()[m.gui->GetPlayerPosition("me") == 0 ? 1 : 0].id;
         if (first.empty())
             m.gui->Stalemate();
         else
@@ -327,7 +323,7 @@ TEST(Placings, TheWindowCelebratesOnlyAWin) {
         ASSERT_TRUE(m.gui->FinishWindowActive);
         const auto& window = *m.gui->GameFinishWindow;
         auto backgroundOf = [&](const std::string& id) -> std::string {
-            const auto& name = m.gm().playerObjects[m.gui->GetPlayerPosition(id)].name;
+            const auto& name = m.gui->seats()[m.gui->GetPlayerPosition(id)].name;
             for (int slot = 0; slot < Window::kSlots; ++slot) {
                 if (!window.AvatarsMain[slot]->activeSelf() || window.Names[slot]->get<platform::Text>()->text != name)
                     continue;
@@ -505,7 +501,7 @@ TEST(Placings, PlayAgainStartsTheSameKindOfMatchAgain) {
         LocalMatch m(c.kind, c.type, c.mode, c.colour, platform::Money{});
         platform::Device::Scope scope(m.device);
         std::vector<std::string> names;
-        for (const auto& seat : m.gm().playerObjects) names.push_back(seat.name);
+        for (const auto& seat : m.gui->seats()) names.push_back(seat.name);
         m.gui->Stalemate();
         ASSERT_TRUE(m.gui->playAgainButton->activeSelf());
         const auto loads = m.device.sceneLoads();
@@ -525,7 +521,7 @@ TEST(Placings, PlayAgainStartsTheSameKindOfMatchAgain) {
         EXPECT_EQ(match.passAndPlay(), c.kind == LocalMatch::Kind::PassAndPlay);
         EXPECT_EQ(match.isPlayingWithComputer, c.kind == LocalMatch::Kind::Computer);
         std::vector<std::string> namesAgain;
-        for (const auto& seat : m.gm().playerObjects) namesAgain.push_back(seat.name);
+        for (const auto& seat : again->seats()) namesAgain.push_back(seat.name);
         EXPECT_EQ(namesAgain, names) << "the same players";
     }
     testing_support::TestRoom room;

@@ -232,7 +232,7 @@ public:
         platform::Device::Scope scope(device);
         return match::GameManager::Instance();
     }
-    match::PlayerObject& seat(int s) { return gm().playerObjects[s]; }
+    match::PlayerObject& seat(int s) { return controller->seats()[static_cast<std::size_t>(s)]; }
     match::LudoPawnController& pawn(int s, int i) { return *seat(s).pawn(i); }
     match::GameDiceController& dice(int s) { return *seat(s).diceController(); }
     match::UpdatePlayerTimer& clock(int s) { return *seat(s).clock(); }
@@ -281,7 +281,7 @@ public:
     // Resolves a roll of `value` for the current seat as its dice would after rolling it.
     void resolve(int value) {
         platform::Device::Scope scope(device);
-        if (auto* d = gm().playerObjects[controller->currentPlayerIndex].diceController()) {
+        if (auto* d = seat(controller->currentPlayerIndex).diceController()) {
             d->button->interactable = false;
             d->steps = value;
         }

@@ -3,6 +3,7 @@
 // keys and a won match.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "backend/APIManager.hpp"
@@ -30,8 +31,11 @@ inline platform::Money coins(std::int64_t whole) { return platform::Money::coins
 struct Menu {
     platform::Device device{platform::Device::Options{"phone", 3, {}}};
 
-    explicit Menu(const std::string& userID = "ABC123", platform::Money coins = platform::Money::coins(100)) {
+    // `beforeMenu` installs the services the menu's components must find when they are made.
+    explicit Menu(const std::string& userID = "ABC123", platform::Money coins = platform::Money::coins(100),
+                  const std::function<void(platform::Device&)>& beforeMenu = {}) {
         scenes::GameSceneBuilder::registerScenes(device);
+        if (beforeMenu) beforeMenu(device);
         auto& gm = game();
         gm.userID = userID;
         gm.nameMy = "Asha";
@@ -58,6 +62,8 @@ struct Menu {
         platform::Device::Scope scope(device);
         return match::GameManager::Instance();
     }
+    // The game scene's running match (the test has played into it).
+    matchflow::GameGUIController& match() { return *device.findComponent<matchflow::GameGUIController>(true); }
     backend::APIManager& api() { return *device.findComponent<backend::APIManager>(true); }
     platform::SceneObject* at(const std::string& path) {
         return device.findPath(std::string(scenes::MenuSceneBuilder::kRoot) + "/" + path);

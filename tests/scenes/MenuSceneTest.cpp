@@ -17,6 +17,7 @@
 #include "match/GameManager.hpp"
 #include "match/StaticStrings.hpp"
 #include "matchflow/GameGUIController.hpp"
+#include "online/Matchmaker.hpp"
 #include "platform/Application.hpp"
 #include "platform/AudioMixer.hpp"
 #include "platform/Button.hpp"
@@ -139,9 +140,8 @@ TEST(MenuSceneTest, QuickPlayTakesTheFirstOpenTableThroughTheSameGuards) {
     ASSERT_TRUE(menu.tap("Dialog/Box/Close"));
     menu.game().coinsCount = coins(100);
     ASSERT_TRUE(menu.tap("Tables/QuickPlay"));
-    menu.device.step();
-    menu.device.step();
-    EXPECT_EQ(menu.device.activeScene(), scenes::GameSceneBuilder::kName) << "the match starts at once";
+    EXPECT_TRUE(online::Matchmaker::of(menu.device).searching()) << "the search starts at once";
+    EXPECT_EQ(menu.game().currentBetAmount.text(), "10") << "at the first open table";
 }
 
 TEST(MenuSceneTest, PlayAsksForATableThenForCoinsEnoughAndStartsNothingMeanwhile) {
@@ -162,20 +162,25 @@ TEST(MenuSceneTest, PlayAsksForATableThenForCoinsEnoughAndStartsNothingMeanwhile
     EXPECT_TRUE(menu.at("Store")->activeSelf());
 }
 
-TEST(MenuSceneTest, WithoutTheRoomServiceATableIsPlayedAgainstTheComputerForNoCoins) {
+// A table is played for coins, so only in a room: without the room service the phone waits for
+// it and never turns the table into a free match against the computer, which only the menu's
+// own button starts.
+TEST(MenuSceneTest, WithoutTheRoomServiceATableWaitsForItAndOnlyTheComputerButtonPlaysTheComputer) {
     Menu menu("ABC123", coins(100));
     menu.openTables();
     ASSERT_TRUE(menu.tap("Tables/TableList/List/Table0"));
     ASSERT_TRUE(menu.tap("Tables/Play"));
-    EXPECT_TRUE(menu.ledger().deductions.empty()) << "no result could be recorded, so no fee is taken";
-    EXPECT_EQ(menu.finishing(), 0);
-    menu.winMatch();
-    EXPECT_TRUE(menu.ledger().credits.empty());
+    menu.device.runFor(5);
+    EXPECT_EQ(menu.device.activeScene(), scenes::MenuSceneBuilder::kName) << "no match without the room";
+    EXPECT_TRUE(online::Matchmaker::of(menu.device).connecting());
+    EXPECT_FALSE(menu.game().offlineMode);
+    EXPECT_EQ(menu.finishing(), 1);
+    EXPECT_TRUE(menu.ledger().deductions.empty()) << "no fee before a room's match starts";
 
-    menu.fillTables();
-    EXPECT_EQ(menu.device.activeScene(), scenes::MenuSceneBuilder::kName);
-    EXPECT_EQ(menu.finishing(), 0) << "back at the menu no match pays until a table is chosen";
+    ASSERT_TRUE(online::Matchmaker::of(menu.device).cancel());
+    menu.key("back");
     ASSERT_TRUE(menu.tap("Menu/PlayComputer"));
+    EXPECT_EQ(menu.finishing(), 0);
     menu.winMatch();
     EXPECT_TRUE(menu.ledger().deductions.empty());
     EXPECT_TRUE(menu.ledger().credits.empty()) << "a match against the computer pays nothing";

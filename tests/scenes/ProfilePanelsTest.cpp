@@ -166,12 +166,13 @@ TEST(ProfilePanelsTest, TappingASeatInAMatchShowsWhoPlaysThereAndBackClosesIt) {
     menu.device.step();
     menu.device.step();
     auto& gm = menu.game();
-    ASSERT_EQ(gm.seatCount(), 2);
+    auto& seats = menu.match().seats();
+    ASSERT_EQ(seats.size(), 2u);
     const std::string window = std::string(scenes::GameSceneBuilder::kName) + "/PlayerInfoWindow";
     auto value = [&](const std::string& row) {
         return menu.device.findPath(window + "/Box/" + row + "/Value")->get<platform::Text>()->text;
     };
-    const auto& computer = gm.playerObjects[1];
+    const auto& computer = seats[1];
     ASSERT_TRUE(computer.AvatarObject->get<platform::Button>()->tap());
     EXPECT_TRUE(menu.device.findPath(window)->activeSelf());
     EXPECT_EQ(menu.device.findPath(window + "/Box/Name")->get<platform::Text>()->text, computer.name);
@@ -187,7 +188,7 @@ TEST(ProfilePanelsTest, TappingASeatInAMatchShowsWhoPlaysThereAndBackClosesIt) {
     EXPECT_NE(menu.device.findPath(std::string(scenes::GameSceneBuilder::kName)), nullptr) << "the match goes on";
 
     // The local player's own seat: a record never loaded shows no made-up numbers.
-    ASSERT_TRUE(gm.playerObjects[0].AvatarObject->get<platform::Button>()->tap());
+    ASSERT_TRUE(seats[0].AvatarObject->get<platform::Button>()->tap());
     EXPECT_EQ(menu.device.findPath(window + "/Box/Name")->get<platform::Text>()->text, gm.nameMy);
     EXPECT_EQ(value("TwoPlayerWins"), "-");
 }
@@ -211,19 +212,19 @@ TEST(ProfilePanelsTest, ThePlayerInfoWindowOffersEditingToThePlayerAndAFriendReq
     EXPECT_FALSE(shown(box + "EditProfile"));
 
     // The same seat held by a person of an online match.
-    gm.playerObjects[1].isBot = false;
+    menu.match().seats()[1].isBot = false;
     gm.isLocalMultiplayer = false;
     info->ShowPlayerInfo(1);
     ASSERT_TRUE(shown(box + "AddFriend"));
     ASSERT_TRUE(tap(box + "AddFriend"));
     const auto& calls = menu.device.service<match::GameBackend>().calls;
-    EXPECT_EQ(calls.back(), "add friend " + gm.playerObjects[1].id);
+    EXPECT_EQ(calls.back(), "add friend " + menu.match().seats()[1].id);
     const auto* message = menu.device.findPath(box + "Message")->get<platform::Text>();
     EXPECT_EQ(message->text, "Friend request sent.");
     EXPECT_EQ(message->colour, platform::Dialog::kSuccessInk) << "in the ink of every message";
     EXPECT_FALSE(shown(box + "AddFriend")) << "one request per opening";
     gm.isLocalMultiplayer = true;
-    gm.playerObjects[1].isBot = true;
+    menu.match().seats()[1].isBot = true;
 
     info->ShowPlayerInfo(0);
     EXPECT_FALSE(shown(box + "AddFriend"));
@@ -243,7 +244,7 @@ TEST(ProfilePanelsTest, ThePlayerInfoWindowOffersEditingToThePlayerAndAFriendReq
     ASSERT_TRUE(tap(root + "/EditProfile/Avatar5"));
     ASSERT_TRUE(tap(root + "/EditProfile/Save"));
     menu.device.step();
-    const auto& mine = gm.playerObjects[gm.myPlayerIndex];
+    const auto& mine = menu.match().seats()[static_cast<std::size_t>(menu.match().localSeat())];
     EXPECT_EQ(mine.name, "Renamed");
     ASSERT_NE(mine.AvatarObject, nullptr);
     const auto& avatar = *mine.AvatarObject->get<matchflow::PlayerAvatarController>();
