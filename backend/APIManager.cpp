@@ -182,7 +182,7 @@ std::string_view APIManager::messageOf(const AccountAnswer& answer, std::string_
     return answer.message.empty() ? otherwise : ShownMessage::of(answer.message);
 }
 
-void APIManager::CloseSplash() { show(onlineSplashCanvas, true); }
+void APIManager::ShowOnlineSplash() { show(onlineSplashCanvas, true); }
 
 void APIManager::Delayforloading() {
     LoginStep step;
@@ -203,7 +203,7 @@ bool APIManager::OnLoginBtnClick(std::string username, std::string password) {
     preferences().deleteKey(kSessionKey);
     startAccountRequest();
     auto request = send(AccountClient::login(settings, username, password));
-    CloseSplash();
+    ShowOnlineSplash();
     setLoading(true);
     startSequence(loginAnswer(std::move(request)));
     return true;
@@ -320,7 +320,7 @@ platform::Task APIManager::signupAnswer(Sent sent, std::string username) {
     const auto& request = sent.request;
     co_await platform::until([&] { return request->done(); });
     accountBusy_ = false;
-    CloseSplash();
+    ShowOnlineSplash();
     const auto answer = AccountClient::readSignup(*request);
     if (answer.outcome == AccountOutcome::Unreachable || answer.outcome == AccountOutcome::Unreadable ||
         request->failed()) {
@@ -377,7 +377,7 @@ void APIManager::GuestLogin() {
     }
     // A guest plays with the coins kept on this phone; nothing is asked of the backend.
     if (device().sceneRegistry().nameOf(kMenuBuildIndex)) device().loadScene(kMenuBuildIndex);
-    CloseSplash();
+    ShowOnlineSplash();
     auto& gm = game();
     gm.nameMy = prefs.getString(kGuestKey);
     gm.userID = gm.nameMy;
@@ -477,7 +477,7 @@ void APIManager::LogOut() {
     step.emptied = {Form::Login, Form::SignUp, Form::ForgotPassword, Form::ChangePassword};
     report(step);
     preferences().deleteAll();
-    CloseSplash();
+    ShowOnlineSplash();
     Log::info("Log out");
 }
 
@@ -771,7 +771,7 @@ void APIManager::DeductCoins(platform::Money amount, Booked done) {
         std::move(done)));
 }
 
-void APIManager::DeductpCoins(platform::Money amount, std::string roomName, Booked done) {
+void APIManager::DeductPrivateRoomCoins(platform::Money amount, std::string roomName, Booked done) {
     auto& gm = game();
     Log::info(cat("Deduct Private Coins", amount, " ", gm.coinsCount));
     if (!amount.isWhole()) {

@@ -118,7 +118,7 @@ public:
     // The login path's loading page and splash go (the login screen's timer).
     void Delayforloading();
     // Shows the online manager's splash.
-    void CloseSplash();
+    void ShowOnlineSplash();
     void GetPlayerData();
     // Reads the balance from the player's record again, for a screen that shows it as it opens;
     // a guest's balance is the phone's and nothing is asked.
@@ -135,7 +135,7 @@ public:
     void DeductCoins(platform::Money amount, Booked done = {});
     // A private room's fee, a whole number of coins, booked against the room's name, which the
     // match's winning and refund then name as their table.
-    void DeductpCoins(platform::Money amount, std::string roomName, Booked done = {});
+    void DeductPrivateRoomCoins(platform::Money amount, std::string roomName, Booked done = {});
     void AddCoins(platform::Money amount);
     // A drawn match: the server returns this player's fee of the current table (`amount`).
     void RefundEntryFee(platform::Money amount);

@@ -4,7 +4,7 @@
 #include "backend/BackendSettings.hpp"
 #include "backend/FlatAnswer.hpp"
 #include "backend/ProfileChoice.hpp"
-#include "backend/SuccessTest.hpp"
+#include "backend/SuccessRule.hpp"
 #include "platform/Log.hpp"
 #include "platform/web/WebForm.hpp"
 #include "platform/web/WebRequest.hpp"
@@ -22,7 +22,7 @@ bool refusedOutright(const std::string& message, const std::string& status) {
 }
 
 // A flat-text answer judged by its success test; a failed transfer keeps the server's message.
-AccountAnswer readFlat(const WebRequest& request, const SuccessTest& test) {
+AccountAnswer readFlat(const WebRequest& request, const SuccessRule& test) {
     AccountAnswer answer;
     const FlatAnswer flat(request.body());
     answer.message = flat.value("message");

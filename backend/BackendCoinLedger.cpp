@@ -30,7 +30,7 @@ void BackendCoinLedger::DeductCoins(const match::TableChoice& table, Booked done
     auto* manager = managerOf(device_, "entry fee", table.fee);
     if (!manager) return refuse("no account manager");
     platform::Device::Scope scope(device_);
-    if (table.isPrivate()) return manager->DeductpCoins(table.fee, table.room, std::move(done));
+    if (table.isPrivate()) return manager->DeductPrivateRoomCoins(table.fee, table.room, std::move(done));
     manager->tablevalue = table.tableId;
     manager->DeductCoins(table.fee, std::move(done));
 }

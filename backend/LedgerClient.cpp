@@ -4,7 +4,7 @@
 #include "backend/BackendPaths.hpp"
 #include "backend/BackendSettings.hpp"
 #include "backend/JsonAnswer.hpp"
-#include "backend/SuccessTest.hpp"
+#include "backend/SuccessRule.hpp"
 #include "platform/web/WebForm.hpp"
 #include "platform/web/WebRequest.hpp"
 

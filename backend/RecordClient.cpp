@@ -3,7 +3,7 @@
 #include "backend/BackendPaths.hpp"
 #include "backend/BackendSettings.hpp"
 #include "backend/FlatAnswer.hpp"
-#include "backend/SuccessTest.hpp"
+#include "backend/SuccessRule.hpp"
 #include "platform/Log.hpp"
 #include "platform/web/PercentEncoding.hpp"
 #include "platform/web/WebRequest.hpp"

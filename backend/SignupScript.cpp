@@ -10,7 +10,7 @@
 #include "backend/FlatAnswer.hpp"
 #include "backend/JsonAnswer.hpp"
 #include "backend/RequestSender.hpp"
-#include "backend/SuccessTest.hpp"
+#include "backend/SuccessRule.hpp"
 #include "platform/Device.hpp"
 #include "platform/Dialog.hpp"
 #include "platform/Log.hpp"

@@ -383,14 +383,14 @@ DrawReply WalletClient::readDraw(std::string_view body) {
 
 // ---- readings ----
 
-WalletReply WalletClient::readFlat(std::string_view body, SuccessTest test) {
+WalletReply WalletClient::readFlat(std::string_view body, SuccessRule test) {
     const FlatAnswer flat(body);
     WalletReply reply{flat.value("message"), flat.value("status"), false};
     reply.accepted = test.passes(reply.message, reply.status);
     return reply;
 }
 
-WalletReply WalletClient::readRecord(std::string_view body, SuccessTest test) {
+WalletReply WalletClient::readRecord(std::string_view body, SuccessRule test) {
     WalletReply reply;
     if (const auto answer = JsonAnswer::parse(body)) {
         reply.message = answer->record("message").value_or(answer->field("message").value_or(""));

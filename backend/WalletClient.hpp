@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "backend/Balances.hpp"
-#include "backend/SuccessTest.hpp"
+#include "backend/SuccessRule.hpp"
 #include "platform/money/Money.hpp"
 
 namespace platform {
@@ -101,8 +101,8 @@ struct PayoutDestination {
 };
 
 namespace success {
-inline constexpr SuccessTest onlineAmountAdded = addWallet;
-inline constexpr SuccessTest reward = SuccessTest::statusOnly("True");
+inline constexpr SuccessRule onlineAmountAdded = addWallet;
+inline constexpr SuccessRule reward = SuccessRule::statusOnly("True");
 }  // namespace success
 
 class WalletClient {
@@ -172,9 +172,9 @@ public:
     static DrawReply readDraw(std::string_view body);
 
     // "message:" and "status:" of a flat reading, with a success test.
-    static WalletReply readFlat(std::string_view body, SuccessTest test);
+    static WalletReply readFlat(std::string_view body, SuccessRule test);
     // Element 0 of result_push, or the top level where the answer keeps them there.
-    static WalletReply readRecord(std::string_view body, SuccessTest test);
+    static WalletReply readRecord(std::string_view body, SuccessRule test);
 };
 
 }  // namespace backend

@@ -5,7 +5,7 @@
 #include "backend/BackendPaths.hpp"
 #include "backend/FlatAnswer.hpp"
 #include "backend/RequestSender.hpp"
-#include "backend/SuccessTest.hpp"
+#include "backend/SuccessRule.hpp"
 #include "platform/Base64.hpp"
 #include "platform/Device.hpp"
 #include "platform/Dialog.hpp"

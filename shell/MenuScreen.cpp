@@ -109,7 +109,7 @@ void MenuScreen::onFirstEnable() {
     setText(rewardDialogText, cat(StaticStrings::rewardForVideoAd, " coins for each video you watch"));
     if (api) {
         api->onTablesRead = [this] {
-            if (tables && tables->object().activeInHierarchy()) tables->OnPlan(tables->indexxx == 0);
+            if (tables && tables->object().activeInHierarchy()) tables->OnPlan(tables->playerCountChoice == 0);
         };
         api->Betting();
         // Coins may have moved since the balance was last read (an operator's credit, a match).
@@ -180,7 +180,7 @@ void MenuScreen::showBalances() {
 
 void MenuScreen::restoreChoices() {
     const auto& prefs = device().preferences();
-    indexxx = prefs.getInt(kPlayerCountKey, 0) == 1 && StaticStrings::isFourPlayerModeEnabled ? 1 : 0;
+    playerCountChoice = prefs.getInt(kPlayerCountKey, 0) == 1 && StaticStrings::isFourPlayerModeEnabled ? 1 : 0;
     const int colour = prefs.getInt(kColourKey, 0);
     gameOf(device()).chosenColour = colour >= 0 && colour < kColours ? colour : 0;
 }
@@ -196,8 +196,8 @@ void MenuScreen::showChoices() {
     const auto& gm = gameOf(device());
     mark(colourMarks, gm.chosenColour);
     mark(diceMarks, device().preferences().getInt(kDiceKey, 0));
-    mark(playerCountMarks, indexxx);
-    setText(playersLabel, indexxx == 0 ? "2 Players" : "4 Players");
+    mark(playerCountMarks, playerCountChoice);
+    setText(playersLabel, playerCountChoice == 0 ? "2 Players" : "4 Players");
     setText(computerLevelLabel, cat("Computer: ", match::rules::levelName(computerLevel())));
 }
 
@@ -323,7 +323,7 @@ void MenuScreen::switchUserNow() {
 void MenuScreen::SetNoOfPlayers(int index) {
     if (index == 1 && !StaticStrings::isFourPlayerModeEnabled) return;
     if (index != 0 && index != 1) return;
-    indexxx = index;
+    playerCountChoice = index;
     device().preferences().setInt(kPlayerCountKey, index);
     showChoices();
 }
@@ -341,7 +341,7 @@ void MenuScreen::showSelectTableScene(int challengeFriend) {
     show(menuCanvas, false);
     show(gameTitle, false);
     show(tablesCanvas, true);
-    if (tables) tables->SetNoOfPlayers(indexxx);
+    if (tables) tables->SetNoOfPlayers(playerCountChoice);
     refreshBalance();
 }
 
@@ -360,7 +360,7 @@ void MenuScreen::refreshBalance() {
 
 void MenuScreen::freeMatch() {
     playForNothing();
-    gameOf(device()).type = indexxx == 0 ? match::MyGameType::TwoPlayer : match::MyGameType::FourPlayer;
+    gameOf(device()).type = playerCountChoice == 0 ? match::MyGameType::TwoPlayer : match::MyGameType::FourPlayer;
 }
 
 // No fee, no prize shown, no winning claimed.

@@ -107,7 +107,7 @@ public:
     platform::Dialog* dialog = nullptr;
     TableSelectionScreen* tables = nullptr;
 
-    int indexxx = 0;  // the player-count choice: 0 two players, 1 four players
+    int playerCountChoice = 0;  // the player-count choice: 0 two players, 1 four players
 
     // The buttons' actions.
     void QuitApp();

@@ -70,11 +70,11 @@ void MoneyScreen::refreshBalance() {
     if (balance) balance->OnlineCash();
 }
 
-void MoneyScreen::expect(Request request, backend::SuccessTest test, Reading reading, ReplyHandler onReply) {
+void MoneyScreen::expect(Request request, backend::SuccessRule test, Reading reading, ReplyHandler onReply) {
     startSequence(awaitReply(send(std::move(request)), test, reading, std::move(onReply)));
 }
 
-platform::Task MoneyScreen::awaitReply(Request request, backend::SuccessTest test, Reading reading,
+platform::Task MoneyScreen::awaitReply(Request request, backend::SuccessRule test, Reading reading,
                                        ReplyHandler onReply) {
     co_await platform::until([&request] { return request->done(); });
     if (request->failed()) {

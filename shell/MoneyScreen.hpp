@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "backend/SuccessTest.hpp"
+#include "backend/SuccessRule.hpp"
 #include "platform/Component.hpp"
 #include "platform/Dialog.hpp"
 #include "platform/Task.hpp"
@@ -62,10 +62,10 @@ protected:
     using ReplyHandler = std::function<void(const backend::WalletReply&)>;
     // Sends the request and hands its reply, read as the endpoint is read, to `onReply`; a
     // transport failure hides the loading overlay and says so in the error label.
-    void expect(Request request, backend::SuccessTest test, Reading reading, ReplyHandler onReply);
+    void expect(Request request, backend::SuccessRule test, Reading reading, ReplyHandler onReply);
 
 private:
-    platform::Task awaitReply(Request request, backend::SuccessTest test, Reading reading, ReplyHandler onReply);
+    platform::Task awaitReply(Request request, backend::SuccessRule test, Reading reading, ReplyHandler onReply);
 };
 
 }  // namespace shell

@@ -53,7 +53,7 @@ const std::vector<backend::TableEntry>* TableSelectionScreen::listOf(MyGameType 
 }
 
 void TableSelectionScreen::SetNoOfPlayers(int index) {
-    indexxx = index;
+    playerCountChoice = index;
     startSequence(applyPlayerCount(index));
 }
 
@@ -181,7 +181,7 @@ void TableSelectionScreen::ShowBettingText() {
 
 void TableSelectionScreen::Reconnect() {
     if (api) api->Betting();
-    SetNoOfPlayers(indexxx);
+    SetNoOfPlayers(playerCountChoice);
 }
 
 bool TableSelectionScreen::playFirstOpenTable() {

@@ -72,7 +72,7 @@ public:
     std::function<std::string()> today;
     std::function<std::string()> now;
 
-    int indexxx = 0;  // the list shown: 0 two players, 1 four players
+    int playerCountChoice = 0;  // the list shown: 0 two players, 1 four players
 
     void SetNoOfPlayers(int index);
     void ChangeGameMode(int toggle);

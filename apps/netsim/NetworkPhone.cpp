@@ -6,7 +6,7 @@
 #include "apps/sim/SimOptions.hpp"
 #include "backend/APIManager.hpp"
 #include "backend/BackendSettings.hpp"
-#include "backend/SuccessTest.hpp"
+#include "backend/SuccessRule.hpp"
 #include "match/GameManager.hpp"
 #include "match/LudoGameController.hpp"
 #include "matchflow/AutoPlayer.hpp"

@@ -262,7 +262,7 @@ TEST_F(APIManagerTest, APrivateRoomsFeeIsAWholeAmountBookedAgainstTheRoomOnlyWhe
     // Beyond the balance: refused, and the phone's figure stays the server's.
     server.seatPrivate("pia", "4711", "35");
     const int steps = phone.shown.steps;
-    phone.api->DeductpCoins(platform::Money::coins(35), "4711", tell);
+    phone.api->DeductPrivateRoomCoins(platform::Money::coins(35), "4711", tell);
     ASSERT_TRUE(phone.settle());
     EXPECT_EQ(phone.api->url, phone.api->settings.url(backend::Server::Account, "/public/api/private-deduction"));
     EXPECT_EQ(phone.api->status, "False");
@@ -271,13 +271,13 @@ TEST_F(APIManagerTest, APrivateRoomsFeeIsAWholeAmountBookedAgainstTheRoomOnlyWhe
 
     // The next room's stake is covered.
     server.seatPrivate("pia", "4712", "25");
-    phone.api->DeductpCoins(platform::Money::coins(25), "4712", tell);
+    phone.api->DeductPrivateRoomCoins(platform::Money::coins(25), "4712", tell);
     ASSERT_TRUE(phone.settle());
     EXPECT_EQ(phone.api->tablevalue, "4712") << "the match's claims name the room";
     EXPECT_EQ(gm.coinsCount.text(), "5");
     EXPECT_EQ(server.balance("pia"), "5");
 
-    phone.api->DeductpCoins(platform::Money::fromUnits(250), "4712", tell);
+    phone.api->DeductPrivateRoomCoins(platform::Money::fromUnits(250), "4712", tell);
     EXPECT_EQ(phone.api->requestsInFlight(), 0) << "a fee in hundredths is not sent";
     EXPECT_EQ(booked, (std::vector{false, true, false}));
 }
@@ -297,7 +297,7 @@ TEST_F(APIManagerTest, SmallFeesFromALargeGuestBalanceAddUpExactly) {
 TEST_F(APIManagerTest, AGuestPaysAPrivateTableFeeOnThePhone) {
     phone.api->GuestLogin();
     bool booked = false;
-    phone.api->DeductpCoins(platform::Money::coins(100), "4711", [&](bool b) { booked = b; });
+    phone.api->DeductPrivateRoomCoins(platform::Money::coins(100), "4711", [&](bool b) { booked = b; });
     EXPECT_TRUE(booked);
     EXPECT_EQ(phone.game().coinsCount.text(), "400");
     EXPECT_EQ(phone.preferences().getString(APIManager::kCoinsKey), "400");

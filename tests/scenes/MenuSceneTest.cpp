@@ -195,7 +195,7 @@ TEST(MenuSceneTest, ThePlayerCountAndTheColourChosenOutlastAMatch) {
     menu.winMatch();
     menu.fillTables();
     ASSERT_EQ(menu.device.activeScene(), scenes::MenuSceneBuilder::kName);
-    EXPECT_EQ(menu.device.findComponent<shell::MenuScreen>()->indexxx, 1) << "four players still";
+    EXPECT_EQ(menu.device.findComponent<shell::MenuScreen>()->playerCountChoice, 1) << "four players still";
     EXPECT_EQ(menu.game().chosenColour, 2);
     EXPECT_EQ(menu.at("Menu/Colour2")->get<platform::Image>()->colour, shell::TableSelectionScreen::kSelectedInk);
     menu.openTables();

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "backend/SuccessTest.hpp"
+#include "backend/SuccessRule.hpp"
 
 namespace {
 
 namespace success = backend::success;
 
-TEST(SuccessTestTest, MessageOrStatusMatchExactlyAndCaseSensitively) {
+TEST(SuccessRuleTest, MessageOrStatusMatchExactlyAndCaseSensitively) {
     struct Case {
-        backend::SuccessTest test;
+        backend::SuccessRule test;
         const char* message;
         const char* status;
         bool passes;

@@ -1,8 +1,8 @@
-#include "backend/SuccessTest.hpp"
+#include "backend/SuccessRule.hpp"
 
 namespace backend {
 
-bool SuccessTest::passes(std::string_view message, std::string_view status) const {
+bool SuccessRule::passes(std::string_view message, std::string_view status) const {
     return (!message_.empty() && message == message_) || (!status_.empty() && status == status_);
 }
 
