@@ -57,11 +57,9 @@ void RewardPanelsBuilder::build(platform::SceneObject& root, shell::MenuScreen& 
 
 void RewardPanelsBuilder::buildHistory(platform::SceneObject& root, shell::MenuScreen& screen,
                                        platform::Dialog& dialog) {
-    auto& panel = DialogBuilder::panel(root, "History");
-    P::box(panel, "History", kTall);
-    screen.historyPanel = &panel;
-    auto& history = panel.addComponent<shell::HistoryScreen>();
-    WalletPanelsBuilder::wire(history, screen, dialog, panel);
+    auto& history = WalletPanelsBuilder::moneyPanel<shell::HistoryScreen>(root, "History", "History", kTall, screen,
+                                                                          dialog, screen.historyPanel);
+    auto& panel = history.object();
     const char* names[] = {"Credits", "Debits", "Withdrawals"};
     for (int t = 0; t < 3; ++t) {
         const auto kind = static_cast<backend::HistoryKind>(t + 1);
@@ -91,11 +89,9 @@ void RewardPanelsBuilder::buildHistory(platform::SceneObject& root, shell::MenuS
 
 void RewardPanelsBuilder::buildReferrals(platform::SceneObject& root, shell::MenuScreen& screen,
                                          platform::Dialog& dialog) {
-    auto& panel = DialogBuilder::panel(root, "Referrals");
-    P::box(panel, "Referrals", kTall);
-    screen.referralPanel = &panel;
-    auto& referral = panel.addComponent<shell::ReferralScreen>();
-    WalletPanelsBuilder::wire(referral, screen, dialog, panel);
+    auto& referral = WalletPanelsBuilder::moneyPanel<shell::ReferralScreen>(root, "Referrals", "Referrals", kTall,
+                                                                            screen, dialog, screen.referralPanel);
+    auto& panel = referral.object();
     P::label(panel, "OwnCaption", {0, 570}, {860, 50}, "Your code: friends who sign up with it bring you both a bonus",
              28);
     referral.ownCode = &P::label(panel, "OwnCode", {0, 500}, {860, 70}, "", 48, P::kGold);
@@ -140,12 +136,10 @@ void RewardPanelsBuilder::buildReferrals(platform::SceneObject& root, shell::Men
 
 void RewardPanelsBuilder::buildDailyReward(platform::SceneObject& root, shell::MenuScreen& screen,
                                            platform::Dialog& dialog) {
-    auto& panel = DialogBuilder::panel(root, "DailyReward");
     constexpr Vec2 kSize{980, 1200};
-    P::box(panel, "Daily reward", kSize);
-    screen.dailyRewardPanel = &panel;
-    auto& daily = panel.addComponent<shell::DailyRewardScreen>();
-    WalletPanelsBuilder::wire(daily, screen, dialog, panel);
+    auto& daily = WalletPanelsBuilder::moneyPanel<shell::DailyRewardScreen>(root, "DailyReward", "Daily reward", kSize,
+                                                                            screen, dialog, screen.dailyRewardPanel);
+    auto& panel = daily.object();
     for (int i = 0; i < shell::DailyRewardScreen::kDays; ++i) {
         const bool last = i == shell::DailyRewardScreen::kDays - 1;
         const Vec2 at = last ? Vec2{0, -230}
@@ -168,11 +162,9 @@ void RewardPanelsBuilder::buildDailyReward(platform::SceneObject& root, shell::M
 }
 
 void RewardPanelsBuilder::buildWheel(platform::SceneObject& root, shell::MenuScreen& screen, platform::Dialog& dialog) {
-    auto& panel = DialogBuilder::panel(root, "Wheel");
-    P::box(panel, "Fortune wheel", kTall);
-    screen.wheelPanel = &panel;
-    auto& wheel = panel.addComponent<shell::FortuneWheelScreen>();
-    WalletPanelsBuilder::wire(wheel, screen, dialog, panel);
+    auto& wheel = WalletPanelsBuilder::moneyPanel<shell::FortuneWheelScreen>(root, "Wheel", "Fortune wheel", kTall,
+                                                                             screen, dialog, screen.wheelPanel);
+    auto& panel = wheel.object();
     auto& circle = P::picture(panel, "Circle", "wheel", {0, 100}, {760, 760});
     wheel.Circle = &circle;
     // Eight places turning with the wheel; sector i lies i + 1 places clockwise from the top, where

@@ -59,6 +59,13 @@ void WalletPanelsBuilder::wire(shell::MoneyScreen& s, shell::MenuScreen& screen,
     s.loadingPanel = &DialogBuilder::loadingOverlay(panel, "Loading");
 }
 
+platform::SceneObject& WalletPanelsBuilder::boxedPanel(platform::SceneObject& root, const char* name, const char* title,
+                                                       platform::Vec2 size) {
+    auto& panel = DialogBuilder::panel(root, name);
+    P::box(panel, title, size);
+    return panel;
+}
+
 platform::SceneObject& WalletPanelsBuilder::notice(platform::SceneObject& root, const char* name, const char* text) {
     auto& panel = DialogBuilder::panel(root, name);
     P::picture(panel, "Box", "dialog_panel", {}, {900, 620});
@@ -125,11 +132,8 @@ shell::PagePanel& WalletPanelsBuilder::buildPagePanel(platform::SceneObject& roo
 
 void WalletPanelsBuilder::buildWallet(platform::SceneObject& root, shell::MenuScreen& screen, platform::Dialog& dialog,
                                       shell::PagePanel& page) {
-    auto& panel = DialogBuilder::panel(root, "Wallet");
-    P::box(panel, "Wallet", kTall);
-    screen.walletPanel = &panel;
-    auto& wallet = panel.addComponent<shell::WalletPanel>();
-    wire(wallet, screen, dialog, panel);
+    auto& wallet = moneyPanel<shell::WalletPanel>(root, "Wallet", "Wallet", kTall, screen, dialog, screen.walletPanel);
+    auto& panel = wallet.object();
     wallet.moneyView = &page;
     wallet.total = &P::label(panel, "Total", {0, 560}, {860, 60}, "", 44, P::kGold);
     wallet.deposited = &P::label(panel, "Deposited", {0, 490}, {860, 50}, "", 34);
@@ -155,12 +159,10 @@ void WalletPanelsBuilder::buildWallet(platform::SceneObject& root, shell::MenuSc
 
 void WalletPanelsBuilder::buildOlderDeposit(platform::SceneObject& root, shell::MenuScreen& screen,
                                             platform::Dialog& dialog, shell::PagePanel& page) {
-    auto& panel = DialogBuilder::panel(root, "OtherDeposit");
     constexpr Vec2 kSize{960, 900};
-    P::box(panel, "Other deposit", kSize);
-    screen.olderDepositPanel = &panel;
-    auto& deposit = panel.addComponent<shell::OlderDepositScreen>();
-    wire(deposit, screen, dialog, panel);
+    auto& deposit = moneyPanel<shell::OlderDepositScreen>(root, "OtherDeposit", "Other deposit", kSize, screen, dialog,
+                                                          screen.olderDepositPanel);
+    auto& panel = deposit.object();
     deposit.activity = &page;
     deposit.coinsPanel = &P::label(panel, "Note", {0, 220}, {860, 100},
                                    "Pay on the site's page; your coins arrive when the payment is received.", 32)
@@ -174,11 +176,9 @@ void WalletPanelsBuilder::buildOlderDeposit(platform::SceneObject& root, shell::
 void WalletPanelsBuilder::buildRedeem(platform::SceneObject& root, shell::MenuScreen& screen,
                                       platform::Dialog& dialog) {
     using Kind = shell::RedeemScreen::Kind;
-    auto& panel = DialogBuilder::panel(root, "Redeem");
-    P::box(panel, "Withdraw", kTall);
-    screen.redeemPanel = &panel;
-    auto& redeem = panel.addComponent<shell::RedeemScreen>();
-    wire(redeem, screen, dialog, panel);
+    auto& redeem =
+        moneyPanel<shell::RedeemScreen>(root, "Redeem", "Withdraw", kTall, screen, dialog, screen.redeemPanel);
+    auto& panel = redeem.object();
     redeem.winningsText = &P::label(panel, "Winnings", {0, 570}, {860, 60}, "", 38, P::kGold);
     redeem.whyText = &P::label(panel, "Why", {0, 490}, {880, 90}, "", 28);
     const char* names[] = {"Paytm", "UPI", "Bank"};
@@ -236,12 +236,10 @@ void WalletPanelsBuilder::buildRedeem(platform::SceneObject& root, shell::MenuSc
 
 void WalletPanelsBuilder::buildWithdrawal(platform::SceneObject& root, shell::MenuScreen& screen,
                                           platform::Dialog& dialog) {
-    auto& panel = DialogBuilder::panel(root, "QuickWithdraw");
     constexpr Vec2 kSize{960, 1100};
-    P::box(panel, "Quick withdraw", kSize);
-    screen.withdrawalPanel = &panel;
-    auto& form = panel.addComponent<shell::WithdrawalPanel>();
-    wire(form, screen, dialog, panel);
+    auto& form = moneyPanel<shell::WithdrawalPanel>(root, "QuickWithdraw", "Quick withdraw", kSize, screen, dialog,
+                                                    screen.withdrawalPanel);
+    auto& panel = form.object();
     form.winningsText = &P::label(panel, "Winnings", {0, 320}, {860, 60}, "", 38, P::kGold);
     form.amountWithdraw = &P::inputField(panel, "Amount", "Coins to withdraw", {0, 190}, kFieldWidth, Content::Number);
     auto& minimum = P::label(panel, "Minimum", {0, 90}, {860, 60}, "", 30, platform::Dialog::kErrorInk);
@@ -259,11 +257,9 @@ void WalletPanelsBuilder::buildWithdrawal(platform::SceneObject& root, shell::Me
 
 void WalletPanelsBuilder::buildTransfer(platform::SceneObject& root, shell::MenuScreen& screen,
                                         platform::Dialog& dialog) {
-    auto& panel = DialogBuilder::panel(root, "Transfer");
-    P::box(panel, "Give coins", kTall);
-    screen.transferPanel = &panel;
-    auto& transfer = panel.addComponent<shell::TransferScreen>();
-    wire(transfer, screen, dialog, panel);
+    auto& transfer =
+        moneyPanel<shell::TransferScreen>(root, "Transfer", "Give coins", kTall, screen, dialog, screen.transferPanel);
+    auto& panel = transfer.object();
     auto& search = panel.addComponent<shell::UserSearch>();
     wire(search, screen, dialog, panel);
     search.loadingPanel = nullptr;
@@ -300,12 +296,10 @@ void WalletPanelsBuilder::buildTransfer(platform::SceneObject& root, shell::Menu
 
 void WalletPanelsBuilder::buildContact(platform::SceneObject& root, shell::MenuScreen& screen,
                                        platform::Dialog& dialog) {
-    auto& panel = DialogBuilder::panel(root, "Contact");
     constexpr Vec2 kSize{960, 1000};
-    P::box(panel, "Contact us", kSize);
-    screen.contactPanel = &panel;
-    auto& form = panel.addComponent<shell::ContactForm>();
-    wire(form, screen, dialog, panel);
+    auto& form =
+        moneyPanel<shell::ContactForm>(root, "Contact", "Contact us", kSize, screen, dialog, screen.contactPanel);
+    auto& panel = form.object();
     form.menuPanel = &panel;
     form.nameText = &P::inputField(panel, "Name", "Your name", {0, 220}, kFieldWidth);
     form.messageText = &P::inputField(panel, "Message", "Your message", {0, 70}, kFieldWidth);
