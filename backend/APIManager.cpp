@@ -78,7 +78,7 @@ match::GameManager& APIManager::game() const {
 
 AccountFields& APIManager::account() const { return device().service<AccountFields>(); }
 
-bool APIManager::isGuest() const { return game().userID.find("Guest") != std::string::npos; }
+bool APIManager::isGuest() const { return game().isGuest(); }
 
 void APIManager::report(const LoginStep& step) { login_->showStep(step); }
 

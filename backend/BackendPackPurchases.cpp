@@ -39,7 +39,7 @@ void BackendPackPurchases::buy(Kind kind, int index, platform::Money price, Done
     bool guest = true;
     {
         platform::Device::Scope scope(device_);
-        guest = match::GameManager::Instance().userID.find("Guest") != std::string::npos;
+        guest = match::GameManager::Instance().isGuest();
     }
     if (!manager || guest || uid.empty()) return match::PackPurchases::buy(kind, index, price, std::move(done));
     auto request = LedgerClient::buyPack(manager->settings, uid, kindName(kind), index);

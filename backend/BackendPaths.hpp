@@ -43,7 +43,6 @@ struct BackendPaths {
     static constexpr std::string_view statistics = "/api/client_details.php";
     static constexpr std::string_view requestCoins = "/api/request_coins.php";
     static constexpr std::string_view transactionHistory = "/api/transaction_history.php";
-    static constexpr std::string_view withdrawRequest = "/api/withdraw.php";
     static constexpr std::string_view botDifficulty = "/quillfen/api/gamedifficulty.php";
     static constexpr std::string_view botWinning = "/quillfen/api/botswinning.php";
     static constexpr std::string_view registerUser = "/quillfen/api/register_user.php";

@@ -155,16 +155,14 @@ WalletClient::Request WalletClient::onlineAmount(const BackendSettings& settings
     return WebRequest::get(settings.screenUrl("online_amount_url") + platform::percentEncode(uid));
 }
 
-std::optional<platform::Money> WalletClient::readTotal(std::string_view body) {
-    const auto answer = JsonAnswer::parse(body);
-    const auto total = answer ? answer->record("total_amount") : std::nullopt;
+std::optional<platform::Money> WalletClient::readTotal(const JsonAnswer& answer) {
+    const auto total = answer.record("total_amount");
     if (!total) return std::nullopt;
     return AmountText::read(*total, "total amount");
 }
 
-std::optional<platform::Money> WalletClient::readMinimumWithdrawal(std::string_view body) {
-    const auto answer = JsonAnswer::parse(body);
-    const auto minimum = answer ? answer->record("minimum_withdrawal") : std::nullopt;
+std::optional<platform::Money> WalletClient::readMinimumWithdrawal(const JsonAnswer& answer) {
+    const auto minimum = answer.record("minimum_withdrawal");
     if (!minimum) return std::nullopt;
     return AmountText::read(*minimum, "minimum withdrawal");
 }
@@ -220,16 +218,6 @@ WalletClient::Request WalletClient::withdrawal(const BackendSettings& settings, 
     return WebRequest::post(
         settings.url(Server::Withdrawal, BackendPaths::withdrawal),
         WebForm().add("user_id", uid).add("amount", std::string(amount)).add("otp", std::string(code)));
-}
-
-WalletClient::Request WalletClient::olderWithdrawal(const BackendSettings& settings, const std::string& userID,
-                                                    std::string_view name, std::string_view mobile,
-                                                    std::string_view amount, std::string_view code) {
-    using platform::percentEncode;
-    return WebRequest::get(platform::cat(settings.url(Server::Plans, BackendPaths::withdrawRequest),
-                                         "?my_referral_code=", percentEncode(userID), "&name=", percentEncode(name),
-                                         "&mobile=", percentEncode(mobile), "&amount=", percentEncode(amount),
-                                         "&gameid=6&otp=", percentEncode(code)));
 }
 
 // ---- transfers ----

@@ -127,10 +127,10 @@ public:
     static Request requestCoins(const BackendSettings& settings, const std::string& userID, std::int64_t price);
 
     static Request onlineAmount(const BackendSettings& settings, const std::string& uid);
-    // The total, and the three balances when the answer names them.
-    static std::optional<platform::Money> readTotal(std::string_view body);
+    // The balance answer's total, and the three balances when the answer names them.
+    static std::optional<platform::Money> readTotal(const JsonAnswer& answer);
     // The least a withdrawal may be, where the balance answer says.
-    static std::optional<platform::Money> readMinimumWithdrawal(std::string_view body);
+    static std::optional<platform::Money> readMinimumWithdrawal(const JsonAnswer& answer);
     static std::optional<Balances> readBalances(const JsonAnswer& answer);
 
     static Request reachUs(const BackendSettings& settings, std::string_view name, std::string_view query);
@@ -144,8 +144,6 @@ public:
                                     std::string_view code, PayoutDestination::Kind destination);
     static Request withdrawal(const BackendSettings& settings, const std::string& uid, std::string_view amount,
                               std::string_view code);
-    static Request olderWithdrawal(const BackendSettings& settings, const std::string& userID, std::string_view name,
-                                   std::string_view mobile, std::string_view amount, std::string_view code);
 
     static Request transfer(const BackendSettings& settings, const std::string& toUid, std::string_view amount,
                             const std::string& uid);

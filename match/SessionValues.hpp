@@ -15,7 +15,7 @@ struct SessionValues {
     // id; the online manager writes it at login.
     std::string localPlayerId;
     MyPlayerData myPlayerData;
-    std::string userID;
+    std::string userID;  // the referral code of an account, else "Guest..."
     std::string nameMy;
     platform::Sprite avatarMy;
     int avatarMyIndex = 0;
@@ -34,6 +34,8 @@ struct SessionValues {
     std::string GameScene;
     // Why the local player was taken out of the last match; the menu tells him and clears it.
     std::string leftMatchReason;
+
+    bool isGuest() const { return userID.find("Guest") != std::string::npos; }
 };
 
 }  // namespace match

@@ -173,7 +173,7 @@ void Matchmaker::onDestroy() {
 // A search lost with its connection ends; a search waiting for the connection goes on, until
 // the room service has been out of reach too long to keep the player looking at it.
 void Matchmaker::onUpdate() {
-    if (connecting() && device().time() - searchStartedAt_ >= kReachWaitSeconds) fail(Failure::Unreachable);
+    if (connecting() && searchSeconds() >= kReachWaitSeconds) fail(Failure::Unreachable);
     auto* rooms = client();
     const bool inMaster = rooms && rooms->isInMaster();
     if (searching_ && !started_ && wasInMaster_ && !inMaster) fail(Failure::ConnectionLost);
@@ -618,7 +618,7 @@ platform::Task Matchmaker::lookAgainWhileAlone() {
 // Sequences from an earlier wait stop mattering once the match starts or the search ends.
 platform::Task Matchmaker::waitForPlayers() {
     const int generation = waitGeneration_;
-    co_await platform::seconds(std::max(0.0, waitStartedAt_ + playerWaitSeconds - device().time()));
+    co_await platform::seconds(waitLeftSeconds());
     if (generation != waitGeneration_ || started_ || !searching_ || computerFill_) co_return;
     if (!client()->isMasterClient() || !GameManager::Instance().isMultiplayerBot) co_return;
     // The wait is over: the computer fills this room, so a lone creator stops looking elsewhere.

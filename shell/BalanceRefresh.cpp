@@ -29,16 +29,14 @@ void BalanceRefresh::OnlineCash() {
 platform::Task BalanceRefresh::awaitTotal(std::shared_ptr<platform::WebRequest> request) {
     co_await platform::until([&request] { return request->done(); });
     if (request->failed()) co_return platform::Log::info(cat("balance refresh failed: ", request->error()));
-    const auto total = backend::WalletClient::readTotal(request->body());
+    const auto answer = backend::JsonAnswer::parse(request->body());
+    const auto total = answer ? backend::WalletClient::readTotal(*answer) : std::nullopt;
     if (!total) co_return;
     ++number_;
     platform::Log::info(cat("balance ", *total, "     Running Time   ", number_));
     auto& fields = device().service<backend::AccountFields>();
-    if (const auto answer = backend::JsonAnswer::parse(request->body())) {
-        if (auto balances = backend::WalletClient::readBalances(*answer)) fields.balances = balances;
-    }
-    if (auto minimum = backend::WalletClient::readMinimumWithdrawal(request->body()))
-        fields.minimumWithdrawal = minimum;
+    if (auto balances = backend::WalletClient::readBalances(*answer)) fields.balances = balances;
+    if (auto minimum = backend::WalletClient::readMinimumWithdrawal(*answer)) fields.minimumWithdrawal = minimum;
     {
         platform::Device::Scope scope(device());
         match::GameManager::Instance().winAmount = fields.withdrawable();

@@ -215,7 +215,7 @@ void MenuScreen::checkVersion() {
         [this, link] { openPage(link); }, "Later");
 }
 
-bool MenuScreen::isGuest() const { return gameOf(device()).userID.find("Guest") != std::string::npos; }
+bool MenuScreen::isGuest() const { return gameOf(device()).isGuest(); }
 
 bool MenuScreen::offerLoginToGuest(std::string_view what) {
     if (!isGuest()) return false;

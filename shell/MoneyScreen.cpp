@@ -30,7 +30,10 @@ const std::string& MoneyScreen::userID() const {
     return match::GameManager::Instance().userID;
 }
 
-bool MoneyScreen::isGuest() const { return userID().find("Guest") != std::string::npos; }
+bool MoneyScreen::isGuest() const {
+    platform::Device::Scope scope(device());
+    return match::GameManager::Instance().isGuest();
+}
 
 platform::Money MoneyScreen::coins() const {
     platform::Device::Scope scope(device());

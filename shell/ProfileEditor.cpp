@@ -48,7 +48,7 @@ void tell(platform::Text* label, std::string_view text, bool success) {
 
 std::string ProfileEditor::serverAccount() const {
     if (!api) return {};
-    if (gameOf(device()).userID.find("Guest") != std::string::npos) return {};
+    if (gameOf(device()).isGuest()) return {};
     return device().service<backend::AccountFields>().Uid;
 }
 

@@ -24,8 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const auto draw = WalletClient::readDraw(text);
     if (draw.amount.isNegative() || (draw.balance && draw.balance->isNegative())) std::abort();
-    if (const auto total = WalletClient::readTotal(text); total && total->isNegative()) std::abort();
-    (void)WalletClient::readMinimumWithdrawal(text);
+    if (const auto answer = backend::JsonAnswer::parse(text)) {
+        if (const auto total = WalletClient::readTotal(*answer); total && total->isNegative()) std::abort();
+        (void)WalletClient::readMinimumWithdrawal(*answer);
+    }
     (void)WalletClient::readUsers(text);
     (void)WalletClient::readUid(text);
     (void)WalletClient::readReferred(text);
