@@ -125,8 +125,7 @@ WalletApi::Caller WalletApi::owner(const HttpRequest& request, std::string_view 
 WalletApi::Caller WalletApi::ownerByCode(const HttpRequest& request, std::string_view referralCode) {
     const auto me = caller(request);
     if (!me) return Answers::unauthorised();
-    const auto user = accounts_.byReferralCode(referralCode);
-    if (!user || user->id != *me) return Answers::forbidden();
+    if (accounts_.idOfReferralCode(referralCode) != me) return Answers::forbidden();
     return *me;
 }
 
@@ -401,7 +400,7 @@ HttpResponse WalletApi::transfer(const HttpRequest& request, const FormFields& f
     const auto amount = positiveAmount(form.get("amount"));
     if (!amount) return Answers::refusal("Invalid amount");
     const auto to = Answers::parseId(form.get("transfer_to"));
-    if (!to || !accounts_.usernameOf(*to)) return Answers::refusal("No such player");
+    if (!to) return Answers::refusal("No such player");
     const auto moved = ledger_.transfer(me, *to, *amount);
     switch (moved.outcome) {
         case Ledger::Outcome::Done: break;

@@ -59,6 +59,13 @@ std::optional<std::string> Accounts::usernameOf(std::int64_t id) {
     return query.text(0);
 }
 
+std::optional<std::int64_t> Accounts::idOfReferralCode(std::string_view code) {
+    auto query = store_.db().prepare("SELECT id FROM users WHERE my_referral_code = ?");
+    query.bind(1, code);
+    if (!query.step()) return std::nullopt;
+    return query.integer(0);
+}
+
 std::optional<UserRecord> Accounts::byReferralCode(std::string_view code) {
     return selectOne("WHERE u.my_referral_code = ?", code);
 }

@@ -100,6 +100,8 @@ public:
     // The name alone, for paths that need no more of the record than that it exists.
     std::optional<std::string> usernameOf(std::int64_t id);
     std::optional<UserRecord> byReferralCode(std::string_view code);
+    // The id alone, for paths that only check whose code it is (no record and no sums read).
+    std::optional<std::int64_t> idOfReferralCode(std::string_view code);
     std::optional<UserRecord> byUsername(std::string_view username);
 
     // The operator gives a player a code of his choosing, made like the ones the server makes

@@ -123,27 +123,19 @@ bool Settings::set(std::string_view key, std::string_view value) {
 
 // A stored value is one `set` allowed; a default stands in for anything else.
 std::int64_t Settings::videoReward() {
-    const auto text = get("video_reward");
-    const auto coins = wholeNumber(text);
-    return (coins && allowed("video_reward", text) ? *coins : kDefaultVideoRewardCoins) *
-           platform::MinorUnits::kPerCoin;
+    return wholeSetting("video_reward", kDefaultVideoRewardCoins) * platform::MinorUnits::kPerCoin;
 }
 
 Settings::ComputerPlayers Settings::computerPlayers() {
     // A "Hard" stored before the levels named the dice's lean; it now names the searching level,
     // and the lean is its own switch.
     const auto level = match::rules::parseLevel(get("difficulty"));
-    const auto wait = get("computer_wait_seconds");
-    const auto seconds = wholeNumber(wait);
     return {get("botswinning") == "On", level.value_or(match::rules::ComputerLevel::Normal),
-            get("computer_dice_lean") == "On",
-            seconds && allowed("computer_wait_seconds", wait) ? *seconds : kDefaultComputerWaitSeconds};
+            get("computer_dice_lean") == "On", wholeSetting("computer_wait_seconds", kDefaultComputerWaitSeconds)};
 }
 
 int Settings::videoRewardsPerDay() {
-    const auto text = get("video_rewards_per_day");
-    const auto n = wholeNumber(text);
-    return n && allowed("video_rewards_per_day", text) ? static_cast<int>(*n) : kDefaultVideoRewardsPerDay;
+    return static_cast<int>(wholeSetting("video_rewards_per_day", kDefaultVideoRewardsPerDay));
 }
 
 std::int64_t Settings::wholeSetting(std::string_view key, std::int64_t fallback) {
