@@ -288,11 +288,7 @@ PlayerAvatarController* GameGUIController::avatarOf(int seat) const {
 
 bool GameGUIController::seatTakesTurns(int seat) const { return matchEnd_.plays(seat); }
 
-int GameGUIController::GetPlayerPosition(const std::string& id) const {
-    for (int s = 0; s < seatCount(); ++s)
-        if (seatAt(s)->id == id) return s;
-    return -1;
-}
+int GameGUIController::GetPlayerPosition(const std::string& id) const { return seating_.seatOf(id); }
 
 void GameGUIController::SetTurn() {
     PlayerObject* seat = seatAt(currentPlayerIndex);

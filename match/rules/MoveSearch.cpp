@@ -24,7 +24,6 @@ MoveSearch::MoveSearch(const SearchLimits& limits, std::optional<ValueWeights> w
 
 int MoveSearch::choose(const Board& board, int seat, int roll, const PawnList& movable) {
     nodes_ = 0;
-    rollsSearched_ = 0;
     overBudget_ = false;
     if (movable.empty()) return -1;
     if (const int forced = forcedPawn(board, seat, movable); forced >= 0) return forced;
@@ -37,7 +36,6 @@ int MoveSearch::choose(const Board& board, int seat, int roll, const PawnList& m
         const Best best = decide(start, roll, movable, rolls);
         if (overBudget_) break;
         chosen = best.pawn;
-        rollsSearched_ = rolls;
     }
     return chosen;
 }

@@ -28,10 +28,6 @@ public:
     // the first in pawn order of equally good ones; -1 when none may move.
     int choose(const Board& board, int seat, int roll, const PawnList& movable);
 
-    // Of the last choice: positions valued, and the rolls its kept look reached.
-    long nodes() const { return nodes_; }
-    int rollsSearched() const { return rollsSearched_; }
-
 private:
     struct Best {
         int pawn = -1;
@@ -52,7 +48,6 @@ private:
     ValueWeights weights_;
     long nodes_ = 0;
     bool overBudget_ = false;
-    int rollsSearched_ = 0;
     int root_ = 0;
 };
 
