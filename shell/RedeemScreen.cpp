@@ -112,8 +112,8 @@ void RedeemScreen::save(Kind kind) {
     loading(true);
     expect(backend::WalletClient::saveDestination(settings(), uid(), destination), backend::success::payoutDetails,
            Reading::Flat, [this, kind, label](const backend::WalletReply& reply) {
-               if (!reply.accepted) return say(reply.message, label);
                loading(false);
+               if (!reply.accepted) return say(reply.message, label);
                showSaved(kind, true);
                platform::show(successPanel, true);
                device().preferences().setString(kSavedKeys[static_cast<std::size_t>(kind)], "1");

@@ -110,6 +110,19 @@ TEST(WalletScreensTest, TheFailurePageClosesThePaymentWithoutAskingForACredit) {
     EXPECT_EQ(server.receivedAll().size(), 3u) << "no credit is asked for";
 }
 
+TEST(WalletScreensTest, PayoutDetailsTheServerRefusesLeaveTheFormUsableWithItsWords) {
+    LoopbackHttpServer server({balance("200", "300"), balance("200", "300"),
+                               json(R"({"result_push":[{"message":"This number is taken","status":"False"}]})")});
+    Wallet wallet(server);
+    ASSERT_TRUE(wallet.open("Menu/Wallet"));
+    ASSERT_TRUE(wallet.open("Wallet/Redeem"));
+    wallet.field("Redeem/PaytmForm/Number")->setText("9876543210");
+    ASSERT_TRUE(wallet.tap("Redeem/PaytmForm/Save"));
+    ASSERT_TRUE(wallet.settle([&] { return wallet.text("Redeem/PaytmForm/Error") == "This number is taken"; }));
+    EXPECT_FALSE(wallet.at("Redeem/Loading")->activeSelf()) << "the refusal ends the wait";
+    EXPECT_FALSE(wallet.at("DestinationSaved")->activeSelf());
+}
+
 TEST(WalletScreensTest, AWithdrawalSendsTheTypedCodeAndShowsTheServersRefusal) {
     LoopbackHttpServer server({balance("200", "300"), balance("200", "300"),
                                json(R"({"result_push":[{"message":"A code was sent to you","status":"true"}]})"),
